@@ -1,0 +1,60 @@
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startTestServer, type TestServer } from "./helpers.js";
+
+describe("serving the web client", () => {
+  let server: TestServer;
+  beforeAll(async () => {
+    server = await startTestServer();
+  });
+  afterAll(async () => {
+    await server.close();
+  });
+
+  it("answers the app configuration that marks a Pagewell server", async () => {
+    const res = await server.app.inject({ method: "GET", url: "/api/app-config" });
+    expect(res.statusCode).toBe(200);
+    expect(res.json()).toMatchObject({ server: { name: "pagewell" } });
+  });
+
+  it.each([
+    ["/", 200, "<title>Pagewell</title>"],
+    ["/p/5b0f1f6e-1e7a-4d0e-9a51-0d6b1d1b2c3d", 200, "<title>Pagewell</title>"],
+    ["/sign-in?next=%2Fp%2F1#x", 200, "<title>Pagewell</title>"],
+    ["/assets/entry-abc123.js", 200, "console.log('entry');"],
+  ])("GET %s answers %i with the right file", async (url, status, body) => {
+    const res = await server.app.inject({ method: "GET", url });
+    expect(res.statusCode).toBe(status);
+    expect(res.body).toContain(body);
+  });
+
+  it("caches hashed assets for good and the page never", async () => {
+    const asset = await server.app.inject({ method: "GET", url: "/assets/entry-abc123.js" });
+    expect(asset.headers["cache-control"]).toContain("immutable");
+    const page = await server.app.inject({ method: "GET", url: "/p/1" });
+    expect(page.headers["cache-control"]).toBe("no-cache");
+  });
+
+  it.each([
+    "/../../../../etc/passwd",
+    "/%2e%2e/%2e%2e/%2e%2e/etc/passwd",
+    "/assets/..%2f..%2f..%2fetc%2fpasswd",
+    "/..%5c..%5cetc%5cpasswd",
+    "/%c0%ae%c0%ae/etc/passwd",
+    "/.hidden",
+  ])("never serves a file outside the client or a hidden one: %s", async (url) => {
+    const res = await server.app.inject({ method: "GET", url });
+    expect(res.body).not.toContain("root:");
+    expect(res.body).not.toContain("secret");
+  });
+
+  it("answers unknown API paths with a JSON 404 instead of the page", async () => {
+    const res = await server.app.inject({ method: "GET", url: "/api/does-not-exist" });
+    expect(res.statusCode).toBe(404);
+    expect(res.json()).toEqual({ error: "Not found." });
+  });
+
+  it("does not answer the page to writes on unknown paths", async () => {
+    const res = await server.app.inject({ method: "POST", url: "/p/1", payload: {} });
+    expect(res.statusCode).toBe(404);
+  });
+});

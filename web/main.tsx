@@ -1,0 +1,12 @@
+import { StrictMode } from "react";
+import { createRoot } from "react-dom/client";
+import { App } from "./shell/App";
+
+const container = document.getElementById("root");
+if (!container) throw new Error("The page has no #root element.");
+document.documentElement.classList.add("pw-app");
+createRoot(container).render(
+  <StrictMode>
+    <App />
+  </StrictMode>,
+);
