@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs whatever the build and the tests need and is not on the machine yet.
-# Sourced by scripts/run and scripts/test; safe to run again and again.
+# Sourced through scripts/lib/common.sh; safe to run again and again.
 set -euo pipefail
 
 APT_PACKAGES=(
@@ -53,10 +53,4 @@ install_npm_packages() {
     (cd "$root" && npm ci --no-audit --no-fund)
     echo "$hash" >"$stamp"
   fi
-}
-
-install_all() {
-  install_apt_packages
-  check_node
-  install_npm_packages "$1"
 }
