@@ -1,0 +1,272 @@
+// @vitest-environment node
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { fromBase64, toBase64 } from "./base64";
+import { TimeoutError, fetchText, withDeadline } from "./deadline";
+import { HttpTransport } from "./httpTransport";
+import { TransportError } from "./transportError";
+
+type Handler = (url: string, init: RequestInit) => Promise<Response> | Response;
+
+function fakeFetch(handler: Handler) {
+  const calls: { url: string; init: RequestInit }[] = [];
+  const fn = vi.fn(async (input: RequestInfo | URL, init: RequestInit = {}) => {
+    calls.push({ url: String(input), init });
+    return handler(String(input), init);
+  });
+  return { fetch: fn as unknown as typeof fetch, calls };
+}
+
+const transportWith = (handler: Handler, headers?: () => Promise<Record<string, string>>) => {
+  const fake = fakeFetch(handler);
+  return {
+    transport: new HttpTransport({ baseUrl: "https://pw.test", fetch: fake.fetch, headers }),
+    calls: fake.calls,
+  };
+};
+
+async function caught(promise: Promise<unknown>): Promise<TransportError> {
+  const error = await promise.then(
+    () => null,
+    (e: unknown) => e,
+  );
+  expect(error).toBeInstanceOf(TransportError);
+  return error as TransportError;
+}
+
+afterEach(() => vi.useRealTimers());
+
+describe("HttpTransport request classification", () => {
+  it.each([
+    ["a 2xx with an empty body", 200, "", "server", undefined],
+    ["a 2xx with bad JSON", 201, "{nope", "server", undefined],
+    ["a 401", 401, "", "auth", "HTTP 401"],
+    [
+      "a 403 with a message",
+      403,
+      JSON.stringify({ message: "No access to this page" }),
+      "rejected",
+      "No access to this page",
+    ],
+    ["a 404 without a body", 404, "", "rejected", "HTTP 404"],
+    ["a 502 with an HTML page", 502, "<html>Bad gateway</html>", "server", "HTTP 502"],
+  ])("classifies %s", async (_name, status, body, kind, message) => {
+    const { transport } = transportWith(() => new Response(body, { status }));
+    const error = await caught(transport.listShares());
+    expect(error.kind).toBe(kind);
+    if (message) expect(error.message).toBe(message);
+    if (status >= 300) expect(error.status).toBe(status);
+  });
+
+  it("keeps the parsed body of an error answer", async () => {
+    const { transport } = transportWith(() =>
+      Response.json({ message: "Gone", code: "deleted" }, { status: 410 }),
+    );
+    expect((await caught(transport.listShares())).body).toEqual({
+      message: "Gone",
+      code: "deleted",
+    });
+  });
+
+  it("gives nothing for 204 and the JSON body otherwise", async () => {
+    const { transport } = transportWith((url) =>
+      url.endsWith("/decline")
+        ? new Response(null, { status: 204 })
+        : Response.json({ shares: [1] }),
+    );
+    await expect(transport.declineInvite("i1")).resolves.toBeUndefined();
+    await expect(transport.listShares()).resolves.toEqual({ shares: [1] });
+  });
+
+  it("reports a failed request as network", async () => {
+    const { transport } = transportWith(() => Promise.reject(new TypeError("fetch failed")));
+    const error = await caught(transport.listShares());
+    expect([error.kind, error.message]).toEqual(["network", "fetch failed"]);
+  });
+
+  it("passes the caller's abort on unchanged", async () => {
+    const { transport } = transportWith(
+      (_url, init) =>
+        new Promise((_resolve, reject) =>
+          init.signal?.addEventListener("abort", () => reject(init.signal?.reason)),
+        ),
+    );
+    const controller = new AbortController();
+    const search = transport.search("cats", controller.signal);
+    const reason = new DOMException("stop", "AbortError");
+    controller.abort(reason);
+    await expect(search).rejects.toBe(reason);
+  });
+
+  it("sends credentials, JSON content type and the extra headers", async () => {
+    const { transport, calls } = transportWith(
+      () => Response.json({}),
+      async () => ({ authorization: "Bearer t" }),
+    );
+    await transport.setHandle("ann");
+    const { init } = calls[0]!;
+    expect(init.credentials).toBe("include");
+    expect(init.headers).toEqual({ "content-type": "application/json", authorization: "Bearer t" });
+    expect(JSON.parse(String(init.body))).toEqual({ handle: "ann" });
+  });
+
+  it("counts headers that never come as network after the deadline", async () => {
+    vi.useFakeTimers();
+    const transport = new HttpTransport({
+      baseUrl: "https://pw.test",
+      fetch: fakeFetch(() => Response.json({})).fetch,
+      headers: () => new Promise(() => {}),
+      timeoutMs: 100,
+    });
+    const result = caught(transport.listShares());
+    await vi.advanceTimersByTimeAsync(100);
+    expect((await result).kind).toBe("network");
+  });
+});
+
+describe("HttpTransport operations", () => {
+  it("sends sync without derived text as update and state vector only, and decodes the reply", async () => {
+    const { transport, calls } = transportWith(() =>
+      Response.json({
+        update: toBase64(new Uint8Array([1, 2])),
+        stateVector: toBase64(new Uint8Array([3])),
+        seq: 9,
+      }),
+    );
+    const reply = await transport.sync("doc/1", {
+      update: new Uint8Array([0, 0]),
+      stateVector: new Uint8Array([0]),
+    });
+    expect(calls[0]!.url).toBe("https://pw.test/api/sync/doc%2F1");
+    expect(JSON.parse(String(calls[0]!.init.body))).toEqual({
+      update: "AAA=",
+      stateVector: "AA==",
+    });
+    expect(reply).toEqual({
+      update: new Uint8Array([1, 2]),
+      stateVector: new Uint8Array([3]),
+      seq: 9,
+    });
+  });
+
+  it("gives not_found for backlinks the server does not know and throws on a server fault", async () => {
+    let status = 404;
+    const { transport } = transportWith(() => new Response("", { status }));
+    await expect(transport.backlinks("p")).resolves.toBe("not_found");
+    status = 500;
+    expect((await caught(transport.backlinks("p"))).kind).toBe("server");
+  });
+
+  it.each([
+    ["changes", (t: HttpTransport) => t.changes(42), "GET", "/api/sync/changes?since=42"],
+    ["deleteDoc", (t: HttpTransport) => t.deleteDoc("a b"), "DELETE", "/api/pages/a%20b"],
+    [
+      "section members",
+      (t: HttpTransport) => t.updateMember({ kind: "section", id: "s" }, "u", "edit"),
+      "PATCH",
+      "/api/sections/s/members/u",
+    ],
+    [
+      "page members",
+      (t: HttpTransport) => t.removeMember("p", "u"),
+      "DELETE",
+      "/api/pages/p/members/u",
+    ],
+    ["search", (t: HttpTransport) => t.search("a&b"), "GET", "/api/pages/search?q=a%26b&limit=50"],
+    [
+      "notifications",
+      (t: HttpTransport) => t.markNotificationsRead(["n"]),
+      "POST",
+      "/api/notifications/read?include=reminder",
+    ],
+    [
+      "media download",
+      (t: HttpTransport) => t.mediaDownloadUrl("m"),
+      "GET",
+      "/api/media/m?format=json&original=1&download=1",
+    ],
+  ])("addresses %s", async (_name, call, method, path) => {
+    const { transport, calls } = transportWith(() =>
+      Response.json({ docs: [], cursor: 0, hasMore: false }),
+    );
+    await call(transport);
+    expect([calls[0]!.init.method, calls[0]!.url]).toEqual([method, `https://pw.test${path}`]);
+  });
+
+  it("sends no body where the operation names none", async () => {
+    const { transport, calls } = transportWith(() => Response.json({}));
+    await transport.createShare("p");
+    expect(calls[0]!.init.body).toBeUndefined();
+  });
+
+  it("treats missing notification switches as on", async () => {
+    const { transport } = transportWith(() => Response.json({ emailEnabled: false }));
+    await expect(transport.getNotificationSettings()).resolves.toEqual({
+      emailEnabled: false,
+      pushEnabled: true,
+    });
+  });
+
+  it("builds media addresses without a request", () => {
+    const { transport, calls } = transportWith(() => Response.json({}));
+    expect(transport.mediaUrl("m 1")).toBe("https://pw.test/api/media/m%201");
+    expect(calls).toHaveLength(0);
+  });
+});
+
+describe("deadlines", () => {
+  it("fails a slow answer with the answer deadline and a slow body with the body deadline", async () => {
+    vi.useFakeTimers();
+    const slowAnswer = fetchText(
+      "https://x",
+      {},
+      { timeoutMs: 100, fetch: () => new Promise(() => {}) },
+    );
+    const answerError = slowAnswer.catch((e: unknown) => e);
+    await vi.advanceTimersByTimeAsync(100);
+    expect(await answerError).toEqual(new TimeoutError(100));
+
+    const stalledBody = { text: () => new Promise<string>(() => {}) } as unknown as Response;
+    const slowBody = fetchText(
+      "https://x",
+      {},
+      { timeoutMs: 100, bodyTimeoutMs: 500, fetch: async () => stalledBody },
+    );
+    const bodyError = slowBody.catch((e: unknown) => e);
+    await vi.advanceTimersByTimeAsync(499);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(await bodyError).toEqual(new TimeoutError(500));
+  });
+
+  it("aborts the request when its deadline expires", async () => {
+    vi.useFakeTimers();
+    let signal: AbortSignal | undefined;
+    const done = fetchText(
+      "https://x",
+      {},
+      {
+        timeoutMs: 50,
+        fetch: (_url, init) => {
+          signal = init?.signal ?? undefined;
+          return new Promise(() => {});
+        },
+      },
+    ).catch(() => undefined);
+    await vi.advanceTimersByTimeAsync(50);
+    await done;
+    expect(signal?.aborted).toBe(true);
+  });
+
+  it("settles as the promise does before the deadline", async () => {
+    await expect(withDeadline(Promise.resolve(5), 10)).resolves.toBe(5);
+    expect(new TimeoutError(8000).message).toBe("Timed out after 8000 ms");
+  });
+});
+
+describe("base64", () => {
+  it("encodes 100,000 bytes exactly as the one-shot encoding and back", () => {
+    const bytes = new Uint8Array(100_000).map((_v, i) => (i * 7919) % 256);
+    const text = toBase64(bytes);
+    expect(text).toBe(Buffer.from(bytes).toString("base64"));
+    expect(fromBase64(text)).toEqual(bytes);
+  });
+});
