@@ -1,5 +1,9 @@
 import { defineConfig } from "vitest/config";
 import { fileURLToPath } from "node:url";
+import autoprefixer from "autoprefixer";
+import tailwindcss from "tailwindcss";
+import { uiDataPlugin } from "./ui/build/uiDataPlugin";
+import { tailwindConfig } from "./ui/styles/tailwindConfig";
 
 const webRoot = fileURLToPath(new URL(".", import.meta.url));
 
@@ -8,6 +12,9 @@ export default defineConfig({
   // Absolute asset URLs: a deep link such as /p/<id> answers index.html, whose assets must not resolve under /p/.
   base: "/",
   esbuild: { jsx: "automatic" },
+  // The emoji table and the Arabic font chunks are built from npm data packages at build time.
+  plugins: [uiDataPlugin()],
+  css: { postcss: { plugins: [tailwindcss(tailwindConfig), autoprefixer()] } },
   build: {
     outDir: fileURLToPath(new URL("../web-dist", import.meta.url)),
     emptyOutDir: true,
