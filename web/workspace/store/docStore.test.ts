@@ -1,0 +1,212 @@
+// @vitest-environment node
+import "fake-indexeddb/auto";
+import { forceCloseDatabase } from "fake-indexeddb";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { clearLocalUserData } from "./clearLocalUserData";
+import { isEmptyState, type DocRecord } from "./docRecord";
+import { openDocStore, type DocStore } from "./docStore";
+import { userDatabaseName } from "./databases";
+
+let users = 0;
+/** A store of a user no other test has touched. */
+async function freshStore(): Promise<{ store: DocStore; userId: string }> {
+  const userId = `user-${++users}`;
+  return { store: await openDocStore(userId), userId };
+}
+
+function record(fields: Partial<DocRecord>): DocRecord {
+  return {
+    state: new Uint8Array([1, 2, 3]),
+    serverStateVector: null,
+    dirty: false,
+    seq: 0,
+    derived: null,
+    derivedDirty: false,
+    searchText: null,
+    ...fields,
+  };
+}
+
+/** Counts writes and deletes per object store, and can make the next writes to one store fail. */
+function watchStores() {
+  const calls: string[] = [];
+  const failing = new Set<string>();
+  for (const method of ["put", "delete"] as const) {
+    const original = IDBObjectStore.prototype[method];
+    vi.spyOn(IDBObjectStore.prototype, method).mockImplementation(function (
+      this: IDBObjectStore,
+      ...args: unknown[]
+    ) {
+      calls.push(`${method} ${this.name}`);
+      if (failing.has(`${method} ${this.name}`))
+        throw new DOMException("injected", "QuotaExceededError");
+      return (original as (...a: unknown[]) => IDBRequest).apply(this, args);
+    });
+  }
+  return { calls, failing };
+}
+
+afterEach(() => {
+  vi.restoreAllMocks();
+});
+
+describe("document records", () => {
+  it("round-trips a record and reads an unknown id as null", async () => {
+    const { store } = await freshStore();
+    expect(await store.load("never")).toBeNull();
+    await store.save("empty", store.emptyRecord());
+    const empty = await store.load("empty");
+    expect(empty?.state).toEqual(new Uint8Array([0, 0]));
+    expect(empty && isEmptyState(empty)).toBe(true);
+    const full = record({
+      serverStateVector: new Uint8Array([9]),
+      seq: 42,
+      derived: { plainText: "hi", markdown: "# hi" },
+      searchText: "hi",
+    });
+    await store.save("full", full);
+    expect(await store.load("full")).toEqual(full);
+  });
+
+  it("reads a corrupt record's bad fields as empty and a record without state as none", async () => {
+    const { store, userId } = await freshStore();
+    const { openDB } = await import("idb");
+    const db = await openDB(userDatabaseName(userId, "docs"), 1, {
+      upgrade: (d) => void d.createObjectStore("docs"),
+    });
+    await db.put(
+      "docs",
+      { state: new Uint8Array([5]), seq: -1, dirty: "yes", derived: { plainText: 1 } },
+      "bad",
+    );
+    await db.put("docs", { seq: 3 }, "stateless");
+    db.close();
+    expect(await store.load("bad")).toEqual(record({ state: new Uint8Array([5]) }));
+    expect(await store.load("stateless")).toBeNull();
+  });
+
+  it("writes the search copy once, not again while unchanged, and deletes it for null", async () => {
+    const { store } = await freshStore();
+    const { calls } = watchStores();
+    const searchCalls = () => calls.filter((call) => call.endsWith(" search"));
+    await store.save("p", record({ searchText: "hello" }));
+    await store.save("p", record({ searchText: "hello" }));
+    expect(searchCalls()).toEqual(["put search"]);
+    expect(await store.listSearchTexts()).toEqual([{ id: "p", text: "hello" }]);
+    await store.save("p", record({ searchText: null }));
+    await store.save("p", record({ searchText: null }));
+    expect(searchCalls()).toEqual(["put search", "delete search"]);
+    expect(await store.listSearchTexts()).toEqual([]);
+  });
+
+  it.each<[string, Partial<DocRecord>, boolean]>([
+    ["dirty", { dirty: true }, true],
+    ["only derivedDirty", { derivedDirty: true }, true],
+    ["clean", {}, false],
+  ])("lists a %s record as dirty: %s", async (_name, fields, listed) => {
+    const { store } = await freshStore();
+    await store.save("doc", record({ dirty: true }));
+    await store.save("doc", record(fields));
+    await store.setMeta("dirty-looking", "x");
+    await store.setMeta("dirty;", "x");
+    expect(await store.listDirty()).toEqual(listed ? ["doc"] : []);
+  });
+
+  it("deletes the record, its search copy and its marker", async () => {
+    const { store } = await freshStore();
+    await store.save("p", record({ dirty: true, searchText: "hello" }));
+    await store.delete("p");
+    expect([await store.load("p"), await store.listDirty(), await store.listSearchTexts()]).toEqual(
+      [null, [], []],
+    );
+  });
+
+  it("keeps meta values of any kind and reads a missing key as null", async () => {
+    const { store } = await freshStore();
+    await store.setMeta("purge-queue", '["a"]');
+    await store.setMeta("changes-cursor", "12");
+    expect(await store.getMeta("purge-queue")).toBe('["a"]');
+    expect(await store.getMeta("recent-pages")).toBeNull();
+  });
+
+  it("keeps two users' data apart", async () => {
+    const first = await freshStore();
+    const second = await freshStore();
+    await first.store.save("p", record({ dirty: true, searchText: "mine" }));
+    expect(await second.store.load("p")).toBeNull();
+    expect(await second.store.listDirty()).toEqual([]);
+    expect(await second.store.listSearchTexts()).toEqual([]);
+  });
+
+  it("opens the database again after the browser closed the connection", async () => {
+    const opened: IDBDatabase[] = [];
+    const open = indexedDB.open.bind(indexedDB);
+    vi.spyOn(indexedDB, "open").mockImplementation((name, version) => {
+      const request = open(name, version);
+      request.addEventListener("success", () => opened.push(request.result));
+      return request;
+    });
+    const { store } = await freshStore();
+    await store.save("p", record({}));
+    expect(opened.length).toBeGreaterThan(0);
+    // The library types its argument as the constructor, though it takes a connection.
+    for (const db of opened)
+      forceCloseDatabase(db as unknown as Parameters<typeof forceCloseDatabase>[0]);
+    expect(await store.load("p")).toEqual(record({}));
+  });
+});
+
+describe("a crash between the record and its upload marker", () => {
+  it("keeps an offline edit listed for upload when the record write fails after the marker", async () => {
+    const { store } = await freshStore();
+    await store.save("p", record({ state: new Uint8Array([1]) }));
+    const { failing } = watchStores();
+    failing.add("put docs");
+    await expect(
+      store.save("p", record({ state: new Uint8Array([2]), dirty: true })),
+    ).rejects.toThrow("injected");
+    expect(await store.listDirty()).toEqual(["p"]);
+    expect((await store.load("p"))?.state).toEqual(new Uint8Array([1]));
+    failing.clear();
+    await store.save("p", record({ state: new Uint8Array([2]), dirty: true }));
+    expect((await store.load("p"))?.state).toEqual(new Uint8Array([2]));
+  });
+
+  it("leaves the marker, so only an extra upload follows, when clearing it fails after a clean save", async () => {
+    const { store } = await freshStore();
+    await store.save("p", record({ dirty: true }));
+    const { failing } = watchStores();
+    failing.add("delete meta");
+    await expect(store.save("p", record({ dirty: false }))).rejects.toThrow("injected");
+    expect((await store.load("p"))?.dirty).toBe(false);
+    expect(await store.listDirty()).toEqual(["p"]);
+  });
+});
+
+describe("clearLocalUserData", () => {
+  it("closes sync first, clears search, vectors (ignoring failure) and media, then empties the store", async () => {
+    const { store } = await freshStore();
+    await store.save("p", record({ dirty: true, searchText: "hello" }));
+    await store.setMeta("recent-pages", '["p"]');
+    const steps: string[] = [];
+    await clearLocalUserData(
+      { close: async () => void steps.push("sync closed") },
+      store,
+      { clear: () => void steps.push("search cleared") },
+      {
+        clear: async () => {
+          steps.push("vectors cleared");
+          throw new Error("vector store unavailable");
+        },
+      },
+      { destroy: () => void steps.push("media destroyed") },
+    );
+    expect(steps).toEqual(["sync closed", "search cleared", "vectors cleared", "media destroyed"]);
+    expect(await store.load("p")).toBeNull();
+    expect(await store.getMeta("recent-pages")).toBeNull();
+    expect(await store.listDirty()).toEqual([]);
+    expect(await store.listSearchTexts()).toEqual([]);
+    await store.save("p", record({ searchText: "hello" }));
+    expect(await store.listSearchTexts()).toEqual([{ id: "p", text: "hello" }]);
+  });
+});
