@@ -1,0 +1,22 @@
+#include "core/host_settings.h"
+
+#include <string_view>
+
+#include "core/script_literal.h"
+
+namespace pagewell {
+
+HostSettings read_host_settings(const EnvironmentLookup& lookup) {
+  HostSettings settings;
+  const char* server_url = lookup("PAGEWELL_SERVER_URL");
+  settings.server_url = server_url && *server_url ? server_url : kDefaultServerUrl;
+  const char* bench = lookup("PAGEWELL_BENCH");
+  settings.bench = bench && std::string_view(bench) == "1";
+  return settings;
+}
+
+std::string server_url_script(const std::string& server_url) {
+  return "window.__PAGEWELL_SERVER_URL__ = " + script_string_literal(server_url) + ";";
+}
+
+}  // namespace pagewell

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace pagewell {
+
+/// The server address the web client uses unless the environment names another.
+inline constexpr const char* kDefaultServerUrl = "http://127.0.0.1:8420";
+
+/// Settings of this run of the host, read from the environment.
+struct HostSettings {
+  /// The web client's default server address (PAGEWELL_SERVER_URL).
+  std::string server_url;
+  /// Whether to report start-up timings on standard error (PAGEWELL_BENCH=1).
+  bool bench = false;
+};
+
+/// Looks up an environment variable; nullptr when it is unset.
+using EnvironmentLookup = std::function<const char*(const char*)>;
+
+HostSettings read_host_settings(const EnvironmentLookup& lookup);
+
+/// The script, run before any page script, that hands the server address to the web client.
+std::string server_url_script(const std::string& server_url);
+
+}  // namespace pagewell

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+namespace pagewell {
+
+enum class NavigationDecision { Allow, Refuse };
+
+/// Whether a window may navigate to `url`. Local files are refused: a file dropped on the page
+/// belongs to the page's drop handlers, and the webview must never open it in place of the app.
+NavigationDecision decide_navigation(std::string_view url);
+
+}  // namespace pagewell

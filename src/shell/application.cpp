@@ -1,0 +1,99 @@
+#include "shell/application.h"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <csignal>
+#include <stdexcept>
+
+#include "shell/app_scheme.h"
+#include "shell/glib_ptr.h"
+#include "shell/window.h"
+
+namespace pagewell::shell {
+namespace {
+
+GObjectPtr<WebKitWebContext> make_web_context(const ApplicationOptions& options) {
+  auto manager = adopt(WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
+      WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", options.data_directory.c_str(),
+      "base-cache-directory", options.cache_directory.c_str(), nullptr)));
+  return adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+}
+
+void set_default_icon(const RgbaImage& icon) {
+  if (icon.rgba.size() != std::size_t{icon.width} * icon.height * 4 || icon.rgba.empty()) {
+    return;
+  }
+  // The pixels are constant data of the executable, so the pixbuf may point at them.
+  auto pixbuf = adopt(gdk_pixbuf_new_from_data(
+      icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+      static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr));
+  gtk_window_set_default_icon(pixbuf.get());
+}
+
+gboolean quit_on_signal(gpointer loop) {
+  g_main_loop_quit(static_cast<GMainLoop*>(loop));
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+struct MainLoopUnref {
+  void operator()(GMainLoop* loop) const { g_main_loop_unref(loop); }
+};
+
+struct Application::Impl {
+  GObjectPtr<WebKitWebContext> web_context;
+  std::unique_ptr<GMainLoop, MainLoopUnref> loop{g_main_loop_new(nullptr, FALSE)};
+};
+
+ApplicationOptions default_application_options(const AppContext& context) {
+  const std::string& identifier = context.identity.identifier;
+  return {std::filesystem::path(g_get_user_data_dir()) / identifier,
+          std::filesystem::path(g_get_user_cache_dir()) / identifier, context.default_window_icon};
+}
+
+bool initialize_toolkit() {
+  return gtk_init_check(nullptr, nullptr);
+}
+
+Application::Application(const EmbeddedAssetSet& assets, const ApplicationOptions& options)
+    : impl_(std::make_unique<Impl>()), self_(std::make_shared<Application*>(this)) {
+  impl_->web_context = make_web_context(options);
+  register_app_scheme(impl_->web_context.get(), assets);
+  set_default_icon(options.default_window_icon);
+}
+
+Application::~Application() {
+  // Windows go first: their web views hold the web context.
+  windows_.clear();
+}
+
+Window& Application::create_window(const WindowConfig& config, const WebViewOptions& options) {
+  auto [slot, inserted] = windows_.try_emplace(config.label);
+  if (!inserted) {
+    throw std::logic_error("a window labelled \"" + config.label + "\" exists already");
+  }
+  slot->second = std::make_unique<Window>(config, impl_->web_context.get(), options);
+  return *slot->second;
+}
+
+Window* Application::find_window(std::string_view label) {
+  auto found = windows_.find(label);
+  return found == windows_.end() ? nullptr : found->second.get();
+}
+
+void Application::run() {
+  guint interrupt = g_unix_signal_add(SIGINT, quit_on_signal, impl_->loop.get());
+  guint terminate = g_unix_signal_add(SIGTERM, quit_on_signal, impl_->loop.get());
+  g_main_loop_run(impl_->loop.get());
+  g_source_remove(interrupt);
+  g_source_remove(terminate);
+}
+
+void Application::quit() {
+  g_main_loop_quit(impl_->loop.get());
+}
+
+}  // namespace pagewell::shell

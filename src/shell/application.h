@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/app_context.h"
+#include "core/embedded_assets.h"
+#include "shell/main_thread.h"
+#include "shell/web_view_options.h"
+
+namespace pagewell::shell {
+
+class Window;
+
+struct ApplicationOptions {
+  /// Where the web views keep their storage (IndexedDB, local storage, ...).
+  std::filesystem::path data_directory;
+  std::filesystem::path cache_directory;
+  RgbaImage default_window_icon;
+};
+
+/// Storage folders under the user's XDG data and cache folders, named by the app identifier.
+ApplicationOptions default_application_options(const AppContext& context);
+
+/// Connects to the display; false when there is none.
+bool initialize_toolkit();
+
+/// The process's shell: one web context serving the embedded client on the app origin, the
+/// windows built from configuration entries, and the main event loop.
+class Application {
+ public:
+  Application(const EmbeddedAssetSet& assets, const ApplicationOptions& options);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  /// Builds a window from its configuration entry; the label must be new.
+  Window& create_window(const WindowConfig& config, const WebViewOptions& options);
+  Window* find_window(std::string_view label);
+
+  MainThreadPoster main_thread_poster() const { return MainThreadPoster(self_); }
+
+  /// Runs the event loop until quit() or SIGINT/SIGTERM.
+  void run();
+  void quit();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
+  std::shared_ptr<Application*> self_;
+};
+
+}  // namespace pagewell::shell

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace pagewell::shell {
+
+class Application;
+
+/// Hands work from any thread to the main thread's event loop. Work posted after the
+/// application is gone is dropped there, so a late timer thread cannot touch a dead window.
+class MainThreadPoster {
+ public:
+  void post(std::function<void(Application&)> work) const;
+
+ private:
+  friend class Application;
+  explicit MainThreadPoster(std::weak_ptr<Application*> application)
+      : application_(std::move(application)) {}
+
+  std::weak_ptr<Application*> application_;
+};
+
+}  // namespace pagewell::shell

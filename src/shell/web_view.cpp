@@ -1,0 +1,172 @@
+#include "shell/web_view.h"
+
+#include <webkit2/webkit2.h>
+
+#include <vector>
+
+#include "core/asset_resolution.h"
+#include "shell/glib_ptr.h"
+
+namespace pagewell::shell {
+namespace {
+
+using MessageHandler = std::function<void(std::string json)>;
+using ScriptDone = std::function<void(ScriptResult)>;
+
+std::string json_of(JSCValue* value) {
+  g_autofree char* json = jsc_value_to_json(value, 0);
+  // undefined and functions have no JSON form.
+  return json ? json : "null";
+}
+
+void deliver_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                            gpointer handler) {
+  (*static_cast<MessageHandler*>(handler))(json_of(webkit_javascript_result_get_js_value(result)));
+}
+
+void finish_script(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ScriptDone> done(static_cast<ScriptDone*>(data));
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(JSCValue) value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (!value) {
+    (*done)({false, error ? error->message : "the script gave no result"});
+    return;
+  }
+  (*done)({true, json_of(value)});
+}
+
+// WebKitGTK ships these web features switched off, while the web client relies on them as it
+// does in browsers: navigator.storage (quota estimates, the origin private file system) and
+// writable file streams of that file system.
+constexpr const char* kEnabledFeatures[] = {"StorageAPI", "StorageAPIEstimate", "FileSystem",
+                                            "FileSystemWritableStream"};
+
+WebKitSettings* settings_with_client_features() {
+  WebKitSettings* settings = webkit_settings_new();
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    for (const char* wanted : kEnabledFeatures) {
+      if (g_str_equal(webkit_feature_get_identifier(feature), wanted)) {
+        webkit_settings_set_feature_enabled(settings, feature, TRUE);
+      }
+    }
+  }
+  webkit_feature_list_unref(features);
+  return settings;
+}
+
+WebKitUserContentManager* content_manager_with_scripts(const WebViewOptions& options) {
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  for (const std::string& source : options.document_start_scripts) {
+    g_autoptr(WebKitUserScript) script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+  }
+  return manager;
+}
+
+}  // namespace
+
+struct WebView::Impl {
+  GObjectPtr<WebKitUserContentManager> content_manager;
+  GObjectPtr<WebKitWebView> view;
+  GObjectPtr<GCancellable> cancellable = adopt(g_cancellable_new());
+  std::function<NavigationDecision(std::string_view)> navigation_policy;
+  std::function<void(PageLoadEvent, std::string)> page_load_handler;
+  std::vector<gulong> message_handler_ids;
+
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, Impl* self) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      return FALSE;
+    }
+    if (!self->navigation_policy) {
+      return FALSE;
+    }
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (self->navigation_policy(uri ? uri : "") == NavigationDecision::Refuse) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    return FALSE;
+  }
+
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, Impl* self) {
+    if (!self->page_load_handler) {
+      return;
+    }
+    const char* uri = webkit_web_view_get_uri(view);
+    if (event == WEBKIT_LOAD_STARTED) {
+      self->page_load_handler(PageLoadEvent::Started, uri ? uri : "");
+    } else if (event == WEBKIT_LOAD_FINISHED) {
+      self->page_load_handler(PageLoadEvent::Finished, uri ? uri : "");
+    }
+  }
+};
+
+WebView::WebView(WebKitWebContext* context, const WebViewOptions& options)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->content_manager = adopt(content_manager_with_scripts(options));
+  impl_->navigation_policy = options.navigation_policy;
+  auto settings = adopt(settings_with_client_features());
+  impl_->view = retain(WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                   impl_->content_manager.get(), "settings", settings.get(), nullptr)));
+  g_signal_connect(impl_->view.get(), "decide-policy", G_CALLBACK(Impl::on_decide_policy),
+                   impl_.get());
+  g_signal_connect(impl_->view.get(), "load-changed", G_CALLBACK(Impl::on_load_changed),
+                   impl_.get());
+}
+
+WebView::~WebView() {
+  g_cancellable_cancel(impl_->cancellable.get());
+  g_signal_handlers_disconnect_by_data(impl_->view.get(), impl_.get());
+  for (gulong id : impl_->message_handler_ids) {
+    g_signal_handler_disconnect(impl_->content_manager.get(), id);
+  }
+}
+
+void WebView::load_app_path(std::string_view app_path) {
+  std::string url = std::string(kAppOrigin) + "/" + std::string(app_path);
+  webkit_web_view_load_uri(impl_->view.get(), url.c_str());
+}
+
+void WebView::run_script(const std::string& body, std::function<void(ScriptResult)> done) {
+  webkit_web_view_call_async_javascript_function(
+      impl_->view.get(), body.c_str(), static_cast<gssize>(body.size()), nullptr, nullptr, nullptr,
+      impl_->cancellable.get(), finish_script, new ScriptDone(std::move(done)));
+}
+
+bool WebView::add_script_message_handler(const std::string& name,
+                                         std::function<void(std::string json)> handler) {
+  std::string signal = "script-message-received::" + name;
+  // Connected before registering, so no message can arrive unheard.
+  gulong id = g_signal_connect_data(
+      impl_->content_manager.get(), signal.c_str(), G_CALLBACK(deliver_script_message),
+      new MessageHandler(std::move(handler)),
+      [](gpointer data, GClosure*) { delete static_cast<MessageHandler*>(data); },
+      G_CONNECT_DEFAULT);
+  if (!webkit_user_content_manager_register_script_message_handler(impl_->content_manager.get(),
+                                                                   name.c_str())) {
+    g_signal_handler_disconnect(impl_->content_manager.get(), id);
+    return false;
+  }
+  impl_->message_handler_ids.push_back(id);
+  return true;
+}
+
+void WebView::set_page_load_handler(std::function<void(PageLoadEvent, std::string url)> handler) {
+  impl_->page_load_handler = std::move(handler);
+}
+
+WebKitWebView* WebView::native() const {
+  return impl_->view.get();
+}
+
+}  // namespace pagewell::shell

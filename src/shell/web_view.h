@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "shell/web_view_options.h"
+
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitWebContext WebKitWebContext;
+
+namespace pagewell::shell {
+
+/// The outcome of a script run in a page: its value as JSON text, or the error's message.
+struct ScriptResult {
+  bool ok = false;
+  std::string value;
+};
+
+enum class PageLoadEvent { Started, Finished };
+
+/// A web view showing pages of the app origin, with the hooks the host talks to pages through.
+class WebView {
+ public:
+  WebView(WebKitWebContext* context, const WebViewOptions& options);
+  ~WebView();
+  WebView(const WebView&) = delete;
+  WebView& operator=(const WebView&) = delete;
+
+  /// Loads an app path such as "index.html" from the app origin.
+  void load_app_path(std::string_view app_path);
+
+  /// Runs `body` as the body of an async function in the top frame; `done` gets the awaited
+  /// result. `done` is called exactly once, also when the view goes away first.
+  void run_script(const std::string& body, std::function<void(ScriptResult)> done);
+
+  /// Receives `window.webkit.messageHandlers.<name>.postMessage(value)`, value as JSON text.
+  bool add_script_message_handler(const std::string& name,
+                                  std::function<void(std::string json)> handler);
+
+  /// Called for the top frame's load starts and ends.
+  void set_page_load_handler(std::function<void(PageLoadEvent, std::string url)> handler);
+
+  WebKitWebView* native() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pagewell::shell

@@ -1,0 +1,113 @@
+#include "shell/window.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "shell/glib_ptr.h"
+
+namespace pagewell::shell {
+namespace {
+
+gboolean hide_on_close_request(GtkWidget* window, GdkEvent*, gpointer) {
+  gtk_widget_hide(window);
+  return TRUE;
+}
+
+void apply_size(GtkWindow* window, const WindowConfig& config) {
+  gtk_window_set_default_size(window, static_cast<int>(config.width),
+                              static_cast<int>(config.height));
+  GdkGeometry geometry{};
+  int hints = 0;
+  if (config.min_width || config.min_height) {
+    geometry.min_width = static_cast<int>(config.min_width.value_or(0));
+    geometry.min_height = static_cast<int>(config.min_height.value_or(0));
+    hints |= GDK_HINT_MIN_SIZE;
+  }
+  if (config.max_width || config.max_height) {
+    geometry.max_width = static_cast<int>(config.max_width.value_or(G_MAXSHORT));
+    geometry.max_height = static_cast<int>(config.max_height.value_or(G_MAXSHORT));
+    hints |= GDK_HINT_MAX_SIZE;
+  }
+  if (hints != 0) {
+    gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
+  }
+}
+
+void apply_placement(GtkWindow* window, const WindowConfig& config) {
+  if (config.x && config.y) {
+    gtk_window_move(window, static_cast<int>(*config.x), static_cast<int>(*config.y));
+  } else if (config.center) {
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  }
+  if (config.maximized) {
+    gtk_window_maximize(window);
+  }
+  if (config.fullscreen) {
+    gtk_window_fullscreen(window);
+  }
+}
+
+void apply_behaviour(GtkWindow* window, const WindowConfig& config) {
+  gtk_window_set_title(window, config.title.c_str());
+  gtk_window_set_resizable(window, config.resizable);
+  gtk_window_set_decorated(window, config.decorations);
+  gtk_window_set_deletable(window, config.closable);
+  gtk_window_set_keep_above(window, config.always_on_top);
+  gtk_window_set_keep_below(window, config.always_on_bottom);
+  gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
+  gtk_window_set_accept_focus(window, config.focusable);
+  gtk_window_set_focus_on_map(window, config.focus);
+  if (config.visible_on_all_workspaces) {
+    gtk_window_stick(window);
+  }
+}
+
+}  // namespace
+
+struct Window::Native {
+  GObjectPtr<GtkWindow> window;
+};
+
+Window::Window(const WindowConfig& config, WebKitWebContext* context, const WebViewOptions& options)
+    : label_(config.label),
+      web_view_(std::make_unique<WebView>(context, options)),
+      native_(std::make_unique<Native>()) {
+  // GTK keeps its own reference to every top-level; this one keeps the pointer valid until the
+  // destructor has destroyed the window.
+  native_->window = retain(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
+  GtkWindow* window = native_->window.get();
+  apply_size(window, config);
+  apply_placement(window, config);
+  apply_behaviour(window, config);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(web_view_->native()));
+  gtk_widget_show(GTK_WIDGET(web_view_->native()));
+  if (config.closable) {
+    g_signal_connect(window, "delete-event", G_CALLBACK(hide_on_close_request), this);
+  }
+  if (config.visible) {
+    show();
+  }
+}
+
+Window::~Window() {
+  g_signal_handlers_disconnect_by_data(native_->window.get(), this);
+  gtk_widget_destroy(GTK_WIDGET(native_->window.get()));
+}
+
+void Window::show() {
+  gtk_widget_show(GTK_WIDGET(native_->window.get()));
+}
+
+void Window::hide() {
+  gtk_widget_hide(GTK_WIDGET(native_->window.get()));
+}
+
+bool Window::is_visible() const {
+  return gtk_widget_get_visible(GTK_WIDGET(native_->window.get()));
+}
+
+GtkWindow* Window::native() const {
+  return native_->window.get();
+}
+
+}  // namespace pagewell::shell

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/window_config.h"
+#include "shell/web_view.h"
+
+typedef struct _GtkWindow GtkWindow;
+
+namespace pagewell::shell {
+
+/// A top-level window holding one web view, built from a configuration entry. A close request
+/// hides it; the window and its page stay alive until the application ends.
+class Window {
+ public:
+  Window(const WindowConfig& config, WebKitWebContext* context, const WebViewOptions& options);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  const std::string& label() const { return label_; }
+  WebView& web_view() { return *web_view_; }
+
+  void show();
+  void hide();
+  bool is_visible() const;
+
+  GtkWindow* native() const;
+
+ private:
+  std::string label_;
+  std::unique_ptr<WebView> web_view_;
+  struct Native;
+  std::unique_ptr<Native> native_;
+};
+
+}  // namespace pagewell::shell

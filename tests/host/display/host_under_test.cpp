@@ -1,0 +1,89 @@
+#include "host_under_test.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/embedded_web_assets.h"
+#include "lib.h"
+
+namespace pagewell::testing {
+
+bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
+  auto until = std::chrono::steady_clock::now() + deadline;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= until) {
+      return false;
+    }
+    // Non-blocking, so a quiet loop cannot sleep past the deadline.
+    if (!g_main_context_iteration(nullptr, FALSE)) {
+      g_usleep(1000);
+    }
+  }
+  return true;
+}
+
+void pump_for(std::chrono::milliseconds duration) {
+  pump_until([] { return false; }, duration);
+}
+
+namespace {
+
+std::filesystem::path make_storage_folder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "pagewell-host-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    ADD_FAILURE() << "cannot create a temporary folder";
+  }
+  return pattern;
+}
+
+}  // namespace
+
+HostUnderTest::HostUnderTest(HostSettings settings)
+    : storage_(make_storage_folder()), context_(build_app_context(embedded_web_assets())) {
+  if (!shell::initialize_toolkit()) {
+    ADD_FAILURE() << "no display: run the display tests under xvfb-run";
+    std::abort();
+  }
+  shell::ApplicationOptions options{storage_ / "data", storage_ / "cache",
+                                    context_.default_window_icon};
+  application_ = std::make_unique<shell::Application>(context_.assets, options);
+  main_window_ = &setup_app(*application_, context_, settings);
+  main_window_->web_view().set_page_load_handler(
+      [this](shell::PageLoadEvent event, std::string url) {
+        if (event == shell::PageLoadEvent::Started) {
+          started_urls_.push_back(std::move(url));
+        } else {
+          ++finished_loads_;
+        }
+      });
+}
+
+HostUnderTest::~HostUnderTest() {
+  application_.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(storage_, ignored);
+}
+
+bool HostUnderTest::wait_for_loads(std::size_t count, std::chrono::milliseconds deadline) {
+  return pump_until([&] { return finished_loads_ >= count; }, deadline);
+}
+
+bool HostUnderTest::load(const std::string& app_path, std::chrono::milliseconds deadline) {
+  std::size_t target = finished_loads_ + 1;
+  main_window_->web_view().load_app_path(app_path);
+  return wait_for_loads(target, deadline);
+}
+
+std::optional<shell::ScriptResult> HostUnderTest::run_script(const std::string& body,
+                                                             std::chrono::milliseconds deadline) {
+  // Shared, so an answer arriving after the deadline has somewhere to go.
+  auto answer = std::make_shared<std::optional<shell::ScriptResult>>();
+  main_window_->web_view().run_script(
+      body, [answer](shell::ScriptResult result) { *answer = std::move(result); });
+  pump_until([&] { return answer->has_value(); }, deadline);
+  return *answer;
+}
+
+}  // namespace pagewell::testing

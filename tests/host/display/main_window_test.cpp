@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <nlohmann/json.hpp>
+
+#include "host_under_test.h"
+
+namespace pagewell::testing {
+namespace {
+
+std::string script_value(HostUnderTest& host, const std::string& body) {
+  auto result = host.run_script(body);
+  if (!result) {
+    ADD_FAILURE() << "no answer in time to: " << body;
+    return {};
+  }
+  EXPECT_TRUE(result->ok) << result->value;
+  return result->value;
+}
+
+TEST(MainWindow, is_built_hidden_and_loads_the_embedded_client_from_the_app_origin) {
+  HostUnderTest host;
+  EXPECT_FALSE(host.main_window().is_visible());
+  ASSERT_TRUE(host.wait_for_loads(1));
+
+  EXPECT_STREQ(webkit_web_view_get_uri(host.main_window().web_view().native()),
+               "pgw-app://localhost/index.html");
+  EXPECT_EQ(script_value(host, "return document.title"), R"("Pagewell fixture")");
+  // The module script ran, so scripts are served with a type WebKit executes.
+  EXPECT_EQ(script_value(host, "return document.getElementById('root').dataset.ready"), R"("yes")");
+  EXPECT_EQ(script_value(host, "return location.origin"), R"("pgw-app://localhost")");
+  EXPECT_FALSE(host.main_window().is_visible());
+  EXPECT_NE(host.application().find_window("main"), nullptr);
+  EXPECT_EQ(host.application().find_window("notch"), nullptr);
+}
+
+TEST(MainWindow, has_the_configured_title_size_and_minimum_size_and_is_centred) {
+  HostUnderTest host;
+  GtkWindow* window = host.main_window().native();
+  EXPECT_STREQ(gtk_window_get_title(window), "Pagewell");
+  EXPECT_TRUE(gtk_window_get_resizable(window));
+
+  host.main_window().show();
+  int width = 0, height = 0;
+  ASSERT_TRUE(pump_until(
+      [&] {
+        gtk_window_get_size(window, &width, &height);
+        return gtk_widget_get_mapped(GTK_WIDGET(window)) && width == 1280 && height == 820;
+      },
+      5s))
+      << width << "x" << height;
+
+  int x = 0, y = 0;
+  gtk_window_get_position(window, &x, &y);
+  GdkRectangle screen;
+  gdk_monitor_get_geometry(gdk_display_get_primary_monitor(gdk_display_get_default()), &screen);
+  EXPECT_NEAR(x, (screen.width - 1280) / 2, 40);
+  EXPECT_NEAR(y, (screen.height - 820) / 2, 40);
+
+  gtk_window_resize(window, 300, 200);
+  pump_for(500ms);
+  gtk_window_get_size(window, &width, &height);
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 480);
+}
+
+TEST(MainWindow, is_shown_by_the_fallback_about_four_seconds_after_setup) {
+  auto started = std::chrono::steady_clock::now();
+  HostUnderTest host;
+  ASSERT_TRUE(pump_until([&] { return host.main_window().is_visible(); }, 10s));
+  auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(waited, 3900ms);
+  EXPECT_LE(waited, 7s);
+}
+
+TEST(MainWindow, hides_on_a_close_request_and_keeps_its_page) {
+  HostUnderTest host;
+  ASSERT_TRUE(host.wait_for_loads(1));
+  host.main_window().show();
+  ASSERT_TRUE(pump_until(
+      [&] { return gtk_widget_get_mapped(GTK_WIDGET(host.main_window().native())); }, 5s));
+
+  gtk_window_close(host.main_window().native());
+  ASSERT_TRUE(pump_until([&] { return !host.main_window().is_visible(); }, 5s));
+  EXPECT_EQ(host.application().find_window("main"), &host.main_window());
+  EXPECT_EQ(script_value(host, "return document.title"), R"("Pagewell fixture")");
+
+  host.main_window().show();
+  EXPECT_TRUE(host.main_window().is_visible());
+}
+
+TEST(MainWindow, hands_the_server_address_to_page_scripts_intact) {
+  const std::string hostile =
+      "https://x.example/\"';</script><script>alert(1)</script>\xE2\x80\xA8\\";
+  HostUnderTest host({hostile, false});
+  ASSERT_TRUE(host.wait_for_loads(1));
+  std::string value = script_value(host, "return window.__PAGEWELL_SERVER_URL__");
+  EXPECT_EQ(nlohmann::json::parse(value), hostile);
+}
+
+}  // namespace
+}  // namespace pagewell::testing
