@@ -1,0 +1,309 @@
+// @vitest-environment node
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import * as Y from "yjs";
+import { emptyRecord } from "./docStore";
+import { PURGE_QUEUE_KEY } from "./purgeQueue";
+import { CHANGES_CURSOR_KEY, REMOTE_ORIGIN, SyncService, type SyncTransport } from "./syncService";
+import { FakeSyncServer } from "./testSupport/fakeSyncServer";
+import { MemoryDocStore } from "./testSupport/memoryDocStore";
+import { TransportError } from "./transportError";
+
+function device(server: FakeSyncServer, transport: SyncTransport = server.transport()) {
+  const store = new MemoryDocStore();
+  const logs: string[] = [];
+  const service = new SyncService({ store, transport, random: () => 0, log: (m) => logs.push(m) });
+  return { store, service, logs };
+}
+
+const type = (doc: Y.Doc, text: string) =>
+  doc.getText("body").insert(doc.getText("body").length, text);
+const body = (doc: Y.Doc) => doc.getText("body").toString();
+
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => vi.useRealTimers());
+
+describe("SyncService pushes", () => {
+  it("stores an edit locally first, pushes it after the debounce and marks it clean", async () => {
+    const server = new FakeSyncServer();
+    const { store, service } = device(server);
+    await service.start();
+    await vi.advanceTimersByTimeAsync(0);
+    const doc = await service.open("p1");
+    type(doc, "hello");
+    expect(service.getStatus().pending).toBe(1);
+    await vi.advanceTimersByTimeAsync(300);
+    expect(store.docs.get("p1")?.dirty).toBe(true);
+    expect(server.calls).not.toContain("sync p1");
+    await vi.advanceTimersByTimeAsync(1200);
+    expect(server.text("p1")).toBe("hello");
+    const record = store.docs.get("p1")!;
+    expect([record.dirty, record.seq > 0, record.serverStateVector !== null]).toEqual([
+      false,
+      true,
+      true,
+    ]);
+    expect(service.getStatus()).toMatchObject({ pending: 0, error: null, syncing: false });
+  });
+
+  it("keeps a document dirty when it changes while its request is in the air", async () => {
+    const server = new FakeSyncServer();
+    const inner = server.transport();
+    let release: () => void = () => {};
+    const gate = new Promise<void>((r) => (release = r));
+    const transport: SyncTransport = {
+      ...inner,
+      sync: async (id, request) => {
+        await gate;
+        return inner.sync(id, request);
+      },
+    };
+    const { service } = device(server, transport);
+    await service.start();
+    const doc = await service.open("p1");
+    type(doc, "a");
+    const first = service.syncDoc("p1");
+    await vi.advanceTimersByTimeAsync(0);
+    type(doc, "b");
+    release();
+    await first;
+    expect(service.getStatus().pending).toBe(1);
+    expect(service.docSyncState("p1").kind).toBe("pending");
+    await vi.advanceTimersByTimeAsync(1500);
+    expect(server.text("p1")).toBe("ab");
+    expect(service.getStatus().pending).toBe(0);
+  });
+
+  it("backs off on server errors, keeps the edit and resumes when the server is back", async () => {
+    const server = new FakeSyncServer();
+    const { store, service } = device(server);
+    await service.start();
+    const doc = await service.open("p1");
+    server.failWith = "server";
+    type(doc, "kept");
+    await vi.advanceTimersByTimeAsync(1500);
+    expect(service.docSyncState("p1")).toMatchObject({ kind: "backoff", failures: 1 });
+    expect(service.getStatus().error).toBe("fake server");
+    expect(store.docs.get("p1")?.dirty).toBe(true);
+    server.failWith = null;
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(server.text("p1")).toBe("kept");
+    expect(service.getStatus().error).toBeNull();
+  });
+
+  it("shows Signed out after an auth failure and again after coming back online", async () => {
+    const server = new FakeSyncServer();
+    const { service } = device(server);
+    await service.start();
+    const doc = await service.open("p1");
+    server.failWith = "auth";
+    type(doc, "x");
+    await vi.advanceTimersByTimeAsync(1500);
+    expect(service.getStatus()).toMatchObject({ authExpired: true, error: "Signed out" });
+    service.setOnline(false);
+    service.setOnline(true);
+    expect(service.getStatus().error).toBe("Signed out");
+  });
+
+  it("answers not_found for a refused document inside its gap and offline when offline", async () => {
+    const server = new FakeSyncServer();
+    server.refused.set("p1", "No access");
+    const { service } = device(server);
+    await service.start();
+    expect(await service.fetchDoc("p1")).toBe("not_found");
+    expect(service.docSyncState("p1")).toMatchObject({ kind: "rejected", reason: "No access" });
+    const calls = server.calls.length;
+    expect(await service.fetchDoc("p1")).toBe("not_found");
+    expect(server.calls).toHaveLength(calls);
+    service.setOnline(false);
+    expect(await service.fetchDoc("p1")).toBe("offline");
+  });
+});
+
+describe("SyncService documents", () => {
+  it("keeps a document open when it is opened again while its release persists", async () => {
+    const { store, service } = device(new FakeSyncServer());
+    const doc = await service.open("p1");
+    type(doc, "x");
+    const released = service.release("p1");
+    const again = await service.open("p1");
+    await released;
+    expect(again).toBe(doc);
+    type(doc, "y");
+    await vi.advanceTimersByTimeAsync(300);
+    expect(store.docs.get("p1")?.state.length).toBeGreaterThan(2);
+    expect(body(doc)).toBe("xy");
+  });
+
+  it("reads an empty stored document as null", async () => {
+    const { store, service } = device(new FakeSyncServer());
+    await store.save("empty", emptyRecord());
+    expect(await service.readState("empty")).toBeNull();
+  });
+
+  it("stores derived text once and uploads it with the next run", async () => {
+    const server = new FakeSyncServer();
+    const { store, service } = device(server);
+    await service.start();
+    const content = vi.fn();
+    service.onContentChange(content);
+    await service.setDerived("p1", { plainText: "Hi", markdown: "# Hi" });
+    await service.setDerived("p1", { plainText: "Hi", markdown: "# Hi" });
+    expect(content).toHaveBeenCalledOnce();
+    expect(store.docs.get("p1")).toMatchObject({
+      derivedDirty: true,
+      dirty: true,
+      searchText: "Hi",
+    });
+    await vi.advanceTimersByTimeAsync(1500);
+    expect(server.docs.get("p1")?.derived).toEqual({ plainText: "Hi", markdown: "# Hi" });
+    expect(store.docs.get("p1")).toMatchObject({ derivedDirty: false, dirty: false });
+  });
+
+  it("computes search text on demand and caches it until the content changes", async () => {
+    const server = new FakeSyncServer();
+    const { service } = device(server);
+    const doc = await service.open("p1");
+    type(doc, "words");
+    await service.release("p1");
+    const compute = vi.fn((d: Y.Doc) => body(d));
+    expect(await service.searchText("p1", compute)).toBe("words");
+    expect(await service.searchText("p1", compute)).toBe("words");
+    expect(compute).toHaveBeenCalledOnce();
+  });
+
+  it("survives a failed local write and persists on the next change", async () => {
+    const { store, service, logs } = device(new FakeSyncServer());
+    const doc = await service.open("p1");
+    type(doc, "one");
+    store.failNextSave = new Error("QuotaExceededError");
+    await vi.advanceTimersByTimeAsync(300);
+    expect(logs.join()).toContain("QuotaExceededError");
+    type(doc, " two");
+    await vi.advanceTimersByTimeAsync(300);
+    const copy = new Y.Doc();
+    Y.applyUpdate(copy, store.docs.get("p1")!.state);
+    expect(body(copy)).toBe("one two");
+  });
+});
+
+describe("SyncService change feed", () => {
+  it("fetches announced documents and skips those already at the feed's sequence", async () => {
+    const server = new FakeSyncServer();
+    const a = device(server);
+    const b = device(server);
+    await a.service.start();
+    const doc = await a.service.open("p1");
+    type(doc, "from a");
+    await a.service.syncDoc("p1");
+    await b.service.start();
+    await vi.advanceTimersByTimeAsync(0);
+    const copy = await b.service.open("p1");
+    expect(body(copy)).toBe("from a");
+    const syncs = server.calls.filter((c) => c === "sync p1").length;
+    await b.store.setMeta(CHANGES_CURSOR_KEY, "0");
+    await b.service.pullChanges();
+    expect(server.calls.filter((c) => c === "sync p1").length).toBe(syncs);
+    expect(await b.store.getMeta(CHANGES_CURSOR_KEY)).toBe(String(server.docs.get("p1")!.seq));
+  });
+
+  it("moves the cursor past a refused entry but keeps it on a network failure", async () => {
+    const server = new FakeSyncServer();
+    server.pageSize = 1;
+    server.announce("gone");
+    server.announce("p2");
+    server.refused.set("gone", "No access");
+    const { store, service } = device(server);
+    await service.start();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(await store.getMeta(CHANGES_CURSOR_KEY)).toBe("2");
+    expect(server.docs.has("p2")).toBe(true);
+
+    server.announce("p3");
+    const inner = server.transport();
+    let failSync = true;
+    const flaky = device(server, {
+      ...inner,
+      sync: (id, request) =>
+        failSync ? Promise.reject(new TransportError("network", "down")) : inner.sync(id, request),
+    });
+    await flaky.service.pullChanges();
+    expect(await flaky.store.getMeta(CHANGES_CURSOR_KEY)).toBeNull();
+    failSync = false;
+    await flaky.service.pullChanges();
+    expect(await flaky.store.getMeta(CHANGES_CURSOR_KEY)).toBe(String(server.lastSeq));
+  });
+
+  it("reports a failed pull by the error's name and message", async () => {
+    const server = new FakeSyncServer();
+    const { service } = device(server);
+    server.failWith = "server";
+    await service.pullChanges();
+    expect(service.getStatus().error).toBe("TransportError: fake server");
+  });
+});
+
+describe("SyncService purge", () => {
+  it("deletes an open document locally, stops persisting it and retries the server delete", async () => {
+    const server = new FakeSyncServer();
+    const { store, service } = device(server);
+    await service.start();
+    const doc = await service.open("p1");
+    type(doc, "bye");
+    await service.syncDoc("p1");
+    server.failWith = "network";
+    await service.purge(["p1"]);
+    expect(store.docs.has("p1")).toBe(false);
+    expect(await store.getMeta(PURGE_QUEUE_KEY)).toBe('["p1"]');
+    type(doc, "more");
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(store.docs.has("p1")).toBe(false);
+    expect(await service.syncDoc("p1")).toBe(false);
+    server.failWith = null;
+    await service.syncAll();
+    expect(server.deleted.has("p1")).toBe(true);
+    expect(await store.getMeta(PURGE_QUEUE_KEY)).toBe("[]");
+  });
+});
+
+describe("SyncService convergence", () => {
+  it("merges offline edits of two devices after they come back", async () => {
+    const server = new FakeSyncServer();
+    const a = device(server);
+    const b = device(server);
+    await a.service.start();
+    await b.service.start();
+    const docA = await a.service.open("p1");
+    type(docA, "base ");
+    await a.service.syncDoc("p1");
+    await b.service.syncAll();
+    const docB = await b.service.open("p1");
+    a.service.setOnline(false);
+    b.service.setOnline(false);
+    type(docA, "A");
+    type(docB, "B");
+    await vi.advanceTimersByTimeAsync(20_000);
+    expect(server.text("p1")).toBe("base ");
+    a.service.setOnline(true);
+    b.service.setOnline(true);
+    await vi.advanceTimersByTimeAsync(0);
+    await a.service.syncAll();
+    await b.service.syncAll();
+    expect(body(docA)).toBe(body(docB));
+    expect(body(docA)).toMatch(/^base (AB|BA)$/);
+    expect([a.service.getStatus().pending, b.service.getStatus().pending]).toEqual([0, 0]);
+  });
+
+  it("applies a live update as remote: stored but not marked for upload", async () => {
+    const { store, service } = device(new FakeSyncServer());
+    await service.start();
+    const doc = await service.open("p1");
+    const other = new Y.Doc();
+    type(other, "remote");
+    service.applyLive("p1", Y.encodeStateAsUpdate(other));
+    await vi.advanceTimersByTimeAsync(300);
+    expect(body(doc)).toBe("remote");
+    expect(store.docs.get("p1")?.dirty).toBe(false);
+    expect(service.getStatus().pending).toBe(0);
+    expect(REMOTE_ORIGIN).toBe("pgw:remote");
+  });
+});

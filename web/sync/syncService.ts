@@ -1,0 +1,823 @@
+import * as Y from "yjs";
+import { LOAD_ORIGIN, REMOTE_ORIGIN } from "../workspace/origins";
+import { emptyRecord, type DocRecord, type DocStore } from "./docStore";
+import {
+  IDLE,
+  REJECTED_COOLDOWN_MS,
+  REJECTED_GAP_MS,
+  isDue,
+  nextDocSync,
+} from "./docSyncScheduler";
+import type { DocSyncContext, DocSyncEvent, DocSyncState, SyncResult } from "./docSyncTypes";
+import type { DerivedText, HttpTransport } from "./httpTransport";
+import { readPurgeQueue, writePurgeQueue } from "./purgeQueue";
+import { RecordLocks } from "./recordLocks";
+import { covers } from "./stateVector";
+import { INITIAL_SYNC_STATUS, type SyncStatus } from "./syncStatus";
+import { realTimers, type Timers } from "./timers";
+import { TransportError } from "./transportError";
+
+export { LOAD_ORIGIN, REMOTE_ORIGIN };
+
+/** Meta-store key of the change-feed cursor. */
+export const CHANGES_CURSOR_KEY = "changes-cursor";
+// A live-joined document's edits travel over the socket; its HTTP push only backs them up.
+const LIVE_PUSH_MS = 15_000;
+
+/** The server calls the sync service makes. */
+export type SyncTransport = Pick<HttpTransport, "sync" | "changes" | "deleteDoc">;
+
+/** The live socket's hooks into the documents the service holds open. */
+export interface LiveObserver {
+  opened(id: string, doc: Y.Doc): void;
+  released(id: string): void;
+  localUpdate(id: string, update: Uint8Array): void;
+  derived(id: string, derived: DerivedText): void;
+}
+
+/** Settings of a sync service; times in milliseconds. */
+export interface SyncServiceOptions {
+  store: DocStore;
+  transport: SyncTransport;
+  debounceMs?: number;
+  maxWaitMs?: number;
+  pollMs?: number;
+  persistMs?: number;
+  baseBackoffMs?: number;
+  maxBackoffMs?: number;
+  now?: () => number;
+  log?: (message: string) => void;
+  timers?: Timers;
+  random?: () => number;
+}
+
+interface OpenDoc {
+  doc: Y.Doc;
+  refs: number;
+  persistTimer: unknown;
+  changed: boolean;
+}
+
+type ContentListener = (id: string, plainText?: string) => void;
+
+/** Outcome of making sure a document is on this device. */
+export type FetchResult = "ok" | "offline" | "not_found" | "error" | "auth";
+
+function sameDerived(a: DerivedText | null, b: DerivedText): boolean {
+  return a !== null && a.plainText === b.plainText && a.markdown === b.markdown;
+}
+
+/** Applies an update and tells whether it changed the document. */
+function applyNoting(doc: Y.Doc, update: Uint8Array, origin: unknown): boolean {
+  let changed = false;
+  const note = () => (changed = true);
+  doc.on("update", note);
+  try {
+    Y.applyUpdate(doc, update, origin);
+  } finally {
+    doc.off("update", note);
+  }
+  return changed;
+}
+
+/** The document engine of one signed-in workspace: open documents, local persistence and server sync. */
+export class SyncService {
+  private readonly store: DocStore;
+  private readonly transport: SyncTransport;
+  private readonly config: Omit<DocSyncContext, "now" | "running">;
+  private readonly pollMs: number;
+  private readonly persistMs: number;
+  private readonly now: () => number;
+  private readonly log: (message: string) => void;
+  private readonly timers: Timers;
+  private readonly random: () => number;
+
+  private readonly openDocs = new Map<string, OpenDoc>();
+  private readonly opening = new Map<string, Promise<Y.Doc>>();
+  private readonly schedules = new Map<string, DocSyncState>();
+  private readonly docTimers = new Map<string, unknown>();
+  private readonly runs = new Map<string, Promise<SyncResult>>();
+  private readonly changeCounters = new Map<string, number>();
+  private readonly dirty = new Set<string>();
+  private readonly locks = new RecordLocks();
+  private readonly purged = new Set<string>();
+  private readonly liveJoined = new Set<string>();
+
+  private pollTimer: unknown = null;
+  private pulling: Promise<void> | null = null;
+  private pullAgain = false;
+  private purging: Promise<void> | null = null;
+  private runsInFlight = 0;
+  private started = false;
+  private closed = false;
+  private pulledOnce = false;
+  private pulledWaiters: (() => void)[] = [];
+
+  private status: SyncStatus = INITIAL_SYNC_STATUS;
+  private readonly statusListeners = new Set<(status: SyncStatus) => void>();
+  private readonly contentListeners = new Set<ContentListener>();
+  private readonly pulledListeners = new Set<() => void>();
+  private readonly observers = new Set<LiveObserver>();
+
+  constructor(options: SyncServiceOptions) {
+    this.store = options.store;
+    this.transport = options.transport;
+    this.config = {
+      debounceMs: options.debounceMs ?? 1500,
+      maxWaitMs: options.maxWaitMs ?? 10_000,
+      baseBackoffMs: options.baseBackoffMs ?? 1000,
+      maxBackoffMs: options.maxBackoffMs ?? 60_000,
+      rejectedGapMs: REJECTED_GAP_MS,
+      rejectedCooldownMs: REJECTED_COOLDOWN_MS,
+    };
+    this.pollMs = options.pollMs ?? 30_000;
+    this.persistMs = options.persistMs ?? 300;
+    this.now = options.now ?? Date.now;
+    this.log = options.log ?? (() => {});
+    this.timers = options.timers ?? realTimers;
+    this.random = options.random ?? Math.random;
+  }
+
+  // ---- lifecycle -------------------------------------------------------------------------
+
+  /** Loads the purge queue and dirty list, starts polling and one full sync. */
+  async start(): Promise<void> {
+    if (this.started || this.closed) return;
+    this.started = true;
+    for (const id of await readPurgeQueue(this.store)) this.purged.add(id);
+    for (const id of await this.store.listDirty()) if (!this.purged.has(id)) this.dirty.add(id);
+    this.publish();
+    this.pollTimer = this.timers.setInterval(() => void this.syncAll(), this.pollMs);
+    void this.syncAll();
+  }
+
+  /** Stops pushing, persists open documents and waits for running runs. */
+  async stop(): Promise<void> {
+    this.started = false;
+    this.timers.clearInterval(this.pollTimer);
+    this.pollTimer = null;
+    for (const id of [...this.schedules.keys()]) this.dispatch(id, { type: "stop" });
+    await this.flush();
+    await Promise.all([...this.runs.values()].map((run) => run.catch(() => undefined)));
+  }
+
+  /** Stops, waits for pending record writes, and drops every listener. */
+  async close(): Promise<void> {
+    await this.stop();
+    await this.locks.idle();
+    this.closed = true;
+    this.statusListeners.clear();
+    this.contentListeners.clear();
+    this.pulledListeners.clear();
+    this.observers.clear();
+  }
+
+  /** Started and not closed. */
+  isRunning(): boolean {
+    return this.started && !this.closed;
+  }
+
+  /** Persists every open document. */
+  async flush(): Promise<void> {
+    await Promise.all([...this.openDocs.keys()].map((id) => this.persist(id)));
+  }
+
+  /** Follows the device's online state; coming back online syncs everything. */
+  setOnline(online: boolean): void {
+    const cameOnline = online && !this.status.online;
+    this.status = { ...this.status, online };
+    if (cameOnline) {
+      this.status = { ...this.status, error: this.standingError() };
+      for (const id of [...this.schedules.keys()]) this.dispatch(id, { type: "online" });
+    }
+    this.publish();
+    if (cameOnline) void this.syncAll();
+  }
+
+  // ---- status and listeners --------------------------------------------------------------
+
+  /** Adds a status listener and calls it at once. */
+  subscribe(listener: (status: SyncStatus) => void): () => void {
+    this.statusListeners.add(listener);
+    listener(this.status);
+    return () => this.statusListeners.delete(listener);
+  }
+
+  /** The current status. */
+  getStatus(): SyncStatus {
+    return this.status;
+  }
+
+  /** The scheduler state of a document. */
+  docSyncState(id: string): DocSyncState {
+    return this.schedules.get(id) ?? IDLE;
+  }
+
+  /** Calls the listener when a document's content or derived text changed. */
+  onContentChange(listener: ContentListener): () => void {
+    this.contentListeners.add(listener);
+    return () => this.contentListeners.delete(listener);
+  }
+
+  /** Calls the listener after each pull of a full sync. */
+  onPulled(listener: () => void): () => void {
+    this.pulledListeners.add(listener);
+    return () => this.pulledListeners.delete(listener);
+  }
+
+  /** Resolves once a pull has finished, at once when offline, or after the timeout. */
+  whenPulled(timeoutMs: number): Promise<void> {
+    if (this.pulledOnce || !this.status.online) return Promise.resolve();
+    return new Promise((resolve) => {
+      const finish = () => {
+        this.timers.clearTimeout(timer);
+        this.pulledWaiters = this.pulledWaiters.filter((waiter) => waiter !== finish);
+        resolve();
+      };
+      const timer = this.timers.setTimeout(finish, timeoutMs);
+      this.pulledWaiters.push(finish);
+    });
+  }
+
+  private publish(): void {
+    this.status = {
+      ...this.status,
+      syncing: this.status.online && this.runsInFlight > 0,
+      pending: this.dirty.size,
+    };
+    for (const listener of this.statusListeners) listener(this.status);
+  }
+
+  private setStatus(patch: Partial<SyncStatus>): void {
+    this.status = { ...this.status, ...patch };
+    this.publish();
+  }
+
+  private standingError(): string | null {
+    if (this.status.authExpired) return "Signed out";
+    for (const state of this.schedules.values()) if (state.kind === "rejected") return state.reason;
+    return null;
+  }
+
+  private notifyContent(id: string, plainText?: string): void {
+    for (const listener of this.contentListeners) {
+      try {
+        listener(id, plainText);
+      } catch (error) {
+        this.log(`content listener failed: ${String(error)}`);
+      }
+    }
+  }
+
+  private markDirty(id: string): void {
+    if (this.dirty.has(id)) return;
+    this.dirty.add(id);
+    this.publish();
+  }
+
+  private countChange(id: string): void {
+    this.changeCounters.set(id, (this.changeCounters.get(id) ?? 0) + 1);
+  }
+
+  // ---- scheduler -------------------------------------------------------------------------
+
+  private dispatch(id: string, event: DocSyncEvent): boolean {
+    const ctx: DocSyncContext = { ...this.config, now: this.now(), running: this.started };
+    const { state, effects } = nextDocSync(this.docSyncState(id), event, ctx);
+    if (state.kind === "idle") this.schedules.delete(id);
+    else this.schedules.set(id, state);
+    let pushed = false;
+    for (const effect of effects) {
+      if (effect.type === "clearTimer") {
+        this.clearDocTimer(id);
+      } else if (effect.type === "setTimer") {
+        this.clearDocTimer(id);
+        const handle = this.timers.setTimeout(
+          () => {
+            this.docTimers.delete(id);
+            this.dispatch(id, { type: "timer" });
+          },
+          Math.max(0, effect.at - ctx.now),
+        );
+        this.docTimers.set(id, handle);
+      } else {
+        pushed = true;
+        this.startRun(id);
+      }
+    }
+    return pushed;
+  }
+
+  private clearDocTimer(id: string): void {
+    if (!this.docTimers.has(id)) return;
+    this.timers.clearTimeout(this.docTimers.get(id));
+    this.docTimers.delete(id);
+  }
+
+  private schedule(
+    id: string,
+    delayMs: number,
+    maxWaitMs: number,
+    local: boolean,
+    restart = false,
+  ): void {
+    if (!this.started) return;
+    this.dispatch(id, { type: "schedule", delayMs, maxWaitMs, local, restart });
+  }
+
+  private schedulePush(id: string, local: boolean): void {
+    if (this.liveJoined.has(id)) this.schedule(id, LIVE_PUSH_MS, LIVE_PUSH_MS, local);
+    else this.schedule(id, this.config.debounceMs, this.config.maxWaitMs, local);
+  }
+
+  // ---- record lock and persistence -------------------------------------------------------
+
+  private async withRecord(
+    id: string,
+    edit: (record: DocRecord) => boolean | Promise<boolean>,
+  ): Promise<void> {
+    await this.locks.run(id, async () => {
+      if (this.closed || this.purged.has(id)) return;
+      const record = (await this.store.load(id)) ?? emptyRecord();
+      if (await edit(record)) await this.store.save(id, record);
+    });
+  }
+
+  private armPersist(id: string, entry: OpenDoc): void {
+    if (entry.persistTimer !== null) return;
+    entry.persistTimer = this.timers.setTimeout(() => {
+      entry.persistTimer = null;
+      void this.persist(id).catch((error: unknown) =>
+        this.log(`persist ${id} failed: ${String(error)}`),
+      );
+    }, this.persistMs);
+  }
+
+  private async persist(id: string): Promise<void> {
+    const entry = this.openDocs.get(id);
+    if (!entry || this.purged.has(id) || this.closed) return;
+    this.timers.clearTimeout(entry.persistTimer);
+    entry.persistTimer = null;
+    const changed = entry.changed;
+    entry.changed = false;
+    await this.withRecord(id, (record) => {
+      record.state = Y.encodeStateAsUpdate(entry.doc);
+      record.dirty = record.dirty || this.dirty.has(id);
+      if (changed) record.searchText = null;
+      return true;
+    });
+  }
+
+  // ---- open and release ------------------------------------------------------------------
+
+  /** Opens a document (shared among its users by reference count). */
+  async open(id: string): Promise<Y.Doc> {
+    const open = this.openDocs.get(id);
+    if (open) {
+      open.refs++;
+      return open.doc;
+    }
+    const pending = this.opening.get(id);
+    if (pending) {
+      const doc = await pending;
+      const entry = this.openDocs.get(id);
+      if (entry) entry.refs++;
+      return doc;
+    }
+    const opening = this.load(id);
+    this.opening.set(id, opening);
+    try {
+      return await opening;
+    } finally {
+      this.opening.delete(id);
+    }
+  }
+
+  private async load(id: string): Promise<Y.Doc> {
+    const record = await this.locks.run(id, () => this.store.load(id));
+    const doc = new Y.Doc();
+    if (record && record.state.length > 2) Y.applyUpdate(doc, record.state, LOAD_ORIGIN);
+    const entry: OpenDoc = { doc, refs: 1, persistTimer: null, changed: false };
+    doc.on("update", (update: Uint8Array, origin: unknown) =>
+      this.onUpdate(id, entry, update, origin),
+    );
+    this.openDocs.set(id, entry);
+    for (const observer of this.observers) observer.opened(id, doc);
+    return doc;
+  }
+
+  private onUpdate(id: string, entry: OpenDoc, update: Uint8Array, origin: unknown): void {
+    if (origin === LOAD_ORIGIN) return;
+    if (origin !== REMOTE_ORIGIN) {
+      entry.changed = true;
+      this.countChange(id);
+      this.markDirty(id);
+      if (!this.purged.has(id))
+        for (const observer of this.observers) observer.localUpdate(id, update);
+      this.schedulePush(id, true);
+    }
+    this.armPersist(id, entry);
+  }
+
+  /** Gives up one reference; the last one persists and closes the document. */
+  async release(id: string): Promise<void> {
+    const entry = this.openDocs.get(id);
+    if (!entry) return;
+    entry.refs--;
+    if (entry.refs > 0) return;
+    await this.persist(id);
+    if (entry.refs > 0 || this.openDocs.get(id) !== entry) return;
+    this.timers.clearTimeout(entry.persistTimer);
+    this.openDocs.delete(id);
+    for (const observer of this.observers) observer.released(id);
+    entry.doc.destroy();
+  }
+
+  /** The document's full state, or null for an empty document. */
+  async readState(id: string): Promise<Uint8Array | null> {
+    const entry = this.openDocs.get(id);
+    if (entry) return Y.encodeStateAsUpdate(entry.doc);
+    const record = await this.locks.run(id, () => this.store.load(id));
+    return record && record.state.length > 2 ? record.state : null;
+  }
+
+  // ---- derived text ----------------------------------------------------------------------
+
+  /** The cached plain text of a document, computed from its stored state when missing. */
+  async searchText(id: string, compute: (doc: Y.Doc) => string): Promise<string | null> {
+    return this.locks.run(id, async () => {
+      if (this.closed || this.purged.has(id)) return null;
+      const record = await this.store.load(id);
+      if (!record) return null;
+      if (record.searchText !== null) return record.searchText;
+      const doc = new Y.Doc();
+      try {
+        Y.applyUpdate(doc, record.state, LOAD_ORIGIN);
+        record.searchText = compute(doc);
+      } finally {
+        doc.destroy();
+      }
+      await this.store.save(id, record);
+      return record.searchText;
+    });
+  }
+
+  /** Stores a page's derived text and schedules its upload when it differs from the stored one. */
+  async setDerived(id: string, derived: DerivedText): Promise<void> {
+    let written = false;
+    let differed = false;
+    await this.withRecord(id, (record) => {
+      differed = !sameDerived(record.derived, derived);
+      if (!differed && record.searchText === derived.plainText) return false;
+      record.searchText = derived.plainText;
+      if (differed) {
+        record.derived = { plainText: derived.plainText, markdown: derived.markdown };
+        record.derivedDirty = true;
+        record.dirty = true;
+      }
+      written = true;
+      return true;
+    });
+    if (!written) return;
+    this.notifyContent(id, derived.plainText);
+    if (!differed) return;
+    this.countChange(id);
+    this.markDirty(id);
+    if (this.liveJoined.has(id))
+      for (const observer of this.observers) observer.derived(id, derived);
+    this.schedulePush(id, true);
+  }
+
+  // ---- sync runs -------------------------------------------------------------------------
+
+  private startRun(id: string): void {
+    this.runs.set(id, this.runDoc(id));
+  }
+
+  private async runDoc(id: string): Promise<SyncResult> {
+    this.runsInFlight++;
+    this.publish();
+    let result: SyncResult = { kind: "skipped", reason: "offline" };
+    try {
+      result = await this.exchange(id);
+      return result;
+    } catch (error) {
+      // A fault outside the transport (the local database, a bug) ends the run as if offline.
+      this.log(`sync ${id} crashed: ${String(error)}`);
+      return result;
+    } finally {
+      this.runs.delete(id);
+      this.runsInFlight--;
+      this.dispatch(id, { type: "done", result, dirty: this.dirty.has(id), random: this.random() });
+      this.publish();
+    }
+  }
+
+  private async exchange(id: string): Promise<SyncResult> {
+    if (!this.status.online) return { kind: "skipped", reason: "offline" };
+    if (this.purged.has(id)) return { kind: "skipped", reason: "rejected" };
+    // Edits reach the local store before the network sees them.
+    if (this.openDocs.get(id)?.persistTimer) await this.persist(id);
+    const record = (await this.locks.run(id, () => this.store.load(id))) ?? emptyRecord();
+    let temp: Y.Doc | null = null;
+    const docAtStart = this.openDocs.get(id)?.doc ?? (temp = new Y.Doc());
+    if (temp) Y.applyUpdate(temp, record.state, LOAD_ORIGIN);
+    const counter = this.changeCounters.get(id) ?? 0;
+    let reply;
+    try {
+      reply = await this.transport.sync(id, {
+        update: Y.encodeStateAsUpdate(docAtStart, record.serverStateVector ?? undefined),
+        stateVector: Y.encodeStateVector(docAtStart),
+        ...(record.derivedDirty && record.derived ? { derived: record.derived } : {}),
+      });
+    } catch (error) {
+      temp?.destroy();
+      return this.failure(id, error);
+    }
+    const doc = this.openDocs.get(id)?.doc ?? temp ?? docAtStart;
+    const changed = applyNoting(doc, reply.update, REMOTE_ORIGIN);
+    const clean =
+      (this.changeCounters.get(id) ?? 0) === counter &&
+      covers(reply.stateVector, Y.encodeStateVector(doc));
+    await this.withRecord(id, (stored) => {
+      stored.state = Y.encodeStateAsUpdate(doc);
+      stored.serverStateVector = reply.stateVector;
+      stored.seq = Math.max(stored.seq, reply.seq);
+      if (changed) stored.searchText = null;
+      if (clean) {
+        stored.dirty = false;
+        stored.derivedDirty = false;
+      }
+      return true;
+    });
+    temp?.destroy();
+    if (changed) this.notifyContent(id);
+    if (clean) this.dirty.delete(id);
+    this.setStatus({ lastSyncedAt: this.now(), error: null, authExpired: false });
+    return { kind: "ok", clean };
+  }
+
+  private failure(id: string, error: unknown): SyncResult {
+    const kind = error instanceof TransportError ? error.kind : "server";
+    const message = error instanceof Error ? error.message : String(error);
+    this.log(`sync ${id} failed (${kind}): ${message}`);
+    switch (kind) {
+      case "auth":
+        this.setStatus({ authExpired: true, error: "Signed out" });
+        return { kind: "auth" };
+      case "rejected":
+        this.setStatus({ error: message });
+        return { kind: "rejected", reason: message };
+      case "network":
+        this.setStatus({ error: "Offline" });
+        return { kind: "failed", error: "network" };
+      default:
+        this.setStatus({ error: message });
+        return { kind: "failed", error: "server" };
+    }
+  }
+
+  private request(id: string, access: boolean): Promise<SyncResult> {
+    const running = this.runs.get(id);
+    this.dispatch(id, { type: "syncNow", access });
+    const run = this.runs.get(id) ?? running;
+    return run ?? Promise.resolve({ kind: "skipped", reason: "rejected" });
+  }
+
+  /** Pushes a document now; true when the run succeeded. */
+  async syncDoc(id: string): Promise<boolean> {
+    return (await this.request(id, false)).kind === "ok";
+  }
+
+  /** Makes sure a document that may not be on this device yet is fetched from the server. */
+  async fetchDoc(id: string): Promise<FetchResult> {
+    if (!this.status.online) return "offline";
+    const result = await this.request(id, false);
+    switch (result.kind) {
+      case "ok":
+        return "ok";
+      case "skipped":
+        return result.reason === "offline" ? "offline" : "not_found";
+      case "failed":
+        return result.error === "network" ? "offline" : "error";
+      case "rejected":
+        return "not_found";
+      case "auth":
+        return "auth";
+    }
+  }
+
+  /** Pulls the change feed, pushes every due dirty document, then processes the purge queue. */
+  async syncAll(): Promise<void> {
+    if (!this.started || !this.status.online) return;
+    await this.pullChanges();
+    this.pulledOnce = true;
+    const waiters = this.pulledWaiters;
+    this.pulledWaiters = [];
+    for (const resolve of waiters) resolve();
+    for (const listener of this.pulledListeners) listener();
+    const now = this.now();
+    const due = [...this.dirty].filter((id) => isDue(this.docSyncState(id), now));
+    await Promise.all(due.map((id) => this.syncDoc(id)));
+    await this.processPurges();
+  }
+
+  // ---- change feed -----------------------------------------------------------------------
+
+  /** Applies the server's change feed; one pull at a time, a call during a pull asks for one more. */
+  pullChanges(): Promise<void> {
+    if (this.pulling) {
+      this.pullAgain = true;
+      return this.pulling;
+    }
+    this.pulling = (async () => {
+      try {
+        do {
+          this.pullAgain = false;
+          await this.pullOnce();
+        } while (this.pullAgain && !this.closed);
+      } finally {
+        this.pulling = null;
+      }
+    })();
+    return this.pulling;
+  }
+
+  private async pullOnce(): Promise<void> {
+    if (!this.status.online) return;
+    const stored = Number(await this.store.getMeta(CHANGES_CURSOR_KEY));
+    let cursor = Number.isFinite(stored) ? stored : 0;
+    for (;;) {
+      let page;
+      try {
+        page = await this.transport.changes(cursor);
+      } catch (error) {
+        const kind = error instanceof TransportError ? error.kind : "server";
+        if (kind === "auth") this.setStatus({ authExpired: true, error: "Signed out" });
+        else if (kind === "network") this.setStatus({ error: "Offline" });
+        else this.setStatus({ error: String(error) });
+        return;
+      }
+      let failed = false;
+      for (const entry of page.docs) {
+        if (this.purged.has(entry.id)) continue;
+        const record = await this.locks.run(entry.id, () => this.store.load(entry.id));
+        if (record && record.seq >= entry.seq) continue;
+        const result = await this.request(entry.id, true);
+        if (!handledForCursor(result)) failed = true;
+      }
+      if (failed || this.closed) return;
+      await this.store.setMeta(CHANGES_CURSOR_KEY, String(page.cursor));
+      cursor = page.cursor;
+      if (!page.hasMore) return;
+    }
+  }
+
+  // ---- purge -----------------------------------------------------------------------------
+
+  /** Forgets documents on this device and queues their deletion on the server. */
+  async purge(ids: string[]): Promise<void> {
+    if (this.closed || ids.length === 0) return;
+    for (const id of ids) {
+      this.purged.add(id);
+      this.dirty.delete(id);
+      this.dispatch(id, { type: "stop" });
+      const entry = this.openDocs.get(id);
+      if (entry) {
+        this.timers.clearTimeout(entry.persistTimer);
+        entry.persistTimer = null;
+      }
+    }
+    this.publish();
+    await Promise.all(ids.map((id) => this.locks.run(id, () => this.store.delete(id))));
+    const queue = await readPurgeQueue(this.store);
+    await writePurgeQueue(this.store, [...queue, ...ids.filter((id) => !queue.includes(id))]);
+    await this.processPurges();
+  }
+
+  /** Deletes queued documents on the server, one at a time. */
+  processPurges(): Promise<void> {
+    this.purging ??= this.deleteQueued().finally(() => (this.purging = null));
+    return this.purging;
+  }
+
+  private async deleteQueued(): Promise<void> {
+    if (!this.status.online || this.closed) return;
+    const done = new Set<string>();
+    for (const id of await readPurgeQueue(this.store)) {
+      try {
+        await this.transport.deleteDoc(id);
+        done.add(id);
+      } catch (error) {
+        const kind = error instanceof TransportError ? error.kind : "server";
+        if (kind === "rejected") done.add(id);
+        else if (kind === "network" || kind === "auth") break;
+      }
+    }
+    if (done.size === 0 || this.closed) return;
+    const queue = await readPurgeQueue(this.store);
+    await writePurgeQueue(
+      this.store,
+      queue.filter((id) => !done.has(id)),
+    );
+  }
+
+  // ---- live plug-ins ---------------------------------------------------------------------
+
+  /** Registers the live socket's hooks; `opened` is called at once for every open document. */
+  observeLive(observer: LiveObserver): () => void {
+    this.observers.add(observer);
+    for (const [id, entry] of this.openDocs) observer.opened(id, entry.doc);
+    return () => this.observers.delete(observer);
+  }
+
+  /** Marks a document as joined on the live socket (edits then travel there first) or not. */
+  setLiveJoined(id: string, joined: boolean): void {
+    if (joined) {
+      this.liveJoined.add(id);
+      this.dispatch(id, { type: "access", pushInMs: this.dirty.has(id) ? LIVE_PUSH_MS : null });
+    } else {
+      this.liveJoined.delete(id);
+      if (this.dirty.has(id))
+        this.schedule(id, this.config.debounceMs, this.config.maxWaitMs, false);
+    }
+  }
+
+  /** Applies an update that arrived over the live socket. */
+  applyLive(id: string, update: Uint8Array): void {
+    const entry = this.openDocs.get(id);
+    if (!entry || this.purged.has(id)) return;
+    let changed = false;
+    try {
+      changed = applyNoting(entry.doc, update, REMOTE_ORIGIN);
+    } catch (error) {
+      this.log(`live update for ${id} failed: ${String(error)}`);
+      return;
+    }
+    if (!changed) return;
+    entry.changed = true;
+    this.notifyContent(id);
+  }
+
+  /** The server confirmed over the live socket that it stored the document up to a state vector. */
+  async markLiveSaved(id: string, stateVector: Uint8Array, seq: number): Promise<void> {
+    const entry = this.openDocs.get(id);
+    if (!entry || this.closed || this.purged.has(id)) return;
+    const local = Y.encodeStateVector(entry.doc);
+    const counter = this.changeCounters.get(id) ?? 0;
+    let clean = false;
+    await this.withRecord(id, (record) => {
+      record.serverStateVector = stateVector;
+      if (covers(local, stateVector)) record.seq = Math.max(record.seq, seq);
+      clean =
+        covers(stateVector, local) &&
+        !record.derivedDirty &&
+        (this.changeCounters.get(id) ?? 0) === counter;
+      if (clean) record.dirty = false;
+      return true;
+    });
+    if (clean) {
+      this.dirty.delete(id);
+      this.dispatch(id, { type: "saved" });
+    } else {
+      this.dispatch(id, { type: "access", pushInMs: null });
+      if (this.dirty.has(id) && this.liveJoined.has(id))
+        this.schedule(id, LIVE_PUSH_MS, LIVE_PUSH_MS, false, true);
+    }
+    this.setStatus({ lastSyncedAt: this.now(), error: null });
+  }
+
+  /** The server confirmed over the live socket that it stored a page's derived text. */
+  async markLiveDerivedSaved(id: string, derived: DerivedText): Promise<void> {
+    const entry = this.openDocs.get(id);
+    if (!entry || this.closed || this.purged.has(id)) return;
+    let clean = false;
+    await this.withRecord(id, (record) => {
+      if (!sameDerived(record.derived, derived)) return false;
+      record.derivedDirty = false;
+      if (
+        record.serverStateVector &&
+        covers(record.serverStateVector, Y.encodeStateVector(entry.doc))
+      ) {
+        record.dirty = false;
+      }
+      clean = !record.dirty;
+      return true;
+    });
+    if (!clean) return;
+    if (this.dirty.delete(id)) this.publish();
+    this.dispatch(id, { type: "saved" });
+  }
+}
+
+/**
+ * Whether a change-feed entry counts as handled for the cursor. A document the server refuses
+ * stays parked in its refusal; holding the cursor for it would stop every later page of the feed.
+ */
+function handledForCursor(result: SyncResult): boolean {
+  return (
+    result.kind === "ok" ||
+    result.kind === "rejected" ||
+    (result.kind === "skipped" && result.reason === "rejected")
+  );
+}
