@@ -1,34 +1,9 @@
-import type { DerivedText } from "./httpTransport";
-import type { MetaStore } from "./metaStore";
+import type { DocStore } from "../workspace/store/docStore";
 
-/** The stored record of one shared document. */
-export interface DocRecord {
-  state: Uint8Array;
-  serverStateVector: Uint8Array | null;
-  dirty: boolean;
-  seq: number;
-  derived: DerivedText | null;
-  derivedDirty: boolean;
-  searchText: string | null;
-}
+export { emptyRecord, type DocRecord } from "../workspace/store/docRecord";
 
-/** The local document store as the sync service uses it. */
-export interface DocStore extends MetaStore {
-  load(id: string): Promise<DocRecord | null>;
-  save(id: string, record: DocRecord): Promise<void>;
-  delete(id: string): Promise<void>;
-  listDirty(): Promise<string[]>;
-}
-
-/** A fresh record: the empty update and nothing else. */
-export function emptyRecord(): DocRecord {
-  return {
-    state: new Uint8Array([0, 0]),
-    serverStateVector: null,
-    dirty: false,
-    seq: 0,
-    derived: null,
-    derivedDirty: false,
-    searchText: null,
-  };
-}
+/** The part of the local document store that the sync service uses. */
+export type SyncStore = Pick<
+  DocStore,
+  "load" | "save" | "delete" | "listDirty" | "getMeta" | "setMeta"
+>;

@@ -1,13 +1,10 @@
+import type { DerivedText } from "../workspace/store/docRecord";
 import { fromBase64, toBase64 } from "./base64";
 import { apiRequest, type ApiRequest, type HttpRequestOptions } from "./httpRequest";
 import { TransportError } from "./transportError";
 import { field, inspect, unvalidatedValue, type Unvalidated } from "./unvalidated";
 
-/** Text forms derived from a page, uploaded with its next sync. */
-export interface DerivedText {
-  plainText: string;
-  markdown: string;
-}
+export type { DerivedText };
 
 /** What a sync run sends: the update the server lacks, the full local state vector and new derived text. */
 export interface SyncRequest {

@@ -1,6 +1,6 @@
 import * as Y from "yjs";
 import { LOAD_ORIGIN, REMOTE_ORIGIN } from "../workspace/origins";
-import { emptyRecord, type DocRecord, type DocStore } from "./docStore";
+import { emptyRecord, type DocRecord, type SyncStore } from "./docStore";
 import {
   IDLE,
   REJECTED_COOLDOWN_MS,
@@ -37,7 +37,7 @@ export interface LiveObserver {
 
 /** Settings of a sync service; times in milliseconds. */
 export interface SyncServiceOptions {
-  store: DocStore;
+  store: SyncStore;
   transport: SyncTransport;
   debounceMs?: number;
   maxWaitMs?: number;
@@ -82,7 +82,7 @@ function applyNoting(doc: Y.Doc, update: Uint8Array, origin: unknown): boolean {
 
 /** The document engine of one signed-in workspace: open documents, local persistence and server sync. */
 export class SyncService {
-  private readonly store: DocStore;
+  private readonly store: SyncStore;
   private readonly transport: SyncTransport;
   private readonly config: Omit<DocSyncContext, "now" | "running">;
   private readonly pollMs: number;

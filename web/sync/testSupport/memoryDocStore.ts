@@ -1,7 +1,8 @@
-import type { DocRecord, DocStore } from "../docStore";
+import type { DocRecord, SyncStore } from "../docStore";
+import type { StoredValue } from "../../workspace/store/docRecord";
 
 /** An in-memory document store with the real store's copy semantics and injectable write failures. */
-export class MemoryDocStore implements DocStore {
+export class MemoryDocStore implements SyncStore {
   readonly docs = new Map<string, DocRecord>();
   readonly meta = new Map<string, unknown>();
   /** When set, the next `save` rejects with this error instead of writing. */
@@ -26,8 +27,8 @@ export class MemoryDocStore implements DocStore {
   async listDirty(): Promise<string[]> {
     return [...this.meta.keys()].filter((k) => k.startsWith("dirty:")).map((k) => k.slice(6));
   }
-  async getMeta(key: string): Promise<unknown> {
-    return this.meta.has(key) ? structuredClone(this.meta.get(key)) : null;
+  async getMeta(key: string): Promise<StoredValue | null> {
+    return this.meta.has(key) ? (structuredClone(this.meta.get(key)) as StoredValue) : null;
   }
   async setMeta(key: string, value: unknown): Promise<void> {
     this.meta.set(key, structuredClone(value));
