@@ -5,9 +5,10 @@
 
 namespace pagewell {
 
-/// Start-up measurement for benchmarks: the page's first animation frame is reported on
-/// standard error as "[pagewell] first paint <ms since the epoch>".
-void add_first_paint_probe(shell::WebViewOptions& options);
-void report_first_paint(shell::Window& window);
+/// Start-up marks for benchmarks, written to standard error with the wall-clock time in
+/// milliseconds since the epoch: "[pagewell] page loaded <ms>" when the first page has loaded and
+/// "[pagewell] first paint <ms>" at the page's first animation frame.
+void add_bench_probe(shell::WebViewOptions& options);
+void report_bench_marks(shell::Window& window);
 
 }  // namespace pagewell

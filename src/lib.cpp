@@ -5,11 +5,11 @@
 #include <optional>
 #include <thread>
 
+#include "bench_report.h"
 #include "core/diagnostics.h"
 #include "core/embedded_web_assets.h"
 #include "core/large_stack_thread.h"
 #include "core/navigation_policy.h"
-#include "first_paint_report.h"
 
 namespace pagewell {
 namespace {
@@ -74,11 +74,11 @@ shell::Window& setup_app(shell::Application& application, const AppContext& cont
   options.document_start_scripts.push_back(server_url_script(settings.server_url));
   options.navigation_policy = decide_navigation;
   if (settings.bench) {
-    add_first_paint_probe(options);
+    add_bench_probe(options);
   }
   shell::Window& window = application.create_window(*config, options);
   if (settings.bench) {
-    report_first_paint(window);
+    report_bench_marks(window);
   }
   window.web_view().load_app_path(config->url);
   start_show_fallback(application.main_thread_poster());

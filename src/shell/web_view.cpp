@@ -75,7 +75,7 @@ struct WebView::Impl {
   GObjectPtr<WebKitWebView> view;
   GObjectPtr<GCancellable> cancellable = adopt(g_cancellable_new());
   std::function<NavigationDecision(std::string_view)> navigation_policy;
-  std::function<void(PageLoadEvent, std::string)> page_load_handler;
+  std::vector<std::function<void(PageLoadEvent, const std::string&)>> page_load_observers;
   std::vector<gulong> message_handler_ids;
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -98,14 +98,15 @@ struct WebView::Impl {
   }
 
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, Impl* self) {
-    if (!self->page_load_handler) {
+    if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED) {
       return;
     }
     const char* uri = webkit_web_view_get_uri(view);
-    if (event == WEBKIT_LOAD_STARTED) {
-      self->page_load_handler(PageLoadEvent::Started, uri ? uri : "");
-    } else if (event == WEBKIT_LOAD_FINISHED) {
-      self->page_load_handler(PageLoadEvent::Finished, uri ? uri : "");
+    std::string url = uri ? uri : "";
+    auto page_event =
+        event == WEBKIT_LOAD_STARTED ? PageLoadEvent::Started : PageLoadEvent::Finished;
+    for (const auto& observer : self->page_load_observers) {
+      observer(page_event, url);
     }
   }
 };
@@ -161,8 +162,9 @@ bool WebView::add_script_message_handler(const std::string& name,
   return true;
 }
 
-void WebView::set_page_load_handler(std::function<void(PageLoadEvent, std::string url)> handler) {
-  impl_->page_load_handler = std::move(handler);
+void WebView::add_page_load_observer(
+    std::function<void(PageLoadEvent, const std::string& url)> observer) {
+  impl_->page_load_observers.push_back(std::move(observer));
 }
 
 WebKitWebView* WebView::native() const {

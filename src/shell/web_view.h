@@ -39,8 +39,8 @@ class WebView {
   bool add_script_message_handler(const std::string& name,
                                   std::function<void(std::string json)> handler);
 
-  /// Called for the top frame's load starts and ends.
-  void set_page_load_handler(std::function<void(PageLoadEvent, std::string url)> handler);
+  /// Called, in the order added, when the top frame starts or finishes loading a page.
+  void add_page_load_observer(std::function<void(PageLoadEvent, const std::string& url)> observer);
 
   WebKitWebView* native() const;
 

@@ -50,10 +50,10 @@ HostUnderTest::HostUnderTest(HostSettings settings)
                                     context_.default_window_icon};
   application_ = std::make_unique<shell::Application>(context_.assets, options);
   main_window_ = &setup_app(*application_, context_, settings);
-  main_window_->web_view().set_page_load_handler(
-      [this](shell::PageLoadEvent event, std::string url) {
+  main_window_->web_view().add_page_load_observer(
+      [this](shell::PageLoadEvent event, const std::string& url) {
         if (event == shell::PageLoadEvent::Started) {
-          started_urls_.push_back(std::move(url));
+          started_urls_.push_back(url);
         } else {
           ++finished_loads_;
         }
