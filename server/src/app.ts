@@ -1,23 +1,59 @@
-import Fastify, { type FastifyInstance } from "fastify";
+import fastifyRateLimit from "@fastify/rate-limit";
+import Fastify, { type FastifyInstance, type FastifyRequest } from "fastify";
+import { createAuth } from "./auth/createAuth.js";
 import type { ServerConfig } from "./config.js";
 import type { Db } from "./db/database.js";
+import { registerAccountRoutes } from "./http/accountRoutes.js";
 import { registerAppConfigRoutes } from "./http/appConfig.js";
-import { OneLineRequestLog } from "./http/requestLog.js";
+import { registerAuthRoutes } from "./http/authRoutes.js";
+import { registerCors } from "./http/cors.js";
+import { registerJsonBodies } from "./http/jsonBodies.js";
+import { OneLineRequestLog, pathOnly } from "./http/requestLog.js";
+import { registerSyncRoutes } from "./http/syncRoutes.js";
 import { registerWebClient } from "./http/webClient.js";
+import { attachLiveSocket } from "./live/liveServer.js";
+import { createMailer } from "./mail/createMailer.js";
+import { loadServerSecrets } from "./secrets.js";
+import { createDocumentEvents } from "./sync/documentEvents.js";
 
 export interface AppDeps {
   config: ServerConfig;
   db: Db;
+  /** The wall clock; tests pass their own. */
+  now?: () => Date;
 }
 
 /** Builds the HTTP service without listening, so tests and main share one assembly. */
-export async function buildApp({ config }: AppDeps): Promise<FastifyInstance> {
+export async function buildApp({
+  config,
+  db,
+  now = () => new Date(),
+}: AppDeps): Promise<FastifyInstance> {
   const app = Fastify({
-    logger: { level: config.logLevel },
+    logger: {
+      level: config.logLevel,
+      // Tokens travel in headers and mail-link queries; neither reaches the log.
+      serializers: {
+        req: (request: FastifyRequest) => ({ method: request.method, url: pathOnly(request.url) }),
+      },
+    },
     logController: new OneLineRequestLog(),
     bodyLimit: 1024 * 1024,
   });
+  const secrets = loadServerSecrets(config.dataDir, config.authSecret);
+  const mailer = createMailer(config.mail, now);
+  const auth = createAuth({ config, db, secrets, mailer, now });
+  const events = createDocumentEvents();
+  const clock = () => now().getTime();
+
+  registerJsonBodies(app);
+  await registerCors(app, config.allowedOrigins);
+  await app.register(fastifyRateLimit, { global: false });
   registerAppConfigRoutes(app);
+  registerAuthRoutes(app, auth, db, secrets.handleSecret);
+  registerAccountRoutes(app, auth, db);
+  registerSyncRoutes(app, { auth, db, events, now: clock });
+  attachLiveSocket(app, { auth, db, events, allowedOrigins: config.allowedOrigins, now: clock });
   await registerWebClient(app, config.webDist);
   return app;
 }

@@ -4,6 +4,10 @@ import { fileURLToPath } from "node:url";
 
 export type LogLevel = "fatal" | "error" | "warn" | "info" | "debug" | "trace" | "silent";
 
+/** How mail leaves the server: an SMTP relay, or files in a folder for local use and tests. */
+export type MailTransportConfig =
+  { kind: "smtp"; url: string; from: string } | { kind: "outbox"; dir: string; from: string };
+
 /** Everything the server reads from its environment, resolved once at start. */
 export interface ServerConfig {
   host: string;
@@ -12,9 +16,22 @@ export interface ServerConfig {
   databaseFile: string;
   webDist: string;
   logLevel: LogLevel;
+  /** Origin of the web client's pages, used in mail links; no trailing slash. */
+  publicUrl: string;
+  /** Origins allowed to call the API with credentials and to open the live socket. */
+  allowedOrigins: string[];
+  /** Signing secret for sessions and mail tokens; null means "read or create it in the data folder". */
+  authSecret: string | null;
+  /** The e-mail address whose account becomes the first administrator. */
+  adminEmail: string | null;
+  mail: MailTransportConfig;
+  /** Sign-in, sign-up and mail requests allowed per client address and window. */
+  authRateLimit: { windowSeconds: number; max: number };
 }
 
 export const DEFAULT_PORT = 8420;
+/** The desktop shell serves the web client from its own scheme, so every call is cross-origin. */
+export const DESKTOP_APP_ORIGIN = "pgw-app://localhost";
 const LOG_LEVELS: readonly LogLevel[] = [
   "fatal",
   "error",
@@ -50,14 +67,76 @@ function parseLogLevel(text: string | undefined): LogLevel {
   throw new Error(`PAGEWELL_LOG_LEVEL must be one of ${LOG_LEVELS.join(", ")}, not "${text}".`);
 }
 
+function parseOrigin(text: string, variable: string): string {
+  let url: URL;
+  try {
+    url = new URL(text);
+  } catch {
+    throw new Error(`${variable} must hold absolute addresses, not "${text}".`);
+  }
+  // Custom schemes (the desktop shell's) have an opaque origin in URL, so build it by hand.
+  return `${url.protocol}//${url.host}`;
+}
+
+function parsePositiveInt(text: string | undefined, fallback: number, variable: string): number {
+  if (text === undefined || text === "") return fallback;
+  const value = Number(text);
+  if (!Number.isInteger(value) || value < 1) {
+    throw new Error(`${variable} must be a whole number above 0, not "${text}".`);
+  }
+  return value;
+}
+
+/** True for addresses only this machine can reach. */
+export function isLoopbackHost(host: string): boolean {
+  return host === "localhost" || host === "::1" || host === "[::1]" || host.startsWith("127.");
+}
+
+function hostForUrl(host: string): string {
+  if (host === "0.0.0.0" || host === "::") return "127.0.0.1";
+  return host.includes(":") && !host.startsWith("[") ? `[${host}]` : host;
+}
+
 export function loadServerConfig(env: NodeJS.ProcessEnv = process.env): ServerConfig {
   const dataDir = path.resolve(env.PAGEWELL_DATA_DIR || defaultDataDir(env));
+  const host = env.PAGEWELL_HOST || "127.0.0.1";
+  const port = parsePort(env.PAGEWELL_PORT);
+  const publicUrl = env.PAGEWELL_PUBLIC_URL
+    ? parseOrigin(env.PAGEWELL_PUBLIC_URL, "PAGEWELL_PUBLIC_URL")
+    : `http://${hostForUrl(host)}:${port}`;
+  const extraOrigins = (env.PAGEWELL_ALLOWED_ORIGINS ?? "")
+    .split(",")
+    .map((item) => item.trim())
+    .filter((item) => item !== "")
+    .map((item) => parseOrigin(item, "PAGEWELL_ALLOWED_ORIGINS"));
+  const from = env.PAGEWELL_MAIL_FROM || "Pagewell <no-reply@localhost>";
+  const mail: MailTransportConfig = env.PAGEWELL_SMTP_URL
+    ? { kind: "smtp", url: env.PAGEWELL_SMTP_URL, from }
+    : { kind: "outbox", dir: path.join(dataDir, "outbox"), from };
+  if (mail.kind === "outbox" && !isLoopbackHost(host)) {
+    throw new Error(
+      `The mail outbox only serves local use; set PAGEWELL_SMTP_URL to listen on ${host}.`,
+    );
+  }
   return {
-    host: env.PAGEWELL_HOST || "127.0.0.1",
-    port: parsePort(env.PAGEWELL_PORT),
+    host,
+    port,
     dataDir,
     databaseFile: path.join(dataDir, "pagewell.sqlite3"),
     webDist: path.resolve(env.PAGEWELL_WEB_DIST || defaultWebDist()),
     logLevel: parseLogLevel(env.PAGEWELL_LOG_LEVEL),
+    publicUrl,
+    allowedOrigins: [...new Set([publicUrl, DESKTOP_APP_ORIGIN, ...extraOrigins])],
+    authSecret: env.PAGEWELL_AUTH_SECRET || null,
+    adminEmail: env.PAGEWELL_ADMIN_EMAIL ? env.PAGEWELL_ADMIN_EMAIL.trim().toLowerCase() : null,
+    mail,
+    authRateLimit: {
+      windowSeconds: parsePositiveInt(
+        env.PAGEWELL_AUTH_RATE_WINDOW,
+        60,
+        "PAGEWELL_AUTH_RATE_WINDOW",
+      ),
+      max: parsePositiveInt(env.PAGEWELL_AUTH_RATE_MAX, 10, "PAGEWELL_AUTH_RATE_MAX"),
+    },
   };
 }

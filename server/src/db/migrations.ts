@@ -20,4 +20,114 @@ export const MIGRATIONS: readonly Migration[] = [
       ) STRICT;
     `,
   },
+  {
+    version: 2,
+    name: "accounts and sessions",
+    // The authentication library reads these tables by these names; dates are its ISO texts.
+    // session.token holds a hash of the token (see hashedSessionTokens), never the token itself.
+    sql: `
+      CREATE TABLE "user" (
+        "id" text NOT NULL PRIMARY KEY,
+        "name" text NOT NULL,
+        "email" text NOT NULL UNIQUE,
+        "emailVerified" integer NOT NULL,
+        "image" text,
+        "createdAt" date NOT NULL,
+        "updatedAt" date NOT NULL,
+        "handle" text UNIQUE,
+        "isAdmin" integer NOT NULL DEFAULT 0,
+        "betaTester" integer NOT NULL DEFAULT 0
+      );
+      CREATE TABLE "session" (
+        "id" text NOT NULL PRIMARY KEY,
+        "expiresAt" date NOT NULL,
+        "token" text NOT NULL UNIQUE,
+        "createdAt" date NOT NULL,
+        "updatedAt" date NOT NULL,
+        "ipAddress" text,
+        "userAgent" text,
+        "userId" text NOT NULL REFERENCES "user" ("id") ON DELETE CASCADE
+      );
+      CREATE TABLE "account" (
+        "id" text NOT NULL PRIMARY KEY,
+        "accountId" text NOT NULL,
+        "providerId" text NOT NULL,
+        "userId" text NOT NULL REFERENCES "user" ("id") ON DELETE CASCADE,
+        "accessToken" text,
+        "refreshToken" text,
+        "idToken" text,
+        "accessTokenExpiresAt" date,
+        "refreshTokenExpiresAt" date,
+        "scope" text,
+        "password" text,
+        "createdAt" date NOT NULL,
+        "updatedAt" date NOT NULL
+      );
+      CREATE TABLE "verification" (
+        "id" text NOT NULL PRIMARY KEY,
+        "identifier" text NOT NULL,
+        "value" text NOT NULL,
+        "expiresAt" date NOT NULL,
+        "createdAt" date NOT NULL,
+        "updatedAt" date NOT NULL
+      );
+      CREATE INDEX "session_userId_idx" ON "session" ("userId");
+      CREATE INDEX "account_userId_idx" ON "account" ("userId");
+      CREATE INDEX "verification_identifier_idx" ON "verification" ("identifier");
+      CREATE TABLE used_mail_tokens (
+        token_hash TEXT PRIMARY KEY,
+        expires_at INTEGER NOT NULL
+      ) STRICT;
+    `,
+  },
+  {
+    version: 3,
+    name: "documents and change feed",
+    sql: `
+      CREATE TABLE documents (
+        id TEXT PRIMARY KEY,
+        owner_id TEXT NOT NULL REFERENCES "user" (id) ON DELETE CASCADE,
+        state BLOB NOT NULL,
+        state_vector BLOB NOT NULL,
+        seq INTEGER NOT NULL,
+        byte_size INTEGER NOT NULL,
+        created_at INTEGER NOT NULL,
+        updated_at INTEGER NOT NULL
+      ) STRICT;
+      CREATE INDEX documents_owner ON documents (owner_id);
+      CREATE TABLE tombstones (
+        id TEXT PRIMARY KEY,
+        owner_id TEXT NOT NULL,
+        deleted_at INTEGER NOT NULL
+      ) STRICT;
+      CREATE TABLE document_members (
+        doc_id TEXT NOT NULL REFERENCES documents (id) ON DELETE CASCADE,
+        user_id TEXT NOT NULL REFERENCES "user" (id) ON DELETE CASCADE,
+        role TEXT NOT NULL CHECK (role IN ('edit', 'comment', 'view')),
+        granted_at INTEGER NOT NULL,
+        PRIMARY KEY (doc_id, user_id)
+      ) STRICT;
+      CREATE INDEX document_members_user ON document_members (user_id);
+      CREATE TABLE change_counter (
+        id INTEGER PRIMARY KEY CHECK (id = 1),
+        value INTEGER NOT NULL
+      ) STRICT;
+      INSERT INTO change_counter (id, value) VALUES (1, 0);
+      CREATE TABLE change_feed (
+        user_id TEXT NOT NULL REFERENCES "user" (id) ON DELETE CASCADE,
+        doc_id TEXT NOT NULL REFERENCES documents (id) ON DELETE CASCADE,
+        position INTEGER NOT NULL,
+        PRIMARY KEY (user_id, doc_id)
+      ) STRICT;
+      CREATE INDEX change_feed_cursor ON change_feed (user_id, position);
+      CREATE INDEX change_feed_doc ON change_feed (doc_id);
+      CREATE TABLE derived_texts (
+        doc_id TEXT PRIMARY KEY REFERENCES documents (id) ON DELETE CASCADE,
+        derived_id INTEGER,
+        plain_text TEXT NOT NULL,
+        markdown TEXT NOT NULL,
+        updated_at INTEGER NOT NULL
+      ) STRICT;
+    `,
+  },
 ];

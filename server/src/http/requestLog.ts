@@ -1,5 +1,10 @@
 import { LogController, type FastifyReply, type FastifyRequest } from "fastify";
 
+/** The path of a request URL; queries can carry mail tokens, which never reach the log. */
+export function pathOnly(url: string): string {
+  return url.split("?")[0] ?? url;
+}
+
 /**
  * One line per request, at debug level, so normal runs stay quiet; failures keep the
  * framework's own error lines.
@@ -17,7 +22,7 @@ export class OneLineRequestLog extends LogController {
       return;
     }
     request.log.debug(
-      `${request.method} ${request.url} ${reply.statusCode} ${reply.elapsedTime.toFixed(1)}ms`,
+      `${request.method} ${pathOnly(request.url)} ${reply.statusCode} ${reply.elapsedTime.toFixed(1)}ms`,
     );
   }
 }

@@ -1,0 +1,60 @@
+import type { FastifyInstance } from "fastify";
+import type { Auth } from "../auth/createAuth.js";
+import { HANDLE_TAKEN_MESSAGE, handleRefusal, normalizeHandle } from "../auth/handleRules.js";
+import type { Db } from "../db/database.js";
+import { findCaller, requireCaller } from "./caller.js";
+import { fetchHeaders } from "./fetchHeaders.js";
+
+/** Features a client may switch on; all are still in beta, so only beta testers get them. */
+export const BETA_FEATURES = [
+  "inkView",
+  "reminders",
+  "templates",
+  "dailyNote",
+  "workspaceExport",
+  "typedTables",
+  "webClipper",
+  "menuBar",
+] as const;
+
+/** Sign-in options, username checks and feature switches. */
+export function registerAccountRoutes(app: FastifyInstance, auth: Auth, db: Db): void {
+  const ownerOfHandle = db.prepare<[string], { id: string }>(
+    `SELECT id FROM "user" WHERE handle = ?`,
+  );
+
+  app.get("/api/auth-config", async () => ({ google: false, apple: false }));
+
+  app.get(
+    "/api/handles/check",
+    { config: { rateLimit: { max: 60, timeWindow: "1 minute" } } },
+    async (request) => {
+      const raw = (request.query as { handle?: unknown }).handle;
+      const handle = normalizeHandle(typeof raw === "string" ? raw : "");
+      const refusal = handleRefusal(handle);
+      if (refusal) {
+        return {
+          available: false,
+          reason: refusal.code === "USERNAME_RESERVED" ? "reserved" : "invalid",
+          message: refusal.message,
+        };
+      }
+      const owner = ownerOfHandle.get(handle);
+      if (!owner) return { available: true };
+      // Works signed out too (the sign-up form asks); a signed-in user's own name is free to keep.
+      const caller = await findCaller(auth, fetchHeaders(request));
+      if (caller?.userId === owner.id) return { available: true };
+      return { available: false, reason: "taken", message: HANDLE_TAKEN_MESSAGE };
+    },
+  );
+
+  app.get("/api/features", async (request, reply) => {
+    const caller = await requireCaller(auth, request, reply);
+    if (!caller) return reply;
+    return {
+      enabled: caller.betaTester ? [...BETA_FEATURES] : [],
+      beta: caller.betaTester,
+      betaOnly: [...BETA_FEATURES],
+    };
+  });
+}

@@ -1,0 +1,26 @@
+import type { DocId } from "./docIds.js";
+
+/** Listener of stored document changes; `sourceConn` is the live connection that sent it, if any. */
+export interface DocumentListener {
+  changed(id: DocId, update: Uint8Array, sourceConn: string | null): void;
+  purged(id: DocId): void;
+}
+
+/** Fans stored changes out to whoever holds documents open (the live rooms). */
+export interface DocumentEvents extends DocumentListener {
+  subscribe(listener: DocumentListener): () => void;
+}
+
+/** Creates the event hub that HTTP sync and the live socket share. */
+export function createDocumentEvents(): DocumentEvents {
+  const listeners = new Set<DocumentListener>();
+  return {
+    changed: (id, update, sourceConn) =>
+      listeners.forEach((l) => l.changed(id, update, sourceConn)),
+    purged: (id) => listeners.forEach((l) => l.purged(id)),
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+  };
+}
