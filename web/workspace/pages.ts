@@ -72,6 +72,7 @@ export function readPageSettings(page: StoredMap): PageSettings {
 /** The read form of one page map; values of the wrong type read as absent. */
 export function readPage(id: string, page: StoredMap): PageEntry {
   const kind = page.get("kind");
+  const settings = readPageSettings(page);
   return {
     id,
     parentId: readString(page.get("parentId")),
@@ -89,7 +90,12 @@ export function readPage(id: string, page: StoredMap): PageEntry {
     template: page.get("template") === true,
     dailyDate: readDateKey(page.get("dailyDate")),
     dailyParent: page.get("dailyParent") === true,
-    ...readPageSettings(page),
+    font: settings.font,
+    smallText: settings.smallText,
+    fullWidth: settings.fullWidth,
+    toc: settings.toc,
+    textDir: settings.textDir,
+    locked: settings.locked,
   };
 }
 

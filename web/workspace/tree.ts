@@ -63,10 +63,40 @@ export function childrenByParent(
   return children;
 }
 
+// Copied field by field: V8 spreads objects of this many fields on a slow path, which made
+// building a 10,000-page tree about thirty times slower.
+function toNode(page: PageEntry, depth: number): TreeNode {
+  return {
+    id: page.id,
+    parentId: page.parentId,
+    sortKey: page.sortKey,
+    title: page.title,
+    icon: page.icon,
+    favorite: page.favorite,
+    deletedAt: page.deletedAt,
+    createdAt: page.createdAt,
+    editedAt: page.editedAt,
+    cover: page.cover,
+    iconImage: page.iconImage,
+    sectionId: page.sectionId,
+    kind: page.kind,
+    template: page.template,
+    dailyDate: page.dailyDate,
+    dailyParent: page.dailyParent,
+    font: page.font,
+    smallText: page.smallText,
+    fullWidth: page.fullWidth,
+    toc: page.toc,
+    textDir: page.textDir,
+    locked: page.locked,
+    depth,
+    children: [],
+  };
+}
+
 /** The live tree: pages in the trash are left out together with everything below them. */
 export function buildTree(pages: readonly PageEntry[]): TreeNode[] {
   const children = childrenByParent(pages);
-  const toNode = (page: PageEntry, depth: number): TreeNode => ({ ...page, depth, children: [] });
   const liveNodes = (parent: string | null, depth: number): TreeNode[] =>
     (children.get(parent) ?? [])
       .filter((page) => page.deletedAt === null)
