@@ -16,6 +16,7 @@ import {
   $isElementNode,
   $isParagraphNode,
   type LexicalNode,
+  type ParagraphNode,
 } from "lexical";
 import { describe, expect, it } from "vitest";
 import { $createCalloutNode, $isCalloutNode } from "../nodes/CalloutNode";
@@ -261,7 +262,7 @@ describe("block queries", () => {
     expect(
       read(editor, () =>
         [
-          $getDraggableBlock($byText("head").getFirstChildOrThrow()),
+          $getDraggableBlock(($byText("head") as ParagraphNode).getFirstChildOrThrow()),
           $getDraggableBlock($byText("second")),
         ].map((n) => n && shape(n)),
       ),
