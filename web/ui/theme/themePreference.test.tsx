@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 type MediaListener = () => void;
@@ -35,7 +35,10 @@ beforeEach(() => {
   localStorage.clear();
   document.documentElement.className = "";
 });
-afterEach(() => vi.unstubAllGlobals());
+afterEach(() => {
+  cleanup();
+  vi.unstubAllGlobals();
+});
 
 describe("theme preference", () => {
   it("reads an unknown stored value such as Dark as system", async () => {
