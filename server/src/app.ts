@@ -11,7 +11,7 @@ import { registerJsonBodies } from "./http/jsonBodies.js";
 import { OneLineRequestLog, pathOnly } from "./http/requestLog.js";
 import { registerSyncRoutes } from "./http/syncRoutes.js";
 import { registerWebClient } from "./http/webClient.js";
-import { attachLiveSocket } from "./live/liveServer.js";
+import { attachLiveSocket, type LiveHub, type LiveOptions } from "./live/liveServer.js";
 import { createMailer } from "./mail/createMailer.js";
 import { loadServerSecrets } from "./secrets.js";
 import { createDocumentEvents } from "./sync/documentEvents.js";
@@ -21,6 +21,15 @@ export interface AppDeps {
   db: Db;
   /** The wall clock; tests pass their own. */
   now?: () => Date;
+  /** Live socket deadlines; tests shorten them. */
+  live?: Pick<LiveOptions, "authDeadlineMs" | "idleMs">;
+}
+
+declare module "fastify" {
+  interface FastifyInstance {
+    /** Sends the server's nudges to connected clients. */
+    live: LiveHub;
+  }
 }
 
 /** Builds the HTTP service without listening, so tests and main share one assembly. */
@@ -28,6 +37,7 @@ export async function buildApp({
   config,
   db,
   now = () => new Date(),
+  live,
 }: AppDeps): Promise<FastifyInstance> {
   const app = Fastify({
     logger: {
@@ -53,7 +63,15 @@ export async function buildApp({
   registerAuthRoutes(app, auth, db, secrets.handleSecret);
   registerAccountRoutes(app, auth, db);
   registerSyncRoutes(app, { auth, db, events, now: clock });
-  attachLiveSocket(app, { auth, db, events, allowedOrigins: config.allowedOrigins, now: clock });
+  const hub = attachLiveSocket(app, {
+    auth,
+    db,
+    events,
+    allowedOrigins: config.allowedOrigins,
+    now: clock,
+    ...live,
+  });
+  app.decorate("live", hub);
   await registerWebClient(app, config.webDist);
   return app;
 }

@@ -3,7 +3,7 @@ import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import type { FastifyInstance } from "fastify";
-import { buildApp } from "../src/app.js";
+import { buildApp, type AppDeps } from "../src/app.js";
 import { loadServerConfig, type ServerConfig } from "../src/config.js";
 import { openDatabase, type Db } from "../src/db/database.js";
 import { readOutbox, type OutboxMail } from "../src/mail/fileOutbox.js";
@@ -48,6 +48,7 @@ async function freePort(): Promise<number> {
 export async function startTestServer(
   overrides: Partial<ServerConfig> = {},
   env: NodeJS.ProcessEnv = {},
+  live?: AppDeps["live"],
 ): Promise<TestServer> {
   const root = makeTempDir("server");
   const webDist = path.join(root, "web-dist");
@@ -65,7 +66,7 @@ export async function startTestServer(
     ...overrides,
   };
   const db = openDatabase(config.databaseFile);
-  const app = await buildApp({ config, db });
+  const app = await buildApp({ config, db, live });
   await app.listen({ host: "127.0.0.1", port: config.port });
   return {
     app,
