@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Workspace data figures: tree reading and building for 10,000 pages, and opening the local store
-# and listing its dirty documents for 10,000 documents (fake IndexedDB under Node, not a browser).
+# Workspace data figures: reading and building the tree of 10,000 pages, and opening the local
+# store and listing its dirty documents with 10,000 documents, both under Node (fake IndexedDB)
+# and in headless Chromium with real IndexedDB.
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/../web"
-npx vitest bench --run workspace/workspace.bench.ts
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+(cd "$ROOT/web" && npx vitest bench --run workspace/workspace.bench.ts)
+(cd "$ROOT/e2e" && npx vite-node workspace/storeBench.ts)
