@@ -266,3 +266,31 @@ describe("malformed input", () => {
     ).toBe(401);
   });
 });
+
+describe("storage failures", () => {
+  it("database_failure_keeps_previous_state_and_seq_and_retries", async () => {
+    const { client } = await signedInUser(server);
+    const doc = new SyncedDoc(client, newPage());
+    doc.type(0, "kept");
+    await doc.sync();
+    const before = server.db.prepare("SELECT state, seq FROM documents WHERE id = ?").get(doc.id);
+    const cursor = (await feed(client)).cursor;
+
+    server.db.exec(`CREATE TRIGGER injected_failure BEFORE UPDATE ON change_feed
+      BEGIN SELECT RAISE(ABORT, 'injected'); END`);
+    doc.type(4, " and more");
+    const failed = await doc.sync();
+    server.db.exec("DROP TRIGGER injected_failure");
+    expect(failed.status).toBe(500);
+    expect(server.db.prepare("SELECT state, seq FROM documents WHERE id = ?").get(doc.id)).toEqual(
+      before,
+    );
+    expect((await feed(client, cursor)).docs).toEqual([]);
+
+    expect((await doc.sync()).status).toBe(200);
+    expect(doc.isClean()).toBe(true);
+    const reader = new SyncedDoc(client, doc.id);
+    await reader.sync();
+    expect(reader.text).toBe("kept and more");
+  });
+});

@@ -2,7 +2,7 @@ import type { FastifyInstance } from "fastify";
 import type { Auth } from "../auth/createAuth.js";
 import type { Db } from "../db/database.js";
 import { decodeBase64, encodeBase64 } from "../sync/base64.js";
-import { readStateVector } from "../sync/crdt.js";
+import { MalformedUpdateError, readStateVector } from "../sync/crdt.js";
 import type { DocumentEvents } from "../sync/documentEvents.js";
 import { parseDocId } from "../sync/docIds.js";
 import { changesSince, purgeDocument, syncDocument } from "../sync/documentStore.js";
@@ -59,7 +59,8 @@ export function registerSyncRoutes(
           derived,
           now: now(),
         });
-      } catch {
+      } catch (error) {
+        if (!(error instanceof MalformedUpdateError)) throw error;
         return reply.code(400).send({ message: "The update could not be read." });
       }
       if (!result.ok) return reply.code(result.status).send({ message: result.message });

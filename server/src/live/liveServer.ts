@@ -8,7 +8,7 @@ import { findCaller, type Caller } from "../http/caller.js";
 import { isAllowedOrigin } from "../http/cors.js";
 import type { Db } from "../db/database.js";
 import { encodeBase64 } from "../sync/base64.js";
-import { EMPTY_UPDATE } from "../sync/crdt.js";
+import { EMPTY_UPDATE, MalformedUpdateError } from "../sync/crdt.js";
 import type { DocumentEvents } from "../sync/documentEvents.js";
 import type { DocId } from "../sync/docIds.js";
 import { saveDerived, syncDocument, type Refusal } from "../sync/documentStore.js";
@@ -238,8 +238,9 @@ class LiveServer implements LiveHub {
             clientStateVector: null,
             now: now(),
           });
-        } catch {
-          return connection.send({ t: "error", doc: frame.doc.id, code: "bad_update" });
+        } catch (error) {
+          const code = error instanceof MalformedUpdateError ? "bad_update" : "server_error";
+          return connection.send({ t: "error", doc: frame.doc.id, code });
         }
         if (!result.ok) return this.deny(connection, frame.doc.id, result);
         if (result.integrated) events.changed(frame.doc.id, frame.update, connection.conn);

@@ -26,9 +26,14 @@ export function loadDocument(state: Uint8Array | null): Y.Doc {
   return doc;
 }
 
+/** A client sent bytes that are not an update; told apart from storage failures (400, not 500). */
+export class MalformedUpdateError extends Error {
+  override readonly name = "MalformedUpdateError";
+}
+
 /**
- * Merges a client update into a stored state. Throws on a malformed update; the caller
- * discards the document then, so nothing half-applied is ever stored.
+ * Merges a client update into a stored state. Throws `MalformedUpdateError` on a malformed
+ * update; the caller discards the document then, so nothing half-applied is ever stored.
  */
 export function mergeUpdate(stored: Uint8Array | null, update: Uint8Array): MergedDocument {
   const doc = loadDocument(stored);
@@ -36,7 +41,11 @@ export function mergeUpdate(stored: Uint8Array | null, update: Uint8Array): Merg
   doc.on("update", () => {
     integrated = true;
   });
-  Y.applyUpdate(doc, update);
+  try {
+    Y.applyUpdate(doc, update);
+  } catch (error) {
+    throw new MalformedUpdateError(error instanceof Error ? error.message : "unreadable update");
+  }
   const state = Y.encodeStateAsUpdate(doc);
   const changed = integrated || stored === null || !sameBytes(state, stored);
   return { doc, state, stateVector: Y.encodeStateVector(doc), integrated, changed };
