@@ -62,10 +62,30 @@ void apply_behaviour(GtkWindow* window, const WindowConfig& config) {
   }
 }
 
+// WebKitGTK treats a web view in an unmapped window as hidden: the page gets no animation frames
+// and does not paint. A window built hidden therefore keeps its view in a mapped offscreen window
+// until it is first shown, so the page renders and can ask to be shown after its first frames.
+GtkWidget* offscreen_stage_for(GtkWidget* view, const WindowConfig& config) {
+  GtkWidget* stage = gtk_offscreen_window_new();
+  gtk_window_set_default_size(GTK_WINDOW(stage), static_cast<int>(config.width),
+                              static_cast<int>(config.height));
+  gtk_container_add(GTK_CONTAINER(stage), view);
+  gtk_widget_show(stage);
+  return stage;
+}
+
+void move_child(GtkWidget* child, GtkContainer* from, GtkContainer* to) {
+  GObjectPtr<GtkWidget> keep_alive = retain(child);
+  gtk_container_remove(from, child);
+  gtk_container_add(to, child);
+}
+
 }  // namespace
 
 struct Window::Native {
   GObjectPtr<GtkWindow> window;
+  /// Holds the web view until the window is first shown; empty afterwards.
+  GObjectPtr<GtkWidget> offscreen_stage;
 };
 
 Window::Window(const WindowConfig& config, WebKitWebContext* context, const WebViewOptions& options)
@@ -79,22 +99,34 @@ Window::Window(const WindowConfig& config, WebKitWebContext* context, const WebV
   apply_size(window, config);
   apply_placement(window, config);
   apply_behaviour(window, config);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(web_view_->native()));
-  gtk_widget_show(GTK_WIDGET(web_view_->native()));
+  GtkWidget* view = GTK_WIDGET(web_view_->native());
+  gtk_widget_show(view);
   if (config.closable) {
     g_signal_connect(window, "delete-event", G_CALLBACK(hide_on_close_request), this);
   }
   if (config.visible) {
+    gtk_container_add(GTK_CONTAINER(window), view);
     show();
+  } else {
+    native_->offscreen_stage = retain(offscreen_stage_for(view, config));
   }
 }
 
 Window::~Window() {
   g_signal_handlers_disconnect_by_data(native_->window.get(), this);
+  if (native_->offscreen_stage) {
+    gtk_widget_destroy(native_->offscreen_stage.get());
+  }
   gtk_widget_destroy(GTK_WIDGET(native_->window.get()));
 }
 
 void Window::show() {
+  if (native_->offscreen_stage) {
+    move_child(GTK_WIDGET(web_view_->native()), GTK_CONTAINER(native_->offscreen_stage.get()),
+               GTK_CONTAINER(native_->window.get()));
+    gtk_widget_destroy(native_->offscreen_stage.get());
+    native_->offscreen_stage.reset();
+  }
   gtk_widget_show(GTK_WIDGET(native_->window.get()));
 }
 

@@ -90,6 +90,28 @@ TEST(MainWindow, hides_on_a_close_request_and_keeps_its_page) {
   EXPECT_TRUE(host.main_window().is_visible());
 }
 
+TEST(MainWindow, renders_frames_while_hidden_and_keeps_its_page_when_first_shown) {
+  HostUnderTest host;
+  ASSERT_TRUE(host.wait_for_loads(1));
+  const std::string next_frame =
+      "return await new Promise((resolve) => {"
+      "  requestAnimationFrame(() => resolve(document.visibilityState));"
+      "  setTimeout(() => resolve('no frame'), 2000);"
+      "})";
+  // The web client asks to be shown only after its first animation frames.
+  EXPECT_EQ(script_value(host, next_frame), R"("visible")");
+  EXPECT_FALSE(host.main_window().is_visible());
+  script_value(host, "window.keptAcrossShow = 42; return null");
+
+  host.main_window().show();
+  ASSERT_TRUE(pump_until(
+      [&] { return gtk_widget_get_mapped(GTK_WIDGET(host.main_window().web_view().native())); },
+      5s));
+  EXPECT_EQ(script_value(host, next_frame), R"("visible")");
+  EXPECT_EQ(script_value(host, "return window.keptAcrossShow"), "42");
+  EXPECT_EQ(host.started_urls().size(), 1u);
+}
+
 TEST(MainWindow, hands_the_server_address_to_page_scripts_intact) {
   const std::string hostile =
       "https://x.example/\"';</script><script>alert(1)</script>\xE2\x80\xA8\\";
