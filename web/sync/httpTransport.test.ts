@@ -192,6 +192,22 @@ describe("HttpTransport operations", () => {
     expect([calls[0]!.init.method, calls[0]!.url]).toEqual([method, `https://pw.test${path}`]);
   });
 
+  it("reads a change-feed cursor sent as a number or as decimal text and refuses anything else", async () => {
+    let cursor: unknown = "17";
+    const { transport } = transportWith(() =>
+      Response.json({ docs: [{ id: "a", seq: 3 }], cursor, hasMore: true }),
+    );
+    await expect(transport.changes(0)).resolves.toEqual({
+      docs: [{ id: "a", seq: 3 }],
+      cursor: 17,
+      hasMore: true,
+    });
+    cursor = 18;
+    await expect(transport.changes(0)).resolves.toMatchObject({ cursor: 18 });
+    cursor = "1e3";
+    expect((await caught(transport.changes(0))).kind).toBe("server");
+  });
+
   it("sends no body where the operation names none", async () => {
     const { transport, calls } = transportWith(() => Response.json({}));
     await transport.createShare("p");

@@ -60,9 +60,14 @@ function parseSyncReply(reply: Unvalidated): SyncReply {
 function parseChangesPage(reply: Unvalidated): ChangesPage {
   const value = inspect(reply);
   const docs = field(value, "docs");
-  const cursor = field(value, "cursor");
+  const rawCursor = field(value, "cursor");
   const hasMore = field(value, "hasMore");
-  if (!Array.isArray(docs) || typeof cursor !== "number") throw badReply("changes");
+  // The cursor is a whole number, sent as a number or as its decimal text.
+  const cursor =
+    typeof rawCursor === "string" && /^\d{1,15}$/.test(rawCursor) ? Number(rawCursor) : rawCursor;
+  if (!Array.isArray(docs) || typeof cursor !== "number" || !Number.isSafeInteger(cursor)) {
+    throw badReply("changes");
+  }
   const entries = docs.map((doc: unknown) => ({ id: field(doc, "id"), seq: field(doc, "seq") }));
   if (
     !entries.every(

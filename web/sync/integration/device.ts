@@ -1,0 +1,102 @@
+import WebSocket from "ws";
+import type * as Y from "yjs";
+import { HttpTransport } from "../httpTransport";
+import type { LiveSocket } from "../liveClient";
+import { liveUrl } from "../liveConnection";
+import { LiveSync } from "../liveSync";
+import { SyncService, type SyncTransport } from "../syncService";
+import { MemoryDocStore } from "../testSupport/memoryDocStore";
+import type { RealServer } from "./realServer";
+
+/** Quick retries so fault tests finish in seconds rather than minutes. */
+const FAST = {
+  debounceMs: 50,
+  maxWaitMs: 200,
+  baseBackoffMs: 50,
+  maxBackoffMs: 400,
+  persistMs: 20,
+};
+
+/** One signed-in device: its own store, sync service and, when asked, live socket. */
+export interface Device {
+  store: MemoryDocStore;
+  transport: HttpTransport;
+  sync: SyncService;
+  live: LiveSync | null;
+  /** Count of HTTP sync requests made by this device. */
+  httpSyncs(): number;
+  logs: string[];
+  close(): Promise<void>;
+}
+
+/** Builds a device against the real server, optionally with the live socket. */
+export async function makeDevice(
+  server: Pick<RealServer, "url">,
+  token: string,
+  { live = false, timeoutMs }: { live?: boolean; timeoutMs?: number } = {},
+): Promise<Device> {
+  const store = new MemoryDocStore();
+  const logs: string[] = [];
+  const transport = new HttpTransport({
+    baseUrl: server.url,
+    headers: () => ({ authorization: `Bearer ${token}` }),
+    ...(timeoutMs ? { timeoutMs } : {}),
+  });
+  let syncs = 0;
+  const counted: SyncTransport = {
+    sync: (id, request) => {
+      syncs++;
+      return transport.sync(id, request);
+    },
+    changes: (cursor) => transport.changes(cursor),
+    deleteDoc: (id) => transport.deleteDoc(id),
+  };
+  const sync = new SyncService({ store, transport: counted, log: (m) => logs.push(m), ...FAST });
+  const liveSync = live
+    ? new LiveSync({
+        sync,
+        url: liveUrl(server.url),
+        createSocket: (url) => new WebSocket(url) as unknown as LiveSocket,
+        authToken: () => token,
+        log: (m) => logs.push(m),
+        baseBackoffMs: 50,
+        maxBackoffMs: 400,
+      })
+    : null;
+  await sync.start();
+  liveSync?.start();
+  return {
+    store,
+    transport,
+    sync,
+    live: liveSync,
+    httpSyncs: () => syncs,
+    logs,
+    async close() {
+      liveSync?.stop();
+      await sync.close();
+    },
+  };
+}
+
+/** Waits until a condition holds, failing after a deadline instead of hanging. */
+export async function eventually(
+  check: () => boolean | Promise<boolean>,
+  what: string,
+  ms = 5000,
+): Promise<void> {
+  const deadline = Date.now() + ms;
+  while (Date.now() < deadline) {
+    if (await check()) return;
+    await new Promise((r) => setTimeout(r, 10));
+  }
+  throw new Error(`${what} did not happen within ${ms} ms`);
+}
+
+/** The document's "body" text. */
+export const bodyOf = (doc: Y.Doc): string => doc.getText("body").toString();
+
+/** Appends text to the document's "body". */
+export function typeInto(doc: Y.Doc, text: string): void {
+  doc.getText("body").insert(doc.getText("body").length, text);
+}

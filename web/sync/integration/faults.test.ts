@@ -1,0 +1,92 @@
+// @vitest-environment node
+import net from "node:net";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { bodyOf, eventually, makeDevice, typeInto, type Device } from "./device";
+import { signUpUser, startRealServer, type RealServer } from "./realServer";
+
+let server: RealServer;
+let token: string;
+const open: Device[] = [];
+
+async function device(options: { live?: boolean } = {}): Promise<Device> {
+  const made = await makeDevice(server, token, options);
+  open.push(made);
+  return made;
+}
+
+beforeAll(async () => {
+  server = await startRealServer();
+  ({ token } = await signUpUser(server));
+}, 30_000);
+
+afterAll(async () => {
+  await Promise.all(open.map((d) => d.close()));
+  await server?.stop();
+});
+
+describe("faults", () => {
+  it("loses nothing when the server is killed mid-run and resumes after its restart", async () => {
+    const a = await device();
+    const id = crypto.randomUUID();
+    const doc = await a.sync.open(id);
+    typeInto(doc, "before ");
+    await eventually(() => a.sync.getStatus().pending === 0, "the first push");
+    typeInto(doc, "during");
+    await server.kill();
+    await eventually(() => a.sync.getStatus().error === "Offline", "the network failure");
+    expect(a.sync.docSyncState(id).kind).toMatch(/backoff|inFlight/);
+    expect(a.store.docs.get(id)?.dirty).toBe(true);
+    await server.restart();
+    await eventually(() => a.sync.getStatus().pending === 0, "the push after the restart", 10_000);
+    const b = await device();
+    await b.sync.syncAll();
+    expect(bodyOf(await b.sync.open(id))).toBe("before during");
+  }, 30_000);
+
+  it("reconnects a dropped socket with back-off and rejoins its rooms", async () => {
+    const [a, b] = [await device({ live: true }), await device({ live: true })];
+    await eventually(
+      () => a.live!.getStatus() === "open" && b.live!.getStatus() === "open",
+      "both sockets open",
+    );
+    const id = crypto.randomUUID();
+    const docA = await a.sync.open(id);
+    const docB = await b.sync.open(id);
+    await eventually(
+      () => a.live!.roleOf(id) !== null && b.live!.roleOf(id) !== null,
+      "both rooms joined",
+    );
+    await server.kill();
+    await eventually(() => a.live!.getStatus() === "closed", "the drop");
+    expect(a.live!.roleOf(id)).toBeNull();
+    await server.restart();
+    await eventually(
+      () => a.live!.roleOf(id) !== null && b.live!.roleOf(id) !== null,
+      "rooms rejoined",
+      10_000,
+    );
+    typeInto(docA, "after the drop");
+    await eventually(
+      () => bodyOf(docB) === "after the drop",
+      "B seeing the edit over the new socket",
+    );
+  }, 30_000);
+
+  it("treats a server that never answers as offline after the deadline and keeps the edit", async () => {
+    const silent = net.createServer(() => {});
+    await new Promise<void>((r) => silent.listen(0, "127.0.0.1", r));
+    const { port } = silent.address() as net.AddressInfo;
+    try {
+      const d = await makeDevice({ url: `http://127.0.0.1:${port}` }, token, { timeoutMs: 100 });
+      open.push(d);
+      const id = crypto.randomUUID();
+      typeInto(await d.sync.open(id), "waiting");
+      await eventually(() => d.sync.docSyncState(id).kind === "backoff", "the timed-out push");
+      expect(d.sync.getStatus().error).toBe("Offline");
+      expect(d.logs.some((l) => l.includes("Timed out after 100 ms"))).toBe(true);
+      expect(d.store.docs.get(id)?.dirty).toBe(true);
+    } finally {
+      silent.close();
+    }
+  }, 15_000);
+});

@@ -1,0 +1,186 @@
+import { spawn, type ChildProcess } from "node:child_process";
+import fs from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { build } from "esbuild";
+
+const ROOT = fileURLToPath(new URL("../../..", import.meta.url));
+// Under the server package so the bundle's npm imports resolve as they do for the server itself.
+const BUNDLE = path.join(
+  ROOT,
+  "server",
+  "node_modules",
+  ".cache",
+  "pagewell-sync-it",
+  "server.mjs",
+);
+const START_DEADLINE_MS = 15_000;
+
+let bundled: Promise<void> | null = null;
+
+/** Bundles the server from its sources once per test process. */
+function bundleServer(): Promise<void> {
+  bundled ??= build({
+    entryPoints: [path.join(ROOT, "server", "src", "main.ts")],
+    outfile: BUNDLE,
+    bundle: true,
+    platform: "node",
+    target: "node20",
+    format: "esm",
+    packages: "external",
+    logLevel: "error",
+  }).then(() => undefined);
+  return bundled;
+}
+
+async function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.once("error", reject);
+    probe.listen(0, "127.0.0.1", () => {
+      const { port } = probe.address() as net.AddressInfo;
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+/** The real server running as a child process on a loopback port. */
+export interface RealServer {
+  url: string;
+  dataDir: string;
+  /** Kills the process at once, as a crash would. */
+  kill(): Promise<void>;
+  /** Starts the process again on the same port and data. */
+  restart(): Promise<void>;
+  stop(): Promise<void>;
+}
+
+async function waitUntilServing(url: string, child: ChildProcess): Promise<void> {
+  const deadline = Date.now() + START_DEADLINE_MS;
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) throw new Error(`server exited with ${child.exitCode}`);
+    try {
+      if ((await fetch(`${url}/api/app-config`)).ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`server did not answer at ${url} within ${START_DEADLINE_MS} ms`);
+}
+
+/** Starts the server with a data folder of its own. */
+export async function startRealServer(): Promise<RealServer> {
+  await bundleServer();
+  const port = await freePort();
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), "pagewell-sync-it-"));
+  const dataDir = path.join(root, "data");
+  const webDist = path.join(root, "web-dist");
+  fs.mkdirSync(webDist, { recursive: true });
+  fs.writeFileSync(path.join(webDist, "index.html"), "<!doctype html><title>Pagewell</title>");
+  const url = `http://127.0.0.1:${port}`;
+  let child: ChildProcess | null = null;
+
+  const launch = async () => {
+    const started = spawn(process.execPath, [BUNDLE], {
+      env: {
+        ...process.env,
+        PAGEWELL_PORT: String(port),
+        PAGEWELL_HOST: "127.0.0.1",
+        PAGEWELL_DATA_DIR: dataDir,
+        PAGEWELL_WEB_DIST: webDist,
+        PAGEWELL_LOG_LEVEL: "error",
+        PAGEWELL_AUTH_RATE_MAX: "1000",
+      },
+      stdio: ["ignore", "ignore", "inherit"],
+    });
+    child = started;
+    try {
+      await waitUntilServing(url, started);
+    } catch (error) {
+      started.kill("SIGKILL");
+      throw error;
+    }
+  };
+  const halt = async (signal: NodeJS.Signals) => {
+    const running = child;
+    child = null;
+    if (!running || running.exitCode !== null) return;
+    const exited = new Promise((r) => running.once("exit", r));
+    running.kill(signal);
+    await Promise.race([exited, new Promise((r) => setTimeout(r, 5000))]);
+    if (running.exitCode === null && running.signalCode === null) running.kill("SIGKILL");
+  };
+
+  await launch();
+  return {
+    url,
+    dataDir,
+    kill: () => halt("SIGKILL"),
+    restart: launch,
+    async stop() {
+      await halt("SIGTERM");
+      fs.rmSync(root, { recursive: true, force: true });
+    },
+  };
+}
+
+let accounts = 0;
+
+/** Signs a new user up, verifies the mailed link and signs in: gives the bearer token and user id. */
+export async function signUpUser(server: RealServer): Promise<{ token: string; userId: string }> {
+  accounts += 1;
+  const email = `sync${accounts}-${Date.now()}@example.com`;
+  const password = "correct horse battery";
+  const post = (p: string, body: unknown, headers: Record<string, string> = {}) =>
+    fetch(server.url + p, {
+      method: "POST",
+      headers: { "content-type": "application/json", ...headers },
+      body: JSON.stringify(body),
+    });
+  const up = await post("/api/auth/sign-up/email", {
+    email,
+    password,
+    name: "Sync Tester",
+    handle: `sync-${accounts}-${Date.now().toString(36)}`,
+    callbackURL: "/verify-email",
+  });
+  if (!up.ok) throw new Error(`sign-up failed: ${up.status} ${await up.text()}`);
+  const outbox = path.join(server.dataDir, "outbox");
+  const mail = fs
+    .readdirSync(outbox)
+    .map(
+      (name) =>
+        JSON.parse(fs.readFileSync(path.join(outbox, name), "utf8")) as {
+          to: string;
+          text: string;
+        },
+    )
+    .find((m) => m.to === email);
+  const link = new URL(/https?:\/\/\S+/.exec(mail?.text ?? "")?.[0] ?? "");
+  await fetch(
+    `${server.url}/api/auth/verify-email?token=${encodeURIComponent(link.searchParams.get("token") ?? "")}`,
+    {
+      redirect: "manual",
+    },
+  );
+  const signIn = await post("/api/auth/sign-in/email", { email, password });
+  const token = signIn.headers.get("set-auth-token");
+  if (!signIn.ok || !token) throw new Error(`sign-in failed: ${signIn.status}`);
+  const session = await fetch(`${server.url}/api/auth/get-session`, {
+    headers: { authorization: `Bearer ${token}` },
+  });
+  const { user } = (await session.json()) as { user: { id: string } };
+  return { token, userId: user.id };
+}
+
+/** Ends a session on the server, so its token is refused from now on. */
+export async function signOut(server: RealServer, token: string): Promise<void> {
+  await fetch(`${server.url}/api/auth/sign-out`, {
+    method: "POST",
+    headers: { "content-type": "application/json", authorization: `Bearer ${token}` },
+    body: "{}",
+  });
+}
