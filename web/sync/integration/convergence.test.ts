@@ -111,7 +111,7 @@ describe("two devices against the real server", () => {
     await a.sync.purge([id]);
     expect(a.store.docs.has(id)).toBe(false);
     await eventually(
-      async () => (await a.store.getMeta("purge-queue")) === "[]",
+      async () => String(await a.store.getMeta("purge-queue")) === "[]",
       "the server delete",
     );
     expect(await b.sync.fetchDoc(id)).toBe("not_found");
