@@ -24,7 +24,13 @@ import {
   touchPage,
 } from "./pageEdits";
 import { deletePage, duplicatePage, purgePage, restorePage } from "./pageLifecycle";
-import { movePage, movePageBy, movePageRelative, movePageToSection } from "./pageMoves";
+import {
+  isInvalidParent,
+  movePage,
+  movePageBy,
+  movePageRelative,
+  movePageToSection,
+} from "./pageMoves";
 import { readPages, type PageEntry } from "./pages";
 import { setWorkspaceIcon, setWorkspaceName } from "./metaEdits";
 import {
@@ -338,6 +344,11 @@ describe("moving pages", () => {
 
   it("refuses to move a page under itself or its descendants", () => {
     const ws = siblings();
+    expect([
+      isInvalidParent(ws, "a", "a11"),
+      isInvalidParent(ws, "a", null),
+      isInvalidParent(ws, "a11", "a"),
+    ]).toEqual([true, false, false]);
     expect(() => movePage(ws, "a", "a11")).toThrow("Cannot move a page into itself");
     expect(movePageRelative(ws, "a", "a", "after")).toBe(false);
     expect(movePageRelative(ws, "a", "a1", "inside")).toBe(false);

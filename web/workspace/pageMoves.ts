@@ -2,6 +2,7 @@ import type * as Y from "yjs";
 import { PAGE_ORIGIN } from "./origins";
 import { findPage, requirePage } from "./pageAccess";
 import { placePage, type Placement } from "./placement";
+import { DEFAULT_SECTION_ID } from "./sections";
 import { descendantIds } from "./tree";
 import { sectionIn, slotSiblings, viewTree, type TreeView } from "./treeView";
 
@@ -45,7 +46,7 @@ export function movePageRelative(
   if (position === "inside") {
     move(ws, view, pageId, {
       parentId: targetId,
-      index: slotSiblings(view, targetId, "", pageId).length,
+      index: slotSiblings(view, targetId, DEFAULT_SECTION_ID, pageId).length,
     });
     return true;
   }

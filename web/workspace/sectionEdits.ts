@@ -13,8 +13,8 @@ import { lastOf } from "./treeView";
 /** What happens to a deleted section's pages. */
 export type DeleteSectionMode = "move" | "trash";
 
-/** A section name with white space collapsed, trimmed and cut to the longest allowed length. */
-export function normalizeSectionName(name: string): string {
+// White space collapsed, trimmed, then cut to the longest allowed length.
+function normalizeSectionName(name: string): string {
   return name.replace(/\s+/g, " ").trim().slice(0, MAX_SECTION_NAME);
 }
 

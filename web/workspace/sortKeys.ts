@@ -32,8 +32,3 @@ export function keysBetween(
 export function keysAfter(last: string | null, count: number): string[] {
   return keysBetween(last, null, count) ?? keysBetween(null, null, count) ?? [];
 }
-
-/** An empty stored key means "no key" to the fractional index. */
-export function keyOrNull(key: string | undefined): string | null {
-  return key ? key : null;
-}

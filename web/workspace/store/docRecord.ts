@@ -19,10 +19,8 @@ declare const storedMark: unique symbol;
 /** A value read back from the browser database that has not been checked yet. */
 export type StoredValue = { readonly [storedMark]: true };
 
-/** An empty update: the state of a document with no content. */
+// An empty update: the state of a document with no content; no longer state is content-free.
 const EMPTY_STATE = [0, 0];
-/** A state this short holds no content. */
-export const EMPTY_STATE_LENGTH = EMPTY_STATE.length;
 
 /** A fresh record for a document that has never been stored. */
 export function emptyRecord(): DocRecord {
@@ -39,7 +37,7 @@ export function emptyRecord(): DocRecord {
 
 /** True when the record's state holds no content. */
 export function isEmptyState(record: DocRecord): boolean {
-  return record.state.length <= EMPTY_STATE_LENGTH;
+  return record.state.length <= EMPTY_STATE.length;
 }
 
 function readDerived(value: unknown): DerivedText | null {
