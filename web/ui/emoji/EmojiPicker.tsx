@@ -214,9 +214,18 @@ function EmojiTab({ onPick }: { onPick: (emoji: string) => void }) {
   }, [set]);
 
   useLayoutEffect(() => {
-    const measured = Math.floor(grid.current?.clientWidth ?? 0);
-    if (measured > 0 && measured !== width) setWidth(measured);
-  });
+    const element = grid.current;
+    if (!element) return;
+    const measure = () => {
+      const measured = Math.floor(element.clientWidth);
+      if (measured > 0) setWidth(measured);
+    };
+    measure();
+    if (typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, []);
 
   const searching = query.trim() !== "";
   const columns = Math.max(1, Math.floor(width / cell));
