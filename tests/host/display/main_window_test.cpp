@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host_under_test.h"
+#include "lib.h"
 
 namespace pagewell::testing {
 namespace {
@@ -110,6 +111,16 @@ TEST(MainWindow, renders_frames_while_hidden_and_keeps_its_page_when_first_shown
   EXPECT_EQ(script_value(host, next_frame), R"("visible")");
   EXPECT_EQ(script_value(host, "return window.keptAcrossShow"), "42");
   EXPECT_EQ(host.started_urls().size(), 1u);
+}
+
+TEST(MainWindowDeathTest, setup_stops_the_host_when_the_configuration_has_no_main_window) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  HostUnderTest host;
+  AppContext without_main = host.context();
+  without_main.windows.front().label = "other";
+  EXPECT_EXIT(setup_app(host.application(), without_main, {kDefaultServerUrl, false}),
+              ::testing::ExitedWithCode(101),
+              "\\[pagewell\\] the configuration must define the main window");
 }
 
 TEST(MainWindow, hands_the_server_address_to_page_scripts_intact) {
