@@ -1,0 +1,90 @@
+import { HorizontalRuleNode } from "@lexical/extension";
+import { ORDERED_LIST, type ElementTransformer } from "@lexical/markdown";
+import { $isRootNode, $createParagraphNode, type LexicalNode } from "lexical";
+import { $createCalloutNode, $isCalloutNode, CalloutNode } from "../nodes/CalloutNode";
+import {
+  $buildToggle,
+  $isToggleContentNode,
+  ToggleContentNode,
+  ToggleNode,
+  ToggleTitleNode,
+} from "../nodes/ToggleNode";
+import { $exportMarkdownBlocks } from "./nestedMarkdown";
+
+/** "---", "***" or "___" makes a horizontal rule. */
+export const HR: ElementTransformer = {
+  type: "element",
+  dependencies: [HorizontalRuleNode],
+  regExp: /^(?:---|\*\*\*|___)\s?$/,
+  export: (node) => (node instanceof HorizontalRuleNode ? "---" : null),
+  replace: (parent, _children, _match, isImport) => {
+    const rule = new HorizontalRuleNode();
+    // While typing in the last paragraph the paragraph stays below the rule for more typing.
+    if (isImport || parent.getNextSibling()) parent.replace(rule);
+    else parent.insertBefore(rule);
+    if (!isImport) rule.selectNext();
+  },
+};
+
+/** Typing ">> " at the start of a top-level paragraph makes a toggle. */
+export const TOGGLE_SHORTCUT: ElementTransformer = {
+  type: "element",
+  dependencies: [ToggleNode, ToggleTitleNode, ToggleContentNode],
+  regExp: /^>>\s/,
+  export: () => null,
+  replace: (parent, children, _match, isImport) => {
+    const container = parent.getParent();
+    if (
+      isImport ||
+      !($isRootNode(container) || $isToggleContentNode(container) || $isCalloutNode(container))
+    ) {
+      return false;
+    }
+    const toggle = $buildToggle(children);
+    parent.replace(toggle);
+    toggle.getTitle()?.selectEnd();
+  },
+};
+
+/** "> 💡 text" makes a callout with that emoji. */
+export const CALLOUT: ElementTransformer = {
+  type: "element",
+  dependencies: [CalloutNode],
+  // A trailing space may be lost by other editors, so an empty head line still counts.
+  regExp: /^>\s?(\p{Extended_Pictographic}\uFE0F?)(?:\s+|$)/u,
+  export: (node) => {
+    if (!$isCalloutNode(node)) return null;
+    const lines = $exportMarkdownBlocks(node).split("\n");
+    return lines
+      .map((line, index) => (index === 0 ? `> ${node.getEmoji()} ${line}` : `> ${line}`))
+      .join("\n");
+  },
+  replace: (parent, children, match, isImport) => {
+    if (!isImport) return false;
+    parent.replace($createCalloutNode(match[1]).append($createParagraphNode().append(...children)));
+  },
+};
+
+/** "> text" right after a callout adds a paragraph to it. */
+export const CALLOUT_CONTINUATION: ElementTransformer = {
+  type: "element",
+  dependencies: [CalloutNode],
+  regExp: /^>\s/,
+  export: () => null,
+  replace: (parent, children, _match, isImport) => {
+    const previous: LexicalNode | null = parent.getPreviousSibling();
+    if (!isImport || !$isCalloutNode(previous)) return false;
+    previous.append($createParagraphNode().append(...children));
+    parent.remove();
+  },
+};
+
+/** "1) " imports as a numbered item; typing it does nothing. */
+export const ORDERED_LIST_PAREN: ElementTransformer = {
+  type: "element",
+  dependencies: ORDERED_LIST.dependencies,
+  regExp: /^(\s*)(\d{1,})\)\s/,
+  export: () => null,
+  replace: (parent, children, match, isImport) =>
+    isImport ? ORDERED_LIST.replace(parent, children, match, isImport) : false,
+};

@@ -1,0 +1,150 @@
+// @vitest-environment node
+import { $convertFromMarkdownString, $convertToMarkdownString } from "@lexical/markdown";
+import { $getRoot } from "lexical";
+import { describe, expect, it } from "vitest";
+import { edit, outline, read, rootJSON } from "../test-support/editorHarness";
+import { MARKDOWN_TRANSFORMERS } from "./markdownTransformers";
+import { hasMarkdownTable, splitTableRow } from "./tableTransformer";
+
+const M = (n: number) => `00000000-0000-4000-8000-${String(n).padStart(12, "0")}`;
+const img = (n: number, caption = "") => `![${caption}](media:image/${M(n)})`;
+
+function importMarkdown(markdown: string, preserveNewLines = false) {
+  return edit(() => {
+    $convertFromMarkdownString(markdown, MARKDOWN_TRANSFORMERS, undefined, preserveNewLines);
+  });
+}
+
+function exportMarkdown(
+  editor: ReturnType<typeof importMarkdown>,
+  preserveNewLines = true,
+): string {
+  return read(editor, () =>
+    $convertToMarkdownString(MARKDOWN_TRANSFORMERS, undefined, preserveNewLines),
+  );
+}
+
+function types(editor: ReturnType<typeof importMarkdown>): string {
+  return rootJSON(editor)
+    .map((node) => node.type)
+    .join(",");
+}
+
+describe("Markdown round trips", () => {
+  it.each([
+    [
+      "headings and paragraphs",
+      "# Title\nSome **bold** and *italic* and ~~gone~~ and ==marked== and `code`",
+    ],
+    ["a kept bullet marker and nested items", "* one\n    - two\n* three"],
+    ["numbered items", "1. a\n2. b"],
+    ["to-do items", "- [ ] open\n- [x] done"],
+    ["a quote and a link", "> quoted\n[site](https://example.com)"],
+    ["a code block holding a fence", "````js\nconst a = 1;\n```\n````"],
+    ["a horizontal rule", "---"],
+    ["a gallery of three images", `${img(1, "a")} ${img(2)} ${img(3, "c")}`],
+    ["a media reference with a name", `![cap](media:file/${M(4)} "report.pdf")`],
+    ["a link preview", "https://example.com/page"],
+    ["a callout with a warning emoji and two paragraphs", "> \u26A0\uFE0F first\n> second"],
+    [
+      "an open toggle with a nested closed toggle",
+      "<details open>\n<summary>Outer **bold**</summary>\n\ninside\n<details>\n<summary>Inner</summary>\n\ndeep\n\n</details>\n\n</details>",
+    ],
+    [
+      "a table with an escaped bar and a cell of two paragraphs",
+      "| a \\| b | c |\n| --- | --- |\n| one<br>two |  |",
+    ],
+  ])("keeps %s", (_name, markdown) => {
+    expect(exportMarkdown(importMarkdown(markdown, true))).toBe(markdown);
+  });
+});
+
+describe("Markdown import", () => {
+  it.each([
+    [
+      "eleven image references give galleries of nine and two",
+      Array.from({ length: 11 }, (_, i) => img(i)).join(" "),
+      "pgw-gallery,pgw-gallery",
+    ],
+    [
+      "ten image references give a gallery of nine and one image",
+      Array.from({ length: 10 }, (_, i) => img(i)).join("\t"),
+      "pgw-gallery,pgw-image",
+    ],
+    ["a media reference with trailing spaces is still media", `${img(1)}   `, "pgw-image"],
+    ["a media reference followed by words stays text", `${img(1)} and more`, "paragraph"],
+    [">> and a space stays a paragraph on import", ">> not a toggle", "paragraph"],
+    [
+      "a details line without its end stays text",
+      "<details>\n<summary>x</summary>\nbody",
+      "paragraph",
+    ],
+    ["a > line after a callout joins it", "> \u{1F4A1} head\n> more", "pgw-callout"],
+    ["a > line after a paragraph is a quote", "text\n\n> more", "paragraph,quote"],
+    ["a pipe line without a delimiter row is a paragraph", "| a | b |", "paragraph"],
+    ["digits and a parenthesis make a numbered item", "1) first", "list"],
+    ["a link with a credential is no preview", "https://user:pw@example.com/", "paragraph"],
+  ])("%s", (_name, markdown, expected) => {
+    expect(types(importMarkdown(markdown))).toBe(expected);
+  });
+
+  it("keeps 500 of 600 table rows and 64 of 70 columns", () => {
+    const row = `|${" x |".repeat(70)}`;
+    const markdown = [
+      row,
+      `|${" --- |".repeat(70)}`,
+      ...Array.from({ length: 599 }, () => row),
+    ].join("\n");
+    const sizes = read(importMarkdown(markdown), () => {
+      const table = $getRoot().getFirstChildOrThrow<import("@lexical/table").TableNode>();
+      return [
+        table.getChildrenSize(),
+        table.getFirstChildOrThrow<import("@lexical/table").TableRowNode>().getChildrenSize(),
+      ];
+    });
+    expect(sizes).toEqual([500, 64]);
+  });
+
+  it("builds nested toggles with the right open states", () => {
+    const editor = importMarkdown(
+      "<details open>\n<summary>A</summary>\n<details>\n<summary>B</summary>\nb\n</details>\n</details>",
+    );
+    const [toggle] = rootJSON(editor) as unknown as {
+      open?: boolean;
+      children: { children: { type: string; open?: boolean }[] }[];
+    }[];
+    expect(toggle?.open).toBeUndefined();
+    expect(toggle?.children[1]?.children[0]).toMatchObject({ type: "pgw-toggle", open: false });
+    expect(outline(rootJSON(editor)[0]!)).toContain("pgw-toggle-title[text:B]");
+  });
+});
+
+describe("Markdown export", () => {
+  it("writes numbered items with a dot and separates blocks by blank lines in the normal mode", () => {
+    const editor = importMarkdown("1) a\n2) b\n\nafter");
+    expect(exportMarkdown(editor, false)).toBe("1. a\n2. b\n\nafter");
+  });
+
+  it("drops underline, which has no Markdown form", () => {
+    const editor = importMarkdown("plain");
+    edit(() => {
+      $getRoot().getFirstDescendant<import("lexical").TextNode>()?.toggleFormat("underline");
+    }, editor);
+    expect(exportMarkdown(editor)).toBe("plain");
+  });
+});
+
+describe("table rows", () => {
+  it.each([
+    ["| a | b |", ["a", "b"]],
+    ["| a \\| b | c \\|", ["a | b", "c |"]],
+    ["  |x|", ["x"]],
+  ])("splits %s", (line, cells) => {
+    expect(splitTableRow(line)).toEqual(cells);
+  });
+
+  it("finds a table only where a delimiter row follows", () => {
+    expect(hasMarkdownTable("text\n| a | b |\n|:--|--:|")).toBe(true);
+    expect(hasMarkdownTable("| a | b |\n| x | y |")).toBe(false);
+  });
+});
