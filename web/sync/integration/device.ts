@@ -25,6 +25,8 @@ export interface Device {
   live: LiveSync | null;
   /** Count of HTTP sync requests made by this device. */
   httpSyncs(): number;
+  /** Count of every HTTP request made by this device's transport. */
+  requests(): number;
   logs: string[];
   close(): Promise<void>;
 }
@@ -37,8 +39,13 @@ export async function makeDevice(
 ): Promise<Device> {
   const store = new MemoryDocStore();
   const logs: string[] = [];
+  let requests = 0;
   const transport = new HttpTransport({
     baseUrl: server.url,
+    fetch: (input, init) => {
+      requests++;
+      return fetch(input, init);
+    },
     headers: () => ({ authorization: `Bearer ${token}` }),
     ...(timeoutMs ? { timeoutMs } : {}),
   });
@@ -71,6 +78,7 @@ export async function makeDevice(
     sync,
     live: liveSync,
     httpSyncs: () => syncs,
+    requests: () => requests,
     logs,
     async close() {
       liveSync?.stop();
