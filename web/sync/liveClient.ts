@@ -198,7 +198,12 @@ export class LiveClient {
 
   private async authenticate(socket: LiveSocket): Promise<void> {
     if (!this.isCurrent(socket) || !this.options.authToken) return;
-    const token = await this.options.authToken();
-    if (token && this.isCurrent(socket)) socket.send(JSON.stringify({ t: "auth", token }));
+    try {
+      const token = await this.options.authToken();
+      if (token && this.isCurrent(socket)) socket.send(JSON.stringify({ t: "auth", token }));
+    } catch (error) {
+      // Without its token the server closes the socket with 4401, which asks for a new sign-in check.
+      this.options.log?.(`live auth failed: ${String(error)}`);
+    }
   }
 }

@@ -206,7 +206,7 @@ describe("SyncService change feed", () => {
     expect(await b.store.getMeta(CHANGES_CURSOR_KEY)).toBe(String(server.docs.get("p1")!.seq));
   });
 
-  it("moves the cursor past a refused entry but keeps it on a network failure", async () => {
+  it("does not stall the change-feed cursor on a refused entry, but keeps it on a network failure", async () => {
     const server = new FakeSyncServer();
     server.pageSize = 1;
     server.announce("gone");

@@ -425,7 +425,13 @@ export class SyncService {
     if (!entry) return;
     entry.refs--;
     if (entry.refs > 0) return;
-    await this.persist(id);
+    try {
+      await this.persist(id);
+    } catch (error) {
+      // Keep the document in memory; the next flush or stop writes it again.
+      this.log(`persist ${id} failed: ${String(error)}`);
+      return;
+    }
     if (entry.refs > 0 || this.openDocs.get(id) !== entry) return;
     this.timers.clearTimeout(entry.persistTimer);
     this.openDocs.delete(id);
@@ -517,7 +523,8 @@ export class SyncService {
     if (!this.status.online) return { kind: "skipped", reason: "offline" };
     if (this.purged.has(id)) return { kind: "skipped", reason: "rejected" };
     // Edits reach the local store before the network sees them.
-    if (this.openDocs.get(id)?.persistTimer) await this.persist(id);
+    const open = this.openDocs.get(id);
+    if (open && open.persistTimer !== null) await this.persist(id);
     const record = (await this.locks.run(id, () => this.store.load(id))) ?? emptyRecord();
     let temp: Y.Doc | null = null;
     const docAtStart = this.openDocs.get(id)?.doc ?? (temp = new Y.Doc());
@@ -579,9 +586,8 @@ export class SyncService {
 
   private request(id: string, access: boolean): Promise<SyncResult> {
     const running = this.runs.get(id);
-    this.dispatch(id, { type: "syncNow", access });
-    const run = this.runs.get(id) ?? running;
-    return run ?? Promise.resolve({ kind: "skipped", reason: "rejected" });
+    if (this.dispatch(id, { type: "syncNow", access })) return this.runs.get(id)!;
+    return running ?? Promise.resolve({ kind: "skipped", reason: "rejected" });
   }
 
   /** Pushes a document now; true when the run succeeded. */
