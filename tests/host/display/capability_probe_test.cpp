@@ -20,10 +20,14 @@ TEST(CapabilityProbe, the_app_origin_offers_the_storage_and_script_features_the_
 
   EXPECT_EQ(report["origin"], "pgw-app://localhost");
   EXPECT_EQ(report["secureContext"], "true");
-  for (const char* capability : {"indexedDB", "localStorage", "originPrivateFileSystem",
-                                 "webAssemblyStreaming", "moduleWorker", "randomUUID"}) {
+  for (const char* capability :
+       {"indexedDB", "localStorage", "originPrivateFileSystem", "storageEstimate", "cacheStorage",
+        "webAssemblyStreaming", "moduleWorker", "randomUUID"}) {
     EXPECT_EQ(report[capability], "ok") << capability;
   }
+  // Writing files of the origin private file system (createWritable, createSyncAccessHandle) is
+  // not offered by WebKitGTK 2.50 even with its file system features on; the report above shows
+  // whether that changed.
 }
 
 }  // namespace
