@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "bench_report.h"
@@ -35,15 +36,19 @@ AppContext build_context_on_large_stack(const EmbeddedAssetSet& assets) {
 
 // The web client shows "main" itself once it has painted; this covers a page that never does.
 void start_show_fallback(shell::MainThreadPoster poster) {
-  std::thread([poster] {
-    std::this_thread::sleep_for(kShowFallbackDelay);
-    poster.post([](shell::Application& application) {
-      shell::Window* window = application.find_window(kMainWindowLabel);
-      if (window && !window->is_visible()) {
-        window->show();
-      }
-    });
-  }).detach();
+  try {
+    std::thread([poster] {
+      std::this_thread::sleep_for(kShowFallbackDelay);
+      poster.post([](shell::Application& application) {
+        shell::Window* window = application.find_window(kMainWindowLabel);
+        if (window && !window->is_visible()) {
+          window->show();
+        }
+      });
+    }).detach();
+  } catch (const std::system_error&) {
+    fatal("failed to spawn thread");
+  }
 }
 
 int run_event_loop(const AppContext& context, const HostSettings& settings) {

@@ -37,10 +37,8 @@ void finish_script(GObject* view, GAsyncResult* result, gpointer data) {
 }
 
 // WebKitGTK ships these web features switched off, while the web client relies on them as it
-// does in browsers: navigator.storage (quota estimates, the origin private file system) and
-// writable file streams of that file system.
-constexpr const char* kEnabledFeatures[] = {"StorageAPI", "StorageAPIEstimate", "FileSystem",
-                                            "FileSystemWritableStream"};
+// does in browsers: navigator.storage with its quota estimate and the origin private file system.
+constexpr const char* kEnabledFeatures[] = {"StorageAPI", "StorageAPIEstimate", "FileSystem"};
 
 WebKitSettings* settings_with_client_features() {
   WebKitSettings* settings = webkit_settings_new();
