@@ -171,6 +171,19 @@ describe("SyncService documents", () => {
     expect(compute).toHaveBeenCalledOnce();
   });
 
+  it("keeps a document in memory when its last write on release fails, and writes it on flush", async () => {
+    const { store, service, logs } = device(new FakeSyncServer());
+    const doc = await service.open("p1");
+    type(doc, "unsaved");
+    store.failNextSave = new Error("QuotaExceededError");
+    await service.release("p1");
+    expect(logs.join()).toContain("persist p1 failed");
+    await service.flush();
+    const copy = new Y.Doc();
+    Y.applyUpdate(copy, store.docs.get("p1")!.state);
+    expect(body(copy)).toBe("unsaved");
+  });
+
   it("survives a failed local write and persists on the next change", async () => {
     const { store, service, logs } = device(new FakeSyncServer());
     const doc = await service.open("p1");
