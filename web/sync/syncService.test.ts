@@ -246,6 +246,25 @@ describe("SyncService change feed", () => {
     expect(await flaky.store.getMeta(CHANGES_CURSOR_KEY)).toBe(String(server.lastSeq));
   });
 
+  it("lets callers wait for the first pull, up to a timeout", async () => {
+    const server = new FakeSyncServer();
+    const { service } = device(server);
+    let early = false;
+    void service.whenPulled(5000).then(() => (early = true));
+    await vi.advanceTimersByTimeAsync(4999);
+    expect(early).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(early).toBe(true);
+    const pulled = vi.fn();
+    service.onPulled(pulled);
+    let waited = false;
+    void service.whenPulled(60_000).then(() => (waited = true));
+    await service.start();
+    await vi.advanceTimersByTimeAsync(0);
+    expect([waited, pulled.mock.calls.length]).toEqual([true, 1]);
+    await expect(service.whenPulled(1)).resolves.toBeUndefined();
+  });
+
   it("reports a failed pull by the error's name and message", async () => {
     const server = new FakeSyncServer();
     const { service } = device(server);
