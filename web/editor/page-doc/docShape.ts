@@ -1,0 +1,49 @@
+import * as Y from "yjs";
+
+/** Name of the rich-text sequence that holds a page's editor state. */
+export const ROOT_NAME = "root";
+
+/** The root sequence of a page document. */
+export function pageRoot(doc: Y.Doc): Y.XmlText {
+  return doc.get(ROOT_NAME, Y.XmlText);
+}
+
+/** True when nothing was ever written into the page document. */
+export function isEditorDocEmpty(doc: Y.Doc): boolean {
+  return pageRoot(doc).length === 0;
+}
+
+/** True for a page that is empty or holds just one empty paragraph. */
+export function hasNoContent(doc: Y.Doc): boolean {
+  const root = pageRoot(doc);
+  if (root.length === 0) return true;
+  if (root.length !== 1) return false;
+  const [only] = root.toDelta() as { insert: unknown }[];
+  const block = only?.insert;
+  return (
+    block instanceof Y.XmlText && block.length === 0 && block.getAttribute("__type") === "paragraph"
+  );
+}
+
+function typeOf(value: unknown): unknown {
+  if (value instanceof Y.XmlText || value instanceof Y.XmlElement)
+    return value.getAttribute("__type");
+  if (value instanceof Y.Map) return value.get("__type");
+  return undefined;
+}
+
+/** Adds every node type stored under a shared type that the test refuses; returns the set. */
+export function unknownNodeTypes(
+  shared: unknown,
+  isKnown: (type: string) => boolean,
+  found: Set<string> = new Set(),
+): Set<string> {
+  const type = typeOf(shared);
+  if (typeof type === "string" && !isKnown(type)) found.add(type);
+  if (shared instanceof Y.XmlText) {
+    for (const op of shared.toDelta() as { insert: unknown }[]) {
+      if (op.insert instanceof Y.AbstractType) unknownNodeTypes(op.insert, isKnown, found);
+    }
+  }
+  return found;
+}
