@@ -9,6 +9,7 @@ APT_PACKAGES=(
   libbrotli-dev brotli libsodium-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev
   libsecret-1-dev gnome-keyring dbus dbus-x11
+  libcurl4-openssl-dev libarchive-dev libidn2-dev minisign
   xvfb xauth
   chromium
 )
