@@ -41,6 +41,19 @@ export interface AttachOptions {
   onUnsupported?: (types: string[]) => void;
 }
 
+// Only these node types have normalising transforms; touching others would cost time for nothing.
+const SHAPED_TYPES = new Set([
+  "pgw-toggle",
+  "pgw-toggle-title",
+  "pgw-toggle-content",
+  "pgw-callout",
+  "list",
+  "listitem",
+  "table",
+  "tablerow",
+  "tablecell",
+]);
+
 const undoManagers = new WeakMap<LexicalEditor, Y.UndoManager>();
 const bootstrapping = new WeakSet<Binding>();
 
@@ -85,8 +98,9 @@ export function attachSharedDoc(
 ): BindingHandle {
   const inert = !options.provider;
   const provider = options.provider ?? createInertProvider();
-  const binding = createBinding(editor, provider, id, doc, new Map([[id, doc]]));
   const root = pageRoot(doc);
+  const stale = (root as unknown as { _collabNode?: unknown })._collabNode !== undefined;
+  const binding = createBinding(editor, provider, id, doc, new Map([[id, doc]]));
   const isKnown = (type: string) => editor._nodes.has(type);
   let blocked = false;
 
@@ -115,7 +129,10 @@ export function attachSharedDoc(
     if (keys.length === 0) return;
     editor.update(
       () => {
-        for (const key of keys) $getNodeByKey(key)?.markDirty();
+        for (const key of keys) {
+          const node = $getNodeByKey(key);
+          if (node && SHAPED_TYPES.has(node.getType())) node.markDirty();
+        }
       },
       { discrete: true, tag: SKIP_UNDO_TAG },
     );
@@ -201,7 +218,7 @@ export function attachSharedDoc(
   if (existing.size > 0) {
     block(existing);
   } else if (root.length > 0) {
-    forgetCollabNodes(root, false);
+    if (stale) forgetCollabNodes(root, false);
     editor.update(
       () => {
         binding.root.applyChildrenYjsDelta(binding, root.toDelta());
