@@ -1,5 +1,4 @@
 import { useLayoutEffect, useState } from "react";
-import { DeleteForeverButton } from "./DeleteForeverButton";
 import { FeedbackProvider } from "../feedback/FeedbackProvider";
 import { Button } from "../kit/Button";
 import { Input } from "../kit/Input";
@@ -10,6 +9,8 @@ import { setColorway } from "../theme/colorwayPreference";
 import { initTheme } from "../theme/themePreference";
 import { ThemeToggleButton } from "../theme/ThemeToggleButton";
 import { useRootColorway } from "../theme/useRootColorway";
+import { DeleteForeverButton } from "./DeleteForeverButton";
+import { IconButton } from "./IconButton";
 
 const VARIANTS = ["default", "destructive", "outline", "secondary", "ghost", "link"] as const;
 
@@ -52,6 +53,7 @@ export function KitPreview() {
             <Label htmlFor="kit-switch">Sync on mobile data</Label>
           </div>
           <DeleteForeverButton />
+          <IconButton />
         </div>
       </main>
     </FeedbackProvider>

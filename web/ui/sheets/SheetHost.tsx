@@ -11,7 +11,7 @@ import {
   SHEET_OPEN_MS,
 } from "../motion/constants";
 import { prefersReducedMotion } from "../motion/reducedMotion";
-import { removeSheet, useSheetEntries, type SheetEntry } from "./sheetRegistry";
+import { removeSheet, topSheetId, useSheetEntries, type SheetEntry } from "./sheetRegistry";
 
 function openSheet(panel: HTMLElement, dim: HTMLElement): void {
   if (prefersReducedMotion()) {
@@ -84,6 +84,17 @@ function SheetView({ entry }: { entry: SheetEntry }) {
     // A cancelled animation never finishes; the registry's safety timer removes the sheet then.
     animation.onfinish = () => removeSheet(id);
   }, [leaving, id]);
+
+  // Escape closes the top sheet, so a keyboard user is never stuck behind one.
+  const onClose = props.onClose;
+  useEffect(() => {
+    if (leaving || !onClose) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === "Escape" && !event.defaultPrevented && topSheetId() === id) onClose();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [leaving, onClose, id]);
 
   const modal = !leaving && !!props.panelProps?.["aria-modal"];
   return (

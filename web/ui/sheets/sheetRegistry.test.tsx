@@ -70,7 +70,8 @@ describe("BottomSheet", () => {
     );
     expect(screen.getByTestId("my-sheet").textContent).toBe("Hello");
     fireEvent.click(screen.getByTestId("my-dim"));
-    expect(onClose).toHaveBeenCalledTimes(1);
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(onClose).toHaveBeenCalledTimes(2);
 
     rerender(<sheets.SheetHost host="root" />);
     // Opened from the keyboard means no animation, so leaving removes it at once.

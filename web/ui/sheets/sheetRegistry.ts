@@ -83,6 +83,13 @@ export function leaveSheet(id: number): void {
   }, SHEET_LEAVE_SAFETY_MS);
 }
 
+/** The id of the sheet on top: the last one not leaving. */
+export function topSheetId(): number | null {
+  for (let i = entries.length - 1; i >= 0; i--)
+    if (!(entries[i] as SheetEntry).leaving) return (entries[i] as SheetEntry).id;
+  return null;
+}
+
 function subscribe(listener: () => void): () => void {
   listeners.add(listener);
   return () => {
