@@ -9,6 +9,7 @@ import { cn } from "../kit/cn";
 import { EASE_OUT } from "../motion/constants";
 import { prefersReducedMotion } from "../motion/reducedMotion";
 import { toastKeyboardLift, toastObstruction, useKeyboardFrame } from "./keyboardFrame";
+import { KEYBOARD_TOOLBAR_HEIGHT, useKeyboardToolbarShown } from "./keyboardToolbar";
 import { TOAST_BOTTOM_PX, type ToastRecord } from "./toastReducer";
 
 const REORDER_MS = 150;
@@ -124,14 +125,13 @@ function Toast({
 export function ToastLayer({
   toasts,
   onAction,
-  toolbarHeight = 0,
 }: {
   toasts: ToastRecord[];
   onAction: (toast: ToastRecord) => void;
-  toolbarHeight?: number;
 }) {
   const frame = useKeyboardFrame();
-  const lift = toastKeyboardLift(toastObstruction(frame, window.innerHeight, toolbarHeight), 0);
+  const toolbar = useKeyboardToolbarShown() ? KEYBOARD_TOOLBAR_HEIGHT : 0;
+  const lift = toastKeyboardLift(toastObstruction(frame, window.innerHeight, toolbar), 0);
   return (
     <div
       className="pointer-events-none fixed inset-x-0 z-[60] px-4"

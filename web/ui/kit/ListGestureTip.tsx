@@ -1,8 +1,7 @@
 import { X } from "lucide-react";
 import { getDevicePref, setDevicePref, useDevicePref } from "../../settings/devicePrefs";
+import { KEYBOARD_TOOLBAR_HEIGHT } from "../feedback/keyboardToolbar";
 
-/** Height of the editor's keyboard toolbar, above which the tip floats. */
-export const KEYBOARD_TOOLBAR_HEIGHT = 45;
 /** The tip's text. */
 export const LIST_GESTURE_TIP =
   "Swipe a line right to indent, left to outdent. Hold \u22EE\u22EE to move.";
