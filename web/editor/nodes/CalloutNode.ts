@@ -56,7 +56,9 @@ export class CalloutNode extends ElementNode {
   }
 
   override updateDOM(prevNode: this, dom: HTMLElement): boolean {
-    if (prevNode.getEmoji() !== this.getEmoji()) dom.setAttribute("data-emoji", this.getEmoji());
+    // Read each version as it stands; the latest-version reading would see the new value twice.
+    const emoji = $getState(this, emojiState, "direct");
+    if ($getState(prevNode, emojiState, "direct") !== emoji) dom.setAttribute("data-emoji", emoji);
     return false;
   }
 

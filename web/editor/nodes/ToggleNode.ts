@@ -34,7 +34,10 @@ export class ToggleNode extends ElementNode {
   }
 
   override updateDOM(prevNode: this, dom: HTMLElement): boolean {
-    if (prevNode.isOpen() !== this.isOpen()) dom.setAttribute("data-open", String(this.isOpen()));
+    // Read each version as it stands; the latest-version reading would see the new value twice.
+    const open = $getState(this, openState, "direct");
+    if ($getState(prevNode, openState, "direct") !== open)
+      dom.setAttribute("data-open", String(open));
     return false;
   }
 

@@ -12,6 +12,7 @@ import {
 } from "lexical";
 import { describe, expect, it, vi } from "vitest";
 import * as Y from "yjs";
+import { $createCalloutNode } from "../nodes/CalloutNode";
 import { $createLinkPreviewNode } from "../nodes/LinkPreviewNode";
 import { $createMediaNode } from "../nodes/MediaNode";
 import { $createTable } from "../table-rules/tableModel";
@@ -268,6 +269,28 @@ describe("binding", () => {
       true,
     );
     expect(lateUnsupported).toHaveBeenCalledWith(["pgw-future"]);
+  });
+
+  it("reads hostile state values from a peer as their parse rules say", async () => {
+    const doc = pageWith(() => [
+      $createCalloutNode().append($createParagraphNode()),
+      $createMediaNode("image", { mediaId: "m", width: 50 }),
+    ]);
+    const { editor } = openPage(doc);
+    const peer = new Y.Doc();
+    Y.applyUpdate(peer, Y.encodeStateAsUpdate(doc));
+    const [callout, image] = (
+      pageRoot(peer).toDelta() as { insert: Y.XmlText | Y.XmlElement }[]
+    ).map((op) => op.insert.getAttribute("__state") as unknown as Y.Map<unknown>);
+    callout?.set("emoji", "\u{1F525}".repeat(100_000));
+    image?.set("width", "250px");
+    image?.set("caption", { html: "<img onerror=alert(1)>" });
+    Y.applyUpdate(doc, Y.encodeStateAsUpdate(peer, Y.encodeStateVector(doc)), "remote");
+    await tick();
+    const [savedCallout, savedImage] = editor.getEditorState().toJSON().root
+      .children as unknown as Record<string, unknown>[];
+    expect(savedCallout?.emoji).toBe("\u{1F525}".repeat(16));
+    expect(savedImage).toEqual({ type: "pgw-image", version: 1, mediaId: "m" });
   });
 
   it("never undoes a skip-undo update and keeps a history-push update as its own step", () => {
