@@ -23,8 +23,9 @@ import { $createCalloutNode, $isCalloutNode } from "../nodes/CalloutNode";
 import { $buildToggle, $isToggleNode } from "../nodes/ToggleNode";
 import { edit, read } from "../test-support/editorHarness";
 import { $getDraggableBlock, $isEmptyBlock } from "./blockQueries";
-import { $duplicateBlock, $insertDivider, $removeBlock } from "./blockEdits";
-import { $moveBlockBy } from "./blockMoves";
+import { $duplicateBlock, $insertBlockAfter, $insertDivider, $removeBlock } from "./blockEdits";
+import { $joinLists, $splitList } from "./listSurgery";
+import { $moveBlock, $moveBlockBy } from "./blockMoves";
 import { $turnInto } from "./turnInto";
 
 type Item = string | [string, ListNode];
@@ -177,6 +178,18 @@ describe("insert, remove and duplicate", () => {
       "bullet[a,b,c]",
     ],
     [
+      "a block inserted after a list item sits before the item's nested list",
+      () => [list("bullet", ["a", list("bullet", "a1")])],
+      () => $insertBlockAfter($byText("a"), "bullet"),
+      "bullet[a,,bullet[a1]]",
+    ],
+    [
+      "a heading inserted after a paragraph follows it",
+      () => [p("a"), p("b")],
+      () => $insertBlockAfter($byText("a"), "h1"),
+      "p(a) h1() p(b)",
+    ],
+    [
       "duplicating a list item copies its nested items after them",
       () => [list("bullet", ["a", list("bullet", "a1")], "b")],
       () => $duplicateBlock($byText("a")),
@@ -229,6 +242,13 @@ describe("move", () => {
       "p(top) p(in) toggle(T)[p(more)]",
     ],
     [
+      "a paragraph moving up into a list with nested items stops before its last item",
+      () => [list("bullet", ["a", list("bullet", "a1", "a2")], "b"), p("x")],
+      "x",
+      "up",
+      "bullet[a,bullet[a1,a2]] p(x) bullet[b]",
+    ],
+    [
       "a list item moving next to a list of its type joins it",
       () => [list("bullet", "a"), p("x"), list("bullet", "b")],
       "b",
@@ -244,6 +264,51 @@ describe("move", () => {
     ],
   ])("%s", (_name, build, text, direction, expected) => {
     expect(run(build, () => $moveBlockBy($byText(text), direction))).toBe(expected);
+  });
+});
+
+describe("move onto a nested target", () => {
+  it("moves a paragraph aimed at a nested item to after that item's top-level owner", () => {
+    const result = run(
+      () => [p("x"), list("bullet", ["a", list("bullet", "a1", "a2")], "b")],
+      () => $moveBlock($byText("x"), $byText("a2"), "after"),
+    );
+    expect(result).toBe("bullet[a,bullet[a1,a2]] p(x) bullet[b]");
+  });
+});
+
+describe("list surgery", () => {
+  it("splits by copying the smaller half and keeps numbering where it belongs", () => {
+    const editor = edit(() => {
+      $getRoot().append(list("number", "1", "2", "3", "4", "5").setStart(3));
+    });
+    const keysBefore = read(editor, () =>
+      $getRoot()
+        .getFirstChildOrThrow<ListNode>()
+        .getChildren()
+        .map((n) => n.getKey()),
+    );
+    edit(() => {
+      const { before, after } = $splitList($getRoot().getFirstChildOrThrow<ListNode>(), 1);
+      // Keep the halves apart so the framework does not merge them again.
+      before?.insertAfter(p("between"));
+      expect(after?.getChildren().map((n) => n.getKey())).toEqual(keysBefore.slice(1));
+    }, editor);
+    expect(read(editor, page)).toBe("number@3[1] p(between) number[2,3,4,5]");
+  });
+
+  it("joins into the larger list and maps each copied item to its copy", () => {
+    const editor = edit(() => {
+      $getRoot().append(list("bullet", "a").setStart(1), p("x"), list("bullet", "b", "c"));
+    });
+    edit(() => {
+      const [first, , second] = $getRoot().getChildren() as [ListNode, LexicalNode, ListNode];
+      const firstItem = first.getFirstChildOrThrow();
+      const { list: survivor, copies } = $joinLists(first, second);
+      expect(survivor.is(second)).toBe(true);
+      expect(copies.get(firstItem.getKey())?.getTextContent()).toBe("a");
+    }, editor);
+    expect(read(editor, page)).toBe("p(x) bullet[a,b,c]");
   });
 });
 
