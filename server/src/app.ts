@@ -1,6 +1,7 @@
 import fastifyRateLimit from "@fastify/rate-limit";
 import Fastify, { type FastifyInstance, type FastifyRequest } from "fastify";
 import { createAuth } from "./auth/createAuth.js";
+import { createSessionReader } from "./auth/sessionReader.js";
 import type { ServerConfig } from "./config.js";
 import type { Db } from "./db/database.js";
 import { registerAccountRoutes } from "./http/accountRoutes.js";
@@ -53,6 +54,7 @@ export async function buildApp({
   const secrets = loadServerSecrets(config.dataDir, config.authSecret);
   const mailer = createMailer(config.mail, now);
   const auth = createAuth({ config, db, secrets, mailer, now });
+  const readSession = createSessionReader(db, secrets.authSecret, now);
   const events = createDocumentEvents();
   const clock = () => now().getTime();
 
@@ -60,11 +62,11 @@ export async function buildApp({
   await registerCors(app, config.allowedOrigins);
   await app.register(fastifyRateLimit, { global: false });
   registerAppConfigRoutes(app);
-  registerAuthRoutes(app, auth, db, secrets.handleSecret);
-  registerAccountRoutes(app, auth, db);
-  registerSyncRoutes(app, { auth, db, events, now: clock });
+  registerAuthRoutes(app, { auth, db, readSession, handleSecret: secrets.handleSecret });
+  registerAccountRoutes(app, readSession, db);
+  registerSyncRoutes(app, { readSession, db, events, now: clock });
   const hub = attachLiveSocket(app, {
-    auth,
+    readSession,
     db,
     events,
     allowedOrigins: config.allowedOrigins,

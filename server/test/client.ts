@@ -1,3 +1,4 @@
+import { DESKTOP_APP_ORIGIN } from "../src/config.js";
 import type { TestServer } from "./helpers.js";
 
 /** An answer as the tests look at it. */
@@ -15,11 +16,16 @@ export class TestClient {
   cookie: string | null = null;
   token: string | null = null;
 
+  private readonly origin: string;
+
+  /** Browsers send their page's origin and the desktop shell its app origin, as real clients do. */
   constructor(
     private readonly server: TestServer,
     readonly mode: "browser" | "desktop" = "browser",
-    private readonly origin: string | null = null,
-  ) {}
+    origin?: string,
+  ) {
+    this.origin = origin ?? (mode === "browser" ? server.url : DESKTOP_APP_ORIGIN);
+  }
 
   async request(
     method: string,
@@ -27,10 +33,13 @@ export class TestClient {
     body?: unknown,
     headers: Record<string, string> = {},
   ): Promise<Answer> {
-    const sent: Record<string, string> = { "content-type": "application/json", ...headers };
-    if (this.origin) sent.origin = this.origin;
+    const sent: Record<string, string> = {
+      "content-type": "application/json",
+      origin: this.origin,
+    };
     if (this.mode === "browser" && this.cookie) sent.cookie = this.cookie;
     if (this.mode === "desktop" && this.token) sent.authorization = `Bearer ${this.token}`;
+    Object.assign(sent, headers);
     const response = await fetch(this.server.url + path, {
       method,
       headers: sent,

@@ -42,7 +42,7 @@ describe("cross-origin rules", () => {
 
   it("lets the desktop read the bearer token header on sign-in", async () => {
     const { email, password } = await signedInUser(server);
-    const desktop = new TestClient(server, "desktop", DESKTOP_APP_ORIGIN);
+    const desktop = new TestClient(server, "desktop");
     const answer = await desktop.request("POST", "/api/auth/sign-in/email", { email, password });
     expect(answer.status).toBe(200);
     expect(answer.headers.get("access-control-expose-headers")).toContain("set-auth-token");

@@ -1,8 +1,8 @@
 import type { FastifyInstance } from "fastify";
-import type { Auth } from "../auth/createAuth.js";
+import type { SessionReader } from "../auth/sessionReader.js";
 import { HANDLE_TAKEN_MESSAGE, handleRefusal, normalizeHandle } from "../auth/handleRules.js";
 import type { Db } from "../db/database.js";
-import { findCaller, requireCaller } from "./caller.js";
+import { requireCaller } from "./caller.js";
 import { fetchHeaders } from "./fetchHeaders.js";
 
 /** Features a client may switch on; all are still in beta, so only beta testers get them. */
@@ -18,7 +18,11 @@ export const BETA_FEATURES = [
 ] as const;
 
 /** Sign-in options, username checks and feature switches. */
-export function registerAccountRoutes(app: FastifyInstance, auth: Auth, db: Db): void {
+export function registerAccountRoutes(
+  app: FastifyInstance,
+  readSession: SessionReader,
+  db: Db,
+): void {
   const ownerOfHandle = db.prepare<[string], { id: string }>(
     `SELECT id FROM "user" WHERE handle = ?`,
   );
@@ -42,14 +46,14 @@ export function registerAccountRoutes(app: FastifyInstance, auth: Auth, db: Db):
       const owner = ownerOfHandle.get(handle);
       if (!owner) return { available: true };
       // Works signed out too (the sign-up form asks); a signed-in user's own name is free to keep.
-      const caller = await findCaller(auth, fetchHeaders(request));
+      const caller = readSession(fetchHeaders(request));
       if (caller?.userId === owner.id) return { available: true };
       return { available: false, reason: "taken", message: HANDLE_TAKEN_MESSAGE };
     },
   );
 
   app.get("/api/features", async (request, reply) => {
-    const caller = await requireCaller(auth, request, reply);
+    const caller = requireCaller(readSession, request, reply);
     if (!caller) return reply;
     return {
       enabled: caller.betaTester ? [...BETA_FEATURES] : [],

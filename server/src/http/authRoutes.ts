@@ -2,7 +2,7 @@ import crypto from "node:crypto";
 import type { FastifyInstance, FastifyReply, FastifyRequest } from "fastify";
 import type { Auth } from "../auth/createAuth.js";
 import type { Db } from "../db/database.js";
-import { findCaller } from "./caller.js";
+import type { SessionReader } from "../auth/sessionReader.js";
 import { fetchHeaders } from "./fetchHeaders.js";
 
 /**
@@ -68,14 +68,13 @@ async function relay(
 /** Mounts the accounts service under /api/auth/, with the session list made safe to show. */
 export function registerAuthRoutes(
   app: FastifyInstance,
-  auth: Auth,
-  db: Db,
-  handleSecret: string,
+  deps: { auth: Auth; db: Db; readSession: SessionReader; handleSecret: string },
 ): void {
+  const { auth, db, readSession, handleSecret } = deps;
   const handleOf = (id: string) => sessionHandle(handleSecret, id);
 
   app.post("/api/auth/revoke-session", async (request, reply) => {
-    const caller = await findCaller(auth, fetchHeaders(request));
+    const caller = readSession(fetchHeaders(request));
     if (!caller) return reply.code(401).send({ code: "UNAUTHORIZED", message: "Sign in again." });
     const handle = (request.body as { token?: unknown } | undefined)?.token;
     const sessions = db
@@ -91,7 +90,7 @@ export function registerAuthRoutes(
   });
 
   app.post("/api/auth/revoke-other-sessions", async (request, reply) => {
-    const caller = await findCaller(auth, fetchHeaders(request));
+    const caller = readSession(fetchHeaders(request));
     if (!caller) return reply.code(401).send({ code: "UNAUTHORIZED", message: "Sign in again." });
     db.prepare(`DELETE FROM "session" WHERE "userId" = ? AND id <> ?`).run(
       caller.userId,

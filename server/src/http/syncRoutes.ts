@@ -1,5 +1,5 @@
 import type { FastifyInstance } from "fastify";
-import type { Auth } from "../auth/createAuth.js";
+import type { SessionReader } from "../auth/sessionReader.js";
 import type { Db } from "../db/database.js";
 import { decodeBase64, encodeBase64 } from "../sync/base64.js";
 import { MalformedUpdateError, readStateVector } from "../sync/crdt.js";
@@ -16,12 +16,12 @@ const FEED_PAGE = 200;
 /** HTTP sync, the change feed and page purges. */
 export function registerSyncRoutes(
   app: FastifyInstance,
-  deps: { auth: Auth; db: Db; events: DocumentEvents; now: () => number },
+  deps: { readSession: SessionReader; db: Db; events: DocumentEvents; now: () => number },
 ): void {
-  const { auth, db, events, now } = deps;
+  const { readSession, db, events, now } = deps;
 
   app.get("/api/sync/changes", async (request, reply) => {
-    const caller = await requireCaller(auth, request, reply);
+    const caller = requireCaller(readSession, request, reply);
     if (!caller) return reply;
     const since = (request.query as { since?: unknown }).since ?? "0";
     if (typeof since !== "string" || !/^\d{1,15}$/.test(since)) {
@@ -35,7 +35,7 @@ export function registerSyncRoutes(
     "/api/sync/:docId",
     { bodyLimit: SYNC_BODY_LIMIT },
     async (request, reply) => {
-      const caller = await requireCaller(auth, request, reply);
+      const caller = requireCaller(readSession, request, reply);
       if (!caller) return reply;
       const doc = parseDocId(request.params.docId);
       if (!doc) return reply.code(400).send({ message: "This is not a document id." });
@@ -74,7 +74,7 @@ export function registerSyncRoutes(
   );
 
   app.delete<{ Params: { id: string } }>("/api/pages/:id", async (request, reply) => {
-    const caller = await requireCaller(auth, request, reply);
+    const caller = requireCaller(readSession, request, reply);
     if (!caller) return reply;
     const doc = parseDocId(request.params.id);
     if (!doc || doc.kind !== "page")

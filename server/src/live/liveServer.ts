@@ -3,8 +3,7 @@ import type { IncomingMessage } from "node:http";
 import type { Duplex } from "node:stream";
 import type { FastifyInstance } from "fastify";
 import { WebSocketServer, type RawData, type WebSocket } from "ws";
-import type { Auth } from "../auth/createAuth.js";
-import { findCaller, type Caller } from "../http/caller.js";
+import type { Caller, SessionReader } from "../auth/sessionReader.js";
 import { isAllowedOrigin } from "../http/cors.js";
 import type { Db } from "../db/database.js";
 import { encodeBase64 } from "../sync/base64.js";
@@ -24,7 +23,7 @@ export const LIVE_FRAME_LIMIT = 8 * 1024 * 1024;
 const PRE_AUTH_FRAME_LIMIT = 8 * 1024;
 
 export interface LiveOptions {
-  auth: Auth;
+  readSession: SessionReader;
   db: Db;
   events: DocumentEvents;
   allowedOrigins: readonly string[];
@@ -85,9 +84,9 @@ class Connection implements RoomMember {
     this.send({ t: "hello", conn: this.conn });
   }
 
-  async start(authDeadlineMs: number): Promise<void> {
+  start(authDeadlineMs: number): void {
     if (this.upgradeHeaders.has("cookie")) {
-      const caller = await findCaller(this.server.options.auth, this.upgradeHeaders);
+      const caller = this.server.options.readSession(this.upgradeHeaders);
       if (caller) return this.accept(caller, this.upgradeHeaders);
     }
     setTimeout(() => {
@@ -96,13 +95,13 @@ class Connection implements RoomMember {
   }
 
   /** Checks again that the session still exists, closing with 4401 once it was revoked. */
-  async revalidate(): Promise<void> {
+  revalidate(): void {
     if (!this.credentials) return;
-    const caller = await findCaller(this.server.options.auth, this.credentials);
+    const caller = this.server.options.readSession(this.credentials);
     if (!caller || caller.userId !== this.caller?.userId) this.close(CLOSE.unauthorized);
   }
 
-  async receive(data: RawData, isBinary: boolean): Promise<void> {
+  receive(data: RawData, isBinary: boolean): void {
     this.lastHeard = this.server.options.now();
     if (isBinary) return;
     const text = data.toString();
@@ -119,7 +118,7 @@ class Connection implements RoomMember {
       // Nothing but the token is read before the connection is authenticated.
       if (frame.t !== "auth") return this.close(CLOSE.unauthorized);
       const headers = new Headers({ authorization: `Bearer ${frame.token}` });
-      const caller = await findCaller(this.server.options.auth, headers);
+      const caller = this.server.options.readSession(headers);
       return caller ? this.accept(caller, headers) : this.close(CLOSE.unauthorized);
     }
     this.server.handle(this, frame);
@@ -197,7 +196,7 @@ class LiveServer implements LiveHub {
         return;
       case "ping":
         connection.send({ t: "pong" });
-        void connection.revalidate();
+        connection.revalidate();
         return;
       case "join": {
         const result = syncDocument(db, {
@@ -307,15 +306,13 @@ export function attachLiveSocket(app: FastifyInstance, options: LiveOptions): Li
     }
     wss.handleUpgrade(request, socket, head, (ws) => {
       const connection = new Connection(ws, live, upgradeHeaders(request));
-      // Frames are handled one after another, after the cookie check, so a slow session
-      // lookup cannot reorder them.
-      let queue = connection.start(options.authDeadlineMs ?? 5000);
+      connection.start(options.authDeadlineMs ?? 5000);
       ws.on("message", (data, isBinary) => {
-        queue = queue
-          .then(() => connection.receive(data, isBinary))
-          .catch((error: unknown) => {
-            app.log.error({ err: error }, "live frame failed");
-          });
+        try {
+          connection.receive(data, isBinary);
+        } catch (error) {
+          app.log.error({ err: error }, "live frame failed");
+        }
       });
       ws.on("close", () => connection.closed());
       ws.on("error", () => ws.terminate());

@@ -32,19 +32,27 @@ export class MalformedUpdateError extends Error {
 }
 
 /**
- * Merges a client update into a stored state. Throws `MalformedUpdateError` on a malformed
- * update; the caller discards the document then, so nothing half-applied is ever stored.
+ * Merges a client update into a document holding the stored state (loaded here when no
+ * document is given). Throws `MalformedUpdateError` on a malformed update; the caller must then
+ * drop the document, which may hold part of it, so nothing half-applied is ever stored.
  */
-export function mergeUpdate(stored: Uint8Array | null, update: Uint8Array): MergedDocument {
-  const doc = loadDocument(stored);
+export function mergeUpdate(
+  stored: Uint8Array | null,
+  update: Uint8Array,
+  loaded: Y.Doc = loadDocument(stored),
+): MergedDocument {
+  const doc = loaded;
   let integrated = false;
-  doc.on("update", () => {
+  const onUpdate = () => {
     integrated = true;
-  });
+  };
+  doc.on("update", onUpdate);
   try {
     Y.applyUpdate(doc, update);
   } catch (error) {
     throw new MalformedUpdateError(error instanceof Error ? error.message : "unreadable update");
+  } finally {
+    doc.off("update", onUpdate);
   }
   const state = Y.encodeStateAsUpdate(doc);
   const changed = integrated || stored === null || !sameBytes(state, stored);

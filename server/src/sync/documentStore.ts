@@ -1,6 +1,8 @@
 import type * as Y from "yjs";
 import type { Db } from "../db/database.js";
-import { EMPTY_UPDATE, diffFor, mergeUpdate } from "./crdt.js";
+import { statement } from "../db/statements.js";
+import { EMPTY_UPDATE, diffFor, loadDocument, mergeUpdate } from "./crdt.js";
+import { documentCache, type DocumentCache } from "./documentCache.js";
 import type { DocId, ParsedDocId } from "./docIds.js";
 import { canEdit, type Role } from "./roles.js";
 
@@ -52,35 +54,35 @@ export const NO_ACCESS_MESSAGE = "This page was not found, or you have no access
 export const READ_ONLY_MESSAGE = "You can view this page but not change it.";
 
 function nextPosition(db: Db): number {
-  const row = db
-    .prepare<[], { value: number }>(
-      "UPDATE change_counter SET value = value + 1 WHERE id = 1 RETURNING value",
-    )
-    .get();
+  const row = statement<[], { value: number }>(
+    db,
+    "UPDATE change_counter SET value = value + 1 WHERE id = 1 RETURNING value",
+  ).get();
   return row!.value;
 }
 
 function isTombstoned(db: Db, id: string): boolean {
-  return db.prepare("SELECT 1 FROM tombstones WHERE id = ?").get(id) !== undefined;
+  return statement(db, "SELECT 1 FROM tombstones WHERE id = ?").get(id) !== undefined;
 }
 
 function memberRole(db: Db, id: string, userId: string): Role | null {
-  const row = db
-    .prepare<[string, string], { role: Role }>(
-      "SELECT role FROM document_members WHERE doc_id = ? AND user_id = ?",
-    )
-    .get(id, userId);
+  const row = statement<[string, string], { role: Role }>(
+    db,
+    "SELECT role FROM document_members WHERE doc_id = ? AND user_id = ?",
+  ).get(id, userId);
   return row?.role ?? null;
 }
 
 /** Moves the document to the head of the feed of everyone who may sync it. */
 function announce(db: Db, id: string, position: number): void {
-  db.prepare(
+  statement(
+    db,
     `INSERT INTO change_feed (user_id, doc_id, position)
        SELECT owner_id, id, ? FROM documents WHERE id = ?
        ON CONFLICT (user_id, doc_id) DO UPDATE SET position = excluded.position`,
   ).run(position, id);
-  db.prepare(
+  statement(
+    db,
     `INSERT INTO change_feed (user_id, doc_id, position)
        SELECT user_id, doc_id, ? FROM document_members WHERE doc_id = ?
        ON CONFLICT (user_id, doc_id) DO UPDATE SET position = excluded.position`,
@@ -100,9 +102,10 @@ export function resolveAccess(
   if (doc.kind === "workspace" && doc.ownerId !== userId) {
     return { ok: false, status: 403, message: "This workspace belongs to another account." };
   }
-  const row = db
-    .prepare<[string], DocumentRow>("SELECT owner_id, state, seq FROM documents WHERE id = ?")
-    .get(doc.id);
+  const row = statement<[string], DocumentRow>(
+    db,
+    "SELECT owner_id, state, seq FROM documents WHERE id = ?",
+  ).get(doc.id);
   if (!row || row.owner_id === userId) return { ok: true, role: "owner", row };
   const role = memberRole(db, doc.id, userId);
   return role ? { ok: true, role, row } : { ok: false, status: 404, message: NO_ACCESS_MESSAGE };
@@ -110,7 +113,8 @@ export function resolveAccess(
 
 function storeDerived(db: Db, id: string, derived: SyncInput["derived"], now: number): void {
   if (!derived) return;
-  db.prepare(
+  statement(
+    db,
     `INSERT INTO derived_texts (doc_id, derived_id, plain_text, markdown, updated_at)
        VALUES (?, ?, ?, ?, ?)
        ON CONFLICT (doc_id) DO UPDATE SET derived_id = excluded.derived_id,
@@ -126,18 +130,37 @@ function storeDerived(db: Db, id: string, derived: SyncInput["derived"], now: nu
  * update (nothing is written then).
  */
 export function syncDocument(db: Db, input: SyncInput): SyncOutput | Refusal {
+  const cache = documentCache(db);
+  try {
+    const result = mergeAndStore(db, input, cache);
+    if (!result.ok) cache.drop(input.doc.id);
+    return result;
+  } catch (error) {
+    // The loaded document may hold what the failed write did not store.
+    cache.drop(input.doc.id);
+    throw error;
+  }
+}
+
+function mergeAndStore(db: Db, input: SyncInput, cache: DocumentCache): SyncOutput | Refusal {
   return db.transaction((): SyncOutput | Refusal => {
     const access = resolveAccess(db, input.doc, input.userId);
     if (!access.ok) return access;
     const { role, row } = access;
-    const merged = mergeUpdate(row?.state ?? null, input.update);
+    const stored = row?.state ?? null;
+    const merged = mergeUpdate(
+      stored,
+      input.update,
+      cache.take(input.doc.id) ?? loadDocument(stored),
+    );
     if (merged.changed && !canEdit(role)) {
       return { ok: false, status: 403, message: READ_ONLY_MESSAGE };
     }
     let seq = row?.seq ?? 0;
     if (!row) {
       seq = nextPosition(db);
-      db.prepare(
+      statement(
+        db,
         `INSERT INTO documents (id, owner_id, state, state_vector, seq, byte_size, created_at, updated_at)
            VALUES (?, ?, ?, ?, ?, ?, ?, ?)`,
       ).run(
@@ -153,7 +176,8 @@ export function syncDocument(db: Db, input: SyncInput): SyncOutput | Refusal {
       announce(db, input.doc.id, seq);
     } else if (merged.changed) {
       if (merged.integrated) seq = nextPosition(db);
-      db.prepare(
+      statement(
+        db,
         `UPDATE documents SET state = ?, state_vector = ?, seq = ?, byte_size = ?, updated_at = ?
            WHERE id = ?`,
       ).run(merged.state, merged.stateVector, seq, merged.state.length, input.now, input.doc.id);
@@ -161,6 +185,7 @@ export function syncDocument(db: Db, input: SyncInput): SyncOutput | Refusal {
     }
     if (canEdit(role) && input.doc.kind === "page")
       storeDerived(db, input.doc.id, input.derived, input.now);
+    cache.keep(input.doc.id, merged.doc);
     return {
       ok: true,
       role,
@@ -204,20 +229,19 @@ export interface ChangePage {
  * cursor for good.
  */
 export function changesSince(db: Db, userId: string, since: number, limit: number): ChangePage {
-  const rows = db
-    .prepare<
-      [{ userId: string; since: number; limit: number }],
-      { id: string; seq: number; position: number }
-    >(
-      `SELECT f.doc_id AS id, d.seq AS seq, f.position AS position
+  const rows = statement<
+    [{ userId: string; since: number; limit: number }],
+    { id: string; seq: number; position: number }
+  >(
+    db,
+    `SELECT f.doc_id AS id, d.seq AS seq, f.position AS position
          FROM change_feed f JOIN documents d ON d.id = f.doc_id
         WHERE f.user_id = @userId AND f.position > @since
           AND (d.owner_id = @userId OR EXISTS (
             SELECT 1 FROM document_members m WHERE m.doc_id = d.id AND m.user_id = @userId))
         ORDER BY f.position
         LIMIT @limit`,
-    )
-    .all({ userId, since, limit: limit + 1 });
+  ).all({ userId, since, limit: limit + 1 });
   const page = rows.slice(0, limit);
   const last = page.at(-1);
   return {
@@ -239,11 +263,13 @@ export function grantAccess(
   now: number,
 ): void {
   db.transaction(() => {
-    db.prepare(
+    statement(
+      db,
       `INSERT INTO document_members (doc_id, user_id, role, granted_at) VALUES (?, ?, ?, ?)
          ON CONFLICT (doc_id, user_id) DO UPDATE SET role = excluded.role`,
     ).run(id, userId, role, now);
-    db.prepare(
+    statement(
+      db,
       `INSERT INTO change_feed (user_id, doc_id, position) VALUES (?, ?, ?)
          ON CONFLICT (user_id, doc_id) DO UPDATE SET position = excluded.position`,
     ).run(userId, id, nextPosition(db));
@@ -260,16 +286,18 @@ export type PurgeResult = { ok: true } | Refusal;
 export function purgeDocument(db: Db, id: DocId, userId: string, now: number): PurgeResult {
   return db.transaction((): PurgeResult => {
     if (isTombstoned(db, id)) return { ok: true };
-    const row = db
-      .prepare<[string], { owner_id: string }>("SELECT owner_id FROM documents WHERE id = ?")
-      .get(id);
+    const row = statement<[string], { owner_id: string }>(
+      db,
+      "SELECT owner_id FROM documents WHERE id = ?",
+    ).get(id);
     if (row && row.owner_id !== userId) {
       return memberRole(db, id, userId)
         ? { ok: false, status: 403, message: "Only the owner can delete this page." }
         : { ok: false, status: 404, message: NO_ACCESS_MESSAGE };
     }
-    db.prepare("DELETE FROM documents WHERE id = ?").run(id);
-    db.prepare("INSERT INTO tombstones (id, owner_id, deleted_at) VALUES (?, ?, ?)").run(
+    statement(db, "DELETE FROM documents WHERE id = ?").run(id);
+    documentCache(db).drop(id);
+    statement(db, "INSERT INTO tombstones (id, owner_id, deleted_at) VALUES (?, ?, ?)").run(
       id,
       userId,
       now,
@@ -280,8 +308,14 @@ export function purgeDocument(db: Db, id: DocId, userId: string, now: number): P
 
 /** Tombstones every document of an account that is being deleted. */
 export function tombstoneOwnedDocuments(db: Db, userId: string, now: number): void {
-  db.prepare(
+  statement(
+    db,
     `INSERT OR IGNORE INTO tombstones (id, owner_id, deleted_at)
        SELECT id, owner_id, ? FROM documents WHERE owner_id = ?`,
   ).run(now, userId);
+  const owned = statement<[string], { id: string }>(
+    db,
+    "SELECT id FROM documents WHERE owner_id = ?",
+  );
+  for (const { id } of owned.all(userId)) documentCache(db).drop(id);
 }
