@@ -155,4 +155,43 @@ describe("the component kit in each theme", () => {
       rgb(PALETTES.light.background),
     );
   });
+
+  it("shows dialogs below 640 px as a bottom sheet that fades under reduced motion and skips its entrance from the keyboard", async () => {
+    const page = await openKit("light");
+    // Record element animations as they start; a 100 ms fade may be over before it could be observed.
+    await page.evaluate(() => {
+      const log: [string | null, string[], number][] = [];
+      (window as unknown as { animationLog: typeof log }).animationLog = log;
+      const original = Element.prototype.animate;
+      Element.prototype.animate = function (this: Element, keyframes, options) {
+        const frames = keyframes as Keyframe[];
+        const duration = typeof options === "number" ? options : Number(options?.duration);
+        log.push([this.getAttribute("data-testid"), Object.keys(frames[0] ?? {}), duration]);
+        return original.call(this, keyframes, options);
+      };
+    });
+    const animations = () =>
+      page.evaluate(() =>
+        (window as unknown as { animationLog: unknown[] }).animationLog.splice(0),
+      );
+
+    await page.setViewportSize({ width: 600, height: 800 });
+    await page.getByTestId("kit-open-dialog").click();
+    const panel = page.getByTestId("app-dialog");
+    await panel.waitFor();
+    const box = await panel.boundingBox();
+    expect(box && [box.x, box.width, Math.round(box.y + box.height)]).toEqual([0, 600, 800]);
+    expect(await animations()).toEqual([
+      ["app-dialog", ["opacity"], 100],
+      ["sheet-dim", ["opacity"], 100],
+    ]);
+    await page.keyboard.press("Escape");
+    await page.getByTestId("app-dialog").waitFor({ state: "detached" });
+    await animations();
+
+    await page.getByTestId("kit-open-dialog").focus();
+    await page.keyboard.press("Enter");
+    await page.getByTestId("app-dialog").waitFor();
+    expect(await animations()).toEqual([]);
+  });
 });

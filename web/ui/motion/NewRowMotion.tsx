@@ -19,8 +19,10 @@ export function NewRowMotion({
   const flash = useRef<HTMLDivElement>(null);
   const [flashing, setFlashing] = useState(fresh);
 
+  const played = useRef(false);
   useLayoutEffect(() => {
-    if (!fresh) return;
+    if (!fresh || played.current) return;
+    played.current = true;
     onPlayed?.();
     if (row.current && typeof row.current.animate === "function" && !prefersReducedMotion()) {
       row.current.animate(

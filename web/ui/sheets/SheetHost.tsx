@@ -64,9 +64,12 @@ function SheetView({ entry }: { entry: SheetEntry }) {
   const dim = useRef<HTMLDivElement>(null);
   const animate = props.animate !== false;
 
+  const opened = useRef(false);
   useLayoutEffect(() => {
+    // Only the first paint animates in; neither later prop changes nor a remount of the same entry replay it.
+    if (opened.current) return;
+    opened.current = true;
     if (animate && panel.current && dim.current) openSheet(panel.current, dim.current);
-    // Only the first paint animates in; later prop changes must not replay the entrance.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
