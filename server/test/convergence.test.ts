@@ -1,0 +1,103 @@
+import * as Y from "yjs";
+import { describe, expect, it } from "vitest";
+import { openDatabase } from "../src/db/database.js";
+import { syncDocument } from "../src/sync/documentStore.js";
+import { parseDocId } from "../src/sync/docIds.js";
+
+/** Small seeded generator, so a failing run can be replayed from its printed seed. */
+function mulberry32(seed: number): () => number {
+  let a = seed;
+  return () => {
+    a = (a + 0x6d2b79f5) | 0;
+    let t = Math.imul(a ^ (a >>> 15), 1 | a);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+interface Device {
+  doc: Y.Doc;
+  outbox: Uint8Array[];
+  serverStateVector: Uint8Array | null;
+}
+
+function runScenario(seed: number) {
+  const random = mulberry32(seed);
+  const db = openDatabase(":memory:");
+  const now = new Date().toISOString();
+  db.prepare(
+    `INSERT INTO "user" (id, name, email, "emailVerified", "createdAt", "updatedAt") VALUES ('u1', 'U', 'u@example.com', 1, ?, ?)`,
+  ).run(now, now);
+  const doc = parseDocId("7e0c4b1a-2f3d-4e5a-8b6c-9d0e1f2a3b4c")!;
+  const devices: Device[] = [0, 1, 2].map(() => ({
+    doc: new Y.Doc(),
+    outbox: [],
+    serverStateVector: null,
+  }));
+  devices.forEach((device) =>
+    device.doc.on("update", (update: Uint8Array, origin: unknown) => {
+      if (origin !== "server") device.outbox.push(update);
+    }),
+  );
+  const sync = (device: Device, update: Uint8Array, clientStateVector: Uint8Array | null) => {
+    const result = syncDocument(db, {
+      doc,
+      userId: "u1",
+      update,
+      clientStateVector,
+      now: Date.now(),
+    });
+    if (!result.ok) throw new Error(result.message);
+    return result;
+  };
+
+  for (let step = 0; step < 300; step++) {
+    const device = devices[Math.floor(random() * devices.length)]!;
+    const text = device.doc.getText("t");
+    const roll = random();
+    if (roll < 0.45)
+      text.insert(Math.floor(random() * (text.length + 1)), String.fromCharCode(97 + (step % 26)));
+    else if (roll < 0.6 && text.length > 0) text.delete(Math.floor(random() * text.length), 1);
+    else if (roll < 0.9 && device.outbox.length > 0) {
+      // Live frames reach the server in any order, so updates may arrive before what they build on.
+      const [update] = device.outbox.splice(Math.floor(random() * device.outbox.length), 1);
+      sync(device, update!, null);
+    } else {
+      const answer = sync(device, new Uint8Array([0, 0]), Y.encodeStateVector(device.doc));
+      Y.applyUpdate(device.doc, answer.diff, "server");
+    }
+  }
+  // Every device then runs the HTTP sync until clean: the diff against the server's reported
+  // state vector carries whatever the server still lacks.
+  for (let round = 0; round < 2; round++) {
+    for (const device of devices) {
+      const update = device.serverStateVector
+        ? Y.encodeStateAsUpdate(device.doc, device.serverStateVector)
+        : Y.encodeStateAsUpdate(device.doc);
+      const answer = sync(device, update, Y.encodeStateVector(device.doc));
+      Y.applyUpdate(device.doc, answer.diff, "server");
+      device.serverStateVector = answer.stateVector;
+    }
+  }
+  const stored = db.prepare("SELECT state FROM documents WHERE id = ?").get(doc.id) as {
+    state: Uint8Array;
+  };
+  const server = new Y.Doc();
+  Y.applyUpdate(server, stored.state);
+  db.close();
+  return {
+    texts: devices.map((d) => d.doc.getText("t").toString()),
+    server: server.getText("t").toString(),
+  };
+}
+
+describe("convergence through the server's merge", () => {
+  it.each([1, 2, 3, 42, 1337, 9001])(
+    "three devices with shuffled deliveries agree (seed %i)",
+    (seed) => {
+      const { texts, server } = runScenario(seed);
+      expect(new Set(texts).size, `seed ${seed}`).toBe(1);
+      expect(server, `seed ${seed}`).toBe(texts[0]);
+    },
+  );
+});
