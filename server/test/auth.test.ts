@@ -47,7 +47,9 @@ describe("sign-up, verification and sign-in through the mail outbox", () => {
     const signIn = await client.request("POST", "/api/auth/sign-in/email", { email, password });
     expect(signIn.status).toBe(200);
     expect(signIn.headers.get("set-auth-token")).toBeTruthy();
+    expect(signIn.body.token).toBeUndefined();
     const session = await client.request("GET", "/api/auth/get-session");
+    expect(session.body.session.token).toBeUndefined();
     expect(session.body.user).toMatchObject({
       email: "grace@example.com",
       name: "Grace",

@@ -13,6 +13,21 @@ const CODE_RENAMES: Record<string, Record<string, string>> = {
   "/api/auth/delete-user": { SESSION_EXPIRED: "REAUTH_REQUIRED" },
 };
 
+/**
+ * Drops session tokens from answer bodies. Browsers hold theirs in an HttpOnly cookie that page
+ * scripts must not read, and the desktop receives its own in the set-auth-token header.
+ */
+export function withoutTokens(body: unknown): unknown {
+  if (typeof body !== "object" || body === null || Array.isArray(body)) return body;
+  const { token: _token, ...rest } = body as Record<string, unknown>;
+  const session = rest.session;
+  if (typeof session === "object" && session !== null) {
+    const { token: _sessionToken, ...safeSession } = session as Record<string, unknown>;
+    rest.session = safeSession;
+  }
+  return rest;
+}
+
 /** Opaque stand-in for a session in the session list: real tokens never leave their device. */
 export function sessionHandle(secret: string, sessionId: string): string {
   return crypto.createHmac("sha256", secret).update(`session:${sessionId}`).digest("base64url");
@@ -115,7 +130,7 @@ export function registerAuthRoutes(
                     token: handleOf(String(s.id)),
                   }))
                 : body
-          : undefined;
+          : withoutTokens;
       return relay(response, reply, rewrite, CODE_RENAMES[path]);
     },
   });

@@ -18,8 +18,3 @@ export function parseDocId(raw: unknown): ParsedDocId | null {
   const id = raw.toLowerCase();
   return UUID.test(id) ? { kind: "page", id: id as DocId } : null;
 }
-
-/** The workspace document of a user. */
-export function workspaceDocId(userId: string): DocId {
-  return `ws:${userId}` as DocId;
-}
