@@ -159,6 +159,15 @@ describe("sessions", () => {
     expect((await client.request("GET", "/api/auth/get-session")).body.user.email).toBe(email);
   });
 
+  it("refuses an expired session on API calls", async () => {
+    const { client, userId } = await signedInUser(server);
+    expect((await client.request("GET", "/api/features")).status).toBe(200);
+    server.db
+      .prepare(`UPDATE "session" SET "expiresAt" = ? WHERE "userId" = ?`)
+      .run(new Date(Date.now() - 1000).toISOString(), userId);
+    expect((await client.request("GET", "/api/features")).status).toBe(401);
+  });
+
   it("refuses a bearer token that was not signed by this server", async () => {
     const { client } = await signedInUser(server, "desktop");
     const forged = new TestClient(server, "desktop");

@@ -66,6 +66,10 @@ export function createAuth({ config, db, secrets, mailer, now }: AuthDeps) {
   const link = (apiUrl: string, fallbackPath: string, token: string) =>
     webLink(config.publicUrl, callbackOf(apiUrl), fallbackPath, token);
   const rule = { window: config.authRateLimit.windowSeconds, max: config.authRateLimit.max };
+  // An account that existed before the address was configured becomes administrator too.
+  if (config.adminEmail) {
+    db.prepare(`UPDATE "user" SET "isAdmin" = 1 WHERE email = ?`).run(config.adminEmail);
+  }
 
   return betterAuth({
     appName: "Pagewell",
