@@ -1,6 +1,9 @@
 #include "services/linux/libsecret_store.h"
 
+#include <gio/gio.h>
 #include <libsecret/secret.h>
+
+#include <string>
 
 namespace pagewell::services {
 namespace {
@@ -18,12 +21,14 @@ const SecretSchema* token_schema() {
   return &schema;
 }
 
+// A bare "Could not connect" would not tell the user that the keyring itself is missing.
 Error error_from(GError* error) {
-  Error out{error && error->message && *error->message
-                ? error->message
-                : "error code " + std::to_string(error ? error->code : -1)};
+  std::string message = error && error->message && *error->message
+                            ? error->message
+                            : "error code " + std::to_string(error ? error->code : -1);
+  bool unreachable = error && (error->domain == G_IO_ERROR || error->domain == G_DBUS_ERROR);
   g_clear_error(&error);
-  return out;
+  return Error{unreachable ? "the Secret Service is not available: " + message : message};
 }
 
 const std::string kService(kSecretService);
