@@ -51,11 +51,15 @@ export function FeedbackDialog({ request, alert, onDone }: FeedbackDialogProps) 
       problem = request.onSubmit
         ? await request.onSubmit({ values: { ...values }, checked })
         : await request.onConfirm?.(values.value ?? "");
-    } finally {
-      // A submit step that throws must not leave the dialog stuck busy, where nothing can close it.
+    } catch (failure) {
+      // A submit step that throws must not leave the dialog stuck busy, where nothing could close it.
+      console.warn("[feedback]", failure);
       busyRef.current = false;
       setBusy(false);
+      return;
     }
+    busyRef.current = false;
+    setBusy(false);
     if (problem) setError(problem);
     else onDone(true);
   };

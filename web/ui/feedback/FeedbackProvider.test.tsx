@@ -112,6 +112,21 @@ describe("confirm dialogs", () => {
     expect(onSubmit).toHaveBeenCalledWith({ values: { pw: "hunter2" }, checked: false });
   });
 
+  it("leaves the dialog open and usable when the submit step throws", async () => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+    const outcome = ask({
+      title: "Rename",
+      onSubmit: () => Promise.reject(new Error("disk full")),
+    });
+    key("Enter");
+    await settle();
+    expect(screen.getByTestId("dialog-confirm").textContent).toBe("OK");
+    expect(warn).toHaveBeenCalled();
+    key("Escape");
+    await settle();
+    expect(outcome).toHaveBeenCalledWith(false);
+  });
+
   it("settles a replaced dialog's promise with false instead of leaving its caller waiting", async () => {
     const first = ask({ title: "First?" });
     const second = ask({ title: "Second?" });
