@@ -19,6 +19,7 @@ import {
 import * as Y from "yjs";
 import { pageRoot, unknownNodeTypes } from "./docShape";
 import { createInertProvider } from "./inertProvider";
+import { CHECKED_PROPERTIES, representableIn } from "./representable";
 
 /** An editor update with this tag is written to the document but never becomes an undo step. */
 export const SKIP_UNDO_TAG = "pgw-skip-undo";
@@ -70,7 +71,7 @@ export function setBootstrapMode(binding: Binding, on: boolean): void {
 
 function insertedValues(event: Y.YEvent<Y.AbstractType<unknown>>): unknown[] {
   const values: unknown[] = [];
-  if (event.keys.has("__type")) values.push(event.target);
+  if ([...event.keys.keys()].some((key) => CHECKED_PROPERTIES.has(key))) values.push(event.target);
   for (const op of event.delta) {
     const inserts = Array.isArray(op.insert) ? op.insert : [op.insert];
     for (const value of inserts) if (value instanceof Y.AbstractType) values.push(value);
@@ -101,7 +102,7 @@ export function attachSharedDoc(
   const root = pageRoot(doc);
   const stale = (root as unknown as { _collabNode?: unknown })._collabNode !== undefined;
   const binding = createBinding(editor, provider, id, doc, new Map([[id, doc]]));
-  const isKnown = (type: string) => editor._nodes.has(type);
+  const isKnown = representableIn(editor);
   let blocked = false;
 
   const block = (types: Set<string>): void => {

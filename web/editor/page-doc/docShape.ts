@@ -32,14 +32,29 @@ function typeOf(value: unknown): unknown {
   return undefined;
 }
 
+/** What a stored node without a readable type is reported as. */
+export const UNTYPED_NODE = "(untyped)";
+
+/** Decides whether a stored node type (and the shared type holding it) can be shown. */
+export type NodeTypeTest = (type: string, shared: unknown) => boolean;
+
+function isNodeValue(value: unknown): boolean {
+  return value instanceof Y.XmlText || value instanceof Y.XmlElement || value instanceof Y.Map;
+}
+
 /** Adds every node type stored under a shared type that the test refuses; returns the set. */
 export function unknownNodeTypes(
   shared: unknown,
-  isKnown: (type: string) => boolean,
+  isKnown: NodeTypeTest,
   found: Set<string> = new Set(),
 ): Set<string> {
-  const type = typeOf(shared);
-  if (typeof type === "string" && !isKnown(type)) found.add(type);
+  // The document's own root carries no type; every node below it must.
+  const nested = shared instanceof Y.AbstractType && shared._item !== null;
+  if (nested && isNodeValue(shared)) {
+    const type = typeOf(shared);
+    if (typeof type !== "string") found.add(UNTYPED_NODE);
+    else if (!isKnown(type, shared)) found.add(type);
+  }
   if (shared instanceof Y.XmlText) {
     for (const op of shared.toDelta() as { insert: unknown }[]) {
       if (op.insert instanceof Y.AbstractType) unknownNodeTypes(op.insert, isKnown, found);

@@ -24,6 +24,19 @@ import { bootstrapPageDoc, writeNewPageDoc } from "./newPageDoc";
 
 const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
 
+function typed<T extends Y.XmlText | Y.XmlElement | Y.Map<unknown>>(
+  shared: T,
+  type: string,
+  attributes: Record<string, string> = {},
+): T {
+  const entries = Object.entries({ __type: type, ...attributes });
+  for (const [key, value] of entries) {
+    if (shared instanceof Y.Map) shared.set(key, value);
+    else shared.setAttribute(key, value);
+  }
+  return shared;
+}
+
 function pageWith(build: () => LexicalNode[]): Y.Doc {
   const doc = new Y.Doc();
   writeNewPageDoc(doc, build);
@@ -269,6 +282,53 @@ describe("binding", () => {
       true,
     );
     expect(lateUnsupported).toHaveBeenCalledWith(["pgw-future"]);
+  });
+
+  it.each<[string, () => unknown, string]>([
+    ["a text map claiming an element type", () => typed(new Y.Map(), "pgw-callout"), "pgw-callout"],
+    ["an element sequence claiming to be text", () => typed(new Y.XmlText(), "text"), "text"],
+    [
+      "a decorator claiming to be a paragraph",
+      () => typed(new Y.XmlElement(), "paragraph"),
+      "paragraph",
+    ],
+    ["a block without a type", () => new Y.XmlText(), "(untyped)"],
+    [
+      "a heading drawn as a script element",
+      () => typed(new Y.XmlText(), "heading", { __tag: "script" }),
+      "heading",
+    ],
+    [
+      "a list drawn as an iframe",
+      () => typed(new Y.XmlText(), "list", { __tag: "iframe" }),
+      "list",
+    ],
+  ])("blocks instead of crashing on %s", (_name, make, reported) => {
+    const doc = new Y.Doc();
+    pageRoot(doc).insertEmbed(0, make() as Y.XmlText);
+    const onUnsupported = vi.fn();
+    const editor = createPgwHeadlessEditor();
+    expect(attachSharedDoc(editor, doc, "view", { onUnsupported }).isBlocked()).toBe(true);
+    expect(onUnsupported).toHaveBeenCalledWith([reported]);
+  });
+
+  it("blocks when a peer later turns a heading into a script element", async () => {
+    const doc = pageWith(() => [$createHeadingNode("h1").append($createTextNode("alert(1)"))]);
+    const { editor, handle } = openPage(doc);
+    const peer = new Y.Doc();
+    Y.applyUpdate(peer, Y.encodeStateAsUpdate(doc));
+    const [heading] = pageRoot(peer).toDelta() as { insert: Y.XmlText }[];
+    heading?.insert.setAttribute("__tag", "script");
+    Y.applyUpdate(doc, Y.encodeStateAsUpdate(peer, Y.encodeStateVector(doc)), "remote");
+    await tick();
+    expect(handle.isBlocked()).toBe(true);
+    expect(
+      editor
+        .getEditorState()
+        .read(() =>
+          $getRoot().getFirstChildOrThrow<import("@lexical/rich-text").HeadingNode>().getTag(),
+        ),
+    ).toBe("h1");
   });
 
   it("reads hostile state values from a peer as their parse rules say", async () => {
