@@ -13,7 +13,8 @@ export interface DialogRequest {
   title: string;
   body?: string;
   page?: { icon?: string | null; title?: string | null };
-  fields?: DialogField[];
+  fields?: (DialogField & { name: string })[];
+  /** The short form for one field, named "value" unless it names itself. */
   field?: DialogField;
   checkbox?: { label: string; initial?: boolean; testID?: string };
   /** Returns an error text to keep the dialog open, or nothing to accept. */
@@ -42,12 +43,10 @@ export type NamedField = DialogField & { name: string; testID: string };
 
 /** The fields of a request; the single-field short form is named "value" unless it names itself. */
 export function requestFields(request: DialogRequest): NamedField[] {
-  const fields = request.fields ?? (request.field ? [{ name: "value", ...request.field }] : []);
-  return fields.map((field, index) => ({
-    ...field,
-    name: field.name ?? `field${index}`,
-    testID: field.testID ?? "dialog-field",
-  }));
+  const fields =
+    request.fields ??
+    (request.field ? [{ ...request.field, name: request.field.name ?? "value" }] : []);
+  return fields.map((field) => ({ ...field, testID: field.testID ?? "dialog-field" }));
 }
 
 /** The request for deleting a page from the trash for good. */
