@@ -9,7 +9,7 @@ import {
   ToggleNode,
   ToggleTitleNode,
 } from "../nodes/ToggleNode";
-import { $exportMarkdownBlocks } from "./nestedMarkdown";
+import { $exportMarkdownBlocks, type TransformerList } from "./nestedMarkdown";
 
 /** "---", "***" or "___" makes a horizontal rule. */
 export const HR: ElementTransformer = {
@@ -46,24 +46,28 @@ export const TOGGLE_SHORTCUT: ElementTransformer = {
   },
 };
 
-/** "> 💡 text" makes a callout with that emoji. */
-export const CALLOUT: ElementTransformer = {
-  type: "element",
-  dependencies: [CalloutNode],
-  // A trailing space may be lost by other editors, so an empty head line still counts.
-  regExp: /^>\s?(\p{Extended_Pictographic}\uFE0F?)(?:\s+|$)/u,
-  export: (node) => {
-    if (!$isCalloutNode(node)) return null;
-    const lines = $exportMarkdownBlocks(node).split("\n");
-    return lines
-      .map((line, index) => (index === 0 ? `> ${node.getEmoji()} ${line}` : `> ${line}`))
-      .join("\n");
-  },
-  replace: (parent, children, match, isImport) => {
-    if (!isImport) return false;
-    parent.replace($createCalloutNode(match[1]).append($createParagraphNode().append(...children)));
-  },
-};
+/** "> 💡 text" makes a callout with that emoji; its blocks use the whole list. */
+export function calloutTransformer(all: TransformerList): ElementTransformer {
+  return {
+    type: "element",
+    dependencies: [CalloutNode],
+    // A trailing space may be lost by other editors, so an empty head line still counts.
+    regExp: /^>\s?(\p{Extended_Pictographic}\uFE0F?)(?:\s+|$)/u,
+    export: (node) => {
+      if (!$isCalloutNode(node)) return null;
+      const lines = $exportMarkdownBlocks(node, all()).split("\n");
+      return lines
+        .map((line, index) => (index === 0 ? `> ${node.getEmoji()} ${line}` : `> ${line}`))
+        .join("\n");
+    },
+    replace: (parent, children, match, isImport) => {
+      if (!isImport) return false;
+      parent.replace(
+        $createCalloutNode(match[1]).append($createParagraphNode().append(...children)),
+      );
+    },
+  };
+}
 
 /** "> text" right after a callout adds a paragraph to it. */
 export const CALLOUT_CONTINUATION: ElementTransformer = {

@@ -1,8 +1,10 @@
 // @vitest-environment node
 import { $convertFromMarkdownString, $convertToMarkdownString } from "@lexical/markdown";
-import { $getRoot } from "lexical";
+import { $createQuoteNode } from "@lexical/rich-text";
+import { $createParagraphNode, $createTextNode, $getRoot } from "lexical";
 import { describe, expect, it } from "vitest";
 import { edit, outline, read, rootJSON } from "../test-support/editorHarness";
+import { HR, TOGGLE_SHORTCUT } from "./blockTransformers";
 import { MARKDOWN_TRANSFORMERS } from "./markdownTransformers";
 import { hasMarkdownTable, splitTableRow } from "./tableTransformer";
 
@@ -131,6 +133,37 @@ describe("Markdown export", () => {
       $getRoot().getFirstDescendant<import("lexical").TextNode>()?.toggleFormat("underline");
     }, editor);
     expect(exportMarkdown(editor)).toBe("plain");
+  });
+});
+
+describe("typed shortcuts", () => {
+  // The shortcut engine hands the line's paragraph and remaining text to the transformer.
+  function typeShortcut(
+    transformer: { replace: (...args: never[]) => unknown },
+    where: "root" | "quote",
+    text: string,
+    last = true,
+  ) {
+    return edit(() => {
+      const paragraph = $createParagraphNode();
+      const rest = $createTextNode(text);
+      paragraph.append(rest);
+      if (where === "root") $getRoot().append(paragraph);
+      else $getRoot().append($createQuoteNode().append(paragraph));
+      if (!last) $getRoot().append($createParagraphNode());
+      (transformer.replace as (...args: unknown[]) => unknown)(paragraph, [rest], [">> "], false);
+    });
+  }
+
+  it("turns >> at the start of a top-level paragraph into an open toggle holding the rest", () => {
+    expect(rootJSON(typeShortcut(TOGGLE_SHORTCUT, "root", "Title")).map(outline)).toEqual([
+      "pgw-toggle[pgw-toggle-title[text:Title],pgw-toggle-content[paragraph[]]]",
+    ]);
+  });
+
+  it("keeps the last paragraph below a typed rule for more typing", () => {
+    expect(types(typeShortcut(HR, "root", "", true))).toBe("horizontalrule,paragraph");
+    expect(types(typeShortcut(HR, "root", "", false))).toBe("horizontalrule,paragraph");
   });
 });
 

@@ -18,15 +18,25 @@ import {
   type Transformer,
 } from "@lexical/markdown";
 import {
-  CALLOUT,
   CALLOUT_CONTINUATION,
+  calloutTransformer,
   HR,
   ORDERED_LIST_PAREN,
   TOGGLE_SHORTCUT,
 } from "./blockTransformers";
 import { GALLERY, LINK_PREVIEW, MEDIA } from "./mediaTransformers";
-import { TABLE } from "./tableTransformer";
-import { TOGGLE } from "./toggleTransformer";
+import { tableTransformer } from "./tableTransformer";
+import { toggleTransformer } from "./toggleTransformer";
+
+// Callouts, toggles and tables hold blocks of their own, written with this same list.
+const all = (): Transformer[] => MARKDOWN_TRANSFORMERS;
+
+/** A callout as "> " lines, the first carrying its emoji. */
+export const CALLOUT = calloutTransformer(all);
+/** A toggle as a <details> block. */
+export const TOGGLE = toggleTransformer(all);
+/** A table as a pipe table. */
+export const TABLE = tableTransformer(all);
 
 /** Every Markdown form of a page, in the order import and export try them. */
 export const MARKDOWN_TRANSFORMERS: Transformer[] = [

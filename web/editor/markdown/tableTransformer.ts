@@ -9,7 +9,11 @@ import {
   MAX_TABLE_ROWS,
 } from "../table-rules/tableModel";
 import { $toParagraphs } from "../table-rules/toParagraphs";
-import { $exportMarkdownBlocks, $importMarkdownBlocks } from "./nestedMarkdown";
+import {
+  $exportMarkdownBlocks,
+  $importMarkdownBlocks,
+  type TransformerList,
+} from "./nestedMarkdown";
 
 const PIPE_LINE_RE = /^\s*\|.*\|\s*$/;
 const ROW_START_RE = /^\s*\|/;
@@ -53,49 +57,55 @@ export function hasMarkdownTable(text: string): boolean {
   return lines.some((line, index) => PIPE_LINE_RE.test(line) && isDelimiterRow(lines[index + 1]));
 }
 
-function $cellNodes(text: string): LexicalNode[] {
+function $cellNodes(text: string, all: TransformerList): LexicalNode[] {
   return text.split(BREAK_RE).flatMap((piece) => {
     const trimmed = piece.trim();
     if (trimmed === "") return [$createParagraphNode()];
-    const paragraphs = $toParagraphs($importMarkdownBlocks(trimmed));
+    const paragraphs = $toParagraphs($importMarkdownBlocks(trimmed, all()));
     return paragraphs.length > 0 ? paragraphs : [$createParagraphNode()];
   });
 }
 
-function cellMarkdown(cell: TableCellNode): string {
-  return $exportMarkdownBlocks(cell).replace(/\|/g, "\\|").replace(/\n+/g, "<br>").trim();
+function cellMarkdown(cell: TableCellNode, all: TransformerList): string {
+  return $exportMarkdownBlocks(cell, all()).replace(/\|/g, "\\|").replace(/\n+/g, "<br>").trim();
 }
 
 /** A table as a pipe table with a header row; at most 500 rows of 64 cells are read. */
-export const TABLE: MultilineElementTransformer = {
-  type: "multiline-element",
-  dependencies: [TableNode, TableRowNode, TableCellNode],
-  regExpStart: PIPE_LINE_RE,
-  export: (node) => {
-    if (!$isTableNode(node)) return null;
-    const rows = $tableRows(node).map((row) => $rowCells(row).map(cellMarkdown));
-    if (rows.length === 0) return "";
-    const columns = Math.max(1, ...rows.map((row) => row.length));
-    const line = (cells: string[]) =>
-      `| ${Array.from({ length: columns }, (_, i) => cells[i] ?? "").join(" | ")} |`;
-    const delimiter = line(Array.from({ length: columns }, () => "---"));
-    return rows
-      .map((row, index) => (index === 0 ? `${line(row)}\n${delimiter}` : line(row)))
-      .join("\n");
-  },
-  handleImportAfterStartMatch: ({ lines, rootNode, startLineIndex }) => {
-    if (!isDelimiterRow(lines[startLineIndex + 1])) return null;
-    const rowLines = [lines[startLineIndex] as string];
-    let last = startLineIndex + 1;
-    while (ROW_START_RE.test(lines[last + 1] ?? "")) {
-      last += 1;
-      rowLines.push(lines[last] as string);
-    }
-    const cells = rowLines
-      .slice(0, MAX_TABLE_ROWS)
-      .map((line) => splitTableRow(line).slice(0, MAX_TABLE_COLUMNS).map($cellNodes));
-    rootNode.append($createTable(0, 0, { cells, headers: { row: true, column: false } }));
-    return [true, last];
-  },
-  replace: () => false,
-};
+export function tableTransformer(all: TransformerList): MultilineElementTransformer {
+  return {
+    type: "multiline-element",
+    dependencies: [TableNode, TableRowNode, TableCellNode],
+    regExpStart: PIPE_LINE_RE,
+    export: (node) => {
+      if (!$isTableNode(node)) return null;
+      const rows = $tableRows(node).map((row) =>
+        $rowCells(row).map((cell) => cellMarkdown(cell, all)),
+      );
+      if (rows.length === 0) return "";
+      const columns = Math.max(1, ...rows.map((row) => row.length));
+      const line = (cells: string[]) =>
+        `| ${Array.from({ length: columns }, (_, i) => cells[i] ?? "").join(" | ")} |`;
+      const delimiter = line(Array.from({ length: columns }, () => "---"));
+      return rows
+        .map((row, index) => (index === 0 ? `${line(row)}\n${delimiter}` : line(row)))
+        .join("\n");
+    },
+    handleImportAfterStartMatch: ({ lines, rootNode, startLineIndex }) => {
+      if (!isDelimiterRow(lines[startLineIndex + 1])) return null;
+      const rowLines = [lines[startLineIndex] as string];
+      let last = startLineIndex + 1;
+      while (ROW_START_RE.test(lines[last + 1] ?? "")) {
+        last += 1;
+        rowLines.push(lines[last] as string);
+      }
+      const cells = rowLines.slice(0, MAX_TABLE_ROWS).map((line) =>
+        splitTableRow(line)
+          .slice(0, MAX_TABLE_COLUMNS)
+          .map((cell) => $cellNodes(cell, all)),
+      );
+      rootNode.append($createTable(0, 0, { cells, headers: { row: true, column: false } }));
+      return [true, last];
+    },
+    replace: () => false,
+  };
+}

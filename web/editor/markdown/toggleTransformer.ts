@@ -7,7 +7,11 @@ import {
   ToggleNode,
   ToggleTitleNode,
 } from "../nodes/ToggleNode";
-import { $exportMarkdownBlocks, $importMarkdownBlocks } from "./nestedMarkdown";
+import {
+  $exportMarkdownBlocks,
+  $importMarkdownBlocks,
+  type TransformerList,
+} from "./nestedMarkdown";
 
 const START_RE = /^<details( open)?>\s*$/;
 const END_RE = /^<\/details>\s*$/;
@@ -33,31 +37,35 @@ function trimBlankLines(lines: string[]): string[] {
 }
 
 /** A toggle as a <details> block with its title in <summary>; toggles nest. */
-export const TOGGLE: MultilineElementTransformer = {
-  type: "multiline-element",
-  dependencies: [ToggleNode, ToggleTitleNode, ToggleContentNode],
-  regExpStart: START_RE,
-  regExpEnd: END_RE,
-  export: (node, traverseChildren) => {
-    if (!$isToggleNode(node)) return null;
-    const title = node.getTitle();
-    const body = node.getContent();
-    const summary = title ? traverseChildren(title).replace(/\n/g, " ") : "";
-    const inner = body ? $exportMarkdownBlocks(body) : "";
-    return `<details${node.isOpen() ? " open" : ""}>\n<summary>${summary}</summary>\n\n${inner}\n\n</details>`;
-  },
-  handleImportAfterStartMatch: ({ lines, rootNode, startLineIndex, startMatch }) => {
-    const end = closingLine(lines, startLineIndex);
-    if (end === null) return null;
-    const summary = SUMMARY_RE.exec(lines[startLineIndex + 1] ?? "");
-    const bodyStart = summary && startLineIndex + 1 < end ? startLineIndex + 2 : startLineIndex + 1;
-    const titleBlock = summary ? $importMarkdownBlocks(summary[1] ?? "")[0] : undefined;
-    const titleNodes = $isElementNode(titleBlock) ? titleBlock.getChildren() : [];
-    const bodyLines = trimBlankLines(lines.slice(bodyStart, end));
-    const bodyNodes = bodyLines.length > 0 ? $importMarkdownBlocks(bodyLines.join("\n")) : [];
-    rootNode.append($buildToggle(titleNodes, bodyNodes, startMatch[1] !== undefined));
-    return [true, end];
-  },
-  // Import goes through handleImportAfterStartMatch; this only answers typed shortcuts.
-  replace: () => false,
-};
+export function toggleTransformer(all: TransformerList): MultilineElementTransformer {
+  return {
+    type: "multiline-element",
+    dependencies: [ToggleNode, ToggleTitleNode, ToggleContentNode],
+    regExpStart: START_RE,
+    regExpEnd: END_RE,
+    export: (node, traverseChildren) => {
+      if (!$isToggleNode(node)) return null;
+      const title = node.getTitle();
+      const body = node.getContent();
+      const summary = title ? traverseChildren(title).replace(/\n/g, " ") : "";
+      const inner = body ? $exportMarkdownBlocks(body, all()) : "";
+      return `<details${node.isOpen() ? " open" : ""}>\n<summary>${summary}</summary>\n\n${inner}\n\n</details>`;
+    },
+    handleImportAfterStartMatch: ({ lines, rootNode, startLineIndex, startMatch }) => {
+      const end = closingLine(lines, startLineIndex);
+      if (end === null) return null;
+      const summary = SUMMARY_RE.exec(lines[startLineIndex + 1] ?? "");
+      const bodyStart =
+        summary && startLineIndex + 1 < end ? startLineIndex + 2 : startLineIndex + 1;
+      const titleBlock = summary ? $importMarkdownBlocks(summary[1] ?? "", all())[0] : undefined;
+      const titleNodes = $isElementNode(titleBlock) ? titleBlock.getChildren() : [];
+      const bodyLines = trimBlankLines(lines.slice(bodyStart, end));
+      const bodyNodes =
+        bodyLines.length > 0 ? $importMarkdownBlocks(bodyLines.join("\n"), all()) : [];
+      rootNode.append($buildToggle(titleNodes, bodyNodes, startMatch[1] !== undefined));
+      return [true, end];
+    },
+    // Import goes through handleImportAfterStartMatch; this only answers typed shortcuts.
+    replace: () => false,
+  };
+}
