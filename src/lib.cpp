@@ -11,6 +11,7 @@
 #include "core/embedded_web_assets.h"
 #include "core/large_stack_thread.h"
 #include "core/navigation_policy.h"
+#include "host_commands.h"
 
 namespace pagewell {
 namespace {
@@ -81,6 +82,7 @@ shell::Window& setup_app(shell::Application& application, const AppContext& cont
   if (settings.bench) {
     add_bench_probe(options);
   }
+  register_host_commands(application);
   shell::Window& window = application.create_window(*config, options);
   if (settings.bench) {
     report_bench_marks(window);

@@ -17,8 +17,17 @@ GBytes* bytes_taking(std::vector<std::uint8_t>&& data) {
       [](gpointer vector) { delete static_cast<std::vector<std::uint8_t>*>(vector); }, owned);
 }
 
+struct SchemeSource {
+  EmbeddedAssetSet assets;
+  AppRequestInterceptor intercept;
+};
+
 void answer_request(WebKitURISchemeRequest* request, gpointer user_data) {
-  const auto& assets = *static_cast<const EmbeddedAssetSet*>(user_data);
+  const auto& source = *static_cast<const SchemeSource*>(user_data);
+  if (source.intercept && source.intercept(request)) {
+    return;
+  }
+  const EmbeddedAssetSet& assets = source.assets;
   auto resolved = resolve_asset_path(assets, webkit_uri_scheme_request_get_uri(request));
   if (!resolved) {
     // Only an embedded set without "/index.html" gets here.
@@ -44,11 +53,12 @@ void answer_request(WebKitURISchemeRequest* request, gpointer user_data) {
 
 }  // namespace
 
-void register_app_scheme(WebKitWebContext* context, const EmbeddedAssetSet& assets) {
+void register_app_scheme(WebKitWebContext* context, const EmbeddedAssetSet& assets,
+                         AppRequestInterceptor intercept) {
   std::string scheme(kAppScheme);
   webkit_web_context_register_uri_scheme(
-      context, scheme.c_str(), answer_request, new EmbeddedAssetSet(assets),
-      [](gpointer set) { delete static_cast<EmbeddedAssetSet*>(set); });
+      context, scheme.c_str(), answer_request, new SchemeSource{assets, std::move(intercept)},
+      [](gpointer source) { delete static_cast<SchemeSource*>(source); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());

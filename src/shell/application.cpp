@@ -7,7 +7,10 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "core/bridge_protocol.h"
+#include "core/bridge_script.h"
 #include "shell/app_scheme.h"
+#include "shell/command_bridge.h"
 #include "shell/glib_ptr.h"
 #include "shell/window.h"
 
@@ -44,14 +47,23 @@ struct MainLoopUnref {
 };
 
 struct Application::Impl {
+  explicit Impl(CommandFailureReporter report_failure)
+      : dispatcher(commands, workers, std::move(report_failure)) {}
+
+  CommandTable commands;
+  CommandDispatcher dispatcher;
+  std::unique_ptr<CommandBridge> bridge;
   GObjectPtr<WebKitWebContext> web_context;
   std::unique_ptr<GMainLoop, MainLoopUnref> loop{g_main_loop_new(nullptr, FALSE)};
+  // Last, so it is destroyed first: running tasks still reach the table and the dispatcher.
+  WorkerPool workers{default_worker_count()};
 };
 
 ApplicationOptions default_application_options(const AppContext& context) {
   const std::string& identifier = context.identity.identifier;
   return {std::filesystem::path(g_get_user_data_dir()) / identifier,
-          std::filesystem::path(g_get_user_cache_dir()) / identifier, context.default_window_icon};
+          std::filesystem::path(g_get_user_cache_dir()) / identifier, context.default_window_icon,
+          nullptr};
 }
 
 bool initialize_toolkit() {
@@ -59,15 +71,24 @@ bool initialize_toolkit() {
 }
 
 Application::Application(const EmbeddedAssetSet& assets, const ApplicationOptions& options)
-    : impl_(std::make_unique<Impl>()), self_(std::make_shared<Application*>(this)) {
+    : impl_(std::make_unique<Impl>(options.report_command_failure)),
+      self_(std::make_shared<Application*>(this)) {
+  impl_->bridge = std::make_unique<CommandBridge>(
+      impl_->dispatcher, [this](WebKitWebView* view) { return window_label_of(view); },
+      main_thread_poster(), make_launch_key());
   impl_->web_context = make_web_context(options);
-  register_app_scheme(impl_->web_context.get(), assets);
+  register_app_scheme(impl_->web_context.get(), assets,
+                      [bridge = impl_->bridge.get()](WebKitURISchemeRequest* request) {
+                        return bridge->handle(request);
+                      });
   set_default_icon(options.default_window_icon);
 }
 
 Application::~Application() {
   // Windows go first: their web views hold the web context.
   windows_.clear();
+  // Then the workers, whose late answers are dropped by the main-thread poster.
+  self_.reset();
 }
 
 Window& Application::create_window(const WindowConfig& config, const WebViewOptions& options) {
@@ -75,8 +96,39 @@ Window& Application::create_window(const WindowConfig& config, const WebViewOpti
   if (!inserted) {
     throw std::logic_error("a window labelled \"" + config.label + "\" exists already");
   }
-  slot->second = std::make_unique<Window>(config, impl_->web_context.get(), options);
+  WebViewOptions with_bridge = options;
+  with_bridge.document_start_scripts.insert(
+      with_bridge.document_start_scripts.begin(),
+      bridge_script(impl_->bridge->launch_key(), config.label));
+  slot->second = std::make_unique<Window>(config, impl_->web_context.get(), with_bridge);
   return *slot->second;
+}
+
+std::string Application::window_label_of(WebKitWebView* view) const {
+  for (const auto& [label, window] : windows_) {
+    if (window->web_view().native() == view) {
+      return label;
+    }
+  }
+  return {};
+}
+
+CommandTable& Application::commands() {
+  return impl_->commands;
+}
+
+void Application::emit_to_all(std::string_view event, const nlohmann::json& payload) {
+  std::string script = event_dispatch_script(event, payload);
+  for (const auto& [label, window] : windows_) {
+    window->web_view().run_detached_script(script);
+  }
+}
+
+void Application::emit_to(std::string_view label, std::string_view event,
+                          const nlohmann::json& payload) {
+  if (Window* window = find_window(label)) {
+    window->web_view().run_detached_script(event_dispatch_script(event, payload));
+  }
 }
 
 Window* Application::find_window(std::string_view label) {

@@ -3,13 +3,18 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
 #include "core/app_context.h"
+#include "core/command_dispatcher.h"
+#include "core/command_table.h"
 #include "core/embedded_assets.h"
 #include "shell/main_thread.h"
 #include "shell/web_view_options.h"
+
+typedef struct _WebKitWebView WebKitWebView;
 
 namespace pagewell::shell {
 
@@ -20,6 +25,8 @@ struct ApplicationOptions {
   std::filesystem::path data_directory;
   std::filesystem::path cache_directory;
   RgbaImage default_window_icon;
+  /// Told about a command body that threw, on its own thread.
+  CommandFailureReporter report_command_failure;
 };
 
 /// Storage folders under the user's XDG data and cache folders, named by the app identifier.
@@ -40,6 +47,16 @@ class Application {
   /// Builds a window from its configuration entry; the label must be new.
   Window& create_window(const WindowConfig& config, const WebViewOptions& options);
   Window* find_window(std::string_view label);
+  /// The label of the window holding this web view; empty when it is not one of ours.
+  std::string window_label_of(WebKitWebView* view) const;
+
+  /// The host commands pages may call. Register commands before the event loop runs.
+  CommandTable& commands();
+
+  /// Sends a host event to the pages of every window.
+  void emit_to_all(std::string_view event, const nlohmann::json& payload);
+  /// Sends a host event to the page of one window; nothing when there is no such window.
+  void emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload);
 
   MainThreadPoster main_thread_poster() const { return MainThreadPoster(self_); }
 

@@ -142,6 +142,12 @@ void WebView::run_script(const std::string& body, std::function<void(ScriptResul
       impl_->cancellable.get(), finish_script, new ScriptDone(std::move(done)));
 }
 
+void WebView::run_detached_script(const std::string& source) {
+  webkit_web_view_evaluate_javascript(impl_->view.get(), source.c_str(),
+                                      static_cast<gssize>(source.size()), nullptr, nullptr,
+                                      impl_->cancellable.get(), nullptr, nullptr);
+}
+
 bool WebView::add_script_message_handler(const std::string& name,
                                          std::function<void(std::string json)> handler) {
   std::string signal = "script-message-received::" + name;

@@ -35,6 +35,9 @@ class WebView {
   /// result. `done` is called exactly once, also when the view goes away first.
   void run_script(const std::string& body, std::function<void(ScriptResult)> done);
 
+  /// Runs a script in the top frame without waiting for it; used for host events.
+  void run_detached_script(const std::string& source);
+
   /// Receives `window.webkit.messageHandlers.<name>.postMessage(value)`, value as JSON text.
   bool add_script_message_handler(const std::string& name,
                                   std::function<void(std::string json)> handler);

@@ -130,6 +130,12 @@ void Window::show() {
   gtk_widget_show(GTK_WIDGET(native_->window.get()));
 }
 
+void Window::bring_forward() {
+  show();
+  gtk_window_deiconify(native_->window.get());
+  gtk_window_present(native_->window.get());
+}
+
 void Window::hide() {
   gtk_widget_hide(GTK_WIDGET(native_->window.get()));
 }

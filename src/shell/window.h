@@ -24,6 +24,8 @@ class Window {
 
   void show();
   void hide();
+  /// Shows the window, un-minimises it and gives it the focus.
+  void bring_forward();
   bool is_visible() const;
 
   GtkWindow* native() const;

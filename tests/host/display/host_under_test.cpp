@@ -47,7 +47,7 @@ HostUnderTest::HostUnderTest(HostSettings settings)
     std::abort();
   }
   shell::ApplicationOptions options{storage_ / "data", storage_ / "cache",
-                                    context_.default_window_icon};
+                                    context_.default_window_icon, nullptr};
   application_ = std::make_unique<shell::Application>(context_.assets, options);
   main_window_ = &setup_app(*application_, context_, settings);
   main_window_->web_view().add_page_load_observer(

@@ -1,0 +1,74 @@
+#include "core/bridge_script.h"
+
+#include "core/asset_resolution.h"
+#include "core/bridge_protocol.h"
+#include "core/script_literal.h"
+
+namespace pagewell {
+namespace {
+
+// Runs before any page script, so the fetch it keeps is the browser's own even if the page
+// later wraps window.fetch.
+constexpr std::string_view kBridgeBody = R"js(
+  if (window.top !== window || location.origin !== APP_ORIGIN) return;
+  const send = window.fetch.bind(window);
+  const listeners = new Map();
+  const isBytes = (value) => value instanceof ArrayBuffer || ArrayBuffer.isView(value);
+  async function invoke(name, args = {}, options = {}) {
+    const bytes = isBytes(args);
+    const headers = Object.assign({}, options.headers || {}, {
+      [KEY_HEADER]: LAUNCH_KEY,
+      "content-type": bytes ? "application/octet-stream" : "application/json",
+    });
+    const response = await send(IPC_PATH + encodeURIComponent(name), {
+      method: "POST",
+      headers,
+      body: bytes ? args : JSON.stringify(args ?? {}),
+    });
+    if (!response.ok) throw await response.json();
+    const type = response.headers.get("content-type") || "";
+    return type.startsWith("application/octet-stream") ? response.arrayBuffer() : response.json();
+  }
+  function listen(event, handler) {
+    const set = listeners.get(event) || new Set();
+    listeners.set(event, set);
+    set.add(handler);
+    return () => set.delete(handler);
+  }
+  function dispatch(event, payload) {
+    for (const handler of [...(listeners.get(event) || [])]) {
+      try {
+        handler({ event, payload });
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  }
+  Object.defineProperty(window, GLOBAL_NAME, {
+    value: Object.freeze({ invoke, listen, dispatch, label: WINDOW_LABEL }),
+    enumerable: false,
+    configurable: false,
+    writable: false,
+  });
+)js";
+
+}  // namespace
+
+std::string bridge_script(std::string_view launch_key, std::string_view window_label) {
+  std::string script =
+      "((APP_ORIGIN, IPC_PATH, KEY_HEADER, LAUNCH_KEY, WINDOW_LABEL, GLOBAL_NAME) => {";
+  script += kBridgeBody;
+  script += "})(" + script_string_literal(kAppOrigin) + ", " +
+            script_string_literal(kIpcPathPrefix) + ", " + script_string_literal(kLaunchKeyHeader) +
+            ", " + script_string_literal(launch_key) + ", " + script_string_literal(window_label) +
+            ", " + script_string_literal(kBridgeGlobal) + ");";
+  return script;
+}
+
+std::string event_dispatch_script(std::string_view event, const nlohmann::json& payload) {
+  std::string json = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return "window." + std::string(kBridgeGlobal) + "?.dispatch(" + script_string_literal(event) +
+         ", JSON.parse(" + script_string_literal(json) + "));";
+}
+
+}  // namespace pagewell

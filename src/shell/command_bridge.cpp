@@ -1,0 +1,124 @@
+#include "shell/command_bridge.h"
+
+#include <webkit2/webkit2.h>
+
+#include <memory>
+
+#include "core/asset_resolution.h"
+#include "core/bridge_protocol.h"
+#include "shell/glib_ptr.h"
+
+namespace pagewell::shell {
+namespace {
+
+std::map<std::string, std::string> headers_of(WebKitURISchemeRequest* request) {
+  std::map<std::string, std::string> headers;
+  SoupMessageHeaders* soup = webkit_uri_scheme_request_get_http_headers(request);
+  if (!soup) {
+    return headers;
+  }
+  SoupMessageHeadersIter iter;
+  soup_message_headers_iter_init(&iter, soup);
+  const char* name = nullptr;
+  const char* value = nullptr;
+  while (soup_message_headers_iter_next(&iter, &name, &value)) {
+    g_autofree char* lower = g_ascii_strdown(name, -1);
+    headers[lower] = value;
+  }
+  return headers;
+}
+
+CommandBytes body_of(WebKitURISchemeRequest* request) {
+  CommandBytes body;
+  auto stream = adopt(webkit_uri_scheme_request_get_http_body(request));
+  if (!stream) {
+    return body;
+  }
+  constexpr gsize kChunk = 1 << 20;
+  for (;;) {
+    std::size_t used = body.size();
+    body.resize(used + kChunk);
+    gsize read = 0;
+    if (!g_input_stream_read_all(stream.get(), body.data() + used, kChunk, &read, nullptr,
+                                 nullptr)) {
+      read = 0;
+    }
+    body.resize(used + read);
+    if (read < kChunk) {
+      return body;
+    }
+  }
+}
+
+void finish(WebKitURISchemeRequest* request, const IpcResponse& answer) {
+  auto* owned = new CommandBytes(answer.body);
+  g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer data) { delete static_cast<CommandBytes*>(data); },
+      owned);
+  auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes));
+  auto response =
+      adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(owned->size())));
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
+  // fetch() reads the type from the headers, which the content type alone leaves empty.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", answer.content_type.c_str());
+  soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+}  // namespace
+
+CommandBridge::CommandBridge(CommandDispatcher& dispatcher, WindowLabelLookup window_label,
+                             MainThreadPoster poster, std::string launch_key)
+    : dispatcher_(dispatcher),
+      window_label_(std::move(window_label)),
+      poster_(std::move(poster)),
+      launch_key_(std::move(launch_key)) {}
+
+bool CommandBridge::handle(WebKitURISchemeRequest* request) {
+  auto name = ipc_command_name(webkit_uri_scheme_request_get_uri(request));
+  if (!name) {
+    return false;
+  }
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  const char* view_uri = view ? webkit_web_view_get_uri(view) : nullptr;
+  IpcRequest ipc{headers_of(request), view_uri ? view_uri : ""};
+  std::string label = view ? window_label_(view) : std::string();
+  if (label.empty() || !admit_ipc_request(ipc, launch_key_)) {
+    finish(request, {403, "application/json", {}});
+    return true;
+  }
+
+  CommandCall call;
+  call.name = *name;
+  call.headers = std::move(ipc.headers);
+  call.window_label = std::move(label);
+  call.page_origin = std::string(kAppOrigin);
+  if (auto error = decode_call_body(call, body_of(request))) {
+    finish(request, encode_answer(*error));
+    return true;
+  }
+  // The request stays alive until answered, also when the answer comes from a worker.
+  auto held = std::shared_ptr<WebKitURISchemeRequest>(
+      WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)),
+      [](WebKitURISchemeRequest* owned) { g_object_unref(owned); });
+  auto main_thread = g_thread_self();
+  auto respond = [held, main_thread, poster = poster_](CommandAnswer answer) {
+    IpcResponse response = encode_answer(answer);
+    if (g_thread_self() == main_thread) {
+      finish(held.get(), response);
+      return;
+    }
+    poster.post(
+        [held, response = std::move(response)](Application&) { finish(held.get(), response); });
+  };
+  std::string called = call.name;
+  if (dispatcher_.dispatch(std::move(call), respond) == DispatchOutcome::NotHandled) {
+    respond(CommandError{command_not_found_text(called)});
+  }
+  return true;
+}
+
+}  // namespace pagewell::shell

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "host_under_test.h"
+
+namespace pagewell::testing {
+namespace {
+
+nlohmann::json evaluate(HostUnderTest& host, const std::string& body) {
+  auto result = host.run_script(body);
+  if (!result) {
+    ADD_FAILURE() << "no answer in time to: " << body;
+    return {};
+  }
+  EXPECT_TRUE(result->ok) << result->value;
+  return nlohmann::json::parse(result->value, nullptr, false);
+}
+
+// A script body that settles an invoke into {ok, value} so rejections can be compared too.
+std::string settle(const std::string& call) {
+  return "try { const value = await " + call +
+         "; return {ok: true, value: value instanceof ArrayBuffer ? "
+         "Array.from(new Uint8Array(value)) : value}; } catch (error) { return {ok: false, "
+         "value: error}; }";
+}
+
+void add_test_commands(shell::Application& application) {
+  CommandTable& table = application.commands();
+  table.add(
+      "test_echo",
+      {CommandThread::Main, CommandCaller::AnyWindow, [](const CommandCall& call) -> CommandAnswer {
+         return nlohmann::json{{"args", call.args}, {"window", call.window_label}};
+       }});
+  table.add("test_bytes", {CommandThread::Worker, CommandCaller::AnyWindow,
+                           [](const CommandCall&) -> CommandAnswer {
+                             return CommandBytes{0, 1, 254, 255};
+                           }});
+  table.add("test_sum_body", {CommandThread::Worker, CommandCaller::MainWindowOnly,
+                              [](const CommandCall& call) -> CommandAnswer {
+                                unsigned sum = 0;
+                                for (auto byte : call.body) {
+                                  sum += byte;
+                                }
+                                return nlohmann::json{{"length", call.body.size()},
+                                                      {"sum", sum},
+                                                      {"id", call.headers.at("x-archive-id")}};
+                              }});
+  table.add("test_throw", {CommandThread::Worker, CommandCaller::AnyWindow,
+                           [](const CommandCall&) -> CommandAnswer {
+                             throw std::runtime_error("disk on fire");
+                           }});
+}
+
+TEST(CommandBridge, answers_json_bytes_and_error_texts_exactly_as_the_command_gave_them) {
+  HostUnderTest host;
+  add_test_commands(host.application());
+  ASSERT_TRUE(host.wait_for_loads(1));
+  const std::string invoke = "window.__PAGEWELL_BRIDGE__.invoke";
+
+  EXPECT_EQ(
+      evaluate(host, settle(invoke + "('test_echo', {on: true, title: '</script>\\u2028'})")),
+      nlohmann::json::parse(
+          R"({"ok":true,"value":{"args":{"on":true,"title":"</script>\u2028"},"window":"main"}})"));
+  EXPECT_EQ(evaluate(host, settle(invoke + "('test_bytes')")),
+            nlohmann::json::parse(R"({"ok":true,"value":[0,1,254,255]})"));
+  EXPECT_EQ(evaluate(host, settle(invoke + "('x')")),
+            nlohmann::json::parse(R"({"ok":false,"value":"Command x not found"})"));
+  EXPECT_EQ(
+      evaluate(host, settle(invoke + "('test_throw')")),
+      nlohmann::json::parse(R"({"ok":false,"value":"command test_throw failed: disk on fire"})"));
+  EXPECT_EQ(evaluate(host, settle(invoke + "('show_window')")),
+            nlohmann::json::parse(R"({"ok":true,"value":null})"));
+  EXPECT_TRUE(host.main_window().is_visible());
+}
+
+TEST(CommandBridge, carries_a_raw_body_with_its_archive_header_to_a_worker_command) {
+  HostUnderTest host;
+  add_test_commands(host.application());
+  ASSERT_TRUE(host.wait_for_loads(1));
+  EXPECT_EQ(
+      evaluate(host, settle("window.__PAGEWELL_BRIDGE__.invoke('test_sum_body', "
+                            "new Uint8Array(300000).fill(2), {headers: {'x-archive-id': '7'}})")),
+      nlohmann::json::parse(R"({"ok":true,"value":{"id":"7","length":300000,"sum":600000}})"));
+}
+
+TEST(CommandBridge, refuses_calls_without_the_launch_key_or_from_another_origin) {
+  HostUnderTest host;
+  add_test_commands(host.application());
+  ASSERT_TRUE(host.wait_for_loads(1));
+  EXPECT_EQ(evaluate(host, R"js(
+    const response = await fetch("/__ipc/test_echo", {method: "POST", body: "{}"});
+    return response.status;
+  )js"),
+            403);
+  // An outside frame gets no bridge; a data: document in the top frame gets none either.
+  EXPECT_EQ(evaluate(host, R"js(
+    const frame = document.createElement("iframe");
+    frame.srcdoc = "<p>embedded</p>";
+    document.body.append(frame);
+    await new Promise((resolve) => frame.addEventListener("load", resolve));
+    return typeof frame.contentWindow.__PAGEWELL_BRIDGE__;
+  )js"),
+            "undefined");
+}
+
+}  // namespace
+}  // namespace pagewell::testing
