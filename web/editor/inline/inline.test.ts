@@ -15,6 +15,7 @@ import { $createReminderNode, $getReminder, parseReminder } from "./reminderToke
 import {
   formatReminderTime,
   fromLocalInputValue,
+  reminderChipView,
   reminderChoices,
   reminderStatus,
   snoozeChoices,
@@ -140,6 +141,21 @@ describe("reminders", () => {
     expect(reminderStatus("2026-05-06T00:00:00Z", options)).toBe("later");
     expect(formatReminderTime("2026-05-06T09:05:00Z", options)).toBe("Wed May 6, 09:05 AM");
     expect(formatReminderTime("2027-05-06T09:05:00Z", options)).toBe("Thu May 6 2027, 09:05 AM");
+  });
+
+  it("shows a chip label only where this viewer's wording differs from the stored text", () => {
+    const options = { now: new Date("2026-05-05T12:00:00Z"), timeZone: "UTC", locale: "en-US" };
+    const stored = "\u23F0 Wed May 6, 09:05 AM";
+    expect(reminderChipView(stored, "2026-05-06T09:05:00Z", options)).toEqual({
+      label: null,
+      status: "later",
+    });
+    expect(
+      reminderChipView(stored, "2026-05-06T09:05:00Z", { ...options, timeZone: "Asia/Tokyo" }),
+    ).toEqual({
+      label: "\u23F0 Wed May 6, 06:05 PM",
+      status: "later",
+    });
   });
 
   it("snoozes an hour on the minute and reads only real local input values", () => {
