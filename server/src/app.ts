@@ -12,11 +12,13 @@ import { registerJsonBodies } from "./http/jsonBodies.js";
 import { OneLineRequestLog, pathOnly } from "./http/requestLog.js";
 import { registerSyncRoutes } from "./http/syncRoutes.js";
 import { registerWebClient } from "./http/webClient.js";
-import { attachLiveSocket, type LiveHub, type LiveOptions } from "./live/liveServer.js";
+import type { LiveHub, LiveOptions } from "./live/liveHub.js";
+import { attachLiveSocket } from "./live/liveServer.js";
 import { createMailer } from "./mail/createMailer.js";
 import { loadServerSecrets } from "./secrets.js";
 import { createDocumentEvents } from "./sync/documentEvents.js";
 
+/** What the service is assembled from. */
 export interface AppDeps {
   config: ServerConfig;
   db: Db;

@@ -97,6 +97,7 @@ function hostForUrl(host: string): string {
   return host.includes(":") && !host.startsWith("[") ? `[${host}]` : host;
 }
 
+/** Reads and checks the configuration from environment variables. */
 export function loadServerConfig(env: NodeJS.ProcessEnv = process.env): ServerConfig {
   const dataDir = path.resolve(env.PAGEWELL_DATA_DIR || defaultDataDir(env));
   const host = env.PAGEWELL_HOST || "127.0.0.1";

@@ -21,6 +21,7 @@ const VERIFICATION_SECONDS = 24 * 60 * 60;
 const RESET_SECONDS = 60 * 60;
 const FRESH_SESSION_SECONDS = 10 * 60;
 
+/** What the accounts service is built from. */
 export interface AuthDeps {
   config: ServerConfig;
   db: Db;

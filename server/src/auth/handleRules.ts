@@ -1,7 +1,9 @@
 /** Why a username cannot be used, in the codes the sign-up form shows under the field. */
 export type HandleRefusal = { code: "USERNAME_INVALID" | "USERNAME_RESERVED"; message: string };
 
+/** Shortest username. */
 export const HANDLE_MIN = 3;
+/** Longest username. */
 export const HANDLE_MAX = 30;
 
 /** Route words, role words and the product's own names: never anyone's username. */
@@ -38,4 +40,5 @@ export function handleRefusal(handle: string): HandleRefusal | null {
   return null;
 }
 
+/** Shown under the username field when someone else has it. */
 export const HANDLE_TAKEN_MESSAGE = "That username is taken.";

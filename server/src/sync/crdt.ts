@@ -13,6 +13,7 @@ export interface MergedDocument {
   changed: boolean;
 }
 
+/** The update that changes nothing, in the version-1 encoding. */
 export const EMPTY_UPDATE = new Uint8Array([0, 0]);
 
 function sameBytes(a: Uint8Array, b: Uint8Array): boolean {

@@ -49,6 +49,7 @@ interface DocumentRow {
   seq: number;
 }
 
+/** Refusal texts the client shows as the sync error. */
 export const DELETED_MESSAGE = "This page was deleted.";
 export const NO_ACCESS_MESSAGE = "This page was not found, or you have no access to it.";
 export const READ_ONLY_MESSAGE = "You can view this page but not change it.";

@@ -1,0 +1,180 @@
+import type { SessionReader } from "../auth/sessionReader.js";
+import type { Db } from "../db/database.js";
+import { encodeBase64 } from "../sync/base64.js";
+import { EMPTY_UPDATE, MalformedUpdateError } from "../sync/crdt.js";
+import type { DocumentEvents } from "../sync/documentEvents.js";
+import type { DocId } from "../sync/docIds.js";
+import { saveDerived, syncDocument, type Refusal } from "../sync/documentStore.js";
+import { canEdit } from "../sync/roles.js";
+import { CLOSE } from "./closeCodes.js";
+import type { Connection, ConnectionHost } from "./connection.js";
+import type { ClientFrame } from "./frames.js";
+import { Rooms } from "./rooms.js";
+
+/** What the live socket is built from, with its deadlines. */
+export interface LiveOptions {
+  readSession: SessionReader;
+  db: Db;
+  events: DocumentEvents;
+  allowedOrigins: readonly string[];
+  now: () => number;
+  /** How long a socket without a cookie session may take to send its "auth" frame. */
+  authDeadlineMs?: number;
+  /** Silence after which a socket is closed; clients ping every 25 s. */
+  idleMs?: number;
+}
+
+/** Pushes the server's nudges to connected clients. */
+export interface LiveHub {
+  /** Sends a frame ("shared", "notifications") to every connection of a user. */
+  notifyUser(userId: string, frame: object): void;
+  /** Sends a frame ("discussion") to every connection joined to a document. */
+  notifyDoc(doc: DocId, frame: object): void;
+}
+
+function refusalCode(refusal: Refusal): string {
+  return refusal.status === 410 ? "deleted" : refusal.status === 403 ? "forbidden" : "not_found";
+}
+
+/** Routes the frames of authenticated connections to rooms and storage. */
+export class LiveServer implements LiveHub, ConnectionHost {
+  private readonly rooms = new Rooms();
+  private readonly connections = new Set<Connection>();
+  private readonly byUser = new Map<string, Set<Connection>>();
+
+  constructor(readonly options: LiveOptions) {}
+
+  register(connection: Connection): void {
+    this.connections.add(connection);
+    const userId = connection.caller!.userId;
+    const set = this.byUser.get(userId) ?? new Set();
+    set.add(connection);
+    this.byUser.set(userId, set);
+  }
+
+  unregister(connection: Connection): void {
+    for (const doc of connection.joined) this.rooms.leave(doc, connection.conn);
+    connection.joined.clear();
+    this.connections.delete(connection);
+    const userId = connection.caller?.userId;
+    if (userId === undefined) return;
+    const set = this.byUser.get(userId);
+    set?.delete(connection);
+    if (set?.size === 0) this.byUser.delete(userId);
+  }
+
+  notifyUser(userId: string, frame: object): void {
+    for (const connection of this.byUser.get(userId) ?? []) connection.send(frame);
+  }
+
+  notifyDoc(doc: DocId, frame: object): void {
+    this.rooms.broadcast(doc, frame, null);
+  }
+
+  documentChanged(doc: DocId, update: Uint8Array, sourceConn: string | null): void {
+    this.rooms.broadcast(doc, { t: "update", doc, update: encodeBase64(update) }, sourceConn);
+  }
+
+  documentPurged(doc: DocId): void {
+    for (const connection of this.connections) connection.joined.delete(doc);
+    this.rooms.close(doc, { t: "denied", doc, code: "deleted" });
+  }
+
+  sweepIdle(idleMs: number): void {
+    const now = this.options.now();
+    for (const connection of this.connections) {
+      if (now - connection.lastHeard > idleMs) connection.close(CLOSE.idle);
+    }
+  }
+
+  closeAll(): void {
+    for (const connection of this.connections) connection.close(CLOSE.shutdown);
+  }
+
+  private deny(connection: Connection, doc: DocId, refusal: Refusal): void {
+    if (connection.joined.delete(doc)) this.rooms.leave(doc, connection.conn);
+    connection.send({ t: "denied", doc, code: refusalCode(refusal) });
+  }
+
+  handle(connection: Connection, frame: ClientFrame): void {
+    const { db, events, now } = this.options;
+    const userId = connection.caller!.userId;
+    switch (frame.t) {
+      case "auth":
+        return;
+      case "ping":
+        connection.send({ t: "pong" });
+        connection.revalidate();
+        return;
+      case "join": {
+        const result = syncDocument(db, {
+          doc: frame.doc,
+          userId,
+          update: EMPTY_UPDATE,
+          clientStateVector: frame.sv,
+          now: now(),
+        });
+        if (!result.ok) return this.deny(connection, frame.doc.id, result);
+        connection.joined.add(frame.doc.id);
+        const peers = this.rooms.join(frame.doc.id, connection, result.role);
+        connection.send({
+          t: "joined",
+          doc: frame.doc.id,
+          role: result.role,
+          update: encodeBase64(result.diff),
+          sv: encodeBase64(result.stateVector),
+        });
+        connection.send({ t: "awareness", doc: frame.doc.id, peers });
+        return;
+      }
+      case "leave":
+        connection.joined.delete(frame.doc.id);
+        this.rooms.leave(frame.doc.id, connection.conn);
+        return;
+      case "update": {
+        const role = this.rooms.roleOf(frame.doc.id, connection.conn);
+        if (!role) return connection.send({ t: "error", doc: frame.doc.id, code: "not_joined" });
+        if (!canEdit(role))
+          return connection.send({ t: "error", doc: frame.doc.id, code: "read_only" });
+        let result;
+        try {
+          result = syncDocument(db, {
+            doc: frame.doc,
+            userId,
+            update: frame.update,
+            clientStateVector: null,
+            now: now(),
+          });
+        } catch (error) {
+          const code = error instanceof MalformedUpdateError ? "bad_update" : "server_error";
+          return connection.send({ t: "error", doc: frame.doc.id, code });
+        }
+        if (!result.ok) return this.deny(connection, frame.doc.id, result);
+        if (result.integrated) events.changed(frame.doc.id, frame.update, connection.conn);
+        connection.send({
+          t: "saved",
+          doc: frame.doc.id,
+          sv: encodeBase64(result.stateVector),
+          seq: result.seq,
+        });
+        return;
+      }
+      case "derived": {
+        const role = this.rooms.roleOf(frame.doc.id, connection.conn);
+        if (!role) return connection.send({ t: "error", doc: frame.doc.id, code: "not_joined" });
+        const { id, plainText, markdown } = frame;
+        const result = saveDerived(db, frame.doc, userId, { id, plainText, markdown }, now());
+        if (!result.ok)
+          return connection.send({ t: "error", doc: frame.doc.id, code: refusalCode(result) });
+        connection.send({ t: "derived-saved", doc: frame.doc.id, id });
+        return;
+      }
+      case "awareness":
+        if (!this.rooms.roleOf(frame.doc.id, connection.conn)) {
+          return connection.send({ t: "error", doc: frame.doc.id, code: "not_joined" });
+        }
+        this.rooms.setPresence(frame.doc.id, connection, frame.clientId, frame.state);
+        return;
+    }
+  }
+}
