@@ -42,14 +42,12 @@ export interface AttachOptions {
   onUnsupported?: (types: string[]) => void;
 }
 
-// Only these node types have normalising transforms; touching others would cost time for nothing.
+// Only these node types have normalising rules; touching others would cost time for nothing.
 const SHAPED_TYPES = new Set([
   "pgw-toggle",
   "pgw-toggle-title",
   "pgw-toggle-content",
   "pgw-callout",
-  "list",
-  "listitem",
   "table",
   "tablerow",
   "tablecell",
