@@ -1,6 +1,6 @@
 import * as Y from "yjs";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { grantAccess } from "../src/sync/documentStore.js";
+import { grantAccess } from "../src/sync/changeFeed.js";
 import type { DocId } from "../src/sync/docIds.js";
 import { TestClient, signedInUser } from "./client.js";
 import { startTestServer, type TestServer } from "./helpers.js";

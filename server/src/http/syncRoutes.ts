@@ -5,7 +5,8 @@ import { decodeBase64, encodeBase64 } from "../sync/base64.js";
 import { MalformedUpdateError, readStateVector } from "../sync/crdt.js";
 import type { DocumentEvents } from "../sync/documentEvents.js";
 import { parseDocId } from "../sync/docIds.js";
-import { changesSince, purgeDocument, syncDocument } from "../sync/documentStore.js";
+import { changesSince } from "../sync/changeFeed.js";
+import { purgeDocument, syncDocument } from "../sync/documentStore.js";
 import { parseDerived } from "../sync/derivedText.js";
 import { requireCaller } from "./caller.js";
 

@@ -1,6 +1,15 @@
 import type * as Y from "yjs";
 import type { Db } from "../db/database.js";
 import { statement } from "../db/statements.js";
+import {
+  NO_ACCESS_MESSAGE,
+  READ_ONLY_MESSAGE,
+  isTombstoned,
+  memberRole,
+  resolveAccess,
+  type Refusal,
+} from "./access.js";
+import { announce, nextPosition } from "./changeFeed.js";
 import { EMPTY_UPDATE, diffFor, loadDocument, mergeUpdate } from "./crdt.js";
 import { documentCache, type DocumentCache } from "./documentCache.js";
 import type { DocId, ParsedDocId } from "./docIds.js";
@@ -10,13 +19,6 @@ import { canEdit, type Role } from "./roles.js";
 export interface DerivedText {
   plainText: string;
   markdown: string;
-}
-
-/** A refused document operation, with the status and message the client shows. */
-export interface Refusal {
-  ok: false;
-  status: 403 | 404 | 410;
-  message: string;
 }
 
 /** One merge request from HTTP sync or a live frame. */
@@ -41,75 +43,6 @@ export interface SyncOutput {
   /** True when new content was integrated, so live rooms must hear of it. */
   integrated: boolean;
   doc: Y.Doc;
-}
-
-interface DocumentRow {
-  owner_id: string;
-  state: Uint8Array;
-  seq: number;
-}
-
-/** Refusal texts the client shows as the sync error. */
-export const DELETED_MESSAGE = "This page was deleted.";
-export const NO_ACCESS_MESSAGE = "This page was not found, or you have no access to it.";
-export const READ_ONLY_MESSAGE = "You can view this page but not change it.";
-
-function nextPosition(db: Db): number {
-  const row = statement<[], { value: number }>(
-    db,
-    "UPDATE change_counter SET value = value + 1 WHERE id = 1 RETURNING value",
-  ).get();
-  return row!.value;
-}
-
-function isTombstoned(db: Db, id: string): boolean {
-  return statement(db, "SELECT 1 FROM tombstones WHERE id = ?").get(id) !== undefined;
-}
-
-function memberRole(db: Db, id: string, userId: string): Role | null {
-  const row = statement<[string, string], { role: Role }>(
-    db,
-    "SELECT role FROM document_members WHERE doc_id = ? AND user_id = ?",
-  ).get(id, userId);
-  return row?.role ?? null;
-}
-
-/** Moves the document to the head of the feed of everyone who may sync it. */
-function announce(db: Db, id: string, position: number): void {
-  statement(
-    db,
-    `INSERT INTO change_feed (user_id, doc_id, position)
-       SELECT owner_id, id, ? FROM documents WHERE id = ?
-       ON CONFLICT (user_id, doc_id) DO UPDATE SET position = excluded.position`,
-  ).run(position, id);
-  statement(
-    db,
-    `INSERT INTO change_feed (user_id, doc_id, position)
-       SELECT user_id, doc_id, ? FROM document_members WHERE doc_id = ?
-       ON CONFLICT (user_id, doc_id) DO UPDATE SET position = excluded.position`,
-  ).run(position, id);
-}
-
-/**
- * The caller's role on a document, or why it is refused. A page nobody has yet is the caller's
- * to create; a workspace document only ever belongs to its own user; a deleted id never returns.
- */
-export function resolveAccess(
-  db: Db,
-  doc: ParsedDocId,
-  userId: string,
-): { ok: true; role: Role; row: DocumentRow | undefined } | Refusal {
-  if (isTombstoned(db, doc.id)) return { ok: false, status: 410, message: DELETED_MESSAGE };
-  if (doc.kind === "workspace" && doc.ownerId !== userId) {
-    return { ok: false, status: 403, message: "This workspace belongs to another account." };
-  }
-  const row = statement<[string], DocumentRow>(
-    db,
-    "SELECT owner_id, state, seq FROM documents WHERE id = ?",
-  ).get(doc.id);
-  if (!row || row.owner_id === userId) return { ok: true, role: "owner", row };
-  const role = memberRole(db, doc.id, userId);
-  return role ? { ok: true, role, row } : { ok: false, status: 404, message: NO_ACCESS_MESSAGE };
 }
 
 function storeDerived(db: Db, id: string, derived: SyncInput["derived"], now: number): void {
@@ -214,66 +147,6 @@ export function saveDerived(
     if (!canEdit(access.role)) return { ok: false, status: 403, message: READ_ONLY_MESSAGE };
     if (doc.kind === "page") storeDerived(db, doc.id, derived, now);
     return { ok: true };
-  })();
-}
-
-/** One page of the change feed. */
-export interface ChangePage {
-  docs: { id: string; seq: number }[];
-  cursor: string;
-  hasMore: boolean;
-}
-
-/**
- * Documents whose state changed for this user after the cursor, in feed order. Only live
- * documents the user may still sync are listed: one refused entry would stall the client's
- * cursor for good.
- */
-export function changesSince(db: Db, userId: string, since: number, limit: number): ChangePage {
-  const rows = statement<
-    [{ userId: string; since: number; limit: number }],
-    { id: string; seq: number; position: number }
-  >(
-    db,
-    `SELECT f.doc_id AS id, d.seq AS seq, f.position AS position
-         FROM change_feed f JOIN documents d ON d.id = f.doc_id
-        WHERE f.user_id = @userId AND f.position > @since
-          AND (d.owner_id = @userId OR EXISTS (
-            SELECT 1 FROM document_members m WHERE m.doc_id = d.id AND m.user_id = @userId))
-        ORDER BY f.position
-        LIMIT @limit`,
-  ).all({ userId, since, limit: limit + 1 });
-  const page = rows.slice(0, limit);
-  const last = page.at(-1);
-  return {
-    docs: page.map(({ id, seq }) => ({ id, seq })),
-    cursor: String(last ? last.position : since),
-    hasMore: rows.length > limit,
-  };
-}
-
-/**
- * Gives a user a role on a document and re-announces it in that user's feed with a fresh
- * position, since the document's own seq may lie behind the user's cursor.
- */
-export function grantAccess(
-  db: Db,
-  id: DocId,
-  userId: string,
-  role: Exclude<Role, "owner">,
-  now: number,
-): void {
-  db.transaction(() => {
-    statement(
-      db,
-      `INSERT INTO document_members (doc_id, user_id, role, granted_at) VALUES (?, ?, ?, ?)
-         ON CONFLICT (doc_id, user_id) DO UPDATE SET role = excluded.role`,
-    ).run(id, userId, role, now);
-    statement(
-      db,
-      `INSERT INTO change_feed (user_id, doc_id, position) VALUES (?, ?, ?)
-         ON CONFLICT (user_id, doc_id) DO UPDATE SET position = excluded.position`,
-    ).run(userId, id, nextPosition(db));
   })();
 }
 

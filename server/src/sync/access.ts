@@ -1,0 +1,59 @@
+import type { Db } from "../db/database.js";
+import { statement } from "../db/statements.js";
+import type { ParsedDocId } from "./docIds.js";
+import type { Role } from "./roles.js";
+
+/** A refused document operation, with the status and message the client shows. */
+export interface Refusal {
+  ok: false;
+  status: 403 | 404 | 410;
+  message: string;
+}
+
+/** The stored fields access checks and merges read. */
+export interface DocumentRow {
+  owner_id: string;
+  state: Uint8Array;
+  seq: number;
+}
+
+/** Refusal texts the client shows as the sync error. */
+export const DELETED_MESSAGE = "This page was deleted.";
+export const NO_ACCESS_MESSAGE = "This page was not found, or you have no access to it.";
+export const READ_ONLY_MESSAGE = "You can view this page but not change it.";
+
+/** True once a document id was purged; it never comes back. */
+export function isTombstoned(db: Db, id: string): boolean {
+  return statement(db, "SELECT 1 FROM tombstones WHERE id = ?").get(id) !== undefined;
+}
+
+/** The role a member was given on a document, or null. */
+export function memberRole(db: Db, id: string, userId: string): Role | null {
+  const row = statement<[string, string], { role: Role }>(
+    db,
+    "SELECT role FROM document_members WHERE doc_id = ? AND user_id = ?",
+  ).get(id, userId);
+  return row?.role ?? null;
+}
+
+/**
+ * The caller's role on a document, or why it is refused. A page nobody has yet is the caller's
+ * to create; a workspace document only ever belongs to its own user; a deleted id never returns.
+ */
+export function resolveAccess(
+  db: Db,
+  doc: ParsedDocId,
+  userId: string,
+): { ok: true; role: Role; row: DocumentRow | undefined } | Refusal {
+  if (isTombstoned(db, doc.id)) return { ok: false, status: 410, message: DELETED_MESSAGE };
+  if (doc.kind === "workspace" && doc.ownerId !== userId) {
+    return { ok: false, status: 403, message: "This workspace belongs to another account." };
+  }
+  const row = statement<[string], DocumentRow>(
+    db,
+    "SELECT owner_id, state, seq FROM documents WHERE id = ?",
+  ).get(doc.id);
+  if (!row || row.owner_id === userId) return { ok: true, role: "owner", row };
+  const role = memberRole(db, doc.id, userId);
+  return role ? { ok: true, role, row } : { ok: false, status: 404, message: NO_ACCESS_MESSAGE };
+}

@@ -1,0 +1,89 @@
+import type { Db } from "../db/database.js";
+import { statement } from "../db/statements.js";
+import type { DocId } from "./docIds.js";
+import type { Role } from "./roles.js";
+
+/** Takes the next value of the one global change counter. */
+export function nextPosition(db: Db): number {
+  const row = statement<[], { value: number }>(
+    db,
+    "UPDATE change_counter SET value = value + 1 WHERE id = 1 RETURNING value",
+  ).get();
+  return row!.value;
+}
+
+/** Moves the document to the head of the feed of everyone who may sync it. */
+export function announce(db: Db, id: string, position: number): void {
+  statement(
+    db,
+    `INSERT INTO change_feed (user_id, doc_id, position)
+       SELECT owner_id, id, ? FROM documents WHERE id = ?
+       ON CONFLICT (user_id, doc_id) DO UPDATE SET position = excluded.position`,
+  ).run(position, id);
+  statement(
+    db,
+    `INSERT INTO change_feed (user_id, doc_id, position)
+       SELECT user_id, doc_id, ? FROM document_members WHERE doc_id = ?
+       ON CONFLICT (user_id, doc_id) DO UPDATE SET position = excluded.position`,
+  ).run(position, id);
+}
+
+/** One page of the change feed. */
+export interface ChangePage {
+  docs: { id: string; seq: number }[];
+  cursor: string;
+  hasMore: boolean;
+}
+
+/**
+ * Documents whose state changed for this user after the cursor, in feed order. Only live
+ * documents the user may still sync are listed: one refused entry would stall the client's
+ * cursor for good.
+ */
+export function changesSince(db: Db, userId: string, since: number, limit: number): ChangePage {
+  const rows = statement<
+    [{ userId: string; since: number; limit: number }],
+    { id: string; seq: number; position: number }
+  >(
+    db,
+    `SELECT f.doc_id AS id, d.seq AS seq, f.position AS position
+         FROM change_feed f JOIN documents d ON d.id = f.doc_id
+        WHERE f.user_id = @userId AND f.position > @since
+          AND (d.owner_id = @userId OR EXISTS (
+            SELECT 1 FROM document_members m WHERE m.doc_id = d.id AND m.user_id = @userId))
+        ORDER BY f.position
+        LIMIT @limit`,
+  ).all({ userId, since, limit: limit + 1 });
+  const page = rows.slice(0, limit);
+  const last = page.at(-1);
+  return {
+    docs: page.map(({ id, seq }) => ({ id, seq })),
+    cursor: String(last ? last.position : since),
+    hasMore: rows.length > limit,
+  };
+}
+
+/**
+ * Gives a user a role on a document and re-announces it in that user's feed with a fresh
+ * position, since the document's own seq may lie behind the user's cursor.
+ */
+export function grantAccess(
+  db: Db,
+  id: DocId,
+  userId: string,
+  role: Exclude<Role, "owner">,
+  now: number,
+): void {
+  db.transaction(() => {
+    statement(
+      db,
+      `INSERT INTO document_members (doc_id, user_id, role, granted_at) VALUES (?, ?, ?, ?)
+         ON CONFLICT (doc_id, user_id) DO UPDATE SET role = excluded.role`,
+    ).run(id, userId, role, now);
+    statement(
+      db,
+      `INSERT INTO change_feed (user_id, doc_id, position) VALUES (?, ?, ?)
+         ON CONFLICT (user_id, doc_id) DO UPDATE SET position = excluded.position`,
+    ).run(userId, id, nextPosition(db));
+  })();
+}
