@@ -23,6 +23,9 @@ export interface MediaFields {
   poster: string;
 }
 
+/** A stored media object's id: a lower-case UUID with dashes. */
+export const MEDIA_ID_RE = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/;
+
 const parseField = parseCutText(2000);
 
 /** Id of the stored media object. */
