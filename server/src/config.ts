@@ -92,6 +92,18 @@ export function isLoopbackHost(host: string): boolean {
   return host === "localhost" || host === "::1" || host === "[::1]" || host.startsWith("127.");
 }
 
+/**
+ * The origins a loopback address is also reached by: a browser on this machine may open the
+ * server as localhost or as 127.0.0.1, and each is its own origin.
+ */
+function loopbackAliases(origin: string): string[] {
+  const url = new URL(origin);
+  if (!isLoopbackHost(url.hostname)) return [];
+  return ["localhost", "127.0.0.1", "[::1]"].map(
+    (host) => `${url.protocol}//${host}${url.port ? `:${url.port}` : ""}`,
+  );
+}
+
 function hostForUrl(host: string): string {
   if (host === "0.0.0.0" || host === "::") return "127.0.0.1";
   return host.includes(":") && !host.startsWith("[") ? `[${host}]` : host;
@@ -127,7 +139,9 @@ export function loadServerConfig(env: NodeJS.ProcessEnv = process.env): ServerCo
     webDist: path.resolve(env.PAGEWELL_WEB_DIST || defaultWebDist()),
     logLevel: parseLogLevel(env.PAGEWELL_LOG_LEVEL),
     publicUrl,
-    allowedOrigins: [...new Set([publicUrl, DESKTOP_APP_ORIGIN, ...extraOrigins])],
+    allowedOrigins: [
+      ...new Set([publicUrl, DESKTOP_APP_ORIGIN, ...loopbackAliases(publicUrl), ...extraOrigins]),
+    ],
     authSecret: env.PAGEWELL_AUTH_SECRET || null,
     adminEmail: env.PAGEWELL_ADMIN_EMAIL ? env.PAGEWELL_ADMIN_EMAIL.trim().toLowerCase() : null,
     mail,

@@ -18,7 +18,12 @@ describe("configuration", () => {
       port: 8420,
       publicUrl: "http://127.0.0.1:8420",
     });
-    expect(config.allowedOrigins).toEqual(["http://127.0.0.1:8420", DESKTOP_APP_ORIGIN]);
+    expect(config.allowedOrigins).toEqual([
+      "http://127.0.0.1:8420",
+      DESKTOP_APP_ORIGIN,
+      "http://localhost:8420",
+      "http://[::1]:8420",
+    ]);
     expect(config.mail).toMatchObject({ kind: "outbox", dir: "/tmp/x/outbox" });
   });
 
