@@ -1,0 +1,20 @@
+#pragma once
+
+#include "services/update/http_client.h"
+#include "services/update/url_policy.h"
+
+namespace pagewell::services {
+
+/// HTTP through libcurl, limited to the protocols the update transport allows; redirects are
+/// followed to https addresses only.
+class CurlHttpClient final : public HttpClient {
+ public:
+  explicit CurlHttpClient(UpdateTransport transport) : transport_(transport) {}
+  Result<std::string> get(const std::string& url, std::size_t max_bytes,
+                          std::chrono::seconds timeout) override;
+
+ private:
+  UpdateTransport transport_;
+};
+
+}  // namespace pagewell::services
