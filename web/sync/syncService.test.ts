@@ -297,6 +297,24 @@ describe("SyncService purge", () => {
   });
 });
 
+describe("SyncService local forget", () => {
+  it("deletes the local copy without queueing a server delete", async () => {
+    const server = new FakeSyncServer();
+    const { store, service } = device(server);
+    await service.start();
+    const doc = await service.open("p1");
+    type(doc, "kept on the server");
+    await service.syncDoc("p1");
+    await service.release("p1");
+    await service.forgetLocally(["p1"]);
+    await service.processPurges();
+    expect(store.docs.has("p1")).toBe(false);
+    expect(await store.getMeta(PURGE_QUEUE_KEY)).toBeNull();
+    expect(server.deleted.has("p1")).toBe(false);
+    expect(await service.fetchDoc("p1")).toBe("ok");
+  });
+});
+
 describe("SyncService convergence", () => {
   it("merges offline edits of two devices after they come back", async () => {
     const server = new FakeSyncServer();

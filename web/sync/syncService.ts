@@ -701,6 +701,26 @@ export class SyncService {
     await this.processPurges();
   }
 
+  /**
+   * Drops documents from this device only, leaving the server copy alone. For pages that another
+   * device removed: that device may still bring them back (a redo), and a server delete from here
+   * would make its later pushes fail.
+   */
+  async forgetLocally(ids: string[]): Promise<void> {
+    if (this.closed || ids.length === 0) return;
+    for (const id of ids) {
+      this.dirty.delete(id);
+      this.dispatch(id, { type: "stop" });
+      const entry = this.openDocs.get(id);
+      if (entry) {
+        this.timers.clearTimeout(entry.persistTimer);
+        entry.persistTimer = null;
+      }
+    }
+    this.publish();
+    await Promise.all(ids.map((id) => this.locks.run(id, () => this.store.delete(id))));
+  }
+
   /** Deletes queued documents on the server, one at a time. */
   processPurges(): Promise<void> {
     this.purging ??= this.deleteQueued().finally(() => (this.purging = null));

@@ -1,0 +1,137 @@
+// @vitest-environment node
+import { describe, expect, it, vi } from "vitest";
+import { unvalidatedValue } from "../../sync/unvalidated";
+import { createAppLinksReader, MAC_DOWNLOAD_URL, parseAppConfig } from "./appLinks";
+import {
+  appEntries,
+  BANNER_DISMISS_MS,
+  canOfferApps,
+  comingSoonNote,
+  smartBanner,
+  webDevice,
+  type BannerInput,
+} from "./appOffer";
+
+const parse = (value: unknown) => parseAppConfig(unvalidatedValue(value));
+const DAY = 24 * 60 * 60 * 1000;
+
+describe("parseAppConfig", () => {
+  it.each([
+    [{ ios: "ftp://example.com/app" }, "ios", null],
+    [{ ios: "just words" }, "ios", null],
+    [{ ios: "https://apps.example.com/x" }, "ios", "https://apps.example.com/x"],
+    [{ android: "HTTP://Play.Example.com" }, "android", "http://play.example.com/"],
+    [{}, "mac", MAC_DOWNLOAD_URL],
+    [{ mac: "javascript:alert(1)" }, "mac", MAC_DOWNLOAD_URL],
+    [{ androidPackage: "1com.example" }, "androidPackage", null],
+    [{ androidPackage: "com.example.app" }, "androidPackage", "com.example.app"],
+    [{ androidPackage: "com.example;end" }, "androidPackage", null],
+  ])("%j gives %s = %j", (config, key, expected) => {
+    expect(parse(config)[key as keyof ReturnType<typeof parse>]).toBe(expected);
+  });
+
+  it("reads a non-object as the defaults", () => {
+    expect(parse("nonsense")).toEqual({
+      android: null,
+      ios: null,
+      mac: MAC_DOWNLOAD_URL,
+      androidPackage: null,
+    });
+  });
+});
+
+describe("the configuration request", () => {
+  const ok = () => new Response(JSON.stringify({ ios: "https://a.example/ios" }), { status: 200 });
+
+  it("is shared by callers while it runs", async () => {
+    const fetch = vi.fn<typeof globalThis.fetch>(async () => ok());
+    const reader = createAppLinksReader({ serverUrl: () => "https://s.example", fetch });
+    const [a, b] = await Promise.all([reader.fetchAppLinks(), reader.fetchAppLinks()]);
+    expect(fetch).toHaveBeenCalledTimes(1);
+    expect(fetch.mock.calls[0]?.[0]).toBe("https://s.example/api/app-config");
+    expect(a.ios).toBe("https://a.example/ios");
+    expect(b).toEqual(a);
+    expect(reader.lastKnown()).toEqual(a);
+  });
+
+  it("is forgotten after a failure, so the next call asks again", async () => {
+    const fetch = vi
+      .fn<typeof globalThis.fetch>()
+      .mockRejectedValueOnce(new TypeError("offline"))
+      .mockResolvedValueOnce(ok());
+    const reader = createAppLinksReader({ serverUrl: () => "https://s.example", fetch });
+    await expect(reader.fetchAppConfig()).rejects.toThrow("offline");
+    expect((await reader.fetchAppLinks()).ios).toBe("https://a.example/ios");
+    expect(fetch).toHaveBeenCalledTimes(2);
+  });
+
+  it("gives the defaults for a refused request", async () => {
+    const fetch = vi.fn(async () => new Response("no", { status: 500 }));
+    const reader = createAppLinksReader({ serverUrl: () => "https://s.example", fetch });
+    expect(await reader.fetchAppLinks()).toEqual(parse({}));
+  });
+});
+
+describe("device rules", () => {
+  it.each([
+    ["Mozilla/5.0 (Linux; Android 14)", 5, "android"],
+    ["Mozilla/5.0 (iPhone; CPU iPhone OS 17_0)", 5, "ios"],
+    ["Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7)", 5, "ios"],
+    ["Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7)", 0, "desktop"],
+    ["Mozilla/5.0 (X11; Linux x86_64)", 0, "desktop"],
+  ])("%s with %d touch points is %s", (agent, touch, device) => {
+    expect(webDevice(agent, touch)).toBe(device);
+  });
+
+  it("orders entries by device and drops missing links", () => {
+    const links = parse({ android: "https://play.example/", ios: "https://store.example/" });
+    expect(appEntries(links, "ios").map((e) => e.id)).toEqual(["ios", "android"]);
+    expect(appEntries(links, "android").map((e) => e.id)).toEqual(["android", "ios"]);
+    expect(appEntries(links, "desktop").map((e) => e.id)).toEqual(["android", "ios", "mac"]);
+    expect(appEntries(parse({}), "ios")).toEqual([]);
+  });
+
+  it("notes which phone apps are still coming", () => {
+    expect(comingSoonNote(parse({}))).toBe("iPhone and Android are coming.");
+    expect(comingSoonNote(parse({ android: "https://p.example/" }))).toBe("iPhone is coming.");
+    expect(comingSoonNote(parse({ ios: "https://s.example/" }))).toBe("Android is coming.");
+  });
+
+  it("never offers apps inside the desktop shell", () => {
+    expect(canOfferApps({ os: "web", desktop: true })).toBe(false);
+    expect(canOfferApps({ os: "web", desktop: false })).toBe(true);
+  });
+});
+
+describe("smartBanner", () => {
+  const now = 100 * DAY;
+  const base: BannerInput = {
+    runtime: { os: "web", desktop: false },
+    device: "android",
+    links: parse({ android: "https://play.example/app?id=x", androidPackage: "com.example.app" }),
+    url: "https://notes.example/p/1?x=2",
+    dismissedAt: null,
+    now,
+  };
+
+  it("opens the page in the app with the store as fallback", () => {
+    expect(smartBanner(base)).toEqual({
+      href:
+        "intent://notes.example/p/1?x=2#Intent;scheme=https;package=com.example.app;" +
+        "S.browser_fallback_url=https%3A%2F%2Fplay.example%2Fapp%3Fid%3Dx;end",
+      store: "Google Play",
+    });
+  });
+
+  it.each([
+    ["29 days after dismissal", { dismissedAt: now - 29 * DAY }, false],
+    ["31 days after dismissal", { dismissedAt: now - 31 * DAY }, true],
+    ["exactly at the dismissal period", { dismissedAt: now - BANNER_DISMISS_MS }, true],
+    ["inside the desktop shell", { runtime: { os: "web", desktop: true } }, false],
+    ["on an iPhone", { device: "ios" as const }, false],
+    ["without a package", { links: parse({ android: "https://play.example/" }) }, false],
+    ["without a readable address", { url: null }, false],
+  ])("%s: shown %s", (_name, change, shown) => {
+    expect(smartBanner({ ...base, ...change }) !== null).toBe(shown);
+  });
+});
