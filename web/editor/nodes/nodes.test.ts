@@ -102,6 +102,16 @@ describe("saved forms", () => {
       { url: "https://a.example/", view: undefined },
     ],
     [
+      "a mention whose userId is not a text reads as no user",
+      el("paragraph", [{ ...text("@Ada"), type: "pgw-mention", mode: "token", userId: 42 }]),
+      { children: [expect.not.objectContaining({ userId: expect.anything() })] },
+    ],
+    [
+      "a link preview whose url is not a text reads as empty",
+      { type: "pgw-link-preview", version: 1, url: ["https://a.example/"] },
+      { url: undefined },
+    ],
+    [
       "unknown keys under $ are kept and written back",
       el("pgw-callout", [p()], { $: { futureKey: { deep: [1, 2] } } }),
       { $: { futureKey: { deep: [1, 2] } } },
