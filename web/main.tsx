@@ -1,13 +1,14 @@
+// The start-up marks load first, so "js-start" is the first thing the bundle records.
+import "./shell/startupMarks";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { App } from "./shell/App";
+import { RootLayout } from "./shell/RootLayout";
 import "./ui/styles";
 
 const container = document.getElementById("root");
 if (!container) throw new Error("The page has no #root element.");
-document.documentElement.classList.add("pw-app");
 createRoot(container).render(
   <StrictMode>
-    <App />
+    <RootLayout />
   </StrictMode>,
 );

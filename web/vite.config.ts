@@ -2,6 +2,7 @@ import { defineConfig } from "vitest/config";
 import { fileURLToPath } from "node:url";
 import autoprefixer from "autoprefixer";
 import tailwindcss from "tailwindcss";
+import { htmlPagesPlugin } from "./shell/build/htmlPagesPlugin";
 import { uiDataPlugin } from "./ui/build/uiDataPlugin";
 import { tailwindConfig } from "./ui/styles/tailwindConfig";
 
@@ -12,8 +13,9 @@ export default defineConfig({
   // Absolute asset URLs: a deep link such as /p/<id> answers index.html, whose assets must not resolve under /p/.
   base: "/",
   esbuild: { jsx: "automatic" },
-  // The emoji table and the Arabic font chunks are built from npm data packages at build time.
-  plugins: [uiDataPlugin()],
+  // The emoji table and the Arabic font chunks are built from npm data packages at build time; the
+  // account and static screens also get HTML pages of their own for the desktop host's file lookup.
+  plugins: [uiDataPlugin(), htmlPagesPlugin()],
   css: { postcss: { plugins: [tailwindcss(tailwindConfig), autoprefixer()] } },
   build: {
     outDir: fileURLToPath(new URL("../web-dist", import.meta.url)),

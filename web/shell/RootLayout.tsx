@@ -1,0 +1,27 @@
+import { useEffect } from "react";
+import { useAppLocation } from "../routes/location";
+import { FeedbackProvider } from "../ui/feedback/FeedbackProvider";
+import { initArabicFont } from "../ui/fonts/applyArabicFont";
+import { initTheme } from "../ui/theme/themePreference";
+import { useRootColorway } from "../ui/theme/useRootColorway";
+import { routeBrowserTitle, useBrowserTitle } from "./browserTitle";
+import { ErrorBoundary } from "./ErrorBoundary";
+import { Router } from "./Router";
+
+/** The root of every screen: theme, colorway, browser title, dialogs and toasts, and the router. */
+export function RootLayout() {
+  const { pathname } = useAppLocation();
+  useBrowserTitle(routeBrowserTitle(pathname));
+  useEffect(() => initTheme(), []);
+  useEffect(() => initArabicFont(), []);
+  useRootColorway();
+  return (
+    <FeedbackProvider>
+      <div data-testid="app-root" className="flex min-h-0 flex-1 flex-col">
+        <ErrorBoundary>
+          <Router />
+        </ErrorBoundary>
+      </div>
+    </FeedbackProvider>
+  );
+}

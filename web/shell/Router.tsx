@@ -1,0 +1,46 @@
+import { CheckEmailScreen } from "../account/screens/CheckEmailScreen";
+import { DeleteAccountPage } from "../account/screens/DeleteAccountPage";
+import { ForgotPasswordScreen } from "../account/screens/ForgotPasswordScreen";
+import { ResetPasswordScreen } from "../account/screens/ResetPasswordScreen";
+import { SignInScreen } from "../account/screens/SignInScreen";
+import { SignUpScreen } from "../account/screens/SignUpScreen";
+import { VerifyEmailScreen } from "../account/screens/VerifyEmailScreen";
+import { useAppLocation } from "../routes/location";
+import { matchRoute, type AccountScreen } from "../routes/routeTable";
+import { NotFoundScreen } from "../routes/screens/NotFoundScreen";
+import { OpenLinkRoute } from "../routes/screens/OpenLinkRoute";
+import { StaticPage } from "./standIns/StaticPage";
+import { SessionGate } from "./SessionGate";
+
+const ACCOUNT: Record<AccountScreen, () => React.JSX.Element> = {
+  "sign-in": SignInScreen,
+  "sign-up": SignUpScreen,
+  "check-email": CheckEmailScreen,
+  "verify-email": VerifyEmailScreen,
+  "forgot-password": ForgotPasswordScreen,
+  "reset-password": ResetPasswordScreen,
+  "delete-account": DeleteAccountPage,
+};
+
+/** Shows the screen of the current address. */
+export function Router() {
+  const { pathname } = useAppLocation();
+  const route = matchRoute(pathname);
+  switch (route.area) {
+    case "app":
+      return <SessionGate route={route.route} />;
+    case "account": {
+      const Screen = ACCOUNT[route.screen];
+      return <Screen key={route.screen} />;
+    }
+    case "static":
+      return <StaticPage page={route.page} />;
+    case "open-link":
+      return <OpenLinkRoute />;
+    case "notch":
+      // The notch window's screen belongs to the desktop surfaces; it stays transparent until then.
+      return null;
+    case "not-found":
+      return <NotFoundScreen />;
+  }
+}

@@ -1,0 +1,37 @@
+import type { ReactNode } from "react";
+import type { SessionUser } from "../account/sessionTypes";
+import { LandingShell } from "./LandingShell";
+import {
+  CommandRegistryProvider,
+  NotificationsProvider,
+  SafetyProvider,
+  ShareProvider,
+  ShortcutSheetProvider,
+  TabsProvider,
+  VersionHistoryProvider,
+  WorkspaceProvider,
+} from "./standIns/laterProviders";
+import { CenteredSpinner } from "../account/screens/Spinner";
+
+/** The providers of the signed-in app, outermost first, around the shell and the route's screen. */
+export function SignedInStack({ user, children }: { user: SessionUser; children: ReactNode }) {
+  return (
+    <WorkspaceProvider userId={user.userId} email={user.email} fallback={<CenteredSpinner />}>
+      <TabsProvider>
+        <VersionHistoryProvider>
+          <CommandRegistryProvider>
+            <ShortcutSheetProvider>
+              <SafetyProvider>
+                <ShareProvider>
+                  <NotificationsProvider>
+                    <LandingShell user={user}>{children}</LandingShell>
+                  </NotificationsProvider>
+                </ShareProvider>
+              </SafetyProvider>
+            </ShortcutSheetProvider>
+          </CommandRegistryProvider>
+        </VersionHistoryProvider>
+      </TabsProvider>
+    </WorkspaceProvider>
+  );
+}

@@ -1,0 +1,42 @@
+import type { ReactNode } from "react";
+
+// The signed-in stack names these providers in a fixed order. Each belongs to a subsystem that is
+// not built yet; until its owner replaces it here, it only passes its children through and offers
+// nothing, so no screen can come to depend on a service that does not exist.
+
+type Children = { children: ReactNode };
+
+/** The user's workspace session (shell and workspace); it will show `fallback` while it builds. */
+export function WorkspaceProvider({
+  children,
+}: Children & { userId: string; email: string; fallback: ReactNode }) {
+  return children;
+}
+/** Tabs and panes (navigation). */
+export function TabsProvider({ children }: Children) {
+  return children;
+}
+/** Version history (page surfaces). */
+export function VersionHistoryProvider({ children }: Children) {
+  return children;
+}
+/** The command registry (navigation). */
+export function CommandRegistryProvider({ children }: Children) {
+  return children;
+}
+/** The keyboard shortcut sheet (navigation). */
+export function ShortcutSheetProvider({ children }: Children) {
+  return children;
+}
+/** Blocking and reporting (collaboration). */
+export function SafetyProvider({ children }: Children) {
+  return children;
+}
+/** Sharing (collaboration). */
+export function ShareProvider({ children }: Children) {
+  return children;
+}
+/** The notifications bell (inbox and notifications). */
+export function NotificationsProvider({ children }: Children) {
+  return children;
+}
