@@ -3,6 +3,7 @@ import { describe, expect, it } from "vitest";
 import { openDatabase } from "../src/db/database.js";
 import { syncDocument } from "../src/sync/documentStore.js";
 import { parseDocId } from "../src/sync/docIds.js";
+import { storedState } from "../src/sync/updateLog.js";
 
 /** Small seeded generator, so a failing run can be replayed from its printed seed. */
 function mulberry32(seed: number): () => number {
@@ -79,11 +80,8 @@ function runScenario(seed: number) {
       device.serverStateVector = answer.stateVector;
     }
   }
-  const stored = db.prepare("SELECT state FROM documents WHERE id = ?").get(doc.id) as {
-    state: Uint8Array;
-  };
   const server = new Y.Doc();
-  Y.applyUpdate(server, stored.state);
+  Y.applyUpdate(server, storedState(db, doc.id)!);
   db.close();
   return {
     texts: devices.map((d) => d.doc.getText("t").toString()),

@@ -3,6 +3,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { DESKTOP_APP_ORIGIN } from "../src/config.js";
 import { grantAccess } from "../src/sync/changeFeed.js";
 import type { DocId } from "../src/sync/docIds.js";
+import { storedState } from "../src/sync/updateLog.js";
 import { TestClient, signedInUser } from "./client.js";
 import { startTestServer, type TestServer } from "./helpers.js";
 import { LiveTestClient } from "./liveClient.js";
@@ -225,14 +226,16 @@ describe("rooms", () => {
     const id = crypto.randomUUID();
     const { live } = await connected(client);
     await joinedDoc(live, id);
-    const before = server.db.prepare("SELECT seq, state FROM documents WHERE id = ?").get(id);
+    const stored = () => ({
+      state: storedState(server.db, id),
+      row: server.db.prepare("SELECT seq, log_count FROM documents WHERE id = ?").get(id),
+    });
+    const before = stored();
     live.send({ t: "update", doc: id, update: b64(new Uint8Array([1, 200, 7, 7, 7])) });
     expect((await live.nextOf("error", id)).code).toBe("bad_update");
     live.send({ t: "update", doc: id, update: "%%%" });
     expect((await live.nextOf("error", id)).code).toBe("bad_update");
-    expect(server.db.prepare("SELECT seq, state FROM documents WHERE id = ?").get(id)).toEqual(
-      before,
-    );
+    expect(stored()).toEqual(before);
   });
 });
 

@@ -2,6 +2,7 @@ import * as Y from "yjs";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { grantAccess } from "../src/sync/changeFeed.js";
 import type { DocId } from "../src/sync/docIds.js";
+import { storedState } from "../src/sync/updateLog.js";
 import { TestClient, signedInUser } from "./client.js";
 import { startTestServer, type TestServer } from "./helpers.js";
 import { SyncedDoc, b64 } from "./syncClient.js";
@@ -273,7 +274,11 @@ describe("storage failures", () => {
     const doc = new SyncedDoc(client, newPage());
     doc.type(0, "kept");
     await doc.sync();
-    const before = server.db.prepare("SELECT state, seq FROM documents WHERE id = ?").get(doc.id);
+    const stored = () => ({
+      state: storedState(server.db, doc.id),
+      row: server.db.prepare("SELECT seq, log_count FROM documents WHERE id = ?").get(doc.id),
+    });
+    const before = stored();
     const cursor = (await feed(client)).cursor;
 
     server.db.exec(`CREATE TRIGGER injected_failure BEFORE UPDATE ON change_feed
@@ -282,9 +287,7 @@ describe("storage failures", () => {
     const failed = await doc.sync();
     server.db.exec("DROP TRIGGER injected_failure");
     expect(failed.status).toBe(500);
-    expect(server.db.prepare("SELECT state, seq FROM documents WHERE id = ?").get(doc.id)).toEqual(
-      before,
-    );
+    expect(stored()).toEqual(before);
     expect((await feed(client, cursor)).docs).toEqual([]);
 
     expect((await doc.sync()).status).toBe(200);

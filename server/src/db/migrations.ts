@@ -130,4 +130,20 @@ export const MIGRATIONS: readonly Migration[] = [
       ) STRICT;
     `,
   },
+  {
+    version: 4,
+    name: "document update log",
+    // Small edits are appended here instead of rewriting a page's whole state on each one;
+    // documents.state is the compacted base the log applies to, in order.
+    sql: `
+      CREATE TABLE document_updates (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        doc_id TEXT NOT NULL REFERENCES documents (id) ON DELETE CASCADE,
+        update_bytes BLOB NOT NULL
+      ) STRICT;
+      CREATE INDEX document_updates_doc ON document_updates (doc_id, id);
+      ALTER TABLE documents ADD COLUMN log_count INTEGER NOT NULL DEFAULT 0;
+      ALTER TABLE documents ADD COLUMN log_bytes INTEGER NOT NULL DEFAULT 0;
+    `,
+  },
 ];

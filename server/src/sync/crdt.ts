@@ -1,29 +1,30 @@
 import * as Y from "yjs";
 
-/** The stored document after an update was merged into it. */
+/** A document after an update was merged into it. */
 export interface MergedDocument {
   doc: Y.Doc;
-  /** Full state, structs still waiting for their dependencies included. */
-  state: Uint8Array;
   /** Integrated state only, so a client that holds missing parts still sends them. */
   stateVector: Uint8Array;
   /** Something new became part of the document (new structs or deletions). */
   integrated: boolean;
-  /** The stored bytes must be rewritten (integrated, or new pending structs kept). */
+  /** The update must be stored: it integrated something or left new structs waiting. */
   changed: boolean;
 }
 
 /** The update that changes nothing, in the version-1 encoding. */
 export const EMPTY_UPDATE = new Uint8Array([0, 0]);
 
-function sameBytes(a: Uint8Array, b: Uint8Array): boolean {
+function sameBytes(a: Uint8Array | null, b: Uint8Array | null): boolean {
+  if (a === b) return true;
+  if (!a || !b) return false;
   return a.length === b.length && a.every((byte, i) => byte === b[i]);
 }
 
-/** Loads a stored state into a fresh document. */
-export function loadDocument(state: Uint8Array | null): Y.Doc {
+/** Loads a stored state, and the updates logged after it, into a fresh document. */
+export function loadDocument(state: Uint8Array | null, log: readonly Uint8Array[] = []): Y.Doc {
   const doc = new Y.Doc();
   if (state) Y.applyUpdate(doc, state);
+  for (const update of log) Y.applyUpdate(doc, update);
   return doc;
 }
 
@@ -32,17 +33,18 @@ export class MalformedUpdateError extends Error {
   override readonly name = "MalformedUpdateError";
 }
 
+/** Structs and deletions kept back until the parts they build on arrive. */
+function pendingOf(doc: Y.Doc): [Uint8Array | null, Uint8Array | null] {
+  return [doc.store.pendingStructs?.update ?? null, doc.store.pendingDs];
+}
+
 /**
- * Merges a client update into a document holding the stored state (loaded here when no
- * document is given). Throws `MalformedUpdateError` on a malformed update; the caller must then
- * drop the document, which may hold part of it, so nothing half-applied is ever stored.
+ * Merges a client update into a document that holds the stored state. Throws
+ * `MalformedUpdateError` on a malformed update; the caller must then drop the document, which
+ * may hold part of it, so nothing half-applied is ever stored.
  */
-export function mergeUpdate(
-  stored: Uint8Array | null,
-  update: Uint8Array,
-  loaded: Y.Doc = loadDocument(stored),
-): MergedDocument {
-  const doc = loaded;
+export function mergeUpdate(doc: Y.Doc, update: Uint8Array): MergedDocument {
+  const [structsBefore, deletesBefore] = pendingOf(doc);
   let integrated = false;
   const onUpdate = () => {
     integrated = true;
@@ -55,9 +57,12 @@ export function mergeUpdate(
   } finally {
     doc.off("update", onUpdate);
   }
-  const state = Y.encodeStateAsUpdate(doc);
-  const changed = integrated || stored === null || !sameBytes(state, stored);
-  return { doc, state, stateVector: Y.encodeStateVector(doc), integrated, changed };
+  const [structsAfter, deletesAfter] = pendingOf(doc);
+  const changed =
+    integrated ||
+    !sameBytes(structsBefore, structsAfter) ||
+    !sameBytes(deletesBefore, deletesAfter);
+  return { doc, stateVector: Y.encodeStateVector(doc), integrated, changed };
 }
 
 /** Decodes a state vector, or null when the bytes are not one. */
@@ -72,4 +77,9 @@ export function readStateVector(bytes: Uint8Array): Map<number, number> | null {
 /** What a client with the given state vector lacks of the document. */
 export function diffFor(doc: Y.Doc, clientStateVector: Uint8Array): Uint8Array {
   return Y.encodeStateAsUpdate(doc, clientStateVector);
+}
+
+/** The full state of a document, pending structs included. */
+export function encodeState(doc: Y.Doc): Uint8Array {
+  return Y.encodeStateAsUpdate(doc);
 }

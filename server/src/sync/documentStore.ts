@@ -10,10 +10,11 @@ import {
   type Refusal,
 } from "./access.js";
 import { announce, nextPosition } from "./changeFeed.js";
-import { EMPTY_UPDATE, diffFor, loadDocument, mergeUpdate } from "./crdt.js";
+import { EMPTY_UPDATE, diffFor, encodeState, loadDocument, mergeUpdate } from "./crdt.js";
 import { documentCache, type DocumentCache } from "./documentCache.js";
 import type { DocId, ParsedDocId } from "./docIds.js";
 import { canEdit, type Role } from "./roles.js";
+import { appendUpdate, loadStoredDocument } from "./updateLog.js";
 
 /** Derived text of a page, kept for search, backlinks and version texts. */
 export interface DerivedText {
@@ -81,18 +82,17 @@ function mergeAndStore(db: Db, input: SyncInput, cache: DocumentCache): SyncOutp
     const access = resolveAccess(db, input.doc, input.userId);
     if (!access.ok) return access;
     const { role, row } = access;
-    const stored = row?.state ?? null;
-    const merged = mergeUpdate(
-      stored,
-      input.update,
-      cache.take(input.doc.id) ?? loadDocument(stored),
-    );
+    const loaded =
+      cache.take(input.doc.id) ??
+      (row ? loadStoredDocument(db, input.doc.id, row.state) : loadDocument(null));
+    const merged = mergeUpdate(loaded, input.update);
     if (merged.changed && !canEdit(role)) {
       return { ok: false, status: 403, message: READ_ONLY_MESSAGE };
     }
     let seq = row?.seq ?? 0;
     if (!row) {
       seq = nextPosition(db);
+      const state = encodeState(merged.doc);
       statement(
         db,
         `INSERT INTO documents (id, owner_id, state, state_vector, seq, byte_size, created_at, updated_at)
@@ -100,10 +100,10 @@ function mergeAndStore(db: Db, input: SyncInput, cache: DocumentCache): SyncOutp
       ).run(
         input.doc.id,
         input.userId,
-        merged.state,
+        state,
         merged.stateVector,
         seq,
-        merged.state.length,
+        state.length,
         input.now,
         input.now,
       );
@@ -112,13 +112,15 @@ function mergeAndStore(db: Db, input: SyncInput, cache: DocumentCache): SyncOutp
       if (merged.integrated) seq = nextPosition(db);
       statement(
         db,
-        `UPDATE documents SET state = ?, state_vector = ?, seq = ?, byte_size = ?, updated_at = ?
+        `UPDATE documents SET state_vector = ?, seq = ?, byte_size = byte_size + ?, updated_at = ?
            WHERE id = ?`,
-      ).run(merged.state, merged.stateVector, seq, merged.state.length, input.now, input.doc.id);
+      ).run(merged.stateVector, seq, input.update.length, input.now, input.doc.id);
+      appendUpdate(db, input.doc.id, input.update, merged.doc);
       if (merged.integrated) announce(db, input.doc.id, seq);
     }
-    if (canEdit(role) && input.doc.kind === "page")
+    if (canEdit(role) && input.doc.kind === "page") {
       storeDerived(db, input.doc.id, input.derived, input.now);
+    }
     cache.keep(input.doc.id, merged.doc);
     return {
       ok: true,
