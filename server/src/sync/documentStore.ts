@@ -1,4 +1,3 @@
-import type * as Y from "yjs";
 import type { Db } from "../db/database.js";
 import { statement } from "../db/statements.js";
 import {
@@ -29,7 +28,7 @@ export interface SyncInput {
   update: Uint8Array;
   /** The client's state vector; null when it needs no diff back (a live update). */
   clientStateVector: Uint8Array | null;
-  derived?: DerivedText & { id?: number };
+  derived?: DerivedText;
   now: number;
 }
 
@@ -43,10 +42,14 @@ export interface SyncOutput {
   diff: Uint8Array;
   /** True when new content was integrated, so live rooms must hear of it. */
   integrated: boolean;
-  doc: Y.Doc;
 }
 
-function storeDerived(db: Db, id: string, derived: SyncInput["derived"], now: number): void {
+function storeDerived(
+  db: Db,
+  id: string,
+  derived: (DerivedText & { id?: number }) | undefined,
+  now: number,
+): void {
   if (!derived) return;
   statement(
     db,
@@ -129,7 +132,6 @@ function mergeAndStore(db: Db, input: SyncInput, cache: DocumentCache): SyncOutp
       stateVector: merged.stateVector,
       diff: input.clientStateVector ? diffFor(merged.doc, input.clientStateVector) : EMPTY_UPDATE,
       integrated: merged.integrated,
-      doc: merged.doc,
     };
   })();
 }
