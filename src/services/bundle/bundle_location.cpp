@@ -6,13 +6,26 @@
 
 namespace pagewell::services {
 
-std::optional<std::filesystem::path> running_executable_path() {
+namespace {
+
+std::optional<std::filesystem::path> read_executable_link() {
   std::error_code error;
   std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) {
     return std::nullopt;
   }
   return path;
+}
+
+// /proc/self/exe follows the file, not the name: once an update has swapped the bundle it
+// names the old copy's new place (or a deleted file), while the relaunch needs the place the
+// process was started from. So the path is read once, when the program starts.
+const std::optional<std::filesystem::path> kExecutableAtStart = read_executable_link();
+
+}  // namespace
+
+std::optional<std::filesystem::path> running_executable_path() {
+  return kExecutableAtStart;
 }
 
 std::optional<std::filesystem::path> app_bundle_path() {

@@ -5,7 +5,7 @@
 
 namespace pagewell::services {
 
-/// The path of the running executable, or nothing when the system cannot tell.
+/// The path the running executable was started from, or nothing when the system cannot tell.
 std::optional<std::filesystem::path> running_executable_path();
 
 /// The bundle the running executable sits in, or nothing (a development run from the build

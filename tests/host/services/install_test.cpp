@@ -64,7 +64,7 @@ TEST_F(BundleInstallerTest, a_bad_archive_changes_nothing_on_disk) {
             "link that points outside"},
            {"hard link outside", with({{app + "Contents/passwd", Kind::Hardlink, "../etc/passwd"}}),
             "link that points outside"},
-           {"special file", with({{app + "Contents/pipe", Kind::Fifo}}), "special file"},
+           {"special file", with({{app + "Contents/pipe", Kind::Fifo, ""}}), "special file"},
            {"two top-level folders", with({{"Other.app/x", Kind::File, "x"}}), "exactly one"},
            {"no executable", testing::make_tar_gz({{app + "Contents/x", Kind::File, "x"}}),
             "Contents/MacOS/pagewell"},
