@@ -24,6 +24,9 @@ async function main(): Promise<void> {
 
   const address = await app.listen({ host: config.host, port: config.port });
   app.log.info(`Pagewell server listening on ${address} (data in ${config.dataDir})`);
+  if (config.mail.kind === "outbox") {
+    app.log.info(`mail is written to ${config.mail.dir}; set PAGEWELL_SMTP_URL to send it`);
+  }
 }
 
 main().catch((error: unknown) => {
