@@ -3,6 +3,7 @@
 #include <string>
 
 #include "services/keychain/auth_token_commands.h"
+#include "services/keychain/auth_token_table.h"
 #include "services/keychain/keychain_origin.h"
 #include "services/keychain/memory_secret_store.h"
 
@@ -101,6 +102,36 @@ TEST(AuthTokenCommands, bytes_that_are_not_utf8_read_as_no_token) {
   MemorySecretStore store;
   ASSERT_TRUE(store.store("session:https://a.example", "\xC3\x28").ok());
   EXPECT_EQ(*auth_token_get(store, "https://a.example"), nullptr);
+}
+
+TEST(AuthTokenTable, refuses_missing_or_non_string_arguments_before_the_store_is_touched) {
+  CommandTable table;
+  auto store = std::make_shared<MemorySecretStore>();
+  register_auth_token_commands(table, store);
+  auto call = [&](const char* name, nlohmann::json args) {
+    CommandCall command;
+    command.name = name;
+    command.args = std::move(args);
+    return table.find(name)->body(command);
+  };
+  EXPECT_EQ(std::get<CommandError>(call("auth_token_set", {{"origin", "https://a.example"}})).text,
+            "invalid args `token` for command `auth_token_set`: command auth_token_set missing "
+            "required key token");
+  EXPECT_NE(std::get<CommandError>(call("auth_token_get", {{"origin", 7}}))
+                .text.find("invalid args `origin` for command `auth_token_get`"),
+            std::string::npos);
+  EXPECT_EQ(store->size(), 0u);
+
+  EXPECT_EQ(std::get<nlohmann::json>(
+                call("auth_token_set", {{"origin", "https://a.example"}, {"token", "t"}})),
+            nullptr);
+  EXPECT_EQ(std::get<nlohmann::json>(call("auth_token_get", {{"origin", "https://a.example/x"}})),
+            "t");
+  EXPECT_EQ(std::get<CommandError>(call("auth_token_clear", {{"origin", "file:///x"}})).text,
+            "invalid origin");
+  for (const char* name : {"auth_token_get", "auth_token_set", "auth_token_clear"}) {
+    EXPECT_EQ(table.find(name)->thread, CommandThread::Worker) << name;
+  }
 }
 
 }  // namespace
