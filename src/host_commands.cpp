@@ -17,6 +17,11 @@ void show_main_window(shell::Application& application) {
   }
 }
 
+void open_quick_note(shell::Application& application, bool fresh) {
+  show_main_window(application);
+  application.emit_to_all("desktop://quick-note", {{"fresh", fresh}});
+}
+
 void register_host_commands(shell::Application& application) {
   CommandTable& table = application.commands();
   table.add("show_window", {CommandThread::Main, CommandCaller::AnyWindow,

@@ -1,17 +1,30 @@
 #include "lib.h"
 
+#include <glib.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <system_error>
 #include <thread>
 
+#include "app_menu_actions.h"
 #include "bench_report.h"
+#include "core/app_menu.h"
+#include "core/build_constants.h"
+#include "core/deep_link.h"
 #include "core/diagnostics.h"
+#include "core/drops_cleanup.h"
 #include "core/embedded_web_assets.h"
 #include "core/large_stack_thread.h"
-#include "core/navigation_policy.h"
+#include "core/link_routing.h"
+#include "core/panic_log.h"
 #include "host_commands.h"
+#include "link_handlers.h"
+#include "shell/global_shortcut.h"
+#include "shell/menu_bar.h"
+#include "shell/shell_services.h"
+#include "shell/single_instance.h"
 
 namespace pagewell {
 namespace {
@@ -52,43 +65,91 @@ void start_show_fallback(shell::MainThreadPoster poster) {
   }
 }
 
-int run_event_loop(const AppContext& context, const HostSettings& settings) {
+void register_quick_note_shortcut(shell::MainThreadPoster poster) {
+  auto failure = shell::register_global_shortcut(shell::kQuickNoteAccelerator, [poster] {
+    poster.post([](shell::Application& application) { open_quick_note(application, false); });
+  });
+  if (failure) {
+    log_line("global shortcut for quick note not registered: " + *failure);
+  }
+}
+
+std::filesystem::path drops_folder(const AppContext& context) {
+  return std::filesystem::path(g_get_user_cache_dir()) / context.identity.identifier / "drops";
+}
+
+shell::WebViewOptions main_window_options(shell::Application& application,
+                                          const HostSettings& settings) {
+  shell::WebViewOptions options;
+  options.document_start_scripts.push_back(server_url_script(settings.server_url));
+  options.on_navigation = [&application](std::string_view url) {
+    return on_navigation(application, url);
+  };
+  options.on_new_window = [&application](std::string_view url) { on_new_window(application, url); };
+  options.main_frame_guard = may_load_in_main_frame;
+  if (settings.bench) {
+    add_bench_probe(options);
+  }
+  return options;
+}
+
+int run_event_loop(const AppContext& context, const HostSettings& settings,
+                   const std::vector<std::string>& arguments) {
   if (!shell::initialize_toolkit()) {
     fatal("error while building Pagewell: cannot open the display");
   }
-  shell::Application application(context.assets, shell::default_application_options(context));
-  setup_app(application, context, settings);
+  std::vector<std::string> launch_links = deep_links_in(arguments);
+  shell::SingleInstance instance(context.identity.identifier);
+  if (instance.is_secondary()) {
+    instance.forward(launch_links);
+    return 0;
+  }
+  shell::ApplicationOptions options = shell::default_application_options(context);
+  options.report_command_failure = [](const std::string& message) { record_panic(message); };
+  shell::Application application(context.assets, options);
+  setup_app(application, context, settings, launch_links);
+  instance.on_reopen([&application] { show_main_window(application); });
+  instance.on_open([&application](std::vector<std::string> links) {
+    nlohmann::json payload = links;
+    application.emit_to_all(kDeepLinkEvent, payload);
+    on_deep_link(application, payload.dump());
+  });
   application.run();
   return 0;
 }
 
 }  // namespace
 
-void run() {
+void run(const std::vector<std::string>& arguments) {
+  install_panic_log_hook(build_constants::kVersion);
+  set_current_thread_name("main");
   AppContext context = build_context_on_large_stack(embedded_web_assets());
   HostSettings settings = read_host_settings([](const char* name) { return std::getenv(name); });
-  std::exit(run_event_loop(context, settings));
+  std::exit(run_event_loop(context, settings, arguments));
 }
 
 shell::Window& setup_app(shell::Application& application, const AppContext& context,
-                         const HostSettings& settings) {
+                         const HostSettings& settings,
+                         const std::vector<std::string>& launch_links) {
   const WindowConfig* config = find_window_config(context, kMainWindowLabel);
   if (!config) {
     fatal("the configuration must define the main window");
   }
-  shell::WebViewOptions options;
-  options.document_start_scripts.push_back(server_url_script(settings.server_url));
-  options.navigation_policy = decide_navigation;
-  if (settings.bench) {
-    add_bench_probe(options);
-  }
   register_host_commands(application);
-  shell::Window& window = application.create_window(*config, options);
+  shell::register_shell_services(application, {context.identity, launch_links});
+  shell::Window& window =
+      application.create_window(*config, main_window_options(application, settings));
+  window.set_menu_bar(shell::build_menu_bar(build_app_menu(context.identity.product_name),
+                                            [&application, &context](MenuAction action) {
+                                              perform_menu_action(application, context, action);
+                                            }));
   if (settings.bench) {
     report_bench_marks(window);
   }
   window.web_view().load_app_path(config->url);
   start_show_fallback(application.main_thread_poster());
+  register_quick_note_shortcut(application.main_thread_poster());
+  clear_old_drops(drops_folder(context), std::chrono::system_clock::now());
   return window;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/app_context.h"
 #include "core/host_settings.h"
 #include "shell/application.h"
@@ -7,13 +10,16 @@
 
 namespace pagewell {
 
-/// The whole life of the host process: builds the configuration, the shell and window "main",
-/// then runs the event loop. Ends the process; never returns.
-[[noreturn]] void run();
+/// The whole life of the host process: installs the panic log, builds the configuration, hands
+/// a second launch to the running copy, builds the shell and window "main", then runs the event
+/// loop. `arguments` are the command-line arguments after the program name. Never returns.
+[[noreturn]] void run(const std::vector<std::string>& arguments);
 
-/// One-time setup on the main thread: builds window "main" hidden from its configuration
-/// entry, loads the web client into it and makes sure it is shown after 4 seconds at the latest.
+/// One-time setup on the main thread, in order: the host's commands and services, window
+/// "main" built hidden with its link handlers and first menu bar, the 4-second show fallback,
+/// the quick-note shortcut and the clean-up of old drops.
 shell::Window& setup_app(shell::Application& application, const AppContext& context,
-                         const HostSettings& settings);
+                         const HostSettings& settings,
+                         const std::vector<std::string>& launch_links = {});
 
 }  // namespace pagewell

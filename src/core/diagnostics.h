@@ -1,5 +1,6 @@
 #pragma once
 
+#include <source_location>
 #include <string_view>
 
 namespace pagewell {
@@ -7,7 +8,9 @@ namespace pagewell {
 /// Writes one "[pagewell] " line to standard error.
 void log_line(std::string_view message);
 
-/// Reports a start-up failure that the host cannot recover from and ends the process.
-[[noreturn]] void fatal(std::string_view message);
+/// Reports a start-up failure that the host cannot recover from, records it in the panic log
+/// and ends the process with status 101.
+[[noreturn]] void fatal(std::string_view message,
+                        std::source_location where = std::source_location::current());
 
 }  // namespace pagewell

@@ -6,6 +6,7 @@
 
 #include "core/asset_resolution.h"
 #include "core/bridge_protocol.h"
+#include "core/permissions.h"
 #include "shell/glib_ptr.h"
 
 namespace pagewell::shell {
@@ -115,8 +116,15 @@ bool CommandBridge::handle(WebKitURISchemeRequest* request) {
         [held, response = std::move(response)](Application&) { finish(held.get(), response); });
   };
   std::string called = call.name;
+  bool service = is_service_command(called);
+  if (service && check_command_access(called, call.window_label, ipc.view_uri).empty()) {
+    respond(CommandError{command_refused_text(called)});
+    return true;
+  }
   if (dispatcher_.dispatch(std::move(call), respond) == DispatchOutcome::NotHandled) {
-    respond(CommandError{command_not_found_text(called)});
+    // A granted service command this shell does not carry out.
+    respond(CommandError{service ? "Command " + called + " is not supported by this host"
+                                 : command_not_found_text(called)});
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/asset_resolution.h"
+#include "core/link_routing.h"
 #include "shell/glib_ptr.h"
 
 namespace pagewell::shell {
@@ -72,30 +73,61 @@ struct WebView::Impl {
   GObjectPtr<WebKitUserContentManager> content_manager;
   GObjectPtr<WebKitWebView> view;
   GObjectPtr<GCancellable> cancellable = adopt(g_cancellable_new());
-  std::function<NavigationDecision(std::string_view)> navigation_policy;
+  std::function<bool(std::string_view)> on_navigation;
+  std::function<void(std::string_view)> on_new_window;
+  std::function<bool(std::string_view)> main_frame_guard;
   std::vector<std::function<void(PageLoadEvent, const std::string&)>> page_load_observers;
   std::vector<gulong> message_handler_ids;
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, Impl* self) {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-      return FALSE;
-    }
-    if (!self->navigation_policy) {
+    bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && !new_window) {
       return FALSE;
     }
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (self->navigation_policy(uri ? uri : "") == NavigationDecision::Refuse) {
+    std::string url = uri ? uri : "";
+    ActionClassScope scope(classify_engine_action(
+        {static_cast<bool>(webkit_navigation_action_is_user_gesture(action)), new_window}, url));
+    if (new_window) {
+      if (self->on_new_window) {
+        self->on_new_window(url);
+      }
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    if (self->on_navigation && !self->on_navigation(url)) {
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
     return FALSE;
   }
 
+  // A new-window decision normally stops the request first; this catches any that get past it.
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, Impl* self) {
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    std::string url = uri ? uri : "";
+    ActionClassScope scope(classify_engine_action(
+        {static_cast<bool>(webkit_navigation_action_is_user_gesture(action)), true}, url));
+    if (self->on_new_window) {
+      self->on_new_window(url);
+    }
+    return nullptr;
+  }
+
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, Impl* self) {
+    // WebKitGTK does not tell which frame a navigation targets, so a script's move of the main
+    // frame to an outside page can pass the policy as a sub-frame load; it is stopped here.
+    if ((event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) &&
+        self->main_frame_guard) {
+      const char* provisional = webkit_web_view_get_uri(view);
+      if (provisional && !self->main_frame_guard(provisional)) {
+        webkit_web_view_stop_loading(view);
+        return;
+      }
+    }
     if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED) {
       return;
     }
@@ -112,13 +144,16 @@ struct WebView::Impl {
 WebView::WebView(WebKitWebContext* context, const WebViewOptions& options)
     : impl_(std::make_unique<Impl>()) {
   impl_->content_manager = adopt(content_manager_with_scripts(options));
-  impl_->navigation_policy = options.navigation_policy;
+  impl_->on_navigation = options.on_navigation;
+  impl_->on_new_window = options.on_new_window;
+  impl_->main_frame_guard = options.main_frame_guard;
   auto settings = adopt(settings_with_client_features());
   impl_->view = retain(WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                    impl_->content_manager.get(), "settings", settings.get(), nullptr)));
   g_signal_connect(impl_->view.get(), "decide-policy", G_CALLBACK(Impl::on_decide_policy),
                    impl_.get());
+  g_signal_connect(impl_->view.get(), "create", G_CALLBACK(Impl::on_create), impl_.get());
   g_signal_connect(impl_->view.get(), "load-changed", G_CALLBACK(Impl::on_load_changed),
                    impl_.get());
 }
@@ -146,6 +181,10 @@ void WebView::run_detached_script(const std::string& source) {
   webkit_web_view_evaluate_javascript(impl_->view.get(), source.c_str(),
                                       static_cast<gssize>(source.size()), nullptr, nullptr,
                                       impl_->cancellable.get(), nullptr, nullptr);
+}
+
+void WebView::execute_editing_command(const char* command) {
+  webkit_web_view_execute_editing_command(impl_->view.get(), command);
 }
 
 bool WebView::add_script_message_handler(const std::string& name,

@@ -38,6 +38,9 @@ class WebView {
   /// Runs a script in the top frame without waiting for it; used for host events.
   void run_detached_script(const std::string& source);
 
+  /// Runs an editing command ("Undo", "Copy", ...) on the page's focused content.
+  void execute_editing_command(const char* command);
+
   /// Receives `window.webkit.messageHandlers.<name>.postMessage(value)`, value as JSON text.
   bool add_script_message_handler(const std::string& name,
                                   std::function<void(std::string json)> handler);

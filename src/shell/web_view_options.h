@@ -5,16 +5,19 @@
 #include <string_view>
 #include <vector>
 
-#include "core/navigation_policy.h"
-
 namespace pagewell::shell {
 
 /// How a window's web view is set up before its first page loads.
 struct WebViewOptions {
   /// Scripts run in the top frame before any page script.
   std::vector<std::string> document_start_scripts;
-  /// Asked for every navigation and new-window request; Allow when unset.
-  std::function<NavigationDecision(std::string_view url)> navigation_policy;
+  /// Asked for every navigation, with the action's class recorded for the call (see
+  /// link_routing.h); true loads it. Everything loads when unset.
+  std::function<bool(std::string_view url)> on_navigation;
+  /// Asked for every request to open a new window, which is refused whatever it answers.
+  std::function<void(std::string_view url)> on_new_window;
+  /// Whether the main frame may start loading `url`; a load it refuses is stopped at once.
+  std::function<bool(std::string_view url)> main_frame_guard;
 };
 
 }  // namespace pagewell::shell

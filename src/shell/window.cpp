@@ -74,18 +74,32 @@ GtkWidget* offscreen_stage_for(GtkWidget* view, const WindowConfig& config) {
   return stage;
 }
 
-void move_child(GtkWidget* child, GtkContainer* from, GtkContainer* to) {
-  GObjectPtr<GtkWidget> keep_alive = retain(child);
-  gtk_container_remove(from, child);
-  gtk_container_add(to, child);
+void move_view(GtkWidget* view, GtkContainer* from, GtkBox* to) {
+  GObjectPtr<GtkWidget> keep_alive = retain(view);
+  gtk_container_remove(from, view);
+  gtk_box_pack_end(to, view, TRUE, TRUE, 0);
 }
 
 }  // namespace
 
+struct GdkEventFree {
+  void operator()(GdkEvent* event) const { gdk_event_free(event); }
+};
+
 struct Window::Native {
   GObjectPtr<GtkWindow> window;
+  /// The window's only child: the menu bar, when there is one, above the web view.
+  GtkWidget* layout = nullptr;
+  GtkWidget* menu_bar = nullptr;
   /// Holds the web view until the window is first shown; empty afterwards.
   GObjectPtr<GtkWidget> offscreen_stage;
+  /// The last button press on the page: a drag must start from a real press of the pointer.
+  std::unique_ptr<GdkEvent, GdkEventFree> last_press;
+
+  static gboolean remember_press(GtkWidget*, GdkEventButton* event, Native* self) {
+    self->last_press.reset(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)));
+    return FALSE;
+  }
 };
 
 Window::Window(const WindowConfig& config, WebKitWebContext* context, const WebViewOptions& options)
@@ -101,11 +115,15 @@ Window::Window(const WindowConfig& config, WebKitWebContext* context, const WebV
   apply_behaviour(window, config);
   GtkWidget* view = GTK_WIDGET(web_view_->native());
   gtk_widget_show(view);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(Native::remember_press), native_.get());
   if (config.closable) {
     g_signal_connect(window, "delete-event", G_CALLBACK(hide_on_close_request), this);
   }
+  native_->layout = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(window), native_->layout);
+  gtk_widget_show(native_->layout);
   if (config.visible) {
-    gtk_container_add(GTK_CONTAINER(window), view);
+    gtk_box_pack_end(GTK_BOX(native_->layout), view, TRUE, TRUE, 0);
     show();
   } else {
     native_->offscreen_stage = retain(offscreen_stage_for(view, config));
@@ -114,6 +132,7 @@ Window::Window(const WindowConfig& config, WebKitWebContext* context, const WebV
 
 Window::~Window() {
   g_signal_handlers_disconnect_by_data(native_->window.get(), this);
+  g_signal_handlers_disconnect_by_data(web_view_->native(), native_.get());
   if (native_->offscreen_stage) {
     gtk_widget_destroy(native_->offscreen_stage.get());
   }
@@ -122,8 +141,8 @@ Window::~Window() {
 
 void Window::show() {
   if (native_->offscreen_stage) {
-    move_child(GTK_WIDGET(web_view_->native()), GTK_CONTAINER(native_->offscreen_stage.get()),
-               GTK_CONTAINER(native_->window.get()));
+    move_view(GTK_WIDGET(web_view_->native()), GTK_CONTAINER(native_->offscreen_stage.get()),
+              GTK_BOX(native_->layout));
     gtk_widget_destroy(native_->offscreen_stage.get());
     native_->offscreen_stage.reset();
   }
@@ -134,6 +153,58 @@ void Window::bring_forward() {
   show();
   gtk_window_deiconify(native_->window.get());
   gtk_window_present(native_->window.get());
+}
+
+void Window::focus() {
+  gtk_window_present(native_->window.get());
+}
+
+void Window::toggle_maximize() {
+  GtkWindow* window = native_->window.get();
+  if (gtk_window_is_maximized(window)) {
+    gtk_window_unmaximize(window);
+  } else {
+    gtk_window_maximize(window);
+  }
+}
+
+void Window::minimize() {
+  gtk_window_iconify(native_->window.get());
+}
+
+void Window::toggle_fullscreen() {
+  GtkWindow* window = native_->window.get();
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+  bool fullscreen = surface && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_FULLSCREEN);
+  if (fullscreen) {
+    gtk_window_unfullscreen(window);
+  } else {
+    gtk_window_fullscreen(window);
+  }
+}
+
+void Window::start_dragging() {
+  GdkEvent* press = native_->last_press.get();
+  if (!press || press->type != GDK_BUTTON_PRESS) {
+    return;
+  }
+  const GdkEventButton& button = press->button;
+  gtk_window_begin_move_drag(native_->window.get(), static_cast<int>(button.button),
+                             static_cast<int>(button.x_root), static_cast<int>(button.y_root),
+                             button.time);
+}
+
+void Window::set_menu_bar(GtkWidget* menu_bar) {
+  if (native_->menu_bar) {
+    gtk_widget_destroy(native_->menu_bar);
+  }
+  native_->menu_bar = menu_bar;
+  gtk_box_pack_start(GTK_BOX(native_->layout), menu_bar, FALSE, FALSE, 0);
+  gtk_widget_show_all(menu_bar);
+}
+
+void Window::request_close() {
+  gtk_window_close(native_->window.get());
 }
 
 void Window::hide() {

@@ -7,6 +7,7 @@
 #include "shell/web_view.h"
 
 typedef struct _GtkWindow GtkWindow;
+typedef struct _GtkWidget GtkWidget;
 
 namespace pagewell::shell {
 
@@ -26,6 +27,16 @@ class Window {
   void hide();
   /// Shows the window, un-minimises it and gives it the focus.
   void bring_forward();
+  void focus();
+  void toggle_maximize();
+  void minimize();
+  void toggle_fullscreen();
+  /// Starts moving the window with the pointer button last pressed on its page.
+  void start_dragging();
+  /// Asks to close the window, as its close button does.
+  void request_close();
+  /// Puts a menu bar above the page, replacing any earlier one.
+  void set_menu_bar(GtkWidget* menu_bar);
   bool is_visible() const;
 
   GtkWindow* native() const;

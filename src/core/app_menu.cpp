@@ -1,0 +1,46 @@
+#include "core/app_menu.h"
+
+namespace pagewell {
+namespace {
+
+MenuEntry separator() {
+  return {};
+}
+
+}  // namespace
+
+std::vector<Submenu> build_app_menu(std::string_view app_name) {
+  std::string name(app_name);
+  // Services, Hide Others and Show All have no counterpart on GTK desktops; they stay in their
+  // places, greyed out, so the menu keeps its shape.
+  return {
+      {name,
+       {{"About " + name, MenuAction::About, "", true},
+        separator(),
+        {"Services", MenuAction::None, "", false},
+        separator(),
+        {"Hide " + name, MenuAction::HideApp, "Ctrl+H", true},
+        {"Hide Others", MenuAction::None, "", false},
+        {"Show All", MenuAction::None, "", false},
+        separator(),
+        {"Quit " + name, MenuAction::Quit, "Ctrl+Q", true}}},
+      {"Edit",
+       {{"Undo", MenuAction::Undo, "Ctrl+Z", true},
+        {"Redo", MenuAction::Redo, "Shift+Ctrl+Z", true},
+        separator(),
+        {"Cut", MenuAction::Cut, "Ctrl+X", true},
+        {"Copy", MenuAction::Copy, "Ctrl+C", true},
+        {"Paste", MenuAction::Paste, "Ctrl+V", true},
+        {"Select All", MenuAction::SelectAll, "Ctrl+A", true}}},
+      {"Window",
+       {{"Minimize", MenuAction::Minimize, "Ctrl+M", true},
+        {"Zoom", MenuAction::Zoom, "", true},
+        {"Toggle Full Screen", MenuAction::ToggleFullScreen, "F11", true}}},
+  };
+}
+
+std::string about_text(std::string_view app_name, std::string_view version) {
+  return std::string(app_name) + " " + std::string(version);
+}
+
+}  // namespace pagewell

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string_view>
+
+#include "shell/application.h"
+
+namespace pagewell {
+
+/// The host event that hands a link the user meant to follow to the web client.
+inline constexpr std::string_view kLinkEvent = "desktop://link";
+
+/// Sends `desktop://link` with `url` to every window.
+void broadcast_link(shell::Application& application, std::string_view url);
+
+/// Sends `desktop://link` with `url` to window "main" only.
+void emit_link(shell::Application& application, std::string_view url);
+
+/// Window "main"'s navigation handler: loads app pages, hands outside links to the web client.
+bool on_navigation(shell::Application& application, std::string_view url);
+
+/// Window "main"'s new-window handler: never opens a window, may hand the link on.
+void on_new_window(shell::Application& application, std::string_view url);
+
+/// The listener of "deep-link://new-url": a JSON array of URL strings brings "main" forward.
+void on_deep_link(shell::Application& application, std::string_view payload);
+
+}  // namespace pagewell
