@@ -1,15 +1,15 @@
 import { useEffect, useSyncExternalStore } from "react";
 import { perfMark } from "../shell/startupMarks";
-import { SERVER_CHANGEABLE, getServerUrl } from "../sync/serverSetting";
+import { IS_DESKTOP, invoke } from "../desktop/bridge";
+import { getServerUrl } from "../sync/serverSetting";
 import { createPagewellAuthClient, type PagewellAuthClient } from "./authClient";
 import { clearCachedRaw, readCachedRaw, writeCachedRaw } from "./cachedSession";
 import { NO_TOKEN_STORE, createKeychainTokenStore, type DesktopTokenStore } from "./desktopToken";
-import { hostInvoke } from "./hostInvoke";
 import { createSessionController, type SessionController } from "./sessionController";
 import type { SessionState, SessionUser } from "./sessionTypes";
 
 /** True inside the desktop shell: no cookies, a bearer token in the keychain, no provider sign-in. */
-export const IS_DESKTOP_ACCOUNT = SERVER_CHANGEABLE;
+export const IS_DESKTOP_ACCOUNT = IS_DESKTOP;
 
 let tokens: DesktopTokenStore | null = null;
 let client: PagewellAuthClient | null = null;
@@ -17,7 +17,7 @@ let session: SessionController | null = null;
 
 function tokenStore(): DesktopTokenStore {
   tokens ??= IS_DESKTOP_ACCOUNT
-    ? createKeychainTokenStore(hostInvoke, getServerUrl())
+    ? createKeychainTokenStore((name, args) => invoke(name, args), getServerUrl())
     : NO_TOKEN_STORE;
   return tokens;
 }
