@@ -3,7 +3,7 @@
 # first paint (median of several runs, under Xvfb when there is no display), and the size of the
 # embedded web client. Prints figures and asserts nothing.
 #
-#   scripts/bench-host [runs]        (default 5; build first: cmake --build build)
+#   bench/host.sh [runs]        (default 5; build first: cmake --build build)
 #
 # PAGEWELL_BUILD_DIR picks another build folder.
 set -euo pipefail
