@@ -104,6 +104,31 @@ describe("accounts in Chromium against the real server", () => {
     await page.getByTestId("sign-in-screen").waitFor();
   });
 
+  it("returns to the page asked for after sign-in, and the redirecting routes land where they should", async () => {
+    const email = await verifiedAccount(browser.context, server, "gus");
+    const page = await browser.context.newPage();
+    const id = "5B0F1F6E-1E7A-4D0E-9A51-0D6B1D1B2C3D";
+    await page.goto(`${server.url}/p/${id}?comment=0123abcd`);
+    await page.getByTestId("sign-in-screen").waitFor();
+    await page.getByLabel("Email", { exact: true }).fill(email);
+    await page.getByLabel("Password", { exact: true }).fill(PASSWORD);
+    await page.getByTestId("sign-in-submit").click();
+    await page.waitForURL(`${server.url}/p/${id}?comment=0123abcd`);
+    await page.getByTestId("signed-in-shell").waitFor();
+
+    for (const [from, to] of [
+      ["/history/not-a-page", "/"],
+      ["/ink/not-a-page", "/"],
+      [`/history/${id}`, `/p/${id.toLowerCase()}`],
+      ["/settings", "/"],
+    ]) {
+      await page.goto(server.url + from);
+      await page.waitForURL(server.url + to);
+    }
+    await page.getByTestId("sign-out").click();
+    await page.getByTestId("sign-in-screen").waitFor();
+  });
+
   it("says why a sign-in fails: wrong password, and an unverified address with a resend", async () => {
     const email = await verifiedAccount(browser.context, server, "bea");
     const page = await browser.context.newPage();
