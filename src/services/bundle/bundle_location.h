@@ -14,7 +14,8 @@ std::optional<std::filesystem::path> app_bundle_path();
 
 /// Where a translocated bundle was opened from. Linux never runs an application from a
 /// randomised copy, so this is always nothing.
-std::optional<std::filesystem::path> untranslocated_bundle_path(const std::filesystem::path& bundle);
+std::optional<std::filesystem::path> untranslocated_bundle_path(
+    const std::filesystem::path& bundle);
 
 /// The bundle to update and to relaunch: the untranslocated location of a translocated
 /// bundle (made canonical when possible), else the running bundle unchanged.

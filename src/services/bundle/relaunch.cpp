@@ -1,10 +1,9 @@
 #include "services/bundle/relaunch.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <cstring>
 #include <system_error>
@@ -70,13 +69,17 @@ Result<Done> spawn_relaunch_script(const std::filesystem::path& bundle,
   std::string pid = std::to_string(getpid());
   std::string bundle_text = bundle.native();
   std::string mount_text = mount_point ? mount_point->native() : std::string();
-  std::vector<char*> argv = {const_cast<char*>("/bin/sh"),        const_cast<char*>("-c"),
-                             script.data(),                       const_cast<char*>("pagewell-relaunch"),
-                             pid.data(),                          bundle_text.data(),
-                             mount_text.data(),                   nullptr};
+  std::vector<char*> argv = {const_cast<char*>("/bin/sh"),
+                             const_cast<char*>("-c"),
+                             script.data(),
+                             const_cast<char*>("pagewell-relaunch"),
+                             pid.data(),
+                             bundle_text.data(),
+                             mount_text.data(),
+                             nullptr};
   pid_t child = 0;
-  int status = posix_spawn(&child, "/bin/sh", &spawn.actions_, &spawn.attributes_,
-                           argv.data(), environ);
+  int status =
+      posix_spawn(&child, "/bin/sh", &spawn.actions_, &spawn.attributes_, argv.data(), environ);
   if (status != 0) {
     return Error{std::strerror(status)};
   }

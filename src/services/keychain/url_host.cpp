@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -39,8 +39,7 @@ bool is_hex_digits(std::string_view text) {
 }
 
 bool is_decimal_digits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A host whose last label looks numeric must be an IPv4 address, so "1.2.3.999" fails rather
@@ -193,9 +192,8 @@ bool needs_idna(std::string_view domain) {
 std::optional<std::string> domain_to_ascii(const std::string& domain) {
   if (!needs_idna(domain)) {
     std::string lower = domain;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-      return static_cast<char>(std::tolower(c));
-    });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower;
   }
   char* ascii = nullptr;
@@ -205,9 +203,8 @@ std::optional<std::string> domain_to_ascii(const std::string& domain) {
   }
   std::string result(ascii);
   idn2_free(ascii);
-  std::transform(result.begin(), result.end(), result.begin(), [](unsigned char c) {
-    return static_cast<char>(std::tolower(c));
-  });
+  std::transform(result.begin(), result.end(), result.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return result;
 }
 
@@ -227,8 +224,9 @@ std::optional<std::string> serialize_url_host(std::string_view host) {
   if (!ascii || ascii->empty()) {
     return std::nullopt;
   }
-  if (std::any_of(ascii->begin(), ascii->end(),
-                  [](char c) { return is_forbidden_domain_code_point(static_cast<unsigned char>(c)); })) {
+  if (std::any_of(ascii->begin(), ascii->end(), [](char c) {
+        return is_forbidden_domain_code_point(static_cast<unsigned char>(c));
+      })) {
     return std::nullopt;
   }
   if (ends_in_a_number(*ascii)) {

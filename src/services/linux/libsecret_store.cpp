@@ -9,15 +9,21 @@ namespace pagewell::services {
 namespace {
 
 const SecretSchema* token_schema() {
-  static const SecretSchema schema = {
-      "com.kestrix.pagewell.desktop.SessionToken",
-      SECRET_SCHEMA_NONE,
-      {
-          {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-      },
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema schema = {"com.kestrix.pagewell.desktop.SessionToken",
+                                      SECRET_SCHEMA_NONE,
+                                      {
+                                          {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                      },
+                                      0,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
   return &schema;
 }
 
@@ -38,9 +44,9 @@ const std::string kService(kSecretService);
 Result<std::optional<std::string>> LibsecretStore::lookup(std::string_view account) {
   std::string account_text(account);
   GError* error = nullptr;
-  SecretValue* value = secret_password_lookup_binary_sync(
-      token_schema(), nullptr, &error, "service", kService.c_str(), "account",
-      account_text.c_str(), nullptr);
+  SecretValue* value = secret_password_lookup_binary_sync(token_schema(), nullptr, &error,
+                                                          "service", kService.c_str(), "account",
+                                                          account_text.c_str(), nullptr);
   if (error) {
     return error_from(error);
   }
@@ -56,8 +62,8 @@ Result<std::optional<std::string>> LibsecretStore::lookup(std::string_view accou
 
 Result<Done> LibsecretStore::store(std::string_view account, std::string_view secret) {
   std::string account_text(account);
-  SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()),
-                                        "text/plain");
+  SecretValue* value =
+      secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
   GError* error = nullptr;
   // The Secret Service requires a label; the account names the item in keyring managers.
   gboolean stored = secret_password_store_binary_sync(

@@ -16,9 +16,9 @@ namespace fs = std::filesystem;
 
 // The dialogs are application-modal on their own: no window exists yet at this step.
 MoveChoice ask_to_move() {
-  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
-                                             GTK_BUTTONS_NONE, "%s",
-                                             "Move Pagewell to Applications?");
+  GtkWidget* dialog =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
+                             "%s", "Move Pagewell to Applications?");
   gtk_message_dialog_format_secondary_text(
       GTK_MESSAGE_DIALOG(dialog), "%s",
       "Pagewell is running from a temporary location. In the Applications folder it stays up "

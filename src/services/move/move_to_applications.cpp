@@ -11,13 +11,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kMovedText = "Pagewell is in the Applications folder now. Open it from there.";
+constexpr const char* kMovedText =
+    "Pagewell is in the Applications folder now. Open it from there.";
 
 // Answers the target folder: the shared one when a probe folder can be made in it, else the
 // user's own, created when missing.
 Result<fs::path> choose_target_folder(const MovePlatform& platform) {
-  fs::path probe = platform.shared_applications /
-                   (".pagewell-write-test-" + std::to_string(platform.pid));
+  fs::path probe =
+      platform.shared_applications / (".pagewell-write-test-" + std::to_string(platform.pid));
   if (mkdir(probe.c_str(), 0777) == 0) {
     rmdir(probe.c_str());
     return platform.shared_applications;

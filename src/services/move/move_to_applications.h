@@ -40,14 +40,22 @@ struct MovePlatform {
       copy_bundle;
   /// Clears the download quarantine mark of the copy; its outcome does not matter.
   std::function<void(const std::filesystem::path&)> clear_quarantine;
-  std::function<Result<Done>(const std::filesystem::path&, const std::optional<std::filesystem::path>&)>
+  std::function<Result<Done>(const std::filesystem::path&,
+                             const std::optional<std::filesystem::path>&)>
       spawn_relaunch_script;
   /// Ends the process at once.
   std::function<void(int)> exit;
 };
 
 /// How the offer ended, for the caller's record and for tests.
-enum class MoveOutcome { NotOffered, Skipped, NeverAskAgain, Failed, MovedNotRelaunched, Relaunching };
+enum class MoveOutcome {
+  NotOffered,
+  Skipped,
+  NeverAskAgain,
+  Failed,
+  MovedNotRelaunched,
+  Relaunching
+};
 
 /// Offers, at start-up, to move a bundle that runs from a temporary place into the
 /// Applications folder, and on "Move" copies it there, trashes a Downloads original and

@@ -61,8 +61,8 @@ Result<std::string> unpack(std::string_view bytes, const fs::path& into) {
   // Members are written under an absolute scratch path, which libarchive's own absolute-path
   // and symlink guards would refuse whenever the bundle's folder sits behind a link; the
   // member rules below do that checking instead.
-  archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |
-                                                   ARCHIVE_EXTRACT_SECURE_NODOTDOT);
+  archive_write_disk_set_options(
+      writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
   std::set<std::string> top_level;
   archive_entry* entry = nullptr;
   while (true) {

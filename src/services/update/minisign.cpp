@@ -115,8 +115,8 @@ Result<Done> verify_minisign(const MinisignPublicKey& key, std::string_view base
     crypto_generichash(digest, sizeof digest, bytes_of(data), data.size(), nullptr, 0);
     verified = crypto_sign_verify_detached(data_signature, digest, sizeof digest, key.key.data());
   } else {
-    verified = crypto_sign_verify_detached(data_signature, bytes_of(data), data.size(),
-                                           key.key.data());
+    verified =
+        crypto_sign_verify_detached(data_signature, bytes_of(data), data.size(), key.key.data());
   }
   if (verified != 0) {
     return Error{"the update's signature does not match its archive"};

@@ -14,8 +14,7 @@ Result<Updater> Updater::create(const UpdaterSettings& settings, HttpClient& htt
     return error_of(allowed);
   }
   if (!parse_semver(settings.current_version)) {
-    return Error{"the running version " + settings.current_version +
-                 " is not a semantic version"};
+    return Error{"the running version " + settings.current_version + " is not a semantic version"};
   }
   auto key = parse_minisign_public_key(settings.public_key);
   if (!key) {
@@ -40,8 +39,8 @@ Result<std::optional<UpdateRecord>> Updater::check() {
     return Error{"the update " + offer->version_text + " has no download for " +
                  settings_.platform};
   }
-  UpdateRecord update{offer->version_text, offer->notes, offer->url, offer->signature,
-                      std::nullopt, ""};
+  UpdateRecord update{offer->version_text, offer->notes, offer->url,
+                      offer->signature,    std::nullopt, ""};
   if (executable_path_) {
     update.bundle = bundle_of_executable(*executable_path_);
     update.executable_name = executable_path_->filename().string();

@@ -56,7 +56,10 @@ class Updater {
  private:
   Updater(UpdaterSettings settings, HttpClient& http, std::chrono::seconds timeout,
           MinisignPublicKey key, std::optional<std::filesystem::path> executable_path)
-      : settings_(std::move(settings)), http_(&http), timeout_(timeout), key_(key),
+      : settings_(std::move(settings)),
+        http_(&http),
+        timeout_(timeout),
+        key_(key),
         executable_path_(std::move(executable_path)) {}
 
   UpdaterSettings settings_;

@@ -56,8 +56,8 @@ int compare_pre_release(std::string_view a, std::string_view b) {
 }  // namespace
 
 int compare_versions(const SemVer& a, const SemVer& b) {
-  for (auto [x, y] : {std::pair{a.major, b.major}, std::pair{a.minor, b.minor},
-                      std::pair{a.patch, b.patch}}) {
+  for (auto [x, y] :
+       {std::pair{a.major, b.major}, std::pair{a.minor, b.minor}, std::pair{a.patch, b.patch}}) {
     if (x != y) {
       return x < y ? -1 : 1;
     }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,7 +59,8 @@ class RelaunchScriptTest : public ::testing::Test {
   bool wait_for_marker(std::chrono::milliseconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
-      if (fs::exists(marker())) return true;
+      if (fs::exists(marker()))
+        return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
@@ -68,8 +68,8 @@ class RelaunchScriptTest : public ::testing::Test {
 
   // Runs the script as the host would, but waiting for `pid` instead of the caller.
   int run_script(const std::string& script, pid_t pid, const fs::path& bundle) {
-    std::string command = "/bin/sh -c \"$SCRIPT\" pagewell-relaunch " + std::to_string(pid) +
-                          " \"$BUNDLE\" ''";
+    std::string command =
+        "/bin/sh -c \"$SCRIPT\" pagewell-relaunch " + std::to_string(pid) + " \"$BUNDLE\" ''";
     setenv("SCRIPT", script.c_str(), 1);
     setenv("BUNDLE", bundle.c_str(), 1);
     return std::system(command.c_str());

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "services/update/archive_entry_rules.h"
@@ -35,10 +34,9 @@ TEST_F(BundleInstallerTest, swaps_the_new_bundle_in_and_leaves_nothing_beside_it
   ASSERT_EQ(stat((bundle_ / "Contents/MacOS/pagewell").c_str(), &info), 0);
   EXPECT_TRUE(info.st_mode & S_IXUSR);
   EXPECT_EQ(testing::list_tree(folder_.path()),
-            (std::vector<std::string>{"Pagewell.app", "Pagewell.app/Contents",
-                                      "Pagewell.app/Contents/MacOS",
-                                      "Pagewell.app/Contents/MacOS/pagewell",
-                                      "Pagewell.app/Contents/version.txt"}));
+            (std::vector<std::string>{
+                "Pagewell.app", "Pagewell.app/Contents", "Pagewell.app/Contents/MacOS",
+                "Pagewell.app/Contents/MacOS/pagewell", "Pagewell.app/Contents/version.txt"}));
 }
 
 TEST_F(BundleInstallerTest, a_bad_archive_changes_nothing_on_disk) {
@@ -57,7 +55,8 @@ TEST_F(BundleInstallerTest, a_bad_archive_changes_nothing_on_disk) {
   };
   for (const Row& row : std::vector<Row>{
            {"dot-dot path", with({{app + "../../escaped", Kind::File, "x"}}), "outside its folder"},
-           {"absolute path", with({{"/tmp/pagewell-escaped", Kind::File, "x"}}), "outside its folder"},
+           {"absolute path", with({{"/tmp/pagewell-escaped", Kind::File, "x"}}),
+            "outside its folder"},
            {"link to an absolute place", with({{app + "Contents/etc", Kind::Symlink, "/etc"}}),
             "link that points outside"},
            {"link climbing out", with({{app + "Contents/up", Kind::Symlink, "../../.."}}),
@@ -82,10 +81,11 @@ TEST_F(BundleInstallerTest, a_bad_archive_changes_nothing_on_disk) {
 }
 
 TEST_F(BundleInstallerTest, a_folder_it_cannot_write_to_is_an_error) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root writes anywhere";
   chmod(folder_.path().c_str(), 0555);
-  auto installed = install_bundle_archive(testing::make_bundle_archive("Pagewell.app", ""),
-                                          bundle_, "pagewell");
+  auto installed =
+      install_bundle_archive(testing::make_bundle_archive("Pagewell.app", ""), bundle_, "pagewell");
   chmod(folder_.path().c_str(), 0755);
   ASSERT_FALSE(installed.ok());
   EXPECT_NE(installed.error().find("cannot write beside"), std::string::npos);
@@ -109,21 +109,23 @@ class InstallCommandTest : public ::testing::Test {
   void SetUp() override {
     steps_.install = [this](const UpdateRecord&, std::string_view archive) -> Result<Done> {
       installed_.push_back(std::string(archive));
-      if (install_error_) return Error{*install_error_};
+      if (install_error_)
+        return Error{*install_error_};
       return Done{};
     };
     steps_.resolve_bundle_path = [this] { return bundle_; };
     steps_.spawn_relaunch_script = [this](const fs::path& bundle) -> Result<Done> {
       relaunched_.push_back(bundle);
-      if (spawn_error_) return Error{*spawn_error_};
+      if (spawn_error_)
+        return Error{*spawn_error_};
       return Done{};
     };
     steps_.request_exit = [this](int code) { exit_codes_.push_back(code); };
   }
 
   void make_pending() {
-    pending_.replace({UpdateRecord{"0.2.0", std::nullopt, "u", "s", fs::path("/x.app"), "pagewell"},
-                      "archive"});
+    pending_.replace(
+        {UpdateRecord{"0.2.0", std::nullopt, "u", "s", fs::path("/x.app"), "pagewell"}, "archive"});
   }
 
   PendingUpdate pending_;

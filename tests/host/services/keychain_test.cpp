@@ -42,10 +42,9 @@ TEST(KeychainOrigin, reduces_an_address_to_its_ascii_origin) {
 TEST(KeychainOrigin, refuses_what_is_not_an_http_or_https_url) {
   for (const char* address :
        {"", "notes.example.com", "/api", "ws://notes.example.com", "wss://notes.example.com",
-        "file:///etc/passwd", "pagewell://p/1", "javascript:alert(1)", "https://",
-        "https://:443", "https://notes.example.com:99999", "https://notes.example.com:8a",
-        "http://1.2.3.999", "http://[::1", "http://exa mple.com", "http://ex%zzample.com",
-        "http://[fe80::1%25eth0]"}) {
+        "file:///etc/passwd", "pagewell://p/1", "javascript:alert(1)", "https://", "https://:443",
+        "https://notes.example.com:99999", "https://notes.example.com:8a", "http://1.2.3.999",
+        "http://[::1", "http://exa mple.com", "http://ex%zzample.com", "http://[fe80::1%25eth0]"}) {
     auto account = keychain_origin(address);
     ASSERT_FALSE(account.ok()) << address << " gave " << *account;
     EXPECT_EQ(account.error(), "invalid origin") << address;
@@ -73,7 +72,8 @@ TEST(AuthTokenCommands, token_limit_counts_utf8_bytes_and_is_checked_before_the_
   MemorySecretStore store;
   const std::string euro = "\xE2\x82\xAC";  // three bytes
   std::string at_limit;
-  for (int i = 0; i < 1365; ++i) at_limit += euro;
+  for (int i = 0; i < 1365; ++i)
+    at_limit += euro;
   at_limit += "a";  // 4,096 bytes in 1,366 characters
   struct Row {
     std::string origin;

@@ -17,14 +17,24 @@ TEST(MoveRules, offers_only_for_a_bundle_in_a_temporary_place) {
   };
   const fs::path home = "/home/ann";
   for (const Row& row : std::vector<Row>{
-           {"in Downloads", {"/home/ann/Downloads/Pagewell.app", "/home/ann/Downloads/Pagewell.app", false, home, {}}, true},
+           {"in Downloads",
+            {"/home/ann/Downloads/Pagewell.app",
+             "/home/ann/Downloads/Pagewell.app",
+             false,
+             home,
+             {}},
+            true},
            {"deep in Downloads", {"/home/ann/Downloads/x/Pagewell.app", {}, false, home, {}}, true},
-           {"Downloads2 is another folder", {"/home/ann/Downloads2/Pagewell.app", {}, false, home, {}}, false},
+           {"Downloads2 is another folder",
+            {"/home/ann/Downloads2/Pagewell.app", {}, false, home, {}},
+            false},
            {"Downloads itself", {"/home/ann/Downloads", {}, false, home, {}}, false},
            {"no HOME", {"/home/ann/Downloads/Pagewell.app", {}, false, {}, {}}, false},
            {"Applications", {"/home/ann/Applications/Pagewell.app", {}, false, home, {}}, false},
            {"translocated", {"/tmp/x/Pagewell.app", {}, true, home, {}}, true},
-           {"disk image", {"/Volumes/Pagewell/Pagewell.app", {}, false, home, "/Volumes/Pagewell"}, true},
+           {"disk image",
+            {"/Volumes/Pagewell/Pagewell.app", {}, false, home, "/Volumes/Pagewell"},
+            true},
            {"outside a bundle", {{}, {}, true, home, "/Volumes/Pagewell"}, false},
        }) {
     EXPECT_EQ(runs_from_temporary_place(row.situation), row.offered) << row.case_name;
@@ -50,7 +60,9 @@ class MoveFlowTest : public ::testing::Test {
     shared_ = folder_.path() / "Applications";
     platform_.app_bundle_path = [this] { return std::optional{bundle_}; };
     platform_.resolve_bundle_path = [this] { return std::optional{bundle_}; };
-    platform_.translocated_original_path = [](const fs::path&) { return std::optional<fs::path>{}; };
+    platform_.translocated_original_path = [](const fs::path&) {
+      return std::optional<fs::path>{};
+    };
     platform_.find_disk_image_mount = [](const fs::path&) { return std::optional<fs::path>{}; };
     platform_.home = home_;
     platform_.config_folder = home_ / ".config/pagewell";
@@ -64,19 +76,22 @@ class MoveFlowTest : public ::testing::Test {
     platform_.show_alert = [this](const std::string& text) { alerts_.push_back(text); };
     platform_.trash_item = [this](const fs::path& path) -> std::optional<std::string> {
       trashed_.push_back(path);
-      if (trash_error_) return trash_error_;
+      if (trash_error_)
+        return trash_error_;
       fs::remove_all(path);
       return std::nullopt;
     };
     platform_.copy_bundle = [this](const fs::path& from, const fs::path& to) -> Result<Done> {
-      if (copy_fails_) return Error{"No space left on device"};
+      if (copy_fails_)
+        return Error{"No space left on device"};
       return copy_bundle(from, to);
     };
     platform_.clear_quarantine = [](const fs::path&) {};
     platform_.spawn_relaunch_script = [this](const fs::path& bundle,
                                              const std::optional<fs::path>&) -> Result<Done> {
       relaunched_.push_back(bundle);
-      if (spawn_fails_) return Error{"Resource temporarily unavailable"};
+      if (spawn_fails_)
+        return Error{"Resource temporarily unavailable"};
       return Done{};
     };
     platform_.exit = [this](int code) { exits_.push_back(code); };
@@ -138,8 +153,8 @@ TEST_F(MoveFlowTest, failures_show_their_alert_and_keep_the_running_copy) {
            {"copy fails", [&] { copy_fails_ = true; },
             "Pagewell could not be moved: copy to " + (home_ / "Applications").string() + " failed",
             MoveOutcome::Failed},
-           {"no home", [&] { platform_.home.reset(); }, "Pagewell could not be moved: no home folder",
-            MoveOutcome::Failed},
+           {"no home", [&] { platform_.home.reset(); },
+            "Pagewell could not be moved: no home folder", MoveOutcome::Failed},
            {"relaunch does not start", [&] { spawn_fails_ = true; },
             "Pagewell is in the Applications folder now. Open it from there.",
             MoveOutcome::MovedNotRelaunched},

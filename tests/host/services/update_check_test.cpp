@@ -17,9 +17,9 @@ using testing::MinisignKeyPair;
 
 TEST(VersionOrder, follows_semantic_version_precedence) {
   // Each version is older than the next one.
-  const char* ascending[] = {"0.1.9",        "0.1.28",      "0.2.0",         "1.0.0-alpha",
+  const char* ascending[] = {"0.1.9",         "0.1.28",           "0.2.0",      "1.0.0-alpha",
                              "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta", "1.0.0-beta.2",
-                             "1.0.0-beta.11", "1.0.0-rc.1", "1.0.0",         "2.0.0"};
+                             "1.0.0-beta.11", "1.0.0-rc.1",       "1.0.0",      "2.0.0"};
   for (std::size_t i = 0; i + 1 < std::size(ascending); ++i) {
     auto older = *parse_semver(ascending[i]), newer = *parse_semver(ascending[i + 1]);
     EXPECT_LT(compare_versions(older, newer), 0) << ascending[i] << " < " << ascending[i + 1];
@@ -49,10 +49,12 @@ std::string with_line(const std::string& signature, int index, const std::string
   std::string file = testing::unbase64(signature);
   std::vector<std::string> lines;
   std::stringstream in(file);
-  for (std::string each; std::getline(in, each);) lines.push_back(each);
+  for (std::string each; std::getline(in, each);)
+    lines.push_back(each);
   lines[index] = line;
   std::string out;
-  for (const auto& each : lines) out += each + "\n";
+  for (const auto& each : lines)
+    out += each + "\n";
   return testing::base64(out);
 }
 
@@ -110,14 +112,14 @@ class UpdateCheckTest : public MinisignTest {
   void publish(const std::string& version, const std::optional<std::string>& notes,
                const std::string& archive, std::optional<std::string> signature = std::nullopt) {
     server_.serve("/Pagewell.app.tar.gz", archive);
-    nlohmann::json manifest = {
-        {"version", version},
-        {"pub_date", "2026-12-01T00:00:00Z"},
-        {"platforms",
-         {{"linux-x86_64",
-           {{"url", server_.url("/Pagewell.app.tar.gz")},
-            {"signature", signature ? *signature : key_->sign(archive)}}}}}};
-    if (notes) manifest["notes"] = *notes;
+    nlohmann::json manifest = {{"version", version},
+                               {"pub_date", "2026-12-01T00:00:00Z"},
+                               {"platforms",
+                                {{"linux-x86_64",
+                                  {{"url", server_.url("/Pagewell.app.tar.gz")},
+                                   {"signature", signature ? *signature : key_->sign(archive)}}}}}};
+    if (notes)
+      manifest["notes"] = *notes;
     server_.serve("/latest.json", manifest.dump());
   }
 
@@ -176,20 +178,23 @@ TEST_F(UpdateCheckTest, failures_answer_an_error_and_leave_nothing_pending) {
   std::vector<Row> rows = {
       {"bad signature", [&] { publish("0.2.0", "x", "archive", key_->sign("other bytes")); }, "",
        "does not match"},
-      {"signature by another key", [&] { publish("0.2.0", "x", "archive", other_key_->sign("archive")); },
-       "", "is signed with key"},
+      {"signature by another key",
+       [&] { publish("0.2.0", "x", "archive", other_key_->sign("archive")); }, "",
+       "is signed with key"},
       {"manifest not JSON", [&] { server_.serve("/latest.json", "<html>"); }, "",
        "not a JSON object"},
       {"huge manifest", [&] { server_.serve("/latest.json", std::string(2 << 20, ' ')); }, "",
        "larger than"},
       {"no entry for this platform",
        [&] {
-         server_.serve("/latest.json",
-                       R"({"version":"0.2.0","platforms":{"darwin-x86_64":{"url":"x","signature":"y"}}})");
+         server_.serve(
+             "/latest.json",
+             R"({"version":"0.2.0","platforms":{"darwin-x86_64":{"url":"x","signature":"y"}}})");
        },
        "", "no download for linux-x86_64"},
       {"unreachable server", [] {}, "http://127.0.0.1:9/latest.json", "cannot fetch"},
-      {"plain http elsewhere", [] {}, "http://updates.example.com/latest.json", "only fetched over https"},
+      {"plain http elsewhere", [] {}, "http://updates.example.com/latest.json",
+       "only fetched over https"},
   };
   for (const Row& row : rows) {
     SetUp();

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <chrono>
@@ -27,7 +26,8 @@ ProbeRun run_probe(const fs::path& executable, const std::string& endpoint,
   ProbeRun run;
   FILE* pipe = popen(command.c_str(), "r");
   char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
+  while (fgets(buffer, sizeof buffer, pipe))
+    run.output += buffer;
   int status = pclose(pipe);
   run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
@@ -48,8 +48,9 @@ TEST(UpdateFlow, a_bundled_host_installs_the_signed_update_exits_and_the_new_ver
       "Pagewell.app", "printf '%s' \"$0\" > '" + marker.string() + "'\n");
   server.serve("/Pagewell.app.tar.gz", archive);
   server.serve("/latest.json", R"({"version":"0.2.0","notes":"New.","platforms":{"linux-x86_64":)"
-                               R"({"url":")" + server.url("/Pagewell.app.tar.gz") +
-                                   R"(","signature":")" + key.sign(archive) + R"("}}})");
+                               R"({"url":")" +
+                                   server.url("/Pagewell.app.tar.gz") + R"(","signature":")" +
+                                   key.sign(archive) + R"("}}})");
 
   ProbeRun run = run_probe(executable, server.url("/latest.json"), key.public_key());
   EXPECT_EQ(run.exit_status, 0) << run.output;

@@ -79,7 +79,8 @@ MinisignKeyPair::MinisignKeyPair() {
   public_key_ = base64(read_file(folder_.path() / "key.pub"));
 }
 
-std::string MinisignKeyPair::sign(const std::string& data, const std::string& trusted_comment) const {
+std::string MinisignKeyPair::sign(const std::string& data,
+                                  const std::string& trusted_comment) const {
   fs::path file = folder_.path() / "payload";
   write_file(file, data);
   std::string comment = trusted_comment.empty() ? "" : " -t '" + trusted_comment + "'";
