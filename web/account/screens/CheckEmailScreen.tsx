@@ -15,6 +15,11 @@ import { useQueryParams, withQuery } from "./useQueryParams";
 /** A silent attempt on focus waits this long after the last attempt of either kind. */
 export const SILENT_ATTEMPT_GAP_MS = 10_000;
 
+/** Whether an attempt may start: the button's always, a silent one only 10 s after the last. */
+export function mayAttempt(silent: boolean, now: number, lastAttempt: number): boolean {
+  return !silent || now - lastAttempt >= SILENT_ATTEMPT_GAP_MS;
+}
+
 /** "/check-email": waits for the mailed link, then signs the new user in. */
 export function CheckEmailScreen() {
   const query = useQueryParams();
@@ -27,7 +32,7 @@ export function CheckEmailScreen() {
   const attempt = useCallback(
     async (silent: boolean) => {
       const at = Date.now();
-      if (silent && at - lastAttempt.current < SILENT_ATTEMPT_GAP_MS) return;
+      if (!mayAttempt(silent, at, lastAttempt.current)) return;
       lastAttempt.current = at;
       if (!silent) {
         setBusy(true);

@@ -1,6 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { unsyncedSignOutDialog } from "../useSignOut";
+import { mayAttempt } from "./CheckEmailScreen";
 import { resendLabel } from "./ResendButton";
 import { verifiedView } from "./VerifyEmailScreen";
 
@@ -32,5 +33,16 @@ describe("account screen wording", () => {
     [null, { kind: "verified", signedIn: true }],
   ])("a verified %s link shows its view", (requestType, expected) => {
     expect(verifiedView(requestType, "new@example.com", true)).toEqual(expected);
+  });
+
+  it("makes one silent attempt for two focus events within 10 s, and never holds back the button", () => {
+    let last = Number.NEGATIVE_INFINITY;
+    const focusAt = (t: number) => {
+      if (!mayAttempt(true, t, last)) return false;
+      last = t;
+      return true;
+    };
+    expect([focusAt(0), focusAt(9_999), focusAt(10_000)]).toEqual([true, false, true]);
+    expect(mayAttempt(false, 10_001, last)).toBe(true);
   });
 });
