@@ -14,6 +14,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The process's first thread is the one GTK runs on; its thread id equals the process id.
+bool is_main_thread() {
+  return gettid() == getpid();
+}
+
+std::optional<fs::path> home_folder() {
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) {
+    return std::nullopt;
+  }
+  return fs::path(home);
+}
+
+}  // namespace
+
 // The dialogs are application-modal on their own: no window exists yet at this step.
 MoveChoice ask_to_move() {
   GtkWidget* dialog =
@@ -37,28 +52,13 @@ MoveChoice ask_to_move() {
   return move_choice(response == GTK_RESPONSE_ACCEPT, ticked);
 }
 
-void show_alert(const std::string& message) {
+void show_alert_dialog(const std::string& message) {
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
                                              GTK_BUTTONS_OK, "%s", message.c_str());
   gtk_window_present(GTK_WINDOW(dialog));
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
 }
-
-// The process's first thread is the one GTK runs on; its thread id equals the process id.
-bool is_main_thread() {
-  return gettid() == getpid();
-}
-
-std::optional<fs::path> home_folder() {
-  const char* home = std::getenv("HOME");
-  if (!home || !*home) {
-    return std::nullopt;
-  }
-  return fs::path(home);
-}
-
-}  // namespace
 
 std::optional<std::string> trash_item(const fs::path& path) {
   GFile* file = g_file_new_for_path(path.c_str());
@@ -98,7 +98,7 @@ MovePlatform linux_move_platform(fs::path config_folder) {
   platform.ask = ask_to_move;
   platform.show_alert = [](const std::string& message) {
     if (is_main_thread()) {
-      show_alert(message);
+      show_alert_dialog(message);
     }
   };
   platform.trash_item = trash_item;

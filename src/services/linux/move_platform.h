@@ -7,6 +7,12 @@
 
 namespace pagewell::services {
 
+/// Shows the offer to move the application and waits for the answer.
+MoveChoice ask_to_move();
+
+/// Shows one message with an OK button and waits for it.
+void show_alert_dialog(const std::string& message);
+
 /// Moves an item to the desktop's trash through GIO; the error's description on failure.
 std::optional<std::string> trash_item(const std::filesystem::path& path);
 
