@@ -1,0 +1,61 @@
+import {
+  authHeaders,
+  getDesktopToken,
+  IS_DESKTOP_ACCOUNT,
+  revalidateSession,
+} from "../account/pageAccount";
+import { afterFirstContent, perfMark } from "../shell/startupMarks";
+import { HttpTransport } from "../sync/httpTransport";
+import type { LiveSocket } from "../sync/liveClient";
+import { liveUrl } from "../sync/liveConnection";
+import { LiveSync } from "../sync/liveSync";
+import { getServerUrl } from "../sync/serverSetting";
+import { SharedPages } from "../sync/sharedPages";
+import { SyncService } from "../sync/syncService";
+import type { SessionEnv } from "./sessionServices";
+import { openDocStore } from "./store/docStore";
+
+const PAGE_PATH = /^\/p\/([0-9a-fA-F-]{36})(?:[/?#]|$)/;
+
+/** The page named by the address, the one start-up page this client knows how to find. */
+function pagePathIds(): string[] {
+  const match = PAGE_PATH.exec(window.location.pathname);
+  return match?.[1] ? [match[1]] : [];
+}
+
+const warn = (prefix: string, message: string) => console.warn(`${prefix} ${message}`);
+
+/**
+ * The services of a session in this page. Search, media, backlinks and the inbox session are
+ * made by their own parts of the client; until those are present the session runs without them.
+ */
+export function pageSessionEnv(): SessionEnv {
+  const serverUrl = getServerUrl();
+  return {
+    openDocStore,
+    makeTransport: () =>
+      new HttpTransport({
+        baseUrl: serverUrl,
+        ...(IS_DESKTOP_ACCOUNT ? { headers: authHeaders } : {}),
+      }),
+    makeSyncService: (store, transport) =>
+      new SyncService({ store, transport, log: (message) => warn("[sync]", message) }),
+    makeLiveSync: (service) =>
+      new LiveSync({
+        sync: service,
+        url: liveUrl(serverUrl),
+        // The DOM socket's handlers take richer event types than the client declares; it reads only these fields.
+        createSocket: (url) => new WebSocket(url) as unknown as LiveSocket,
+        ...(IS_DESKTOP_ACCOUNT ? { authToken: getDesktopToken } : {}),
+        onAuthFailed: () => void revalidateSession(),
+        log: (message) => warn("[live]", message),
+      }),
+    makeSharedPages: (transport, store) => new SharedPages(transport, store),
+    startupPageIds: pagePathIds,
+    mark: perfMark,
+    afterFirstContent,
+    setTimeout: (callback, ms) => setTimeout(callback, ms),
+    clearTimeout: (timer) => clearTimeout(timer as ReturnType<typeof setTimeout>),
+    log: warn,
+  };
+}

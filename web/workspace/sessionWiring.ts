@@ -1,0 +1,86 @@
+import type { WorkspaceSession } from "./session";
+import type { PageEntry } from "./pages";
+
+/** Content search builds its index this long after the workspace first shows. */
+export const SEARCH_BUILD_DELAY_MS = 4000;
+
+/** The page-level events and checks the running session follows. */
+export interface WiringEnv {
+  window: Pick<Window, "addEventListener" | "removeEventListener">;
+  document: Pick<Document, "addEventListener" | "removeEventListener" | "visibilityState">;
+  browserOnline: () => boolean;
+  revalidate: () => void;
+  pages: { read(): readonly PageEntry[]; subscribe(listener: () => void): () => void };
+  setTimeout: (fn: () => void, ms: number) => unknown;
+  clearTimeout: (timer: unknown) => void;
+}
+
+/**
+ * Ties a running session to the page: sign-in expiry, the network state, focus, visibility and
+ * page hide, and the content-search page list. Returns the function that undoes all of it.
+ */
+export function registerSessionWiring(session: WorkspaceSession, env: WiringEnv): () => void {
+  const { service, media, live, sharedPages, contentSearch } = session;
+  const cleanups: (() => void)[] = [];
+  const listen = (
+    target: WiringEnv["window"] | WiringEnv["document"],
+    type: string,
+    handler: () => void,
+  ) => {
+    target.addEventListener(type, handler);
+    cleanups.push(() => target.removeEventListener(type, handler));
+  };
+
+  cleanups.push(
+    service.subscribe((status) => {
+      if (status.authExpired) env.revalidate();
+    }),
+  );
+
+  const setOnline = (online: boolean) => {
+    service.setOnline(online);
+    media?.setOnline(online);
+    live.setOnline(online);
+    if (online) env.revalidate();
+  };
+  if (!env.browserOnline()) {
+    service.setOnline(false);
+    media?.setOnline(false);
+    live.setOnline(false);
+  }
+  const wake = () => {
+    void service.syncAll();
+    media?.queue.kick();
+    live.kick();
+    sharedPages.refresh();
+  };
+  const writeOpenDocs = () => void service.flush().catch(() => undefined);
+
+  listen(env.window, "online", () => {
+    setOnline(true);
+    media?.queue.wake();
+  });
+  listen(env.window, "offline", () => setOnline(false));
+  listen(env.window, "focus", wake);
+  listen(env.window, "pagehide", writeOpenDocs);
+  listen(env.document, "visibilitychange", () => {
+    if (env.document.visibilityState === "visible") wake();
+    else writeOpenDocs();
+  });
+
+  if (contentSearch) {
+    let last: readonly PageEntry[] | null = null;
+    const pushPages = () => {
+      const pages = env.pages.read();
+      if (pages === last) return;
+      last = pages;
+      contentSearch.setPages(pages);
+    };
+    pushPages();
+    cleanups.push(env.pages.subscribe(pushPages));
+    const timer = env.setTimeout(() => void contentSearch.ensureBuilt(), SEARCH_BUILD_DELAY_MS);
+    cleanups.push(() => env.clearTimeout(timer));
+  }
+
+  return () => cleanups.splice(0).forEach((cleanup) => cleanup());
+}
