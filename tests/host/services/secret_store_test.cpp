@@ -1,5 +1,10 @@
 // Runs against a real Secret Service; CTest starts one in a private D-Bus session.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "services/keychain/auth_token_commands.h"
 #include "services/linux/libsecret_store.h"
@@ -43,6 +48,30 @@ TEST(SecretServiceStore, an_item_that_is_not_utf8_reads_as_no_token) {
   ASSERT_TRUE(raw.ok() && raw->has_value());
   EXPECT_EQ(raw->value().size(), 4u);
   EXPECT_EQ(*auth_token_get(store, "https://binary.example"), nullptr);
+}
+
+// Stores a token when started by the test below as a process of its own; skipped otherwise.
+TEST(SecretServiceStore, writer_process) {
+  if (!std::getenv("PAGEWELL_SECRET_WRITER"))
+    GTEST_SKIP() << "started by the restart test";
+  LibsecretStore store;
+  ASSERT_EQ(*auth_token_set(store, "https://restart.example", "kept"), nullptr);
+}
+
+TEST(SecretServiceStore, a_token_outlives_the_process_that_stored_it) {
+  std::string filter = "--gtest_filter=SecretServiceStore.writer_process";
+  char* argv[] = {const_cast<char*>("/proc/self/exe"), filter.data(), nullptr};
+  pid_t writer = 0;
+  setenv("PAGEWELL_SECRET_WRITER", "1", 1);
+  int spawned = posix_spawn(&writer, "/proc/self/exe", nullptr, nullptr, argv, environ);
+  unsetenv("PAGEWELL_SECRET_WRITER");
+  ASSERT_EQ(spawned, 0);
+  int status = 0;
+  waitpid(writer, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  LibsecretStore store;
+  EXPECT_EQ(*auth_token_get(store, "https://restart.example"), "kept");
 }
 
 // Run by CTest without any D-Bus session: the commands answer an error and write nothing.
