@@ -81,6 +81,9 @@ struct WebView::Impl {
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, Impl* self) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+      return guard_main_frame_response(WEBKIT_RESPONSE_POLICY_DECISION(decision), self);
+    }
     bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && !new_window) {
       return FALSE;
@@ -105,6 +108,29 @@ struct WebView::Impl {
     return FALSE;
   }
 
+  // WebKitGTK does not tell which frame a navigation targets, so a script's move of the main
+  // frame to an outside page can pass the navigation policy as a frame's load. Its response is
+  // refused here, before anything of it is shown; the app page stays.
+  static gboolean guard_main_frame_response(WebKitResponsePolicyDecision* decision, Impl* self) {
+    if (!self->main_frame_guard ||
+        !webkit_response_policy_decision_is_main_frame_main_resource(decision)) {
+      return FALSE;
+    }
+    const char* uri =
+        webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
+    if (uri && !self->main_frame_guard(uri)) {
+      webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+      return TRUE;
+    }
+    return FALSE;
+  }
+
+  // A refused or unreachable outside page must not be replaced by WebKit's error page either.
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const char* uri, GError*,
+                                 Impl* self) {
+    return self->main_frame_guard && uri && !self->main_frame_guard(uri);
+  }
+
   // A new-window decision normally stops the request first; this catches any that get past it.
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, Impl* self) {
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
@@ -118,16 +144,6 @@ struct WebView::Impl {
   }
 
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, Impl* self) {
-    // WebKitGTK does not tell which frame a navigation targets, so a script's move of the main
-    // frame to an outside page can pass the policy as a sub-frame load; it is stopped here.
-    if ((event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) &&
-        self->main_frame_guard) {
-      const char* provisional = webkit_web_view_get_uri(view);
-      if (provisional && !self->main_frame_guard(provisional)) {
-        webkit_web_view_stop_loading(view);
-        return;
-      }
-    }
     if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED) {
       return;
     }
@@ -154,6 +170,7 @@ WebView::WebView(WebKitWebContext* context, const WebViewOptions& options)
   g_signal_connect(impl_->view.get(), "decide-policy", G_CALLBACK(Impl::on_decide_policy),
                    impl_.get());
   g_signal_connect(impl_->view.get(), "create", G_CALLBACK(Impl::on_create), impl_.get());
+  g_signal_connect(impl_->view.get(), "load-failed", G_CALLBACK(Impl::on_load_failed), impl_.get());
   g_signal_connect(impl_->view.get(), "load-changed", G_CALLBACK(Impl::on_load_changed),
                    impl_.get());
 }

@@ -16,7 +16,8 @@ struct WebViewOptions {
   std::function<bool(std::string_view url)> on_navigation;
   /// Asked for every request to open a new window, which is refused whatever it answers.
   std::function<void(std::string_view url)> on_new_window;
-  /// Whether the main frame may start loading `url`; a load it refuses is stopped at once.
+  /// Whether the main frame may show `url`; a response it refuses is dropped and the current
+  /// page stays.
   std::function<bool(std::string_view url)> main_frame_guard;
 };
 
