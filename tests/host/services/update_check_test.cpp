@@ -5,6 +5,7 @@
 #include "services/linux/curl_http_client.h"
 #include "services/update/minisign.h"
 #include "services/update/update_commands.h"
+#include "services/update/update_system.h"
 #include "services/update/version_order.h"
 #include "support/local_http_server.h"
 #include "support/update_fixtures.h"
@@ -210,6 +211,12 @@ TEST_F(UpdateCheckTest, failures_answer_an_error_and_leave_nothing_pending) {
   SetUp();
   EXPECT_TRUE(update_check(pending_, factory()).ok());
   EXPECT_EQ(server_.requests("/latest.json"), before + 1);
+}
+
+TEST(UpdaterSettings, the_shipped_endpoint_key_and_version_make_an_updater) {
+  CurlHttpClient http{UpdateTransport::HttpsOnly};
+  auto updater = make_updater_factory(shipped_updater_settings(), http)();
+  EXPECT_TRUE(updater.ok()) << updater.error();
 }
 
 TEST(UpdaterSettings, shipped_builds_fetch_over_https_only) {
