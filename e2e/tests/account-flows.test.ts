@@ -104,7 +104,7 @@ describe("accounts in Chromium against the real server", () => {
     await page.getByTestId("sign-in-screen").waitFor();
   });
 
-  it("returns to the page asked for after sign-in, and the redirecting routes land where they should", async () => {
+  it("returns to the page asked for after sign-in, the redirecting routes land where they should, and a new note opens", async () => {
     const email = await verifiedAccount(browser.context, server, "gus");
     const page = await browser.context.newPage();
     const id = "5B0F1F6E-1E7A-4D0E-9A51-0D6B1D1B2C3D";
@@ -125,6 +125,8 @@ describe("accounts in Chromium against the real server", () => {
       await page.goto(server.url + from);
       await page.waitForURL(server.url + to);
     }
+    await page.goto(`${server.url}/new`);
+    await page.waitForURL(/\/p\/[0-9a-f-]{36}$/);
     await page.getByTestId("sign-out").click();
     await page.getByTestId("sign-in-screen").waitFor();
   });

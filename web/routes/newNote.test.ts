@@ -40,6 +40,16 @@ describe("the new-note route", () => {
     expect(run.log).toEqual(["replace /"]);
   });
 
+  it("reports a note the inbox cannot take yet as a failure", async () => {
+    const run = effects();
+    await runNewNote(
+      new URLSearchParams("to=inbox"),
+      { quickNote: operations.quickNote },
+      run.effects,
+    );
+    expect(run.log).toEqual(["toast Could not create a note. Try again.", "replace /"]);
+  });
+
   it("reports a failure and goes home, unless the screen was left", async () => {
     const failing = { ...operations, quickNote: () => Promise.reject(new Error("quota")) };
     const run = effects();

@@ -10,11 +10,11 @@ export const SHARED_WAIT_MS = 8000;
 /** Shown when "/new" could not make its note. */
 export const NEW_NOTE_FAILED = "Could not create a note. Try again.";
 
-/** What the new-note route needs of the workspace and the inbox. */
+/** What the new-note route needs of the workspace and the inbox; the inbox's come with the inbox. */
 export interface NewNoteOperations {
-  pasteToInbox(): Promise<string>;
-  newInboxNote(): Promise<{ docId: string; itemId: string }>;
   quickNote(): Promise<string>;
+  pasteToInbox?: () => Promise<string>;
+  newInboxNote?: () => Promise<{ docId: string; itemId: string }>;
 }
 
 /** What the new-note route does to the screen. */
@@ -29,7 +29,7 @@ export interface NewNoteEffects {
 /** Runs "/new" once: waits for a share, pastes, or makes an inbox note or a quick note. */
 export async function runNewNote(
   query: URLSearchParams,
-  operations: NewNoteOperations | null,
+  operations: NewNoteOperations,
   effects: NewNoteEffects,
 ): Promise<void> {
   const done = (to: string) => {
@@ -40,10 +40,14 @@ export async function runNewNote(
     return done("/");
   }
   try {
-    if (!operations) throw new Error("No workspace to write the note into");
-    if (query.get("paste") === "1") return done(await operations.pasteToInbox());
+    const { pasteToInbox, newInboxNote } = operations;
+    if (query.get("paste") === "1") {
+      if (!pasteToInbox) throw new Error("No inbox to paste into");
+      return done(await pasteToInbox());
+    }
     if (newGoesToInbox(query.get("to"), "web")) {
-      const { docId, itemId } = await operations.newInboxNote();
+      if (!newInboxNote) throw new Error("No inbox to add the note to");
+      const { docId, itemId } = await newInboxNote();
       const target = new URLSearchParams({ doc: docId, item: itemId, focus: "1" });
       return done(`/inbox?${target.toString()}`);
     }

@@ -1,19 +1,17 @@
 import type { ReactNode } from "react";
 import type { SessionUser } from "../account/sessionTypes";
-import { deleteAccount, signOutDevice } from "../account/accountOperations";
 import { useSignOut } from "../account/useSignOut";
 import { BrandMark } from "../ui/kit/BrandMark";
 import { Button } from "../ui/kit/Button";
 import { useFeedback } from "../ui/feedback/FeedbackProvider";
 import { ThemeToggleButton } from "../ui/theme/ThemeToggleButton";
-
-// Nothing syncs yet in this shell, so no change can be lost by signing out.
-const PENDING_CHANGES = 0;
+import { useWorkspace } from "../workspace/workspaceContext";
 
 /** The signed-in frame until the app shell exists: who is signed in, sign-out and account deletion. */
 export function LandingShell({ user, children }: { user: SessionUser; children: ReactNode }) {
   const { confirm } = useFeedback();
-  const { signOut, busy } = useSignOut(PENDING_CHANGES, () => signOutDevice(user.userId));
+  const workspace = useWorkspace();
+  const { signOut, busy } = useSignOut(workspace.status.pending, workspace.signOut);
   const removeAccount = () =>
     confirm({
       title: "Delete account?",
@@ -27,7 +25,7 @@ export function LandingShell({ user, children }: { user: SessionUser; children: 
       destructive: true,
       confirmLabel: "Delete account",
       confirmTestID: "delete-account-confirm",
-      onConfirm: async (password) => (await deleteAccount(user.userId, password)) ?? undefined,
+      onConfirm: async (password) => (await workspace.deleteAccount(password)) ?? undefined,
     });
 
   return (

@@ -9,8 +9,8 @@ import {
   ShortcutSheetProvider,
   TabsProvider,
   VersionHistoryProvider,
-  WorkspaceProvider,
 } from "./standIns/laterProviders";
+import { WorkspaceProvider } from "../workspace/WorkspaceProvider";
 import { CenteredSpinner } from "../account/screens/Spinner";
 
 /** The providers of the signed-in app, outermost first, around the shell and the route's screen. */

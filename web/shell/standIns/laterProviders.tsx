@@ -6,12 +6,6 @@ import type { ReactNode } from "react";
 
 type Children = { children: ReactNode };
 
-/** The user's workspace session (shell and workspace); it will show `fallback` while it builds. */
-export function WorkspaceProvider({
-  children,
-}: Children & { userId: string; email: string; fallback: ReactNode }) {
-  return children;
-}
 /** Tabs and panes (navigation). */
 export function TabsProvider({ children }: Children) {
   return children;
