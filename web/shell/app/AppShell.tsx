@@ -1,0 +1,165 @@
+import { Menu, PanelLeft } from "lucide-react";
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from "react";
+import { SERVER_CHANGEABLE } from "../../sync/serverSetting";
+import { useAppLocation } from "../../routes/location";
+import { setDevicePref, SIDEBAR_DEFAULT_WIDTH, useDevicePref } from "../../settings/devicePrefs";
+import { WIDE_BREAKPOINT } from "../../ui/metrics/breakpoints";
+import { useBelow } from "../../ui/metrics/useTextScale";
+import { EASE_OUT } from "../../ui/motion/constants";
+import { prefersReducedMotion } from "../../ui/motion/reducedMotion";
+import { Icon } from "../../ui/kit/Icon";
+import { perfMark } from "../startupMarks";
+import { useNavMetrics } from "./navMetrics";
+import { ShellContext, type ShellContextValue } from "./shellContext";
+import { SidebarResizeHandle } from "./SidebarResizeHandle";
+import { clampSidebarWidth, TRAFFIC_LIGHTS_WIDTH } from "./sidebarSize";
+import { WorkspaceSidebar } from "./WorkspaceSidebar";
+
+/** How long the sidebar column takes to open or close. */
+export const SIDEBAR_ANIMATION_MS = 200;
+
+function useWindowWidth(): number {
+  const [width, setWidth] = useState(() => window.innerWidth);
+  useEffect(() => {
+    const onResize = () => setWidth(window.innerWidth);
+    window.addEventListener("resize", onResize);
+    return () => window.removeEventListener("resize", onResize);
+  }, []);
+  return width;
+}
+
+/** The frame of the signed-in app: a resizable sidebar beside the content, or a drawer on narrow windows. */
+export function AppShell({ children }: { children: ReactNode }) {
+  const narrow = useBelow(WIDE_BREAKPOINT);
+  const windowWidth = useWindowWidth();
+  const metrics = useNavMetrics();
+  const storedHidden = useDevicePref("sidebarHidden");
+  const storedWidth = useDevicePref("sidebarWidth");
+  const [dragWidth, setDragWidth] = useState<number | null>(null);
+  const [dragging, setDragging] = useState(false);
+  const [drawerOpen, setDrawerOpen] = useState(false);
+  const { pathname } = useAppLocation();
+  const hidden = !narrow && storedHidden;
+  const width = clampSidebarWidth(dragWidth ?? storedWidth, windowWidth);
+  const [visible, setVisible] = useState(!hidden);
+  const hideTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+
+  useEffect(() => perfMark("shell-ready"), []);
+  useEffect(() => setDrawerOpen(false), [pathname]);
+  useLayoutEffect(() => {
+    if (hideTimer.current) clearTimeout(hideTimer.current);
+    // Showing is immediate; hiding waits for the column to finish closing.
+    if (!hidden) setVisible(true);
+    else hideTimer.current = setTimeout(() => setVisible(false), SIDEBAR_ANIMATION_MS);
+  }, [hidden]);
+
+  const toggleSidebar = useCallback(
+    () => setDevicePref("sidebarHidden", !storedHidden),
+    [storedHidden],
+  );
+  const closeDrawer = useCallback(() => setDrawerOpen(false), []);
+  const MenuButton = useMemo(
+    () =>
+      function MenuButton() {
+        if (narrow)
+          return (
+            <button
+              type="button"
+              data-testid="open-drawer"
+              aria-label="Open sidebar"
+              className="rounded p-1 hover:bg-accent"
+              onClick={() => setDrawerOpen(true)}
+            >
+              <Icon as={Menu} size={20} />
+            </button>
+          );
+        if (!hidden) return null;
+        return (
+          <button
+            type="button"
+            data-testid="sidebar-expand"
+            aria-label="Show sidebar"
+            title="Show sidebar"
+            className="flex h-9 w-9 items-center justify-center rounded hover:bg-accent"
+            onClick={() => setDevicePref("sidebarHidden", false)}
+          >
+            <Icon as={PanelLeft} size={18} />
+          </button>
+        );
+      },
+    [narrow, hidden],
+  );
+  const shell = useMemo<ShellContextValue>(
+    () => ({
+      MenuButton,
+      closeDrawer,
+      sidebarHidden: hidden,
+      toggleSidebar,
+      titlebarInset: SERVER_CHANGEABLE && hidden ? TRAFFIC_LIGHTS_WIDTH : 0,
+    }),
+    [MenuButton, closeDrawer, hidden, toggleSidebar],
+  );
+  const animate = !dragging && !prefersReducedMotion();
+  const drawerWidth = Math.min(SIDEBAR_DEFAULT_WIDTH + 60, Math.floor(windowWidth * 0.85));
+
+  return (
+    <ShellContext.Provider value={shell}>
+      <div className="flex h-full min-h-0 w-full flex-1 bg-background" data-testid="app-shell">
+        {!narrow && (
+          <div
+            data-testid="sidebar-column"
+            aria-hidden={hidden}
+            className={"relative h-full shrink-0 " + (hidden ? "" : "border-r border-border")}
+            style={{
+              width: hidden ? 0 : width,
+              visibility: visible ? "visible" : "hidden",
+              transition: animate ? `width ${SIDEBAR_ANIMATION_MS}ms ${EASE_OUT}` : undefined,
+            }}
+          >
+            <div className="h-full overflow-hidden" style={{ width: width - 1 }}>
+              <WorkspaceSidebar metrics={metrics} />
+            </div>
+            {!hidden && (
+              <SidebarResizeHandle
+                width={width}
+                windowWidth={windowWidth}
+                defaultWidth={SIDEBAR_DEFAULT_WIDTH}
+                onDrag={setDragWidth}
+                onCommit={(next) => {
+                  setDevicePref("sidebarWidth", next);
+                  setDragWidth(null);
+                }}
+                onDragStateChange={setDragging}
+              />
+            )}
+          </div>
+        )}
+        <div className="flex min-h-0 min-w-0 flex-1 flex-col">{children}</div>
+        {narrow && drawerOpen && (
+          <div className="fixed inset-0 z-40" data-testid="phone-drawer">
+            <button
+              type="button"
+              aria-label="Close sidebar"
+              className="absolute inset-0 bg-black/40"
+              onClick={closeDrawer}
+            />
+            <div
+              className="absolute left-0 top-0 h-full bg-background shadow-lg"
+              style={{ width: drawerWidth }}
+            >
+              <WorkspaceSidebar metrics={metrics} />
+            </div>
+          </div>
+        )}
+      </div>
+    </ShellContext.Provider>
+  );
+}

@@ -1,0 +1,93 @@
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, describe, expect, it } from "vitest";
+import { FeedbackProvider } from "../../ui/feedback/FeedbackProvider";
+import { createPage } from "../../workspace/pageCreation";
+import { deletePage } from "../../workspace/pageLifecycle";
+import { loggingEnv } from "../../workspace/testSessionEnv";
+import { useWorkspace } from "../../workspace/workspaceContext";
+import { WorkspaceProvider } from "../../workspace/WorkspaceProvider";
+import type { OperationsEnv } from "../../workspace/workspaceOperations";
+import { AppShell } from "../app/AppShell";
+import { TrashScreen } from "./TrashScreen";
+
+afterEach(cleanup);
+
+const operationsEnv: OperationsEnv = {
+  account: {
+    serverSignOut: async () => {},
+    serverDeleteUser: async () => ({ error: null }),
+    clearLocalUserData: async () => {},
+    removeTabLayout: () => {},
+    setSignedOut: () => {},
+  },
+  featureEnabled: () => false,
+  onRecents: () => {},
+};
+
+let workspace: ReturnType<typeof useWorkspace> | null = null;
+function Capture() {
+  workspace = useWorkspace();
+  return null;
+}
+
+async function renderTrash() {
+  const { env } = loggingEnv({ startupPageIds: () => [] });
+  render(
+    <FeedbackProvider>
+      <WorkspaceProvider
+        userId="u1"
+        email="a@b.c"
+        fallback={null}
+        env={env}
+        operationsEnv={operationsEnv}
+      >
+        <AppShell>
+          <Capture />
+          <TrashScreen />
+        </AppShell>
+      </WorkspaceProvider>
+    </FeedbackProvider>,
+  );
+  await screen.findByTestId("trash-list");
+  if (!workspace) throw new Error("no workspace");
+  return workspace;
+}
+
+describe("TrashScreen", () => {
+  it("says so when the trash is empty", async () => {
+    await renderTrash();
+    expect(screen.getByTestId("trash-empty").textContent).toBe("The Trash is empty.");
+  });
+
+  it("lists a trashed page with a trashed child once and deletes both after asking about 1 sub-page", async () => {
+    const { ws } = await renderTrash();
+    act(() => {
+      createPage(ws, { id: "top", parentId: null, title: "Top" });
+      createPage(ws, { id: "kid", parentId: "top", title: "" });
+      deletePage(ws, "top");
+    });
+    expect(screen.getAllByTestId(/^trash-item-/).map((row) => row.dataset.testid)).toEqual([
+      "trash-item-top",
+    ]);
+    fireEvent.click(screen.getByTestId("trash-delete-top"));
+    expect((await screen.findByTestId("dialog-body")).textContent).toContain(
+      "Its 1 sub-page is deleted too.",
+    );
+    fireEvent.click(screen.getByTestId("dialog-confirm"));
+    await waitFor(() => expect(screen.queryByTestId("trash-item-top")).toBeNull());
+    expect(ws.getMap("pages").size).toBe(0);
+    expect(await screen.findByText("Deleted forever")).toBeTruthy();
+  });
+
+  it("restores a page and says so", async () => {
+    const { ws } = await renderTrash();
+    act(() => {
+      createPage(ws, { id: "p", parentId: null, title: "Plans" });
+      deletePage(ws, "p");
+    });
+    fireEvent.click(screen.getByTestId("trash-restore-p"));
+    expect(await screen.findByText("Restored")).toBeTruthy();
+    expect(screen.getByTestId("trash-empty")).toBeTruthy();
+    expect(screen.getByTestId("sidebar-page-p")).toBeTruthy();
+  });
+});
