@@ -5,10 +5,6 @@
 
 namespace pagewell::services {
 
-/// The file name of the host's executable inside Contents/MacOS, as the install target lays
-/// it out.
-inline constexpr const char* kBundleExecutableName = "pagewell";
-
 /// The bundle folder that holds an executable at <bundle>.app/Contents/MacOS/<name>, compared
 /// byte for byte; nothing for any other layout.
 std::optional<std::filesystem::path> bundle_of_executable(const std::filesystem::path& executable);

@@ -15,8 +15,8 @@ extern char** environ;
 namespace pagewell::services {
 namespace {
 
-// The launch line runs the bundle's executable in the background so the script can end
-// while the new host keeps running.
+// The launch line runs the bundle's executable, named "pagewell" by the install target, in the
+// background so the script can end while the new host keeps running.
 constexpr std::string_view kRelaunchScript =
     "i=0\n"
     "while kill -0 \"$1\" 2>/dev/null && [ \"$i\" -lt 300 ]; do sleep 0.1; i=$((i+1)); done\n"
