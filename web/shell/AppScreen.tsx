@@ -2,6 +2,7 @@ import { NewNoteRoute } from "../routes/screens/NewNoteRoute";
 import { RedirectTo } from "../routes/screens/RedirectTo";
 import { hasPageId, type AppRoute } from "../routes/routeTable";
 import { PRODUCT_TITLE, useBrowserTitle } from "./browserTitle";
+import { TrashScreen } from "./trash/TrashScreen";
 
 /** The screen of a signed-in route, inside the shell. */
 export function AppScreen({ route }: { route: AppRoute }) {
@@ -18,6 +19,8 @@ export function AppScreen({ route }: { route: AppRoute }) {
       return <RedirectTo to="/settings/account" />;
     case "new":
       return <NewNoteRoute />;
+    case "trash":
+      return <TrashScreen />;
     default:
       return <div data-testid={`screen-${route.name}`} className="flex-1" />;
   }

@@ -1,5 +1,6 @@
 import type { ReactNode } from "react";
 import type { SessionUser } from "../account/sessionTypes";
+import { AppShell } from "./app/AppShell";
 import { LandingShell } from "./LandingShell";
 import {
   CommandRegistryProvider,
@@ -24,7 +25,9 @@ export function SignedInStack({ user, children }: { user: SessionUser; children:
               <SafetyProvider>
                 <ShareProvider>
                   <NotificationsProvider>
-                    <LandingShell user={user}>{children}</LandingShell>
+                    <LandingShell user={user}>
+                      <AppShell>{children}</AppShell>
+                    </LandingShell>
                   </NotificationsProvider>
                 </ShareProvider>
               </SafetyProvider>
