@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 
-#include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
-#include <thread>
 
+#include "core/panic_log.h"
 #include "host_under_test.h"
 
 namespace pagewell::testing {
@@ -105,6 +106,76 @@ TEST(CommandBridge, refuses_calls_without_the_launch_key_or_from_another_origin)
     return typeof frame.contentWindow.__PAGEWELL_BRIDGE__;
   )js"),
             "undefined");
+}
+
+TEST(CommandBridge, records_a_worker_command_that_throws_in_the_panic_log_and_keeps_serving) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "pagewell-state-XXXXXX").string();
+  std::filesystem::path state = mkdtemp(pattern.data());
+  setenv("XDG_STATE_HOME", state.c_str(), 1);
+  install_panic_log_hook("0.1.28");
+  HostUnderTest host;
+  add_test_commands(host.application());
+  ASSERT_TRUE(host.wait_for_loads(1));
+  const std::string invoke = "window.__PAGEWELL_BRIDGE__.invoke";
+  EXPECT_EQ(evaluate(host, settle(invoke + "('test_throw')"))["value"],
+            "command test_throw failed: disk on fire");
+  EXPECT_EQ(evaluate(host, settle(invoke + "('test_echo', {})"))["ok"], true);
+
+  std::ifstream log(state / "Pagewell" / "panic.log");
+  std::string record((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_NE(record.find("UTC  Pagewell 0.1.28  thread '<unnamed>'\npanicked at "),
+            std::string::npos)
+      << record;
+  EXPECT_NE(record.find(":\ncommand test_throw failed: disk on fire\narch x86_64  load 0x"),
+            std::string::npos)
+      << record;
+  std::filesystem::remove_all(state);
+}
+
+TEST(CommandBridge, checks_service_commands_against_the_window_grants) {
+  HostUnderTest host;
+  ASSERT_TRUE(host.wait_for_loads(1));
+  const std::string invoke = "window.__PAGEWELL_BRIDGE__.invoke";
+  EXPECT_EQ(evaluate(host, settle(invoke + "('plugin:app|version')")),
+            nlohmann::json::parse(R"({"ok":true,"value":"0.1.28"})"));
+  EXPECT_EQ(evaluate(host, settle(invoke + "('plugin:window|hide')")),
+            nlohmann::json::parse(
+                R"({"ok":false,"value":"Command plugin:window|hide not allowed by ACL"})"));
+  EXPECT_EQ(evaluate(host, settle(invoke + "('plugin:opener|open_url', {url: 'tel:123'})")),
+            nlohmann::json::parse(R"({"ok":false,"value":"Not allowed to open url tel:123"})"));
+  EXPECT_EQ(evaluate(host, settle(invoke + "('plugin:deep-link|get_current')"))["value"], nullptr);
+  EXPECT_EQ(evaluate(host, settle(invoke + "('plugin:menu|popup')"))["value"],
+            "Command plugin:menu|popup is not supported by this host");
+}
+
+TEST(CommandBridge, delivers_page_events_to_the_window_named_by_label) {
+  HostUnderTest host;
+  ASSERT_TRUE(host.wait_for_loads(1));
+  EXPECT_EQ(evaluate(host, R"js(
+    const bridge = window.__PAGEWELL_BRIDGE__;
+    const received = new Promise((resolve) => bridge.listen("notch://hello", ({payload}) => resolve(payload)));
+    await bridge.invoke("plugin:event|emit_to", {target: "main", event: "notch://hello", payload: {text: " </script>"}});
+    return await received;
+  )js"),
+            nlohmann::json::parse(R"({"text":" </script>"})"));
+}
+
+TEST(CloseHandling, hides_main_on_its_close_button_and_on_the_page_close_request) {
+  HostUnderTest host;
+  ASSERT_TRUE(host.wait_for_loads(1));
+  for (bool from_page : {false, true}) {
+    host.main_window().show();
+    ASSERT_TRUE(pump_until([&] { return host.main_window().is_visible(); }, 5s));
+    if (from_page) {
+      evaluate(host, settle("window.__PAGEWELL_BRIDGE__.invoke('plugin:window|close')"));
+    } else {
+      host.main_window().request_close();
+    }
+    ASSERT_TRUE(pump_until([&] { return !host.main_window().is_visible(); }, 5s)) << from_page;
+    EXPECT_EQ(host.application().find_window("main"), &host.main_window());
+  }
+  evaluate(host, settle("window.__PAGEWELL_BRIDGE__.invoke('show_window')"));
+  EXPECT_TRUE(host.main_window().is_visible());
 }
 
 }  // namespace

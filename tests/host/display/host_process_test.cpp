@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "shell/application.h"
+#include "shell/global_shortcut.h"
 
 namespace {
 
@@ -18,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 // The built host executable, started as a user would start it.
 class HostProcess {
  public:
-  HostProcess() {
+  explicit HostProcess(std::vector<std::string> arguments = {}) {
     std::string scratch =
         (std::filesystem::temp_directory_path() / "pagewell-process-XXXXXX").string();
     scratch_ = mkdtemp(scratch.data()) ? scratch : "";
@@ -28,11 +32,15 @@ class HostProcess {
         g_environ_setenv(environment, "XDG_DATA_HOME", (scratch_ + "/data").c_str(), TRUE);
     environment =
         g_environ_setenv(environment, "XDG_CACHE_HOME", (scratch_ + "/cache").c_str(), TRUE);
-    const char* argv[] = {PAGEWELL_EXECUTABLE, nullptr};
+    std::vector<char*> argv{const_cast<char*>(PAGEWELL_EXECUTABLE)};
+    for (std::string& argument : arguments) {
+      argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
     g_autoptr(GError) error = nullptr;
-    spawned_ = g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), environment,
-                                        G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid_, nullptr,
-                                        nullptr, &stderr_, &error);
+    spawned_ =
+        g_spawn_async_with_pipes(nullptr, argv.data(), environment, G_SPAWN_DO_NOT_REAP_CHILD,
+                                 nullptr, nullptr, &pid_, nullptr, nullptr, &stderr_, &error);
     g_strfreev(environment);
     EXPECT_TRUE(spawned_) << (error ? error->message : "");
   }
@@ -108,6 +116,19 @@ TEST(HostProcess, ends_cleanly_with_status_zero_on_sigterm_and_sigint) {
     EXPECT_TRUE(WIFEXITED(*status)) << "signal " << signal << " killed it";
     EXPECT_EQ(WEXITSTATUS(*status), 0);
   }
+}
+
+TEST(HostProcess, starts_normally_when_another_client_holds_the_quick_note_shortcut) {
+  ASSERT_TRUE(pagewell::shell::initialize_toolkit());
+  ASSERT_EQ(
+      pagewell::shell::register_global_shortcut(pagewell::shell::kQuickNoteAccelerator, [] {}),
+      std::nullopt);
+  HostProcess host;
+  EXPECT_TRUE(host.wait_for_line(
+      "[pagewell] global shortcut for quick note not registered: <Ctrl><Alt>N is held by another "
+      "application",
+      20s));
+  EXPECT_TRUE(host.wait_for_line("[pagewell] page loaded ", 20s));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/embedded_web_assets.h"
+#include "core/panic_log.h"
 #include "lib.h"
 
 namespace pagewell::testing {
@@ -47,7 +48,8 @@ HostUnderTest::HostUnderTest(HostSettings settings)
     std::abort();
   }
   shell::ApplicationOptions options{storage_ / "data", storage_ / "cache",
-                                    context_.default_window_icon, nullptr};
+                                    context_.default_window_icon,
+                                    [](const std::string& message) { record_panic(message); }};
   application_ = std::make_unique<shell::Application>(context_.assets, options);
   main_window_ = &setup_app(*application_, context_, settings);
   main_window_->web_view().add_page_load_observer(
