@@ -1,0 +1,101 @@
+// Figures of the command bridge: round trips of small invoke calls and the throughput of one
+// large raw body, with the longest stall of the host's main loop meanwhile. Prints, asserts
+// nothing.
+#include <glib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "../display/host_under_test.h"
+
+namespace pagewell::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Measures the longest gap between ticks of a 1 ms timer on the main loop.
+struct StallMeter {
+  Clock::time_point last = Clock::now();
+  double worst_ms = 0;
+  guint source = g_timeout_add(1, tick, this);
+
+  static gboolean tick(gpointer data) {
+    auto* self = static_cast<StallMeter*>(data);
+    auto now = Clock::now();
+    self->worst_ms = std::max(self->worst_ms,
+                              std::chrono::duration<double, std::milli>(now - self->last).count());
+    self->last = now;
+    return G_SOURCE_CONTINUE;
+  }
+  ~StallMeter() { g_source_remove(source); }
+};
+
+nlohmann::json run(HostUnderTest& host, const std::string& body) {
+  auto result = host.run_script(body, 300s);
+  if (!result || !result->ok) {
+    std::fprintf(stderr, "bench script failed: %s\n", result ? result->value.c_str() : "timeout");
+    std::exit(1);
+  }
+  return nlohmann::json::parse(result->value);
+}
+
+int bench(int calls, int body_mib) {
+  HostUnderTest host;
+  host.application().commands().add(
+      "bench_ping", {CommandThread::Main, CommandCaller::AnyWindow,
+                     [](const CommandCall& call) -> CommandAnswer { return call.args; }});
+  host.application().commands().add(
+      "bench_sink", {CommandThread::Worker, CommandCaller::MainWindowOnly,
+                     [](const CommandCall& call) -> CommandAnswer { return call.body.size(); }});
+  if (!host.wait_for_loads(1)) {
+    std::fprintf(stderr, "the fixture page did not load\n");
+    return 1;
+  }
+  StallMeter small_stall;
+  nlohmann::json small = run(host,
+                             "const bridge = window.__PAGEWELL_BRIDGE__;"
+                             "const times = [];"
+                             "for (let i = 0; i < " +
+                                 std::to_string(calls) +
+                                 "; i++) {"
+                                 "  const start = performance.now();"
+                                 "  await bridge.invoke('bench_ping', {on: true, seq: i});"
+                                 "  times.push(performance.now() - start);"
+                                 "}"
+                                 "times.sort((a, b) => a - b);"
+                                 "return {median: times[times.length >> 1],"
+                                 "  p95: times[Math.floor(times.length * 0.95)],"
+                                 "  total: times.reduce((a, b) => a + b, 0)};");
+  double small_stall_ms = small_stall.worst_ms;
+
+  StallMeter body_stall;
+  nlohmann::json large = run(host, "const bytes = new Uint8Array(" + std::to_string(body_mib) +
+                                       " * 1048576).fill(7);"
+                                       "const start = performance.now();"
+                                       "const size = await window.__PAGEWELL_BRIDGE__.invoke("
+                                       "'bench_sink', bytes, {headers: {'x-archive-id': '1'}});"
+                                       "return {ms: performance.now() - start, size};");
+  double seconds = large["ms"].get<double>() / 1000;
+  double megabytes = large["size"].get<double>() / 1e6;
+
+  std::printf("invoke round trip, %d small calls: median %.3f ms, p95 %.3f ms, total %.0f ms\n",
+              calls, small["median"].get<double>(), small["p95"].get<double>(),
+              small["total"].get<double>());
+  std::printf("  longest main-loop stall meanwhile: %.1f ms\n", small_stall_ms);
+  std::printf("raw body of %d MiB to a worker command: %.0f ms, %.0f MB/s\n", body_mib,
+              seconds * 1000, megabytes / seconds);
+  std::printf("  longest main-loop stall meanwhile: %.1f ms\n", body_stall.worst_ms);
+  return 0;
+}
+
+}  // namespace
+}  // namespace pagewell::testing
+
+int main(int argc, char** argv) {
+  int calls = argc > 1 ? std::atoi(argv[1]) : 10000;
+  int body_mib = argc > 2 ? std::atoi(argv[2]) : 50;
+  return pagewell::testing::bench(calls, body_mib);
+}
