@@ -19,6 +19,7 @@
 #include "core/large_stack_thread.h"
 #include "core/link_routing.h"
 #include "core/panic_log.h"
+#include "core/window_state.h"
 #include "host_commands.h"
 #include "link_handlers.h"
 #include "shell/global_shortcut.h"
@@ -93,6 +94,15 @@ shell::WebViewOptions main_window_options(shell::Application& application,
   return options;
 }
 
+// Keeps the geometry of every window on the way out; visibility is never kept.
+void save_window_geometry(shell::Application& application, const std::filesystem::path& file) {
+  WindowStates states = load_window_states(file);
+  if (shell::Window* window = application.find_window(kMainWindowLabel)) {
+    states[std::string(kMainWindowLabel)] = window->geometry();
+  }
+  save_window_states(file, states);
+}
+
 int run_event_loop(const AppContext& context, const HostSettings& settings,
                    const std::vector<std::string>& arguments) {
   if (!shell::initialize_toolkit()) {
@@ -108,6 +118,7 @@ int run_event_loop(const AppContext& context, const HostSettings& settings,
   options.report_command_failure = [](const std::string& message) { record_panic(message); };
   shell::Application application(context.assets, options);
   setup_app(application, context, settings, launch_links);
+  std::filesystem::path state_file = application.config_directory() / kWindowStateFile;
   instance.on_reopen([&application] { show_main_window(application); });
   instance.on_open([&application](std::vector<std::string> links) {
     nlohmann::json payload = links;
@@ -115,6 +126,7 @@ int run_event_loop(const AppContext& context, const HostSettings& settings,
     on_deep_link(application, payload.dump());
   });
   application.run();
+  save_window_geometry(application, state_file);
   return 0;
 }
 
@@ -137,8 +149,13 @@ shell::Window& setup_app(shell::Application& application, const AppContext& cont
   }
   register_host_commands(application);
   shell::register_shell_services(application, {context.identity, launch_links});
+  WindowConfig main_config = *config;
+  WindowStates saved = load_window_states(application.config_directory() / kWindowStateFile);
+  if (auto found = saved.find(kMainWindowLabel); found != saved.end()) {
+    main_config = apply_window_geometry(main_config, found->second);
+  }
   shell::Window& window =
-      application.create_window(*config, main_window_options(application, settings));
+      application.create_window(main_config, main_window_options(application, settings));
   window.set_menu_bar(shell::build_menu_bar(build_app_menu(context.identity.product_name),
                                             [&application, &context](MenuAction action) {
                                               perform_menu_action(application, context, action);
@@ -146,7 +163,7 @@ shell::Window& setup_app(shell::Application& application, const AppContext& cont
   if (settings.bench) {
     report_bench_marks(window);
   }
-  window.web_view().load_app_path(config->url);
+  window.web_view().load_app_path(main_config.url);
   start_show_fallback(application.main_thread_poster());
   register_quick_note_shortcut(application.main_thread_poster());
   clear_old_drops(drops_folder(context), std::chrono::system_clock::now());

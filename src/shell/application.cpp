@@ -63,7 +63,7 @@ ApplicationOptions default_application_options(const AppContext& context) {
   const std::string& identifier = context.identity.identifier;
   return {std::filesystem::path(g_get_user_data_dir()) / identifier,
           std::filesystem::path(g_get_user_cache_dir()) / identifier, context.default_window_icon,
-          nullptr};
+          nullptr, std::filesystem::path(g_get_user_config_dir()) / identifier};
 }
 
 bool initialize_toolkit() {
@@ -72,7 +72,8 @@ bool initialize_toolkit() {
 
 Application::Application(const EmbeddedAssetSet& assets, const ApplicationOptions& options)
     : impl_(std::make_unique<Impl>(options.report_command_failure)),
-      self_(std::make_shared<Application*>(this)) {
+      self_(std::make_shared<Application*>(this)),
+      config_directory_(options.config_directory) {
   impl_->bridge = std::make_unique<CommandBridge>(
       impl_->dispatcher, [this](WebKitWebView* view) { return window_label_of(view); },
       main_thread_poster(), make_launch_key());

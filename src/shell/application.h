@@ -27,9 +27,12 @@ struct ApplicationOptions {
   RgbaImage default_window_icon;
   /// Told about a command body that threw, on its own thread.
   CommandFailureReporter report_command_failure;
+  /// Where the host keeps its settings, such as the window state.
+  std::filesystem::path config_directory;
 };
 
-/// Storage folders under the user's XDG data and cache folders, named by the app identifier.
+/// Storage folders under the user's XDG data, cache and config folders, named by the app
+/// identifier.
 ApplicationOptions default_application_options(const AppContext& context);
 
 /// Connects to the display; false when there is none.
@@ -47,6 +50,7 @@ class Application {
   /// Builds a window from its configuration entry; the label must be new.
   Window& create_window(const WindowConfig& config, const WebViewOptions& options);
   Window* find_window(std::string_view label);
+  const std::filesystem::path& config_directory() const { return config_directory_; }
   /// The label of the window holding this web view; empty when it is not one of ours.
   std::string window_label_of(WebKitWebView* view) const;
 
@@ -69,6 +73,7 @@ class Application {
   std::unique_ptr<Impl> impl_;
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
   std::shared_ptr<Application*> self_;
+  std::filesystem::path config_directory_;
 };
 
 }  // namespace pagewell::shell

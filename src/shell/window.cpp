@@ -194,6 +194,24 @@ void Window::start_dragging() {
                              button.time);
 }
 
+WindowGeometry Window::geometry() const {
+  GtkWindow* window = native_->window.get();
+  WindowGeometry geometry;
+  gtk_window_get_size(window, &geometry.width, &geometry.height);
+  if (gtk_widget_get_realized(GTK_WIDGET(window))) {
+    int x = 0;
+    int y = 0;
+    gtk_window_get_position(window, &x, &y);
+    geometry.x = x;
+    geometry.y = y;
+  }
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+  geometry.maximized = gtk_window_is_maximized(window);
+  geometry.decorated = gtk_window_get_decorated(window);
+  geometry.fullscreen = surface && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_FULLSCREEN);
+  return geometry;
+}
+
 void Window::set_menu_bar(GtkWidget* menu_bar) {
   if (native_->menu_bar) {
     gtk_widget_destroy(native_->menu_bar);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/window_config.h"
+#include "core/window_state.h"
 #include "shell/web_view.h"
 
 typedef struct _GtkWindow GtkWindow;
@@ -35,6 +36,8 @@ class Window {
   void start_dragging();
   /// Asks to close the window, as its close button does.
   void request_close();
+  /// The window's size, position, maximised, decorated and full-screen state, to keep.
+  WindowGeometry geometry() const;
   /// Puts a menu bar above the page, replacing any earlier one.
   void set_menu_bar(GtkWidget* menu_bar);
   bool is_visible() const;

@@ -47,9 +47,9 @@ HostUnderTest::HostUnderTest(HostSettings settings)
     ADD_FAILURE() << "no display: run the display tests under xvfb-run";
     std::abort();
   }
-  shell::ApplicationOptions options{storage_ / "data", storage_ / "cache",
-                                    context_.default_window_icon,
-                                    [](const std::string& message) { record_panic(message); }};
+  shell::ApplicationOptions options{
+      storage_ / "data", storage_ / "cache", context_.default_window_icon,
+      [](const std::string& message) { record_panic(message); }, storage_ / "config"};
   application_ = std::make_unique<shell::Application>(context_.assets, options);
   main_window_ = &setup_app(*application_, context_, settings);
   main_window_->web_view().add_page_load_observer(

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/window_state.h"
 #include "host_under_test.h"
 #include "lib.h"
 
@@ -121,6 +122,27 @@ TEST(MainWindowDeathTest, setup_stops_the_host_when_the_configuration_has_no_mai
   EXPECT_EXIT(setup_app(host.application(), without_main, {kDefaultServerUrl, false}),
               ::testing::ExitedWithCode(101),
               "\\[pagewell\\] the configuration must define the main window");
+}
+
+TEST(MainWindow, applies_a_saved_geometry_and_stays_hidden_until_shown) {
+  HostUnderTest first;
+  save_window_states(first.application().config_directory() / kWindowStateFile,
+                     {{"main", {1000, 640, std::nullopt, std::nullopt, false, true, false}}});
+  AppContext context = first.context();
+  // A second setup in the same storage, as the next run would do it.
+  std::filesystem::path storage = first.application().config_directory().parent_path();
+  shell::ApplicationOptions options{
+      storage / "data-2", storage / "cache-2", {}, nullptr, first.application().config_directory()};
+  shell::Application application(context.assets, options);
+  shell::Window& window = setup_app(application, context, {kDefaultServerUrl, false});
+  EXPECT_FALSE(window.is_visible());
+  window.show();
+  ASSERT_TRUE(pump_until(
+      [&] {
+        WindowGeometry geometry = window.geometry();
+        return geometry.width == 1000 && geometry.height == 640;
+      },
+      5s));
 }
 
 TEST(MainWindow, hands_the_server_address_to_page_scripts_intact) {
