@@ -1,0 +1,78 @@
+import { $getState, $setState, createState, type LexicalNode } from "lexical";
+
+/** The id of the blocks before the first inbox item. */
+export const LEAD_ID = "lead";
+/** Where an inbox item came from. */
+export const INBOX_SOURCES = ["share", "note", "voice", "paste", "clip"] as const;
+/** One of the inbox item sources. */
+export type InboxSource = (typeof INBOX_SOURCES)[number];
+/** The mark on the first block of an inbox item. */
+export interface InboxMark {
+  id: string;
+  at: string;
+  src: InboxSource;
+}
+
+const INBOX_KEY = "pgwInbox";
+const SNOOZE_KEY = "pgwSnooze";
+const DONE_KEY = "pgwDone";
+
+function parseMark(value: unknown): InboxMark | null {
+  if (typeof value !== "object" || value === null) return null;
+  const { id, at, src } = value as Record<string, unknown>;
+  if (typeof id !== "string" || id.length < 1 || id.length > 64) return null;
+  return {
+    id,
+    at: typeof at === "string" && (at === "" || !Number.isNaN(Date.parse(at))) ? at : "",
+    src: (INBOX_SOURCES as readonly unknown[]).includes(src) ? (src as InboxSource) : "share",
+  };
+}
+
+function parseTime(value: unknown): string {
+  return typeof value === "string" && !Number.isNaN(Date.parse(value)) ? value : "";
+}
+
+/** The inbox mark of a block. */
+export const inboxState = createState(INBOX_KEY, { parse: parseMark });
+/** Until when an item is snoozed, or empty. */
+export const snoozeState = createState(SNOOZE_KEY, { parse: parseTime });
+/** When an item was completed, or empty. */
+export const doneState = createState(DONE_KEY, { parse: parseTime });
+
+/** The block's inbox mark, or null. */
+export function $getInboxMark(node: LexicalNode): InboxMark | null {
+  return $getState(node, inboxState);
+}
+
+/** Puts an inbox mark on a block. */
+export function $setInboxMark(node: LexicalNode, mark: InboxMark): void {
+  $setState(node, inboxState, mark);
+}
+
+/** Sets the given item states on an item's first block. */
+export function $setItemState(
+  node: LexicalNode,
+  states: { snoozedUntil?: string | null; doneAt?: string | null },
+): void {
+  if (states.snoozedUntil !== undefined) $setState(node, snoozeState, states.snoozedUntil ?? "");
+  if (states.doneAt !== undefined) $setState(node, doneState, states.doneAt ?? "");
+}
+
+/** The snooze and done times of an item's first block, empty when unset. */
+export function $itemStates(node: LexicalNode): { snoozedUntil: string; doneAt: string } {
+  return { snoozedUntil: $getState(node, snoozeState), doneAt: $getState(node, doneState) };
+}
+
+/** A copy of a saved block without the inbox states; an emptied state object is dropped. */
+export function stripInboxJson<T extends object>(block: T): T {
+  const copy: Record<string, unknown> = { ...(block as Record<string, unknown>) };
+  for (const key of [INBOX_KEY, SNOOZE_KEY, DONE_KEY]) delete copy[key];
+  const nested = copy.$;
+  if (typeof nested === "object" && nested !== null) {
+    const rest: Record<string, unknown> = { ...(nested as Record<string, unknown>) };
+    for (const key of [INBOX_KEY, SNOOZE_KEY, DONE_KEY]) delete rest[key];
+    if (Object.keys(rest).length === 0) delete copy.$;
+    else copy.$ = rest;
+  }
+  return copy as T;
+}
