@@ -43,6 +43,8 @@ constexpr const char* kEnabledFeatures[] = {"StorageAPI", "StorageAPIEstimate", 
 
 WebKitSettings* settings_with_client_features() {
   WebKitSettings* settings = webkit_settings_new();
+  // Voice memos record through getUserMedia.
+  webkit_settings_set_enable_media_stream(settings, TRUE);
   WebKitFeatureList* features = webkit_settings_get_all_features();
   for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
     WebKitFeature* feature = webkit_feature_list_get(features, i);
@@ -131,6 +133,30 @@ struct WebView::Impl {
     return self->main_frame_guard && uri && !self->main_frame_guard(uri);
   }
 
+  // The page's alert, confirm and prompt have no place in the app: they show nothing, confirm
+  // answers false and prompt null, as when the shell's dialog service is refused.
+  static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, Impl*) {
+    if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_CONFIRM) {
+      webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+    }
+    return TRUE;
+  }
+
+  // Microphone, camera and notifications for the app's own pages only; nothing else is granted.
+  static gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
+                                        Impl*) {
+    const char* uri = webkit_web_view_get_uri(view);
+    bool app_page = uri && std::string_view(uri).starts_with(std::string(kAppOrigin) + "/");
+    bool wanted = WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) ||
+                  WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request);
+    if (app_page && wanted) {
+      webkit_permission_request_allow(request);
+    } else {
+      webkit_permission_request_deny(request);
+    }
+    return TRUE;
+  }
+
   // A new-window decision normally stops the request first; this catches any that get past it.
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, Impl* self) {
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
@@ -170,6 +196,10 @@ WebView::WebView(WebKitWebContext* context, const WebViewOptions& options)
   g_signal_connect(impl_->view.get(), "decide-policy", G_CALLBACK(Impl::on_decide_policy),
                    impl_.get());
   g_signal_connect(impl_->view.get(), "create", G_CALLBACK(Impl::on_create), impl_.get());
+  g_signal_connect(impl_->view.get(), "script-dialog", G_CALLBACK(Impl::on_script_dialog),
+                   impl_.get());
+  g_signal_connect(impl_->view.get(), "permission-request", G_CALLBACK(Impl::on_permission_request),
+                   impl_.get());
   g_signal_connect(impl_->view.get(), "load-failed", G_CALLBACK(Impl::on_load_failed), impl_.get());
   g_signal_connect(impl_->view.get(), "load-changed", G_CALLBACK(Impl::on_load_changed),
                    impl_.get());

@@ -50,5 +50,13 @@ TEST(Navigation, follows_app_routes_to_their_pages) {
   EXPECT_EQ(title->value, R"("Sign in")");
 }
 
+TEST(Navigation, shows_no_page_dialogs_and_answers_confirm_false_and_prompt_null) {
+  HostUnderTest host;
+  ASSERT_TRUE(host.wait_for_loads(1));
+  auto answers = host.run_script("alert('hi'); return [confirm('sure?'), prompt('name?')];");
+  ASSERT_TRUE(answers.has_value());
+  EXPECT_EQ(answers->value, "[false,null]");
+}
+
 }  // namespace
 }  // namespace pagewell::testing
