@@ -1,5 +1,7 @@
 import { useEffect } from "react";
 import { useAppLocation } from "../routes/location";
+import { GetAppsHost } from "../ui/apps/GetAppsHost";
+import { SmartBanner } from "../ui/apps/SmartBanner";
 import { FeedbackProvider } from "../ui/feedback/FeedbackProvider";
 import { initArabicFont } from "../ui/fonts/applyArabicFont";
 import { initTheme } from "../ui/theme/themePreference";
@@ -18,9 +20,11 @@ export function RootLayout() {
   return (
     <FeedbackProvider>
       <div data-testid="app-root" className="flex min-h-0 flex-1 flex-col">
+        <SmartBanner />
         <ErrorBoundary>
           <Router />
         </ErrorBoundary>
+        <GetAppsHost />
       </div>
     </FeedbackProvider>
   );
