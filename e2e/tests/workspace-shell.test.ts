@@ -65,7 +65,7 @@ describe("workspace shell in two browsers signed in as one user", () => {
     await server?.stop();
   });
 
-  it("creates, renames, nests and moves pages, and the other browser sees each change", async () => {
+  it("creates, renames, nests, moves and duplicates pages, and the other browser sees each change", async () => {
     const top = await openFrom(a, "sidebar-new-page");
     await a.getByTestId(`sidebar-rename-${top}`).click();
     await a.getByTestId("rename-page-field").fill("Plans");
@@ -83,6 +83,9 @@ describe("workspace shell in two browsers signed in as one user", () => {
 
     await a.getByTestId(`sidebar-indent-${child}`).click();
     await eventually(b, async () => (await depthIn(b, child)) === "1");
+
+    const copy = await openFrom(a, `sidebar-duplicate-${top}`);
+    await eventually(b, async () => (await titleIn(b, copy)) === "Plans (copy)");
   });
 
   it("trashes, restores and deletes for ever, on both browsers", async () => {

@@ -67,7 +67,7 @@ describe("creating pages", () => {
 
   it("gives two quick newPage calls the same page, and reuses that blank page afterwards", async () => {
     const { ws, ops } = await device();
-    const [a, b] = await Promise.all([ops.newPage(null), ops.newPage(null)]);
+    const [a, b] = await Promise.all([ops.newPage(null), ops.newPage(null, {})]);
     expect(a).toBe(b);
     expect(await ops.newPage(null)).toBe(a);
     expect(readPages(ws)).toHaveLength(1);

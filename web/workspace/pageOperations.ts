@@ -121,8 +121,11 @@ export function createPageOperations(deps: PageOperationDeps) {
     },
     (parentId, sectionId) => `${parentId ?? ""}|${sectionId ?? ""}`,
   );
-  const newPage = (parentId: string | null, sectionId?: string): Promise<string> =>
-    newPageOnce(parentId, sectionId);
+  const newPage = (
+    parentId: string | null,
+    section?: string | { sectionId?: string },
+  ): Promise<string> =>
+    newPageOnce(parentId, typeof section === "object" ? section.sectionId : section);
 
   const quickNote = singleFlight(
     async (): Promise<string> => {

@@ -1,4 +1,4 @@
-import { CalendarDays, ChevronRight, FilePlus, Plus, Trash2 } from "lucide-react";
+import { CalendarDays, ChevronRight, Copy, FilePlus, Plus, Trash2 } from "lucide-react";
 import { useEffect, type ReactNode } from "react";
 import { navigate } from "../../routes/location";
 import { useFeedback } from "../../ui/feedback/FeedbackProvider";
@@ -85,6 +85,13 @@ function PageRow({
           onClick={() => void ws.newPage(node.id).then(open)}
         >
           <Icon as={Plus} size={metrics.smallIcon} />
+        </RowButton>
+        <RowButton
+          label="Duplicate"
+          testId={`sidebar-duplicate-${node.id}`}
+          onClick={() => void ws.duplicatePage(node.id).then(open)}
+        >
+          <Icon as={Copy} size={metrics.smallIcon} />
         </RowButton>
         <RowButton
           label="Rename"
