@@ -1,0 +1,107 @@
+// @vitest-environment node
+import { $createTextNode, $getRoot, $isElementNode, type LexicalEditor } from "lexical";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import * as Y from "yjs";
+import { fromBase64, toBase64 } from "../../sync/base64";
+import { createPgwHeadlessEditor } from "../page-doc/headlessEditor";
+import { writeNewPageDoc } from "../page-doc/newPageDoc";
+import { $createParagraphNode } from "lexical";
+import { registerDocBridge, type DocBridge } from "./docBridge";
+import type { DerivedText } from "../page-doc/derivedText";
+
+function pageWith(text: string): Y.Doc {
+  const doc = new Y.Doc();
+  writeNewPageDoc(doc, () => [$createParagraphNode().append($createTextNode(text))]);
+  return doc;
+}
+
+function typeChar(editor: LexicalEditor, char: string): void {
+  editor.update(
+    () => {
+      const paragraph = $getRoot().getFirstChildOrThrow();
+      if (!$isElementNode(paragraph)) throw new Error("no paragraph");
+      const text = paragraph.getFirstChild();
+      if (text) text.setTextContent(text.getTextContent() + char);
+      else paragraph.append($createTextNode(char));
+    },
+    { discrete: true },
+  );
+}
+
+const editorText = (editor: LexicalEditor) =>
+  editor.getEditorState().read(() => $getRoot().getTextContent());
+
+describe("registerDocBridge", () => {
+  let editor: LexicalEditor;
+  let bridge: DocBridge;
+  let sent: string[];
+  let derived: DerivedText[];
+
+  beforeEach(() => {
+    vi.useFakeTimers();
+    editor = createPgwHeadlessEditor();
+    sent = [];
+    derived = [];
+    bridge = registerDocBridge(editor, {
+      pageId: "p",
+      onLocalUpdate: (update) => sent.push(update),
+      onDerived: (text) => derived.push(text),
+      onUnsupported: () => {},
+      timers: { setTimeout, clearTimeout },
+    });
+  });
+  afterEach(() => vi.useRealTimers());
+
+  it("shows an update from the host without echoing it back or deriving text", () => {
+    bridge.applyUpdate(toBase64(Y.encodeStateAsUpdate(pageWith("from host"))));
+    vi.advanceTimersByTime(2000);
+    expect(editorText(editor)).toBe("from host");
+    expect(sent).toEqual([]);
+    expect(derived).toEqual([]);
+  });
+
+  it("joins five quick keystrokes into one update that rebuilds the page elsewhere", () => {
+    const page = pageWith("");
+    bridge.applyUpdate(toBase64(Y.encodeStateAsUpdate(page)));
+    for (const char of "hello") typeChar(editor, char);
+    expect(sent).toEqual([]);
+    vi.advanceTimersByTime(30);
+    expect(sent).toHaveLength(1);
+
+    Y.applyUpdate(page, fromBase64(sent[0]));
+    const other = createPgwHeadlessEditor();
+    const otherBridge = registerDocBridge(other, {
+      pageId: "p",
+      onLocalUpdate: () => {},
+      onDerived: () => {},
+      onUnsupported: () => {},
+    });
+    otherBridge.applyUpdate(toBase64(Y.encodeStateAsUpdate(page)));
+    expect(editorText(other)).toBe("hello");
+    otherBridge.dispose();
+  });
+
+  it("derives plain text and Markdown a second after the last edit", () => {
+    bridge.applyUpdate(toBase64(Y.encodeStateAsUpdate(pageWith(""))));
+    typeChar(editor, "a");
+    vi.advanceTimersByTime(600);
+    typeChar(editor, "b");
+    vi.advanceTimersByTime(999);
+    expect(derived).toEqual([]);
+    vi.advanceTimersByTime(1);
+    expect(derived).toEqual([{ plainText: "ab", markdown: "ab" }]);
+  });
+
+  it("delivers the pending update and derived text when closed soon after typing", () => {
+    bridge.applyUpdate(toBase64(Y.encodeStateAsUpdate(pageWith(""))));
+    vi.advanceTimersByTime(200);
+    typeChar(editor, "z");
+    vi.advanceTimersByTime(20);
+    bridge.dispose();
+    expect(sent).toHaveLength(1);
+    expect(derived).toEqual([{ plainText: "z", markdown: "z" }]);
+    vi.advanceTimersByTime(2000);
+    expect(sent).toHaveLength(1);
+    expect(derived).toHaveLength(1);
+  });
+});

@@ -1,0 +1,113 @@
+import { mergeRegister } from "@lexical/utils";
+import {
+  $getRoot,
+  CAN_REDO_COMMAND,
+  CAN_UNDO_COMMAND,
+  COLLABORATION_TAG,
+  SKIP_COLLAB_TAG,
+  type LexicalEditor,
+} from "lexical";
+import * as Y from "yjs";
+import { fromBase64, toBase64 } from "../../sync/base64";
+import { realTimers, type Timers } from "../../sync/timers";
+import { attachSharedDoc, NATIVE_ORIGIN } from "../page-doc/attachSharedDoc";
+import { deriveText, type DerivedText } from "../page-doc/derivedText";
+import { createDelayedBatch } from "./delayedBatch";
+
+/** How long typing is joined into one update before it leaves the editor. */
+export const OUTBOX_DELAY_MS = 30;
+/** How long after the last edit the page's plain text and Markdown are worked out. */
+export const DERIVED_DELAY_MS = 1000;
+
+/** What the bridge tells its host. */
+export interface DocBridgeOptions {
+  pageId: string;
+  onLocalUpdate: (update: string) => void;
+  onDerived: (derived: DerivedText) => void;
+  onUnsupported: () => void;
+  onFirstUpdate?: () => void;
+  timers?: Pick<Timers, "setTimeout" | "clearTimeout">;
+}
+
+/** The editor's side of the page document: updates in, batched updates and derived text out. */
+export interface DocBridge {
+  applyUpdate(update: string): void;
+  flush(): void;
+  dispose(): void;
+}
+
+/** Binds the editor to a fresh mirror of the page document and batches what leaves it. */
+export function registerDocBridge(editor: LexicalEditor, options: DocBridgeOptions): DocBridge {
+  const timers = options.timers ?? realTimers;
+  const mirror = new Y.Doc();
+  const outbox = createDelayedBatch<Uint8Array>(
+    OUTBOX_DELAY_MS,
+    (updates) => {
+      const merged = updates.length === 1 ? updates[0] : Y.mergeUpdates(updates);
+      options.onLocalUpdate(toBase64(merged));
+    },
+    timers,
+  );
+  const onMirrorUpdate = (update: Uint8Array, origin: unknown) => {
+    if (origin !== NATIVE_ORIGIN) outbox.push(update);
+  };
+  mirror.on("update", onMirrorUpdate);
+
+  const handle = attachSharedDoc(editor, mirror, options.pageId, {
+    onUnsupported: options.onUnsupported,
+  });
+
+  let derivedTimer: unknown = null;
+  const sendDerived = () => {
+    derivedTimer = null;
+    options.onDerived(deriveText(editor));
+  };
+  const publishUndoState = () => {
+    editor.dispatchCommand(CAN_UNDO_COMMAND, handle.undoManager.undoStack.length > 0);
+    editor.dispatchCommand(CAN_REDO_COMMAND, handle.undoManager.redoStack.length > 0);
+  };
+  const undoEvents = ["stack-item-added", "stack-item-popped", "stack-cleared"] as const;
+  for (const name of undoEvents) handle.undoManager.on(name, publishUndoState);
+  publishUndoState();
+
+  const removeListener = mergeRegister(
+    editor.registerUpdateListener(({ tags, dirtyElements, dirtyLeaves }) => {
+      if (dirtyElements.size === 0 && dirtyLeaves.size === 0) return;
+      if (tags.has(COLLABORATION_TAG) || tags.has(SKIP_COLLAB_TAG)) return;
+      if (derivedTimer !== null) timers.clearTimeout(derivedTimer);
+      derivedTimer = timers.setTimeout(sendDerived, DERIVED_DELAY_MS);
+    }),
+  );
+
+  let applied = false;
+  const flush = () => {
+    outbox.flush();
+    if (derivedTimer === null) return;
+    timers.clearTimeout(derivedTimer);
+    sendDerived();
+  };
+
+  return {
+    applyUpdate(update) {
+      Y.applyUpdate(mirror, fromBase64(update), NATIVE_ORIGIN);
+      if (!applied) {
+        applied = true;
+        options.onFirstUpdate?.();
+      }
+    },
+    flush,
+    dispose() {
+      flush();
+      removeListener();
+      for (const name of undoEvents) handle.undoManager.off(name, publishUndoState);
+      mirror.off("update", onMirrorUpdate);
+      handle.dispose();
+      mirror.destroy();
+    },
+  };
+}
+
+/** Empties the editor without the change reaching any document, before it is bound anew. */
+export function clearUnbound(editor: LexicalEditor): void {
+  editor.update(() => $getRoot().clear(), { discrete: true, tag: SKIP_COLLAB_TAG });
+}
