@@ -1,0 +1,46 @@
+import { $convertToMarkdownString } from "@lexical/markdown";
+import { $getRoot } from "lexical";
+import * as Y from "yjs";
+import { MARKDOWN_TRANSFORMERS } from "../markdown/markdownTransformers";
+import { deriveText } from "../page-doc/derivedText";
+import { countWords } from "./countWords";
+import type { ExportOptions } from "./exportOptions";
+import { loadPageEditor } from "./loadPageEditor";
+import { $pageHtml } from "./pageHtml";
+
+/** Every exported form of one page. */
+export interface PageExport {
+  markdown: string;
+  plainText: string;
+  html: string;
+  words: number;
+}
+
+/** Markdown, plain text, HTML and word count of a page document. */
+export async function exportPageDoc(doc: Y.Doc, options: ExportOptions = {}): Promise<PageExport> {
+  const { editor, dispose } = await loadPageEditor(Y.encodeStateAsUpdate(doc));
+  try {
+    const { plainText } = deriveText(editor);
+    return editor.getEditorState().read(() => ({
+      markdown: $convertToMarkdownString(MARKDOWN_TRANSFORMERS, undefined, false),
+      plainText,
+      html: $pageHtml(options),
+      words: countWords($getRoot().getTextContent()),
+    }));
+  } finally {
+    dispose();
+  }
+}
+
+/** The HTML of a page document update. */
+export async function pageStateHtml(
+  update: Uint8Array,
+  options: ExportOptions = {},
+): Promise<string> {
+  const { editor, dispose } = await loadPageEditor(update);
+  try {
+    return editor.getEditorState().read(() => $pageHtml(options));
+  } finally {
+    dispose();
+  }
+}
