@@ -1,11 +1,17 @@
 // @vitest-environment node
-import { $createTextNode, $getRoot, $isElementNode, type LexicalEditor } from "lexical";
+import {
+  $createParagraphNode,
+  $createTextNode,
+  $getRoot,
+  $isElementNode,
+  $isTextNode,
+  type LexicalEditor,
+} from "lexical";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import * as Y from "yjs";
 import { fromBase64, toBase64 } from "../../sync/base64";
 import { createPgwHeadlessEditor } from "../page-doc/headlessEditor";
 import { writeNewPageDoc } from "../page-doc/newPageDoc";
-import { $createParagraphNode } from "lexical";
 import { registerDocBridge, type DocBridge } from "./docBridge";
 import type { DerivedText } from "../page-doc/derivedText";
 
@@ -21,7 +27,7 @@ function typeChar(editor: LexicalEditor, char: string): void {
       const paragraph = $getRoot().getFirstChildOrThrow();
       if (!$isElementNode(paragraph)) throw new Error("no paragraph");
       const text = paragraph.getFirstChild();
-      if (text) text.setTextContent(text.getTextContent() + char);
+      if ($isTextNode(text)) text.setTextContent(text.getTextContent() + char);
       else paragraph.append($createTextNode(char));
     },
     { discrete: true },
@@ -68,7 +74,7 @@ describe("registerDocBridge", () => {
     vi.advanceTimersByTime(30);
     expect(sent).toHaveLength(1);
 
-    Y.applyUpdate(page, fromBase64(sent[0]));
+    Y.applyUpdate(page, fromBase64(sent[0] ?? ""));
     const other = createPgwHeadlessEditor();
     const otherBridge = registerDocBridge(other, {
       pageId: "p",

@@ -43,7 +43,8 @@ export function registerDocBridge(editor: LexicalEditor, options: DocBridgeOptio
   const outbox = createDelayedBatch<Uint8Array>(
     OUTBOX_DELAY_MS,
     (updates) => {
-      const merged = updates.length === 1 ? updates[0] : Y.mergeUpdates(updates);
+      const [only] = updates;
+      const merged = updates.length === 1 && only ? only : Y.mergeUpdates(updates);
       options.onLocalUpdate(toBase64(merged));
     },
     timers,
