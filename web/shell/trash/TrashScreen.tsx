@@ -1,4 +1,5 @@
 import { FileText, Trash2 } from "lucide-react";
+import { useMemo } from "react";
 import { navigate } from "../../routes/location";
 import { deleteForeverDialog } from "../../ui/feedback/dialogRequest";
 import { useFeedback } from "../../ui/feedback/FeedbackProvider";
@@ -73,7 +74,7 @@ function Row({ row }: { row: TrashRow }) {
 export function TrashScreen() {
   const { pages } = useWorkspace();
   const { MenuButton } = useShell();
-  const rows = trashRows(pages);
+  const rows = useMemo(() => trashRows(pages), [pages]);
   return (
     <div className="flex min-h-0 flex-1 flex-col bg-background" data-testid="trash-screen">
       <header className="flex h-12 shrink-0 items-center gap-2 px-3">
