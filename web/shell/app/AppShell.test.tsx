@@ -1,0 +1,96 @@
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it } from "vitest";
+import { setDevicePref } from "../../settings/devicePrefs";
+import { FeedbackProvider } from "../../ui/feedback/FeedbackProvider";
+import { loggingEnv } from "../../workspace/testSessionEnv";
+import { WorkspaceProvider } from "../../workspace/WorkspaceProvider";
+import type { OperationsEnv } from "../../workspace/workspaceOperations";
+import { AppShell } from "./AppShell";
+import { useShell } from "./shellContext";
+
+const operationsEnv: OperationsEnv = {
+  account: {
+    serverSignOut: async () => {},
+    serverDeleteUser: async () => ({ error: null }),
+    clearLocalUserData: async () => {},
+    removeTabLayout: () => {},
+    setSignedOut: () => {},
+  },
+  featureEnabled: () => false,
+  onRecents: () => {},
+};
+
+function resize(width: number) {
+  act(() => {
+    window.innerWidth = width;
+    window.dispatchEvent(new Event("resize"));
+  });
+}
+
+function Content() {
+  const { MenuButton } = useShell();
+  return <MenuButton />;
+}
+
+afterEach(() => {
+  cleanup();
+  act(() => {
+    setDevicePref("sidebarHidden", false);
+    setDevicePref("sidebarWidth", 260);
+  });
+  resize(1024);
+});
+
+async function renderShell() {
+  const { env } = loggingEnv({ startupPageIds: () => [] });
+  render(
+    <FeedbackProvider>
+      <WorkspaceProvider
+        userId="u1"
+        email="a@b.c"
+        fallback={null}
+        env={env}
+        operationsEnv={operationsEnv}
+      >
+        <AppShell>
+          <Content />
+        </AppShell>
+      </WorkspaceProvider>
+    </FeedbackProvider>,
+  );
+  await screen.findByTestId("app-shell");
+}
+
+describe("AppShell", () => {
+  it("fails with the hook's message outside the shell", () => {
+    const quiet = console.error;
+    console.error = () => {};
+    try {
+      expect(() => render(<Content />)).toThrow("useShell must be used inside AppShell");
+    } finally {
+      console.error = quiet;
+    }
+  });
+
+  it("shows a stored width of 600 as the window's maximum", async () => {
+    act(() => setDevicePref("sidebarWidth", 600));
+    resize(1000);
+    await renderShell();
+    expect(screen.getByTestId("sidebar-column").style.width).toBe("400px");
+  });
+
+  it("keeps a hidden sidebar hidden across a trip through the narrow layout", async () => {
+    resize(1200);
+    await renderShell();
+    act(() => setDevicePref("sidebarHidden", true));
+    expect(screen.getByTestId("sidebar-expand")).toBeTruthy();
+    resize(600);
+    expect(screen.queryByTestId("sidebar-column")).toBeNull();
+    fireEvent.click(screen.getByTestId("open-drawer"));
+    expect(screen.getByTestId("phone-drawer")).toBeTruthy();
+    resize(1200);
+    expect(screen.getByTestId("sidebar-column").style.width).toBe("0px");
+    fireEvent.click(screen.getByTestId("sidebar-expand"));
+    expect(screen.getByTestId("sidebar-column").style.width).toBe("260px");
+  });
+});
