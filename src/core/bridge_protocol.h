@@ -12,6 +12,9 @@ namespace pagewell {
 /// The path prefix under the app origin that carries command calls instead of files.
 inline constexpr std::string_view kIpcPathPrefix = "/__ipc/";
 
+/// The script message handler that carries calls without a raw body, the fast path.
+inline constexpr std::string_view kIpcMessageHandler = "pagewell_ipc";
+
 /// The request header with the per-launch key the bridge script sends with every call.
 inline constexpr std::string_view kLaunchKeyHeader = "x-pagewell-key";
 

@@ -12,10 +12,22 @@ namespace {
 constexpr std::string_view kBridgeBody = R"js(
   if (window.top !== window || location.origin !== APP_ORIGIN) return;
   const send = window.fetch.bind(window);
+  // WebKit adds the message handlers after document-start scripts ran, so they are looked up on
+  // the first call; without them calls take the fetch path.
+  let channel;
+  const messageChannel = () => (channel ??= window.webkit?.messageHandlers?.[MESSAGE_HANDLER] ?? null);
   const listeners = new Map();
   const isBytes = (value) => value instanceof ArrayBuffer || ArrayBuffer.isView(value);
   async function invoke(name, args = {}, options = {}) {
     const bytes = isBytes(args);
+    if (!bytes && !options.headers && messageChannel()) {
+      const answer = await channel.postMessage({ key: LAUNCH_KEY, name, args: args ?? {} });
+      if (!answer.ok) throw answer.value;
+      if (typeof answer.base64 === "string") {
+        return Uint8Array.from(atob(answer.base64), (c) => c.charCodeAt(0)).buffer;
+      }
+      return answer.value;
+    }
     const headers = Object.assign({}, options.headers || {}, {
       [KEY_HEADER]: LAUNCH_KEY,
       "content-type": bytes ? "application/octet-stream" : "application/json",
@@ -56,12 +68,14 @@ constexpr std::string_view kBridgeBody = R"js(
 
 std::string bridge_script(std::string_view launch_key, std::string_view window_label) {
   std::string script =
-      "((APP_ORIGIN, IPC_PATH, KEY_HEADER, LAUNCH_KEY, WINDOW_LABEL, GLOBAL_NAME) => {";
+      "((APP_ORIGIN, IPC_PATH, KEY_HEADER, LAUNCH_KEY, WINDOW_LABEL, GLOBAL_NAME, MESSAGE_HANDLER) "
+      "=> {";
   script += kBridgeBody;
   script += "})(" + script_string_literal(kAppOrigin) + ", " +
             script_string_literal(kIpcPathPrefix) + ", " + script_string_literal(kLaunchKeyHeader) +
             ", " + script_string_literal(launch_key) + ", " + script_string_literal(window_label) +
-            ", " + script_string_literal(kBridgeGlobal) + ");";
+            ", " + script_string_literal(kBridgeGlobal) + ", " +
+            script_string_literal(kIpcMessageHandler) + ");";
   return script;
 }
 

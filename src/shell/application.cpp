@@ -102,6 +102,12 @@ Window& Application::create_window(const WindowConfig& config, const WebViewOpti
       with_bridge.document_start_scripts.begin(),
       bridge_script(impl_->bridge->launch_key(), config.label));
   slot->second = std::make_unique<Window>(config, impl_->web_context.get(), with_bridge);
+  WebKitWebView* view = slot->second->web_view().native();
+  slot->second->web_view().add_script_message_reply_handler(
+      std::string(kIpcMessageHandler), [bridge = impl_->bridge.get(), label = config.label, view](
+                                           std::string json, ScriptReply reply) {
+        bridge->handle_message(label, view, json, std::move(reply));
+      });
   return *slot->second;
 }
 

@@ -106,7 +106,7 @@ bool CommandBridge::handle(WebKitURISchemeRequest* request) {
       WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)),
       [](WebKitURISchemeRequest* owned) { g_object_unref(owned); });
   auto main_thread = g_thread_self();
-  auto respond = [held, main_thread, poster = poster_](CommandAnswer answer) {
+  route(std::move(call), ipc.view_uri, [held, main_thread, poster = poster_](CommandAnswer answer) {
     IpcResponse response = encode_answer(answer);
     if (g_thread_self() == main_thread) {
       finish(held.get(), response);
@@ -114,19 +114,52 @@ bool CommandBridge::handle(WebKitURISchemeRequest* request) {
     }
     poster.post(
         [held, response = std::move(response)](Application&) { finish(held.get(), response); });
-  };
+  });
+  return true;
+}
+
+void CommandBridge::handle_message(const std::string& label, WebKitWebView* view,
+                                   const std::string& json, ScriptReply reply) {
+  nlohmann::json message = nlohmann::json::parse(json, nullptr, false);
+  const char* view_uri = webkit_web_view_get_uri(view);
+  IpcRequest ipc{{}, view_uri ? view_uri : ""};
+  if (message.is_object() && message.value("key", nlohmann::json()).is_string()) {
+    ipc.headers[std::string(kLaunchKeyHeader)] = message["key"].get<std::string>();
+  }
+  if (label.empty() || !admit_ipc_request(ipc, launch_key_) ||
+      !message.value("name", nlohmann::json()).is_string()) {
+    reply.answer(CommandError{"not allowed"});
+    return;
+  }
+  CommandCall call;
+  call.name = message["name"].get<std::string>();
+  call.args = message.value("args", nlohmann::json::object());
+  call.window_label = label;
+  call.page_origin = std::string(kAppOrigin);
+  auto main_thread = g_thread_self();
+  route(std::move(call), ipc.view_uri,
+        [reply, main_thread, poster = poster_](CommandAnswer answer) {
+          if (g_thread_self() == main_thread) {
+            reply.answer(answer);
+            return;
+          }
+          poster.post([reply, answer = std::move(answer)](Application&) { reply.answer(answer); });
+        });
+}
+
+void CommandBridge::route(CommandCall call, const std::string& view_uri,
+                          const CommandResponder& respond) {
   std::string called = call.name;
   bool service = is_service_command(called);
-  if (service && check_command_access(called, call.window_label, ipc.view_uri).empty()) {
+  if (service && check_command_access(called, call.window_label, view_uri).empty()) {
     respond(CommandError{command_refused_text(called)});
-    return true;
+    return;
   }
   if (dispatcher_.dispatch(std::move(call), respond) == DispatchOutcome::NotHandled) {
     // A granted service command this shell does not carry out.
     respond(CommandError{service ? "Command " + called + " is not supported by this host"
                                  : command_not_found_text(called)});
   }
-  return true;
 }
 
 }  // namespace pagewell::shell

@@ -5,6 +5,7 @@
 
 #include "core/command_dispatcher.h"
 #include "shell/main_thread.h"
+#include "shell/web_view.h"
 
 typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
 typedef struct _WebKitWebView WebKitWebView;
@@ -14,9 +15,10 @@ namespace pagewell::shell {
 /// Finds the label of the window that holds a web view; empty when it is none of ours.
 using WindowLabelLookup = std::function<std::string(WebKitWebView*)>;
 
-/// Carries command calls from pages to the dispatcher and their answers back: each call is a
-/// POST to the app origin's IPC path, checked for the launch key, the app origin and a window of
-/// ours, and answered exactly once with the command's JSON, bytes or error text.
+/// Carries command calls from pages to the dispatcher and their answers back. A call is a
+/// script message with a reply (the fast path for JSON arguments) or a POST to the app origin's
+/// IPC path (raw bodies and their headers). Either is checked for the launch key, the app origin
+/// and a window of ours, and answered exactly once with the command's JSON, bytes or error text.
 class CommandBridge {
  public:
   CommandBridge(CommandDispatcher& dispatcher, WindowLabelLookup window_label,
@@ -25,9 +27,16 @@ class CommandBridge {
   /// Serves an IPC request and answers true; false (and nothing done) for any other URL.
   bool handle(WebKitURISchemeRequest* request);
 
+  /// Serves a script message {key, name, args} posted by the page of window `label`.
+  void handle_message(const std::string& label, WebKitWebView* view, const std::string& json,
+                      ScriptReply reply);
+
   const std::string& launch_key() const { return launch_key_; }
 
  private:
+  // Checks a service command's grant, dispatches, and answers names nobody serves.
+  void route(CommandCall call, const std::string& view_uri, const CommandResponder& respond);
+
   CommandDispatcher& dispatcher_;
   WindowLabelLookup window_label_;
   MainThreadPoster poster_;

@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "core/asset_resolution.h"
@@ -12,6 +13,7 @@ namespace pagewell::shell {
 namespace {
 
 using MessageHandler = std::function<void(std::string json)>;
+using ReplyHandler = std::function<void(std::string json, ScriptReply reply)>;
 using ScriptDone = std::function<void(ScriptResult)>;
 
 std::string json_of(JSCValue* value) {
@@ -23,6 +25,13 @@ std::string json_of(JSCValue* value) {
 void deliver_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
                             gpointer handler) {
   (*static_cast<MessageHandler*>(handler))(json_of(webkit_javascript_result_get_js_value(result)));
+}
+
+gboolean deliver_script_message_with_reply(WebKitUserContentManager*, JSCValue* value,
+                                           WebKitScriptMessageReply* reply, gpointer handler) {
+  auto state = std::make_shared<ScriptReply::State>(reply, jsc_value_get_context(value));
+  (*static_cast<ReplyHandler*>(handler))(json_of(value), ScriptReply(state));
+  return TRUE;
 }
 
 void finish_script(GObject* view, GAsyncResult* result, gpointer data) {
@@ -70,6 +79,48 @@ WebKitUserContentManager* content_manager_with_scripts(const WebViewOptions& opt
 }
 
 }  // namespace
+
+struct ScriptReply::State {
+  State(WebKitScriptMessageReply* message_reply, JSCContext* script_context)
+      : reply(webkit_script_message_reply_ref(message_reply)),
+        context(JSC_CONTEXT(g_object_ref(script_context))) {}
+  ~State() {
+    if (reply) {
+      webkit_script_message_reply_return_error_message(reply, "the host gave no answer");
+      webkit_script_message_reply_unref(reply);
+    }
+    g_object_unref(context);
+  }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+};
+
+void ScriptReply::answer(const CommandAnswer& answer) const {
+  if (!state_->reply) {
+    return;
+  }
+  constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+  g_autoptr(JSCValue) envelope = nullptr;
+  if (const auto* bytes = std::get_if<CommandBytes>(&answer)) {
+    // A reply cannot carry an ArrayBuffer (it arrives as an empty object), so bytes travel as
+    // base64 and the bridge script turns them back into an ArrayBuffer.
+    g_autofree char* base64 = g_base64_encode(bytes->data(), bytes->size());
+    std::string json = nlohmann::json{{"ok", true}, {"base64", base64}}.dump();
+    envelope = jsc_value_new_from_json(state_->context, json.c_str());
+  } else {
+    bool ok = !std::holds_alternative<CommandError>(answer);
+    nlohmann::json value =
+        ok ? std::get<nlohmann::json>(answer) : nlohmann::json(std::get<CommandError>(answer).text);
+    std::string json = nlohmann::json{{"ok", ok}, {"value", value}}.dump(-1, ' ', false, kReplace);
+    envelope = jsc_value_new_from_json(state_->context, json.c_str());
+  }
+  webkit_script_message_reply_return_value(state_->reply, envelope);
+  webkit_script_message_reply_unref(state_->reply);
+  state_->reply = nullptr;
+}
 
 struct WebView::Impl {
   GObjectPtr<WebKitUserContentManager> content_manager;
@@ -245,6 +296,22 @@ bool WebView::add_script_message_handler(const std::string& name,
       G_CONNECT_DEFAULT);
   if (!webkit_user_content_manager_register_script_message_handler(impl_->content_manager.get(),
                                                                    name.c_str())) {
+    g_signal_handler_disconnect(impl_->content_manager.get(), id);
+    return false;
+  }
+  impl_->message_handler_ids.push_back(id);
+  return true;
+}
+
+bool WebView::add_script_message_reply_handler(
+    const std::string& name, std::function<void(std::string, ScriptReply)> handler) {
+  std::string signal = "script-message-with-reply-received::" + name;
+  gulong id = g_signal_connect_data(
+      impl_->content_manager.get(), signal.c_str(), G_CALLBACK(deliver_script_message_with_reply),
+      new ReplyHandler(std::move(handler)),
+      [](gpointer data, GClosure*) { delete static_cast<ReplyHandler*>(data); }, G_CONNECT_DEFAULT);
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(
+          impl_->content_manager.get(), name.c_str(), nullptr)) {
     g_signal_handler_disconnect(impl_->content_manager.get(), id);
     return false;
   }

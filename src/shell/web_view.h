@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/command_call.h"
 #include "shell/web_view_options.h"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -19,6 +20,19 @@ struct ScriptResult {
 };
 
 enum class PageLoadEvent { Started, Finished };
+
+/// The way back to the script that posted a message: resolves its promise with an envelope
+/// {ok, value} (the JSON answer or the error text) or {ok, base64} for bytes. Main thread only;
+/// a reply dropped without an answer rejects the promise.
+class ScriptReply {
+ public:
+  struct State;
+  explicit ScriptReply(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  void answer(const CommandAnswer& answer) const;
+
+ private:
+  std::shared_ptr<State> state_;
+};
 
 /// A web view showing pages of the app origin, with the hooks the host talks to pages through.
 class WebView {
@@ -44,6 +58,11 @@ class WebView {
   /// Receives `window.webkit.messageHandlers.<name>.postMessage(value)`, value as JSON text.
   bool add_script_message_handler(const std::string& name,
                                   std::function<void(std::string json)> handler);
+
+  /// Receives `window.webkit.messageHandlers.<name>.postMessage(value)` calls whose promise
+  /// waits for the reply; the value arrives as JSON text.
+  bool add_script_message_reply_handler(
+      const std::string& name, std::function<void(std::string json, ScriptReply reply)> handler);
 
   /// Called, in the order added, when the top frame starts or finishes loading a page.
   void add_page_load_observer(std::function<void(PageLoadEvent, const std::string& url)> observer);

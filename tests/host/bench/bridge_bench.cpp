@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
 #include "../display/host_under_test.h"
@@ -33,8 +34,17 @@ struct StallMeter {
   ~StallMeter() { g_source_remove(source); }
 };
 
+// Runs a script on the real main loop, which sleeps in poll() as the host's does; the test
+// helpers' polling pump would add its own naps to every round trip.
 nlohmann::json run(HostUnderTest& host, const std::string& body) {
-  auto result = host.run_script(body, 300s);
+  std::optional<shell::ScriptResult> result;
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  host.main_window().web_view().run_script(body, [&](shell::ScriptResult answer) {
+    result = std::move(answer);
+    g_main_loop_quit(loop);
+  });
+  g_main_loop_run(loop);
+  g_main_loop_unref(loop);
   if (!result || !result->ok) {
     std::fprintf(stderr, "bench script failed: %s\n", result ? result->value.c_str() : "timeout");
     std::exit(1);
@@ -55,20 +65,23 @@ int bench(int calls, int body_mib) {
     return 1;
   }
   StallMeter small_stall;
+  // performance.now() is coarse in WebKit, so calls are timed in batches of 100.
   nlohmann::json small = run(host,
                              "const bridge = window.__PAGEWELL_BRIDGE__;"
-                             "const times = [];"
-                             "for (let i = 0; i < " +
-                                 std::to_string(calls) +
-                                 "; i++) {"
+                             "const perCall = [];"
+                             "for (let batch = 0; batch < " +
+                                 std::to_string(std::max(1, calls / 100)) +
+                                 "; batch++) {"
                                  "  const start = performance.now();"
-                                 "  await bridge.invoke('bench_ping', {on: true, seq: i});"
-                                 "  times.push(performance.now() - start);"
+                                 "  for (let i = 0; i < 100; i++) {"
+                                 "    await bridge.invoke('bench_ping', {on: true, seq: i});"
+                                 "  }"
+                                 "  perCall.push((performance.now() - start) / 100);"
                                  "}"
-                                 "times.sort((a, b) => a - b);"
-                                 "return {median: times[times.length >> 1],"
-                                 "  p95: times[Math.floor(times.length * 0.95)],"
-                                 "  total: times.reduce((a, b) => a + b, 0)};");
+                                 "const total = perCall.reduce((a, b) => a + b, 0) * 100;"
+                                 "perCall.sort((a, b) => a - b);"
+                                 "return {median: perCall[perCall.length >> 1],"
+                                 "  p95: perCall[Math.floor(perCall.length * 0.95)], total};");
   double small_stall_ms = small_stall.worst_ms;
 
   StallMeter body_stall;
@@ -81,9 +94,11 @@ int bench(int calls, int body_mib) {
   double seconds = large["ms"].get<double>() / 1000;
   double megabytes = large["size"].get<double>() / 1e6;
 
-  std::printf("invoke round trip, %d small calls: median %.3f ms, p95 %.3f ms, total %.0f ms\n",
-              calls, small["median"].get<double>(), small["p95"].get<double>(),
-              small["total"].get<double>());
+  std::printf(
+      "invoke round trip, %d small calls in batches of 100: median %.3f ms, "
+      "p95 %.3f ms, total %.0f ms\n",
+      calls, small["median"].get<double>(), small["p95"].get<double>(),
+      small["total"].get<double>());
   std::printf("  longest main-loop stall meanwhile: %.1f ms\n", small_stall_ms);
   std::printf("raw body of %d MiB to a worker command: %.0f ms, %.0f MB/s\n", body_mib,
               seconds * 1000, megabytes / seconds);

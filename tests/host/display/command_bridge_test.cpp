@@ -26,7 +26,7 @@ std::string settle(const std::string& call) {
   return "try { const value = await " + call +
          "; return {ok: true, value: value instanceof ArrayBuffer ? "
          "Array.from(new Uint8Array(value)) : value}; } catch (error) { return {ok: false, "
-         "value: error}; }";
+         "value: error instanceof Error ? String(error) : error}; }";
 }
 
 void add_test_commands(shell::Application& application) {
