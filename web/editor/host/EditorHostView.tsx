@@ -1,0 +1,204 @@
+import { useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
+import * as Y from "yjs";
+import { fromBase64, toBase64 } from "../../sync/base64";
+import { realTimers, type Timers } from "../../sync/timers";
+import { DOM_ORIGIN } from "../page-doc/attachSharedDoc";
+import { PageEditor, type PageEditorHandle } from "../page-editor/PageEditor";
+import type { EditorAppearance } from "../page-editor/editorLook";
+import { createHandleProxy } from "./handleProxy";
+import {
+  initialHostState,
+  isDocLoaded,
+  isDomReady,
+  nextHostState,
+  type HostEffect,
+  type HostEvent,
+} from "./hostState";
+
+/** How long an inactive pane holds remote updates before drawing them together. */
+export const PASSIVE_BATCH_MS = 120;
+
+/** What the editor host needs from the running workspace. */
+export interface EditorHostServices {
+  open(pageId: string): Promise<Y.Doc>;
+  release(pageId: string): Promise<void>;
+  setDerived(pageId: string, derived: { plainText: string; markdown: string }): Promise<void>;
+  onEdited(pageId: string): void;
+  openPage(pageId: string): void;
+  mark(name: "editor-mount" | "editor-ready" | "editor-content"): void;
+  timers?: Pick<Timers, "setTimeout" | "clearTimeout">;
+}
+
+/** Props of the host view; the page view passes the page's look and state. */
+export interface EditorHostViewProps {
+  pageId: string;
+  services: EditorHostServices;
+  appearance?: EditorAppearance;
+  locked?: boolean;
+  passive?: boolean;
+  dark?: boolean;
+  palette?: Record<string, string>;
+  fill?: boolean;
+  placeholder?: string;
+  pageTitles?: string;
+  onFocusTitle?: () => void;
+  editorRef?: RefObject<PageEditorHandle | null>;
+  undoRef?: RefObject<(() => void) | null>;
+}
+
+/** Keeps one page document and the page editor's mirror of it in step. */
+export function EditorHostView(props: EditorHostViewProps) {
+  const { pageId, services, passive = false } = props;
+  const timers = services.timers ?? realTimers;
+  const stateRef = useRef(initialHostState(pageId, passive));
+  const docRef = useRef<Y.Doc | null>(null);
+  // The origin object is this host's own, so a second pane on the same page still gets these edits.
+  const origin = useRef({ origin: DOM_ORIGIN }).current;
+  const handle = useRef<PageEditorHandle | null>(null);
+  // Kept after the editor's ref is detached: the editor's last flush runs after that.
+  const lastHandle = useRef<PageEditorHandle | null>(null);
+  const timer = useRef<unknown>(null);
+  const [view, setView] = useState({ loaded: false, domReady: false });
+  const latest = useRef(props);
+  latest.current = props;
+
+  const dispatchRef = useRef<(event: HostEvent) => void>(() => {});
+  const run = (effect: HostEffect): void => {
+    const doc = docRef.current;
+    switch (effect.type) {
+      case "applyToDoc":
+        if (doc) for (const update of effect.updates) Y.applyUpdate(doc, update, origin);
+        return;
+      case "sendFullState":
+        if (doc) handle.current?.applyUpdate(toBase64(Y.encodeStateAsUpdate(doc)));
+        return;
+      case "sendUpdates": {
+        const [only] = effect.updates;
+        const update =
+          effect.updates.length === 1 && only ? only : Y.mergeUpdates([...effect.updates]);
+        handle.current?.applyUpdate(toBase64(update));
+        return;
+      }
+      case "startTimer":
+        if (timer.current === null)
+          timer.current = timers.setTimeout(() => {
+            timer.current = null;
+            dispatchRef.current({ type: "flush" });
+          }, PASSIVE_BATCH_MS);
+        return;
+      case "clearTimer":
+        if (timer.current !== null) timers.clearTimeout(timer.current);
+        timer.current = null;
+    }
+  };
+  dispatchRef.current = (event) => {
+    const step = nextHostState(stateRef.current, event);
+    stateRef.current = step.state;
+    for (const effect of step.effects) run(effect);
+    const loaded = isDocLoaded(step.state);
+    const domReady = isDomReady(step.state);
+    setView((old) =>
+      old.loaded === loaded && old.domReady === domReady ? old : { loaded, domReady },
+    );
+  };
+  const dispatch = (event: HostEvent) => dispatchRef.current(event);
+
+  useLayoutEffect(() => dispatch({ type: "page", pageId }), [pageId]);
+  useEffect(() => dispatch({ type: "setPassive", passive }), [passive]);
+  useEffect(() => services.mark("editor-mount"), [services]);
+
+  useEffect(() => {
+    let gone = false;
+    let doc: Y.Doc | null = null;
+    const onUpdate = (update: Uint8Array, from: unknown) => {
+      if (from !== origin) dispatch({ type: "remoteUpdate", update });
+    };
+    void services.open(pageId).then((opened) => {
+      if (gone) {
+        void services.release(pageId);
+        return;
+      }
+      doc = opened;
+      docRef.current = opened;
+      opened.on("update", onUpdate);
+      dispatch({ type: "docLoaded", pageId });
+    });
+    return () => {
+      gone = true;
+      if (!doc) return;
+      // The editor's own teardown comes after this one; its last typing must reach the
+      // document before the document is given back.
+      lastHandle.current?.flush();
+      doc.off("update", onUpdate);
+      docRef.current = null;
+      void services.release(pageId);
+      dispatch({ type: "docClosed" });
+    };
+  }, [pageId, services, origin]);
+
+  const { editorRef, undoRef } = props;
+  useEffect(() => {
+    if (editorRef) editorRef.current = createHandleProxy(() => handle.current);
+    if (undoRef) undoRef.current = () => handle.current?.undo();
+    return () => {
+      if (undoRef) undoRef.current = null;
+    };
+  }, [editorRef, undoRef]);
+
+  useEffect(
+    () => () => {
+      if (timer.current !== null) timers.clearTimeout(timer.current);
+    },
+    [timers],
+  );
+
+  const setHandle = useMemo(
+    () => (value: PageEditorHandle | null) => {
+      handle.current = value;
+      if (value) lastHandle.current = value;
+    },
+    [],
+  );
+
+  return (
+    <div
+      className="relative h-full w-full"
+      data-testid={view.domReady ? "page-editor-ready" : "page-editor-loading"}
+    >
+      {!view.loaded && (
+        <div className="absolute inset-0 flex items-start justify-center pt-10" aria-busy="true">
+          <span className="h-5 w-5 animate-spin rounded-full border-2 border-muted-foreground border-t-transparent" />
+        </div>
+      )}
+      <PageEditor
+        ref={setHandle}
+        pageId={pageId}
+        appearance={props.appearance}
+        locked={props.locked}
+        dark={props.dark}
+        palette={props.palette}
+        fill={props.fill}
+        placeholder={props.placeholder}
+        pageTitles={props.pageTitles}
+        onFocusTitle={
+          props.onFocusTitle &&
+          (async () => {
+            latest.current.onFocusTitle?.();
+          })
+        }
+        onReady={async () => {
+          services.mark("editor-ready");
+          dispatch({ type: "domReady", pageId });
+        }}
+        onFirstPaint={async () => services.mark("editor-content")}
+        onLocalUpdate={async (update) => {
+          const ready = stateRef.current.kind === "ready";
+          dispatch({ type: "localUpdate", update: fromBase64(update) });
+          if (ready) services.onEdited(pageId);
+        }}
+        onDerived={(plainText, markdown) => services.setDerived(pageId, { plainText, markdown })}
+        onOpenPage={async (id) => services.openPage(id)}
+      />
+    </div>
+  );
+}

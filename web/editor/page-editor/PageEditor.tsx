@@ -1,0 +1,216 @@
+import { AutoLinkPlugin, createLinkMatcherWithRegExp } from "@lexical/react/LexicalAutoLinkPlugin";
+import { CheckListPlugin } from "@lexical/react/LexicalCheckListPlugin";
+import { LexicalComposer } from "@lexical/react/LexicalComposer";
+import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
+import { LinkPlugin } from "@lexical/react/LexicalLinkPlugin";
+import { ListPlugin } from "@lexical/react/LexicalListPlugin";
+import { MarkdownShortcutPlugin } from "@lexical/react/LexicalMarkdownShortcutPlugin";
+import { TabIndentationPlugin } from "@lexical/react/LexicalTabIndentationPlugin";
+import { TablePlugin } from "@lexical/react/LexicalTablePlugin";
+import { UNDO_COMMAND, type LexicalEditor } from "lexical";
+import {
+  useEffect,
+  useImperativeHandle,
+  useRef,
+  useState,
+  type CSSProperties,
+  type Ref,
+} from "react";
+import { MARKDOWN_TRANSFORMERS } from "../markdown/markdownTransformers";
+import { EDITOR_NODES } from "../nodes/editorNodes";
+import { EDITOR_THEME } from "../nodes/theme";
+import type { DerivedText } from "../page-doc/derivedText";
+import type { DocBridge } from "../bridge/docBridge";
+import { BlockBehaviorsPlugin } from "../plugins/BlockBehaviorsPlugin";
+import { DocBridgePlugin } from "../plugins/DocBridgePlugin";
+import { EditableSwitchPlugin } from "../plugins/EditableSwitchPlugin";
+import { focusEditorEnd, focusEditorStart } from "../plugins/focusEdges";
+import { PageLinksPlugin, PageLinkTitlesPlugin } from "../plugins/PageLinksPlugin";
+import { registerTableIntegrity } from "../table-rules/tableIntegrity";
+import { DEFAULT_PLACEHOLDER, EditorBody } from "./EditorBody";
+import { editorFeatures, type EditorVariant } from "./editorFeatures";
+import { rootClassName, type EditorAppearance } from "./editorLook";
+import "../nodes/pageEditor.css";
+import "./pageSurface.css";
+
+/** What the host can ask of a mounted page editor. */
+export interface PageEditorHandle {
+  applyUpdate(update: string): void;
+  focus(): void;
+  blur(): void;
+  focusStart(): void;
+  focusEnd(): void;
+  scrollToTop(): void;
+  undo(): void;
+  /** Sends typing still waiting in the outbox, and the derived text, at once. */
+  flush(): void;
+}
+
+/** Props of the page editor; content crosses only as base64 shared-document updates. */
+export interface PageEditorProps {
+  pageId: string;
+  ref?: Ref<PageEditorHandle>;
+  dark?: boolean;
+  placeholder?: string;
+  palette?: Record<string, string>;
+  textSizePx?: number;
+  appearance?: EditorAppearance;
+  variant?: EditorVariant;
+  fill?: boolean;
+  locked?: boolean;
+  onReady?: () => Promise<void>;
+  onFirstPaint?: () => Promise<void>;
+  onLocalUpdate?: (update: string) => Promise<void>;
+  onDerived?: (plainText: string, markdown: string) => Promise<void>;
+  onOpenPage?: (pageId: string) => Promise<void>;
+  pageTitles?: string;
+  onFocusTitle?: () => Promise<void>;
+}
+
+const WEB_URL = /^https?:\/\//i;
+const URL_MATCHER = createLinkMatcherWithRegExp(
+  /((https?:\/\/(www\.)?)|(www\.))[-a-zA-Z0-9@:%._+~#=]{1,256}\.[a-zA-Z0-9()]{1,6}\b([-a-zA-Z0-9()@:%_+.~#?&//=]*)/,
+  (text) => (WEB_URL.test(text) ? text : `https://${text}`),
+);
+
+function swallow(promise: Promise<void> | undefined): void {
+  promise?.catch(() => undefined);
+}
+
+function prefersReducedMotion(): boolean {
+  return window.matchMedia?.("(prefers-reduced-motion: reduce)").matches ?? false;
+}
+
+function EditorHandle({
+  handleRef,
+  bridgeRef,
+  fill,
+  editable,
+}: {
+  handleRef: Ref<PageEditorHandle> | undefined;
+  bridgeRef: React.RefObject<DocBridge | null>;
+  fill: boolean;
+  editable: boolean;
+}) {
+  const [editor] = useLexicalComposerContext();
+  useImperativeHandle(
+    handleRef,
+    () => ({
+      applyUpdate: (update) => bridgeRef.current?.applyUpdate(update),
+      focus: () => editor.focus(),
+      blur: () => {
+        editor.blur();
+        const active = document.activeElement;
+        if (active instanceof HTMLInputElement || active instanceof HTMLTextAreaElement)
+          active.blur();
+      },
+      focusStart: () => focusEditorStart(editor),
+      focusEnd: () => focusEditorEnd(editor),
+      scrollToTop: () => scrollToTop(editor, fill),
+      undo: () => {
+        if (editable) editor.dispatchCommand(UNDO_COMMAND, undefined);
+      },
+      flush: () => bridgeRef.current?.flush(),
+    }),
+    [editor, bridgeRef, fill, editable],
+  );
+  return null;
+}
+
+function scrollToTop(editor: LexicalEditor, fill: boolean): void {
+  const behavior = prefersReducedMotion() ? "auto" : "smooth";
+  if (fill) {
+    window.scrollTo({ top: 0, behavior });
+    return;
+  }
+  editor
+    .getRootElement()
+    ?.closest(".pgw-editor-root")
+    ?.scrollIntoView({ behavior, block: "start" });
+}
+
+function TableIntegrityPlugin() {
+  const [editor] = useLexicalComposerContext();
+  useEffect(() => registerTableIntegrity(editor), [editor]);
+  return null;
+}
+
+/** The block editor of one page, bound to a mirror of its shared document. */
+export function PageEditor(props: PageEditorProps) {
+  const { pageId, locked: lockedProp = false, variant, fill = false } = props;
+  const [unsupported, setUnsupported] = useState(false);
+  const bridgeRef = useRef<DocBridge | null>(null);
+  const locked = lockedProp || unsupported;
+  const editable = !locked;
+  const features = editorFeatures(variant);
+  const placeholder = props.placeholder ?? DEFAULT_PLACEHOLDER;
+  const initialConfig = useRef({
+    namespace: `pagewell-${pageId}`,
+    nodes: [...EDITOR_NODES],
+    theme: EDITOR_THEME,
+    editorState: null,
+    onError: (error: Error) => console.error("[editor]", error),
+  }).current;
+
+  const style: CSSProperties & Record<string, string> = { ...props.palette };
+  if (props.textSizePx !== undefined) style["--pgw-font-size"] = `${props.textSizePx}px`;
+
+  const latest = useRef(props);
+  latest.current = props;
+
+  return (
+    <LexicalComposer initialConfig={initialConfig}>
+      <div
+        className={rootClassName({
+          dark: props.dark,
+          fill,
+          appearance: props.appearance,
+          locked,
+          suggesting: false,
+          notch: variant === "notch",
+        })}
+        style={style}
+        data-locked={locked ? "true" : undefined}
+      >
+        {unsupported && (
+          <div className="pgw-unsupported" role="status" data-testid="editor-unsupported">
+            This page has content that needs a newer version of Pagewell. Update the app to see and
+            edit it.
+          </div>
+        )}
+        <EditorBody placeholder={placeholder} />
+      </div>
+      <TablePlugin hasTabHandler={false} />
+      <TableIntegrityPlugin />
+      <ListPlugin />
+      <CheckListPlugin />
+      <LinkPlugin validateUrl={(url) => WEB_URL.test(url)} />
+      <AutoLinkPlugin matchers={[URL_MATCHER]} />
+      <TabIndentationPlugin />
+      {editable && features.markdownShortcuts && (
+        <MarkdownShortcutPlugin transformers={MARKDOWN_TRANSFORMERS} />
+      )}
+      <BlockBehaviorsPlugin
+        onFocusTitle={props.onFocusTitle && (() => swallow(latest.current.onFocusTitle?.()))}
+      />
+      <EditableSwitchPlugin editable={editable} />
+      <PageLinksPlugin onOpenPage={(id) => swallow(latest.current.onOpenPage?.(id))} />
+      {editable && props.pageTitles !== undefined && (
+        <PageLinkTitlesPlugin titles={props.pageTitles} />
+      )}
+      <EditorHandle handleRef={props.ref} bridgeRef={bridgeRef} fill={fill} editable={editable} />
+      <DocBridgePlugin
+        pageId={pageId}
+        bridgeRef={bridgeRef}
+        callbacks={{
+          onReady: () => swallow(latest.current.onReady?.()),
+          onFirstPaint: () => swallow(latest.current.onFirstPaint?.()),
+          onLocalUpdate: (update) => swallow(latest.current.onLocalUpdate?.(update)),
+          onDerived: ({ plainText, markdown }: DerivedText) =>
+            swallow(latest.current.onDerived?.(plainText, markdown)),
+          onUnsupported: () => setUnsupported(true),
+        }}
+      />
+    </LexicalComposer>
+  );
+}

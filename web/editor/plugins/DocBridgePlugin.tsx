@@ -1,0 +1,53 @@
+import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
+import { useEffect, useRef, type RefObject } from "react";
+import type { DerivedText } from "../page-doc/derivedText";
+import { clearUnbound, registerDocBridge, type DocBridge } from "../bridge/docBridge";
+
+/** What the editor's document bridge reports to its host. */
+export interface DocBridgeCallbacks {
+  onReady?: () => void;
+  onFirstPaint?: () => void;
+  onLocalUpdate?: (update: string) => void;
+  onDerived?: (derived: DerivedText) => void;
+  onUnsupported: () => void;
+}
+
+// The first paint after content arrives is the frame after the one that laid it out.
+function afterNextPaint(run: () => void): void {
+  requestAnimationFrame(() => setTimeout(run, 0));
+}
+
+/** Binds the editor to a fresh mirror of the page document for as long as the page id stays. */
+export function DocBridgePlugin({
+  pageId,
+  bridgeRef,
+  callbacks,
+}: {
+  pageId: string;
+  bridgeRef: RefObject<DocBridge | null>;
+  callbacks: DocBridgeCallbacks;
+}) {
+  const [editor] = useLexicalComposerContext();
+  const latest = useRef(callbacks);
+  latest.current = callbacks;
+  const runs = useRef(0);
+
+  useEffect(() => {
+    if (runs.current++ > 0) clearUnbound(editor);
+    const bridge = registerDocBridge(editor, {
+      pageId,
+      onLocalUpdate: (update) => latest.current.onLocalUpdate?.(update),
+      onDerived: (derived) => latest.current.onDerived?.(derived),
+      onUnsupported: () => latest.current.onUnsupported(),
+      onFirstUpdate: () => afterNextPaint(() => latest.current.onFirstPaint?.()),
+    });
+    bridgeRef.current = bridge;
+    latest.current.onReady?.();
+    return () => {
+      if (bridgeRef.current === bridge) bridgeRef.current = null;
+      bridge.dispose();
+    };
+  }, [editor, pageId, bridgeRef]);
+
+  return null;
+}

@@ -1,0 +1,53 @@
+import { LinkNode } from "@lexical/link";
+import { HISTORY_MERGE_TAG, SKIP_DOM_SELECTION_TAG, type LexicalEditor } from "lexical";
+import { $stalePageLinks, $syncPageLinkTitles } from "../inline/pageLinks";
+import { SKIP_UNDO_TAG } from "../page-doc/attachSharedDoc";
+
+/** Reads a JSON text of page titles by id; anything that is not such an object gives no titles. */
+export function parsePageTitles(text: string | undefined): Map<string, string> {
+  const titles = new Map<string, string>();
+  if (text === undefined) return titles;
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    return titles;
+  }
+  if (typeof value !== "object" || value === null || Array.isArray(value)) return titles;
+  for (const [id, title] of Object.entries(value))
+    if (typeof title === "string") titles.set(id, title);
+  return titles;
+}
+
+/** Keeps page links showing their pages' titles, never as an undo step of their own. */
+export function registerPageLinkTitles(
+  editor: LexicalEditor,
+  titles: () => ReadonlyMap<string, string>,
+): { sync: () => void; dispose: () => void } {
+  let queued = false;
+  let disposed = false;
+  const sync = () => {
+    if (queued) return;
+    queued = true;
+    // Joined in a microtask so a paste of many links costs one pass.
+    queueMicrotask(() => {
+      queued = false;
+      if (disposed || editor.isComposing()) return;
+      const map = titles();
+      if (editor.getEditorState().read(() => $stalePageLinks(map).length) === 0) return;
+      editor.update(() => void $syncPageLinkTitles(map), {
+        tag: [SKIP_UNDO_TAG, HISTORY_MERGE_TAG, SKIP_DOM_SELECTION_TAG],
+      });
+    });
+  };
+  const removeListener = editor.registerMutationListener(LinkNode, sync, {
+    skipInitialization: true,
+  });
+  return {
+    sync,
+    dispose: () => {
+      disposed = true;
+      removeListener();
+    },
+  };
+}
