@@ -1,6 +1,9 @@
 // @vitest-environment node
 import { afterEach, describe, expect, it } from "vitest";
+import { $createParagraphNode, $createTextNode, $getRoot } from "lexical";
 import * as Y from "yjs";
+import { attachSharedDoc } from "../editor/page-doc/attachSharedDoc";
+import { createPgwHeadlessEditor } from "../editor/page-doc/headlessEditor";
 import { hasNoContent, isEditorDocEmpty, pageRoot } from "../editor/page-doc/docShape";
 import { bootstrapPageDoc } from "../editor/page-doc/newPageDoc";
 import { SyncService } from "../sync/syncService";
@@ -44,11 +47,15 @@ async function device(
 
 const titleOf = (ws: Y.Doc, id: string) => readPages(ws).find((p) => p.id === id)?.title;
 
+/** Writes a paragraph into a page document the way the editor does. */
 async function writeText(service: SyncService, id: string, text: string) {
   const doc = await service.open(id);
-  const paragraph = new Y.XmlText(text);
-  paragraph.setAttribute("__type", "paragraph");
-  pageRoot(doc).insertEmbed(pageRoot(doc).length, paragraph);
+  const editor = createPgwHeadlessEditor();
+  const handle = attachSharedDoc(editor, doc, id);
+  editor.update(() => $getRoot().append($createParagraphNode().append($createTextNode(text))), {
+    discrete: true,
+  });
+  handle.dispose();
   await service.release(id);
 }
 
@@ -109,6 +116,15 @@ describe("copies", () => {
     const copy = await ops.duplicatePage("src");
     const doc = await service.open(copy);
     expect(pageRoot(doc).toString()).toContain("hello");
+  });
+
+  it("exports a page fetched or stored here in every form", async () => {
+    const { ws, ops, service } = await device();
+    addEntry(ws, { id: "src", parentId: null, title: "Notes" });
+    await writeText(service, "src", "hello world");
+    const exported = await ops.exportPage("src");
+    expect([exported.markdown.trim(), exported.words]).toEqual(["hello world", 2]);
+    expect(exported.html).toContain("hello world");
   });
 
   it("refuses a template copy into the template itself", async () => {

@@ -1,5 +1,6 @@
 import * as Y from "yjs";
 import { hasNoContent, isEditorDocEmpty } from "../editor/page-doc/docShape";
+import { exportPageDoc, type PageExport } from "../editor/export/exportPageDoc";
 import { bootstrapPageDoc } from "../editor/page-doc/newPageDoc";
 import type { DerivedText } from "../editor/page-doc/derivedText";
 import {
@@ -63,6 +64,7 @@ export interface PageOperationDeps {
   newId?: () => string;
   now?: () => Date;
   featureEnabled?: (key: string) => boolean;
+  mediaUrl?: (kind: string, mediaId: string) => string | null;
 }
 
 /** A new change for a page document, built from its current full state. */
@@ -279,10 +281,10 @@ export function createPageOperations(deps: PageOperationDeps) {
     return service.readState(pageId);
   };
 
-  const exportPage = async (pageId: string): Promise<DerivedText> => {
+  const exportPage = async (pageId: string): Promise<PageExport> => {
     const doc = await openFilled(service, pageId);
     try {
-      return await pageDocText(doc);
+      return await exportPageDoc(doc, { mediaUrl: deps.mediaUrl });
     } finally {
       await service.release(pageId);
     }

@@ -51,6 +51,7 @@ export function createWorkspaceOperations(session: WorkspaceSession, env: Operat
     store,
     sharedIds: () => new Set(session.sharedPages.get().map((page) => page.id)),
     featureEnabled: env.featureEnabled,
+    mediaUrl: (_kind, mediaId) => session.transport.mediaUrl(mediaId),
   });
   let recents: readonly string[] = session.recents;
   const noticed =
