@@ -1,0 +1,53 @@
+/** A remote image found in pasted Markdown. */
+export interface RecordedImage {
+  url: string;
+  alt: string;
+}
+
+/** Link title that marks a recorded image's stand-in link until conversion finishes. */
+export const IMAGE_MARKER = "pgw-paste-image-";
+
+const FENCE_OPEN_RE = /^ {0,3}(`{3,}|~{3,})/;
+const IMAGE_RE = /!\[([^\]\n]*)\]\(([^)\n]*)\)/g;
+const REMOTE_RE = /^(?:https?:\/\/|\/\/)/i;
+
+function rewriteLine(line: string, remote: boolean, images: RecordedImage[]): string {
+  return line.replace(IMAGE_RE, (whole, alt: string, rawAddress: string) => {
+    const address = rawAddress.trim();
+    if (address.startsWith("media:")) return whole;
+    const label = alt.trim() || address;
+    if (remote && REMOTE_RE.test(address)) {
+      const url = address.startsWith("//") ? `https:${address}` : address;
+      images.push({ url, alt });
+      return `[${label}](${url} "${IMAGE_MARKER}${images.length - 1}")`;
+    }
+    return `[${label}](${address})`;
+  });
+}
+
+/** Turns image references outside code fences into links, recording remote ones when asked. */
+export function imageStep(
+  markdown: string,
+  remote: boolean,
+): { markdown: string; images: RecordedImage[] } {
+  const images: RecordedImage[] = [];
+  let fence: string | null = null;
+  const lines = markdown.split("\n").map((line) => {
+    if (fence === null) {
+      const open = FENCE_OPEN_RE.exec(line);
+      if (open) {
+        fence = (open[1] as string).slice(0, 3);
+        return line;
+      }
+      return rewriteLine(line, remote, images);
+    }
+    if (line.trim().startsWith(fence)) fence = null;
+    return line;
+  });
+  return { markdown: lines.join("\n"), images };
+}
+
+/** Pasted Markdown with every image reference that is not stored media turned into a link. */
+export function imagesToLinks(markdown: string): string {
+  return imageStep(markdown, false).markdown;
+}

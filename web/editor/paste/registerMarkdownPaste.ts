@@ -1,0 +1,202 @@
+import { $findMatchingParent, mergeRegister } from "@lexical/utils";
+import { $isCodeNode } from "@lexical/code";
+import { $isLinkNode } from "@lexical/link";
+import { $isTableCellNode } from "@lexical/table";
+import {
+  $addUpdateTag,
+  $getNodeByKey,
+  $getSelection,
+  $isParagraphNode,
+  $isRangeSelection,
+  COMMAND_PRIORITY_CRITICAL,
+  COMMAND_PRIORITY_HIGH,
+  HISTORY_PUSH_TAG,
+  KEY_DOWN_COMMAND,
+  PASTE_COMMAND,
+  type LexicalEditor,
+} from "lexical";
+import { undoManagerOf } from "../page-doc/attachSharedDoc";
+import { $canHoldMedia, $markdownPasteBlocks, type PastedImage } from "./markdownPasteBlocks";
+import { markdownPasteKind } from "./markdownPasteKind";
+import { pastePlain } from "./pastePlain";
+import {
+  $replacePastedImage,
+  failedImagesMessage,
+  type ImageImportResult,
+  type PendingImage,
+} from "./replacePastedImage";
+import { runLimited } from "./runLimited";
+
+/** How long after the plain-paste shortcut a paste event is taken as plain. */
+export const PLAIN_PASTE_WINDOW_MS = 1000;
+/** When no paste event followed the shortcut, the clipboard is read after this long. */
+export const PLAIN_PASTE_FALLBACK_MS = 120;
+/** Remote images of one paste fetched at once. */
+export const IMAGE_FETCHES_AT_ONCE = 3;
+
+/** What the Markdown paste plugin needs from its host. */
+export interface MarkdownPasteDeps {
+  markdown?: boolean;
+  importImage?: (url: string) => Promise<ImageImportResult>;
+  onMessage?: (text: string) => void;
+  readClipboardText?: () => Promise<string>;
+  isApple?: boolean;
+  now?: () => number;
+  setTimer?: (run: () => void, ms: number) => unknown;
+  clearTimer?: (timer: unknown) => void;
+}
+
+interface ClipboardLike {
+  types: readonly string[];
+  getData: (type: string) => string;
+}
+
+function clipboardOf(event: unknown): ClipboardLike | null {
+  const data = (event as { clipboardData?: ClipboardLike | null } | null)?.clipboardData;
+  return data ?? null;
+}
+
+/** True for "Mod+Shift+V" or "Mod+Alt+Shift+V", Mod being Command on Apple systems, else Control. */
+export function isPlainPasteKey(event: KeyboardEvent, isApple: boolean): boolean {
+  const mod = isApple ? event.metaKey && !event.ctrlKey : event.ctrlKey && !event.metaKey;
+  return mod && event.shiftKey && event.key.toLowerCase() === "v";
+}
+
+function $selectionTarget(): { inCode: boolean; inTable: boolean } | null {
+  const selection = $getSelection();
+  if (!$isRangeSelection(selection)) return null;
+  const ends = [selection.anchor.getNode(), selection.focus.getNode()];
+  return {
+    inCode: ends.some((node) => $findMatchingParent(node, $isCodeNode) !== null),
+    inTable: ends.some((node) => $findMatchingParent(node, $isTableCellNode) !== null),
+  };
+}
+
+/** Pastes Markdown as blocks, offers plain paste, and fetches pasted remote images; returns cleanup. */
+export function registerMarkdownPaste(
+  editor: LexicalEditor,
+  deps: MarkdownPasteDeps = {},
+): () => void {
+  const now = deps.now ?? Date.now;
+  const setTimer = deps.setTimer ?? ((run, ms) => setTimeout(run, ms));
+  const clearTimer =
+    deps.clearTimer ?? ((timer) => clearTimeout(timer as ReturnType<typeof setTimeout>));
+  let plainUntil = 0;
+  let fallback: unknown = null;
+  let disposed = false;
+
+  const closePlainWindow = (): void => {
+    plainUntil = 0;
+    if (fallback !== null) clearTimer(fallback);
+    fallback = null;
+  };
+
+  const fetchImages = async (images: PastedImage[]): Promise<void> => {
+    const importImage = deps.importImage;
+    if (!importImage || disposed) return;
+    const pending = editor.getEditorState().read(() =>
+      images.flatMap((image): PendingImage[] => {
+        const link = $getNodeByKey(image.key);
+        if (!$isLinkNode(link) || link.getURL() !== image.url || !$canHoldMedia(link.getParent()))
+          return [];
+        return [{ ...image, text: link.getTextContent() }];
+      }),
+    );
+    if (pending.length === 0) return;
+    const undo = undoManagerOf(editor);
+    const pasteStep = undo?.undoStack[undo.undoStack.length - 1];
+    let failed = 0;
+    await runLimited(pending, IMAGE_FETCHES_AT_ONCE, async (image) => {
+      const result = await importImage(image.url).catch((): ImageImportResult => ({ ok: false }));
+      if (disposed) return;
+      if (!result.ok || !result.id) {
+        failed += 1;
+        return;
+      }
+      const joinsPaste =
+        undo !== null && pasteStep !== undefined && undo.undoStack.at(-1) === pasteStep;
+      // The undo manager merges a change into its last step while capturing is still open, so
+      // reopening it makes the image part of the paste: one undo takes away both.
+      if (joinsPaste) undo.lastChange = Date.now();
+      editor.update(
+        () => {
+          if (!joinsPaste) $addUpdateTag(HISTORY_PUSH_TAG);
+          $replacePastedImage(image, result);
+        },
+        { discrete: true },
+      );
+    });
+    if (failed > 0 && !disposed) deps.onMessage?.(failedImagesMessage(failed));
+  };
+
+  const pasteMarkdown = (event: unknown): boolean => {
+    const clipboard = clipboardOf(event);
+    if (!(deps.markdown ?? true) || !editor.isEditable() || !clipboard) return false;
+    const text = clipboard.getData("text/plain");
+    const kind = markdownPasteKind({
+      types: [...clipboard.types],
+      text,
+      html: clipboard.getData("text/html"),
+    });
+    if (kind !== "markdown") return false;
+    const target = $selectionTarget();
+    if (!target || target.inCode) return false;
+    const { nodes, images } = $markdownPasteBlocks(text, {
+      remoteImages: deps.importImage !== undefined && !target.inTable,
+    });
+    if (nodes.length === 0) return false;
+    if (target.inTable && !(nodes.length === 1 && $isParagraphNode(nodes[0]))) return false;
+    const selection = $getSelection();
+    if (!$isRangeSelection(selection)) return false;
+    (event as Event).preventDefault?.();
+    $addUpdateTag(HISTORY_PUSH_TAG);
+    const only = nodes[0];
+    selection.insertNodes(target.inTable && $isParagraphNode(only) ? only.getChildren() : nodes);
+    if (images.length > 0) {
+      // Fetch once the paste's update has been committed and written as its own undo step.
+      setTimer(() => void fetchImages(images), 0);
+    }
+    return true;
+  };
+
+  const pasteAsPlain = (event: unknown): boolean => {
+    if (now() >= plainUntil) return false;
+    closePlainWindow();
+    const text = clipboardOf(event)?.getData("text/plain") ?? "";
+    const selection = $getSelection();
+    if (text === "" || !$isRangeSelection(selection) || !editor.isEditable()) return false;
+    (event as Event).preventDefault?.();
+    pastePlain(editor, text);
+    return true;
+  };
+
+  const armPlainPaste = (event: KeyboardEvent): boolean => {
+    if (!editor.isEditable() || !isPlainPasteKey(event, deps.isApple ?? false)) return false;
+    closePlainWindow();
+    plainUntil = now() + PLAIN_PASTE_WINDOW_MS;
+    fallback = setTimer(() => {
+      fallback = null;
+      if (now() >= plainUntil || !deps.readClipboardText) return;
+      plainUntil = 0;
+      deps
+        .readClipboardText()
+        .then((text) => {
+          if (text && !disposed && editor.isEditable()) pastePlain(editor, text);
+        })
+        // A clipboard the page may not read is simply not pasted.
+        .catch(() => {});
+    }, PLAIN_PASTE_FALLBACK_MS);
+    return false;
+  };
+
+  const cleanup = mergeRegister(
+    editor.registerCommand(KEY_DOWN_COMMAND, armPlainPaste, COMMAND_PRIORITY_CRITICAL),
+    editor.registerCommand(PASTE_COMMAND, pasteAsPlain, COMMAND_PRIORITY_CRITICAL),
+    editor.registerCommand(PASTE_COMMAND, pasteMarkdown, COMMAND_PRIORITY_HIGH),
+  );
+  return () => {
+    disposed = true;
+    closePlainWindow();
+    cleanup();
+  };
+}
