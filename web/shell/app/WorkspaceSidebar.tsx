@@ -7,6 +7,7 @@ import type { TreeNode } from "../../workspace/tree";
 import { useWorkspace } from "../../workspace/workspaceContext";
 import { perfMark } from "../startupMarks";
 import type { NavMetrics } from "./navMetrics";
+import { useNavigateToPage } from "./useNavigateToPage";
 
 function RowButton({
   label,
@@ -46,7 +47,7 @@ function PageRow({
   const { confirm } = useFeedback();
   const index = siblings.findIndex((sibling) => sibling.id === node.id);
   const previous = index > 0 ? siblings[index - 1] : undefined;
-  const open = (id: string) => navigate(`/p/${id}`);
+  const open = useNavigateToPage();
   const rename = () =>
     confirm({
       title: "Rename page",
@@ -141,7 +142,7 @@ function PageRow({
 export function WorkspaceSidebar({ metrics }: { metrics: NavMetrics }) {
   const ws = useWorkspace();
   useEffect(() => perfMark("sidebar-ready"), []);
-  const open = (id: string) => navigate(`/p/${id}`);
+  const open = useNavigateToPage();
   return (
     <nav
       data-testid="sidebar"

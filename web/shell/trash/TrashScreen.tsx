@@ -1,17 +1,18 @@
 import { FileText, Trash2 } from "lucide-react";
 import { useMemo } from "react";
-import { navigate } from "../../routes/location";
 import { deleteForeverDialog } from "../../ui/feedback/dialogRequest";
 import { useFeedback } from "../../ui/feedback/FeedbackProvider";
 import { Button } from "../../ui/kit/Button";
 import { Icon } from "../../ui/kit/Icon";
 import { useWorkspace } from "../../workspace/workspaceContext";
 import { useShell } from "../app/shellContext";
+import { useNavigateToPage } from "../app/useNavigateToPage";
 import { trashRows, type TrashRow } from "./trashRows";
 
 function Row({ row }: { row: TrashRow }) {
   const { restorePage, deleteForever } = useWorkspace();
   const { confirm, toast } = useFeedback();
+  const openPage = useNavigateToPage();
   const { page } = row;
   const restore = () => {
     restorePage(page.id);
@@ -30,7 +31,7 @@ function Row({ row }: { row: TrashRow }) {
       <button
         type="button"
         className="flex min-w-0 flex-1 items-center gap-3 text-left"
-        onClick={() => navigate(`/p/${page.id}`)}
+        onClick={() => openPage(page.id)}
       >
         <span className="flex h-6 w-6 shrink-0 items-center justify-center">
           {page.icon ? (
