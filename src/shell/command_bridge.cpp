@@ -29,26 +29,45 @@ std::map<std::string, std::string> headers_of(WebKitURISchemeRequest* request) {
   return headers;
 }
 
-CommandBytes body_of(WebKitURISchemeRequest* request) {
+// Reads a request body off the main thread, in chunks that double, then hands it over on the
+// main thread; a large archive body would otherwise stall the windows while it is copied.
+struct BodyRead {
+  GObjectPtr<GInputStream> stream;
   CommandBytes body;
+  std::size_t used = 0;
+  std::function<void(CommandBytes)> done;
+
+  void next() {
+    std::size_t chunk = std::max<std::size_t>(std::size_t{1} << 20, used);
+    body.resize(used + chunk);
+    g_input_stream_read_all_async(stream.get(), body.data() + used, chunk, G_PRIORITY_DEFAULT,
+                                  nullptr, on_read, this);
+  }
+
+  static void on_read(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* self = static_cast<BodyRead*>(data);
+    std::size_t requested = self->body.size() - self->used;
+    gsize read = 0;
+    bool ok = g_input_stream_read_all_finish(G_INPUT_STREAM(source), result, &read, nullptr);
+    self->used += read;
+    if (ok && read == requested) {
+      self->next();
+      return;
+    }
+    self->body.resize(self->used);
+    std::unique_ptr<BodyRead> owned(self);
+    owned->done(std::move(owned->body));
+  }
+};
+
+void read_body(WebKitURISchemeRequest* request, std::function<void(CommandBytes)> done) {
   auto stream = adopt(webkit_uri_scheme_request_get_http_body(request));
   if (!stream) {
-    return body;
+    done({});
+    return;
   }
-  constexpr gsize kChunk = 1 << 20;
-  for (;;) {
-    std::size_t used = body.size();
-    body.resize(used + kChunk);
-    gsize read = 0;
-    if (!g_input_stream_read_all(stream.get(), body.data() + used, kChunk, &read, nullptr,
-                                 nullptr)) {
-      read = 0;
-    }
-    body.resize(used + read);
-    if (read < kChunk) {
-      return body;
-    }
-  }
+  auto* read = new BodyRead{std::move(stream), {}, 0, std::move(done)};
+  read->next();
 }
 
 void finish(WebKitURISchemeRequest* request, const IpcResponse& answer) {
@@ -97,16 +116,30 @@ bool CommandBridge::handle(WebKitURISchemeRequest* request) {
   call.headers = std::move(ipc.headers);
   call.window_label = std::move(label);
   call.page_origin = std::string(kAppOrigin);
-  if (auto error = decode_call_body(call, body_of(request))) {
-    finish(request, encode_answer(*error));
-    return true;
-  }
   // The request stays alive until answered, also when the answer comes from a worker.
   auto held = std::shared_ptr<WebKitURISchemeRequest>(
       WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)),
       [](WebKitURISchemeRequest* owned) { g_object_unref(owned); });
+  // The read ends after this returns; its result goes through the poster, which drops it (and
+  // never touches this bridge) once the application is gone.
+  auto pending = std::make_shared<CommandCall>(std::move(call));
+  read_body(
+      request, [this, held, pending, page_uri = ipc.view_uri, poster = poster_](CommandBytes body) {
+        poster.post([this, held, pending, page_uri, body = std::move(body)](Application&) mutable {
+          if (auto error = decode_call_body(*pending, std::move(body))) {
+            finish(held.get(), encode_answer(*error));
+            return;
+          }
+          route_request(held, std::move(*pending), page_uri);
+        });
+      });
+  return true;
+}
+
+void CommandBridge::route_request(std::shared_ptr<WebKitURISchemeRequest> held, CommandCall call,
+                                  const std::string& view_uri) {
   auto main_thread = g_thread_self();
-  route(std::move(call), ipc.view_uri, [held, main_thread, poster = poster_](CommandAnswer answer) {
+  route(std::move(call), view_uri, [held, main_thread, poster = poster_](CommandAnswer answer) {
     IpcResponse response = encode_answer(answer);
     if (g_thread_self() == main_thread) {
       finish(held.get(), response);
@@ -115,7 +148,6 @@ bool CommandBridge::handle(WebKitURISchemeRequest* request) {
     poster.post(
         [held, response = std::move(response)](Application&) { finish(held.get(), response); });
   });
-  return true;
 }
 
 void CommandBridge::handle_message(const std::string& label, WebKitWebView* view,

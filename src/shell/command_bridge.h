@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/command_dispatcher.h"
@@ -34,6 +35,8 @@ class CommandBridge {
   const std::string& launch_key() const { return launch_key_; }
 
  private:
+  void route_request(std::shared_ptr<WebKitURISchemeRequest> held, CommandCall call,
+                     const std::string& view_uri);
   // Checks a service command's grant, dispatches, and answers names nobody serves.
   void route(CommandCall call, const std::string& view_uri, const CommandResponder& respond);
 
