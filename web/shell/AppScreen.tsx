@@ -3,6 +3,7 @@ import { RedirectTo } from "../routes/screens/RedirectTo";
 import { hasPageId, type AppRoute } from "../routes/routeTable";
 import { PRODUCT_TITLE, useBrowserTitle } from "./browserTitle";
 import { TrashScreen } from "./trash/TrashScreen";
+import { PageView } from "../editor/page-view/PageView";
 
 /** The screen of a signed-in route, inside the shell. */
 export function AppScreen({ route }: { route: AppRoute }) {
@@ -21,6 +22,8 @@ export function AppScreen({ route }: { route: AppRoute }) {
       return <NewNoteRoute />;
     case "trash":
       return <TrashScreen />;
+    case "page":
+      return <PageView key={route.id.toLowerCase()} pageId={route.id.toLowerCase()} active />;
     default:
       return <div data-testid={`screen-${route.name}`} className="flex-1" />;
   }

@@ -1,0 +1,64 @@
+import { useMemo, type RefObject } from "react";
+import { navigate } from "../../routes/location";
+import { readItem } from "../../settings/storage";
+import { perfMark } from "../../shell/startupMarks";
+import { useColorScheme } from "../../ui/theme/colorScheme";
+import { colorwayTokens } from "../../ui/theme/colorway";
+import { useColorway } from "../../ui/theme/colorwayPreference";
+import { notePageInteraction } from "../../workspace/pageInteraction";
+import { useWorkspace } from "../../workspace/workspaceContext";
+import type { PageEditorHandle } from "../page-editor/PageEditor";
+import type { EditorAppearance } from "../page-editor/editorLook";
+import { EditorHostView, type EditorHostServices } from "./EditorHostView";
+
+/** The device setting that lets the editor fill the whole window. */
+export const EDITOR_FILL_KEY = "pgw:editor-fill";
+
+/** Props of the page editor's host in a pane. */
+export interface PageEditorHostProps {
+  pageId: string;
+  appearance?: EditorAppearance;
+  locked?: boolean;
+  passive?: boolean;
+  onFocusTitle?: () => void;
+  editorRef?: RefObject<PageEditorHandle | null>;
+  undoRef?: RefObject<(() => void) | null>;
+  placeholder?: string;
+}
+
+/** The page editor of one page, wired to the running workspace. */
+export function PageEditorHost(props: PageEditorHostProps) {
+  const workspace = useWorkspace();
+  const { service, touchPage, pages } = workspace;
+  const dark = useColorScheme() === "dark";
+  const colorway = useColorway();
+  const palette = useMemo(() => colorwayTokens(colorway, dark).editor, [colorway, dark]);
+  const services = useMemo<EditorHostServices>(
+    () => ({
+      open: (id) => service.open(id),
+      release: (id) => service.release(id),
+      setDerived: (id, derived) => service.setDerived(id, derived),
+      onEdited: (id) => {
+        touchPage(id);
+        notePageInteraction(id, null);
+      },
+      openPage: (id) => navigate(`/p/${id}`),
+      mark: perfMark,
+    }),
+    [service, touchPage],
+  );
+  const pageTitles = useMemo(
+    () => JSON.stringify(Object.fromEntries(pages.map((page) => [page.id, page.title]))),
+    [pages],
+  );
+  return (
+    <EditorHostView
+      {...props}
+      services={services}
+      dark={dark}
+      palette={palette}
+      fill={readItem(EDITOR_FILL_KEY) === "on"}
+      pageTitles={pageTitles}
+    />
+  );
+}
