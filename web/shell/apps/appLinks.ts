@@ -16,7 +16,7 @@ const builtMacUrl: unknown = import.meta.env.VITE_PAGEWELL_MAC_DOWNLOAD_URL;
 export const MAC_DOWNLOAD_URL: string =
   typeof builtMacUrl === "string" && builtMacUrl !== ""
     ? builtMacUrl
-    : "https://releases.pagewell.app/mac/Pagewell.dmg";
+    : "https://releases.pagewell.invalid/mac/Pagewell.dmg";
 
 /** The links while the server has published none. */
 export const DEFAULT_APP_LINKS: Readonly<AppLinks> = Object.freeze({
