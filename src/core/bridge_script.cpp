@@ -56,6 +56,18 @@ constexpr std::string_view kBridgeBody = R"js(
       }
     }
   }
+  // The opener's link rule: a primary click without Super or Alt on an outside link that opens
+  // a new window, or with Control or Shift held, goes to the system's handler instead.
+  window.addEventListener("click", (event) => {
+    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+    const link = event.target instanceof Element ? event.target.closest("a[href]") : null;
+    if (!link) return;
+    const url = new URL(link.href, location.href);
+    if (!["http:", "https:", "mailto:", "tel:"].includes(url.protocol)) return;
+    if (link.target !== "_blank" && !event.ctrlKey && !event.shiftKey) return;
+    event.preventDefault();
+    invoke("plugin:opener|open_url", { url: url.href }).catch((error) => console.error(error));
+  });
   Object.defineProperty(window, GLOBAL_NAME, {
     value: Object.freeze({ invoke, listen, dispatch, label: WINDOW_LABEL }),
     enumerable: false,

@@ -97,7 +97,18 @@ TEST(CommandBridge, refuses_calls_without_the_launch_key_or_from_another_origin)
     return response.status;
   )js"),
             403);
-  // An outside frame gets no bridge; a data: document in the top frame gets none either.
+  // A frame reaches the message channel but, without the launch key, is refused.
+  EXPECT_EQ(evaluate(host, R"js(
+    const frame = document.createElement("iframe");
+    frame.srcdoc = "<p>embedded</p>";
+    document.body.append(frame);
+    await new Promise((resolve) => frame.addEventListener("load", resolve));
+    const channel = frame.contentWindow.webkit.messageHandlers.pagewell_ipc;
+    return await channel.postMessage({name: "show_window", args: {}});
+  )js"),
+            nlohmann::json::parse(R"({"ok":false,"value":"not allowed"})"));
+  EXPECT_FALSE(host.main_window().is_visible());
+  // An embedded frame gets no bridge.
   EXPECT_EQ(evaluate(host, R"js(
     const frame = document.createElement("iframe");
     frame.srcdoc = "<p>embedded</p>";

@@ -105,6 +105,22 @@ TEST_F(Links, hands_a_user_click_on_an_outside_link_to_the_page_instead_of_loadi
 // a later timer acts as the page's own script would.
 constexpr const char* kAfterGestureExpires = "2000";
 
+TEST_F(Links, hands_a_click_on_a_new_window_link_to_the_opener_instead_of_routing_it) {
+  evaluate(host, R"js(
+    const link = document.createElement("a");
+    link.href = "tel:+15551234";
+    link.target = "_blank";
+    link.textContent = "call";
+    link.style = "position:fixed;left:0;top:0;width:200px;height:100px;display:block";
+    document.body.append(link);
+    return true;
+  )js");
+  click_at(host.main_window(), 50, 50);
+  pump_for(800ms);
+  EXPECT_EQ(links(), nlohmann::json::array()) << "no new-window request reached the host";
+  EXPECT_EQ(page_url(), "pgw-app://localhost/index.html");
+}
+
 TEST_F(Links, refuses_a_script_moving_the_main_frame_outside_silently_and_keeps_the_app_page) {
   OutsideSite site;
   evaluate(host, "window.marker = 7; setTimeout(() => { location.href = '" + site.url() +
