@@ -8,13 +8,18 @@ import { registerAccountRoutes } from "./http/accountRoutes.js";
 import { registerAppConfigRoutes } from "./http/appConfig.js";
 import { registerAuthRoutes } from "./http/authRoutes.js";
 import { registerCors } from "./http/cors.js";
+import { registerEmbedRoutes } from "./http/embedRoutes.js";
 import { registerJsonBodies } from "./http/jsonBodies.js";
+import { registerLinkPreviewRoutes } from "./http/linkPreviewRoutes.js";
+import { registerMediaRoutes } from "./http/mediaRoutes.js";
 import { OneLineRequestLog, pathOnly } from "./http/requestLog.js";
 import { registerSyncRoutes } from "./http/syncRoutes.js";
 import { registerWebClient } from "./http/webClient.js";
 import type { LiveHub, LiveOptions } from "./live/liveHub.js";
 import { attachLiveSocket } from "./live/liveServer.js";
 import { createMailer } from "./mail/createMailer.js";
+import { createMediaStore } from "./media/mediaStore.js";
+import type { SafeFetchOptions } from "./outbound/safeFetch.js";
 import { loadServerSecrets } from "./secrets.js";
 import { createDocumentEvents } from "./sync/documentEvents.js";
 
@@ -26,6 +31,8 @@ export interface AppDeps {
   now?: () => Date;
   /** Live socket deadlines; tests shorten them. */
   live?: Pick<LiveOptions, "authDeadlineMs" | "idleMs">;
+  /** Outside-fetch overrides; only tests allow their fixture server's loopback address. */
+  outbound?: Pick<SafeFetchOptions, "allowAddress" | "resolve">;
 }
 
 declare module "fastify" {
@@ -41,6 +48,7 @@ export async function buildApp({
   db,
   now = () => new Date(),
   live,
+  outbound = {},
 }: AppDeps): Promise<FastifyInstance> {
   const app = Fastify({
     logger: {
@@ -67,6 +75,10 @@ export async function buildApp({
   registerAuthRoutes(app, { auth, db, readSession, handleSecret: secrets.handleSecret });
   registerAccountRoutes(app, readSession, db);
   registerSyncRoutes(app, { readSession, db, events, now: clock });
+  registerLinkPreviewRoutes(app, { readSession, outbound, now: clock });
+  const store = createMediaStore(db, config.dataDir);
+  registerMediaRoutes(app, { readSession, db, store, outbound, now: clock });
+  registerEmbedRoutes(app, config.allowedOrigins);
   const hub = attachLiveSocket(app, {
     readSession,
     db,

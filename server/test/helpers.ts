@@ -49,6 +49,7 @@ export async function startTestServer(
   overrides: Partial<ServerConfig> = {},
   env: NodeJS.ProcessEnv = {},
   live?: AppDeps["live"],
+  outbound?: AppDeps["outbound"],
 ): Promise<TestServer> {
   const root = makeTempDir("server");
   const webDist = path.join(root, "web-dist");
@@ -66,7 +67,7 @@ export async function startTestServer(
     ...overrides,
   };
   const db = openDatabase(config.databaseFile);
-  const app = await buildApp({ config, db, live });
+  const app = await buildApp({ config, db, live, outbound });
   await app.listen({ host: "127.0.0.1", port: config.port });
   return {
     app,

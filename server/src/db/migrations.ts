@@ -146,4 +146,21 @@ export const MIGRATIONS: readonly Migration[] = [
       ALTER TABLE documents ADD COLUMN log_bytes INTEGER NOT NULL DEFAULT 0;
     `,
   },
+  {
+    version: 5,
+    name: "media objects",
+    // The bytes live in the data folder under media/<id>; the row says whose they are and what.
+    sql: `
+      CREATE TABLE media (
+        id TEXT PRIMARY KEY,
+        owner_id TEXT NOT NULL REFERENCES "user" ("id") ON DELETE CASCADE,
+        page_id TEXT NOT NULL,
+        mime TEXT NOT NULL,
+        size INTEGER NOT NULL,
+        filename TEXT NOT NULL,
+        created_at INTEGER NOT NULL
+      ) STRICT;
+      CREATE INDEX media_page ON media (page_id);
+    `,
+  },
 ];

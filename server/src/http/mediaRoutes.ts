@@ -1,0 +1,133 @@
+import fs from "node:fs";
+import type { FastifyInstance } from "fastify";
+import { fileNameOf } from "../../../web/editor/import/captions.js";
+import {
+  DEFAULT_MAX_BYTES,
+  isBlockedInline,
+  mediaKindOf,
+  SVG_MAX_BYTES,
+  SVG_MIME,
+} from "../../../web/editor/media-rules/mediaTypes.js";
+import type { SessionReader } from "../auth/sessionReader.js";
+import type { Db } from "../db/database.js";
+import type { MediaStore } from "../media/mediaStore.js";
+import { failureStatus } from "../outbound/failureStatus.js";
+import { FetchRefused, safeFetch, type SafeFetchOptions } from "../outbound/safeFetch.js";
+import { resolveAccess } from "../sync/access.js";
+import { parseDocId } from "../sync/docIds.js";
+import { canEdit } from "../sync/roles.js";
+import { requireCaller } from "./caller.js";
+
+/** What the media routes need. */
+export interface MediaRouteDeps {
+  readSession: SessionReader;
+  db: Db;
+  store: MediaStore;
+  outbound: Pick<SafeFetchOptions, "allowAddress" | "resolve">;
+  now: () => number;
+}
+
+const IMPORT_TIMEOUT_MS = 45_000;
+const MEDIA_ID_RE = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/;
+// Stored media is served from the app's own origin, so nothing in it may run or load anything.
+const MEDIA_CSP = "default-src 'none'; img-src 'self' data:; style-src 'unsafe-inline'; sandbox";
+
+const bareType = (contentType: string): string =>
+  (contentType.split(";")[0] ?? "").trim().toLowerCase();
+
+function importedName(url: string): string {
+  // Control characters and path separators never reach a stored or downloaded file name.
+  const name = fileNameOf(new URL(url).pathname)
+    // eslint-disable-next-line no-control-regex
+    .replace(/[\\/:*?"<>|\u0000-\u001f]+/g, " ")
+    .trim();
+  return Array.from(name || "image")
+    .slice(0, 200)
+    .join("");
+}
+
+/** POST /api/media/import-url stores an outside image for a page; GET /api/media/<id> serves media. */
+export function registerMediaRoutes(app: FastifyInstance, deps: MediaRouteDeps): void {
+  app.post<{ Body: { pageId?: unknown; url?: unknown; id?: unknown } | null }>(
+    "/api/media/import-url",
+    { config: { rateLimit: { max: 60, timeWindow: "1 minute" } } },
+    async (request, reply) => {
+      const caller = requireCaller(deps.readSession, request, reply);
+      if (!caller) return reply;
+      const { pageId, url, id } = request.body ?? {};
+      const page = parseDocId(pageId);
+      if (
+        !page ||
+        page.kind !== "page" ||
+        typeof id !== "string" ||
+        !MEDIA_ID_RE.test(id) ||
+        typeof url !== "string"
+      ) {
+        return reply.code(400).send({ message: "A page, a media id and an address are needed." });
+      }
+      const access = resolveAccess(deps.db, page, caller.userId);
+      if (!access.ok) return reply.code(access.status).send({ message: access.message });
+      if (!canEdit(access.role))
+        return reply.code(403).send({ message: "You can view this page but not change it." });
+      if (deps.store.get(id)) return reply.code(409).send({ message: "That media id is taken." });
+      const address = url.startsWith("//") ? `https:${url}` : url;
+      try {
+        const answer = await safeFetch(address, {
+          ...deps.outbound,
+          maxBytes: DEFAULT_MAX_BYTES,
+          timeoutMs: IMPORT_TIMEOUT_MS,
+          accept: "image/*",
+        });
+        const mime = bareType(answer.contentType);
+        if (mediaKindOf(mime) !== "image")
+          return reply.code(415).send({ message: "That address is not an image." });
+        if (mime === SVG_MIME && answer.body.length > SVG_MAX_BYTES) {
+          return reply.code(413).send({ message: "The file is too large." });
+        }
+        const filename = importedName(answer.url);
+        const row = {
+          id,
+          owner_id: caller.userId,
+          page_id: page.id,
+          mime,
+          size: answer.body.length,
+          filename,
+        };
+        if (!deps.store.put(row, answer.body, deps.now())) {
+          return reply.code(409).send({ message: "That media id is taken." });
+        }
+        return { ok: true, id, filename, mime, size: row.size };
+      } catch (error) {
+        if (!(error instanceof FetchRefused)) throw error;
+        return reply.code(failureStatus(error.reason)).send({ message: error.message });
+      }
+    },
+  );
+
+  app.get<{ Params: { id: string }; Querystring: { download?: string } }>(
+    "/api/media/:id",
+    async (request, reply) => {
+      const caller = requireCaller(deps.readSession, request, reply);
+      if (!caller) return reply;
+      const row = deps.store.get(request.params.id);
+      const page = row ? parseDocId(row.page_id) : null;
+      const access = page ? resolveAccess(deps.db, page, caller.userId) : null;
+      // A page nobody has synced yet counts as anyone's to create, so only a stored page's
+      // members share its media.
+      const allowed =
+        row !== undefined &&
+        (row.owner_id === caller.userId || (access?.ok === true && access.row !== undefined));
+      if (!row || !allowed) return reply.code(404).send({ message: "This file was not found." });
+      const download = request.query.download === "1" || isBlockedInline(row.mime);
+      const disposition = `${download ? "attachment" : "inline"}; filename*=UTF-8''${encodeURIComponent(row.filename)}`;
+      return reply
+        .header("content-type", download ? "application/octet-stream" : row.mime)
+        .header("content-length", String(row.size))
+        .header("content-disposition", disposition)
+        .header("x-content-type-options", "nosniff")
+        .header("content-security-policy", MEDIA_CSP)
+        .header("cache-control", "private, max-age=31536000, immutable")
+        .send(fs.createReadStream(deps.store.filePath(row.id)));
+    },
+  );
+}
