@@ -1,19 +1,9 @@
 import type { Plugin } from "vite";
+import { ACCOUNT_SCREENS, STATIC_PAGES } from "../../routes/routeTable";
 import { routeBrowserTitle } from "../browserTitle";
 
 /** The screens the desktop host's embedded files serve as pages of their own. */
-export const SEPARATE_PAGES = [
-  "sign-in",
-  "sign-up",
-  "check-email",
-  "verify-email",
-  "forgot-password",
-  "reset-password",
-  "delete-account",
-  "privacy",
-  "terms",
-  "support",
-] as const;
+export const SEPARATE_PAGES = [...ACCOUNT_SCREENS, ...STATIC_PAGES] as const;
 
 function escapeHtml(text: string): string {
   return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
