@@ -27,6 +27,12 @@
 #include "shell/shell_services.h"
 #include "shell/single_instance.h"
 
+// The move into an Applications folder comes with the host services when they are built in.
+#if __has_include("services/move_offer.h")
+#include "services/move_offer.h"
+#define PAGEWELL_HAS_MOVE_OFFER 1
+#endif
+
 namespace pagewell {
 namespace {
 
@@ -143,6 +149,9 @@ void run(const std::vector<std::string>& arguments) {
 shell::Window& setup_app(shell::Application& application, const AppContext& context,
                          const HostSettings& settings,
                          const std::vector<std::string>& launch_links) {
+#ifdef PAGEWELL_HAS_MOVE_OFFER
+  offer_move_to_applications(context);
+#endif
   const WindowConfig* config = find_window_config(context, kMainWindowLabel);
   if (!config) {
     fatal("the configuration must define the main window");
