@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app_menu_actions.h"
 #include "core/window_state.h"
 #include "host_under_test.h"
 #include "lib.h"
@@ -143,6 +144,28 @@ TEST(MainWindow, applies_a_saved_geometry_and_stays_hidden_until_shown) {
         return geometry.width == 1000 && geometry.height == 640;
       },
       5s));
+}
+
+TEST(MainWindow, ends_the_event_loop_on_quit_from_the_menu_but_not_on_close) {
+  HostUnderTest host;
+  ASSERT_TRUE(host.wait_for_loads(1));
+  bool quit_chosen = false;
+  std::pair<shell::Application*, const AppContext*> running{&host.application(), &host.context()};
+  host.application().main_thread_poster().post([&](shell::Application&) {
+    host.main_window().request_close();
+    g_timeout_add_once(
+        200, [](gpointer chosen) { *static_cast<bool*>(chosen) = true; }, &quit_chosen);
+    g_timeout_add_once(
+        300,
+        [](gpointer data) {
+          auto* running = static_cast<std::pair<shell::Application*, const AppContext*>*>(data);
+          perform_menu_action(*running->first, *running->second, MenuAction::Quit);
+        },
+        &running);
+  });
+  host.application().run();
+  EXPECT_TRUE(quit_chosen) << "closing main did not end the loop; Quit did";
+  EXPECT_NE(host.application().find_window("main"), nullptr);
 }
 
 TEST(MainWindow, hands_the_server_address_to_page_scripts_intact) {
