@@ -24,6 +24,7 @@ import type { DocBridge } from "../bridge/docBridge";
 import { BlockBehaviorsPlugin } from "../plugins/BlockBehaviorsPlugin";
 import { DocBridgePlugin } from "../plugins/DocBridgePlugin";
 import { EditableSwitchPlugin } from "../plugins/EditableSwitchPlugin";
+import { EditorShortcutsPlugin } from "../plugins/EditorShortcutsPlugin";
 import { focusEditorEnd, focusEditorStart } from "../plugins/focusEdges";
 import { PageLinksPlugin, PageLinkTitlesPlugin } from "../plugins/PageLinksPlugin";
 import { registerTableIntegrity } from "../table-rules/tableIntegrity";
@@ -194,6 +195,7 @@ export function PageEditor(props: PageEditorProps) {
         onFocusTitle={props.onFocusTitle && (() => swallow(latest.current.onFocusTitle?.()))}
       />
       <EditableSwitchPlugin editable={editable} />
+      {editable && <EditorShortcutsPlugin />}
       <PageLinksPlugin onOpenPage={(id) => swallow(latest.current.onOpenPage?.(id))} />
       {editable && props.pageTitles !== undefined && (
         <PageLinkTitlesPlugin titles={props.pageTitles} />

@@ -1,0 +1,58 @@
+import type { Page } from "playwright-core";
+import { freshEmail, signIn, signUp } from "../account/accountPages.js";
+import { linkFromMail } from "../account/mailOutbox.js";
+
+/** The password every editor test account uses. */
+export const EDITOR_PASSWORD = "correct horse battery";
+
+/** Signs up a verified user on the page and waits for the signed-in shell; returns the e-mail. */
+export async function signUpVerified(page: Page, url: string, dataDir: string): Promise<string> {
+  const email = freshEmail("editor");
+  await signUp(page, url, { name: "Editor Tester", email, password: EDITOR_PASSWORD });
+  await page.getByTestId("check-email-screen").waitFor();
+  await page.goto((await linkFromMail(dataDir, email, /Verify/)).toString());
+  await page.getByTestId("verify-email-done").waitFor();
+  await page.goto(`${url}/`);
+  await page.getByTestId("sidebar").waitFor();
+  return email;
+}
+
+/** Signs the same user in on another page and waits for the shell. */
+export async function signInAgain(page: Page, url: string, email: string): Promise<void> {
+  await signIn(page, url, email, EDITOR_PASSWORD);
+  await page.getByTestId("sidebar").waitFor();
+}
+
+/** Makes a new page from the sidebar, waits for its editor and gives the page's id. */
+export async function newPage(page: Page): Promise<string> {
+  const before = page.url();
+  await page.getByTestId("sidebar-new-page").click();
+  await page.waitForURL((url) => url.pathname.startsWith("/p/") && url.toString() !== before);
+  await page.getByTestId("page-editor-ready").waitFor();
+  return new URL(page.url()).pathname.split("/")[2] ?? "";
+}
+
+/** The editor's blocks as "tag:text" lines, nested list items included. */
+export async function blocksOf(page: Page): Promise<string[]> {
+  return page
+    .getByTestId("page-editor")
+    .evaluate((root) =>
+      [...root.children].map(
+        (block) => `${block.tagName.toLowerCase()}:${block.textContent ?? ""}`,
+      ),
+    );
+}
+
+/** Waits until the condition holds, nudging the page to sync the way a window focus does. */
+export async function eventually(
+  page: Page,
+  check: () => Promise<boolean>,
+  withinMs = 20_000,
+): Promise<void> {
+  const deadline = Date.now() + withinMs;
+  while (!(await check())) {
+    if (Date.now() > deadline) throw new Error("the change did not arrive in time");
+    await page.evaluate(() => window.dispatchEvent(new Event("focus")));
+    await page.waitForTimeout(200);
+  }
+}

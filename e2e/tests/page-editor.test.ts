@@ -1,0 +1,163 @@
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { launchBrowser, type TestBrowser } from "../support/browser.js";
+import { startServer, type RunningServer } from "../support/server.js";
+import {
+  blocksOf,
+  eventually,
+  newPage,
+  signInAgain,
+  signUpVerified,
+} from "../editor/editorSession.js";
+
+const editor = (page: Page) => page.getByTestId("page-editor");
+
+describe("page editor through the real server", () => {
+  let server: RunningServer;
+  let first: TestBrowser;
+  let second: TestBrowser;
+  let a: Page;
+  let b: Page;
+
+  beforeAll(async () => {
+    [server, first, second] = await Promise.all([startServer(), launchBrowser(), launchBrowser()]);
+    a = await first.context.newPage();
+    const email = await signUpVerified(a, server.url, server.dataDir);
+    b = await second.context.newPage();
+    await signInAgain(b, server.url, email);
+  });
+
+  afterAll(async () => {
+    await Promise.all([first?.close(), second?.close()]);
+    await server?.stop();
+  });
+
+  it("types a page with Markdown shortcuts and finds it intact after an offline reload", async () => {
+    await newPage(a);
+    await editor(a).click();
+    await a.keyboard.type("# Heading");
+    await a.keyboard.press("Enter");
+    await a.keyboard.type("Plain words");
+    await a.keyboard.press("Enter");
+    await a.keyboard.type("- first");
+    await a.keyboard.press("Enter");
+    await a.keyboard.type("second");
+    await a.keyboard.press("Enter");
+    await a.keyboard.press("Enter");
+    await a.keyboard.type("1. one");
+    await a.keyboard.press("Enter");
+    await a.keyboard.press("Enter");
+    await a.keyboard.type("> quoted");
+    await a.keyboard.press("Enter");
+    await a.keyboard.type("[] todo");
+    const typed = await blocksOf(a);
+    expect(typed).toEqual([
+      "h1:Heading",
+      "p:Plain words",
+      "ul:firstsecond",
+      "ol:one",
+      "blockquote:quoted",
+      "ul:todo",
+    ]);
+
+    // The app's files still load; the server's API and live socket do not answer.
+    await first.context.route("**/api/**", (route) => route.abort("internetdisconnected"));
+    try {
+      await a.reload();
+      await a.getByTestId("page-editor-ready").waitFor();
+      await eventually(a, async () => (await blocksOf(a)).length === typed.length);
+      expect(await blocksOf(a)).toEqual(typed);
+    } finally {
+      await first.context.unroute("**/api/**");
+    }
+  });
+
+  it("keeps the last keystrokes when the page is left at once", async () => {
+    const id = await newPage(a);
+    await editor(a).click();
+    await a.keyboard.type("typed just before leaving");
+    await a.getByTestId("sidebar-new-page").click();
+    await a.waitForURL((url) => !url.pathname.endsWith(id));
+    await a.goto(`${server.url}/p/${id}`);
+    await a.getByTestId("page-editor-ready").waitFor();
+    await eventually(a, async () => (await blocksOf(a)).join() === "p:typed just before leaving");
+  });
+
+  it("edits of one page from two browsers reach each other and converge", async () => {
+    const id = await newPage(a);
+    await b.goto(`${server.url}/p/${id}`);
+    await b.getByTestId("page-editor-ready").waitFor();
+    await editor(a).click();
+    await a.keyboard.type("from a");
+    await eventually(b, async () => (await blocksOf(b)).join() === "p:from a");
+    await editor(b).click();
+    await b.keyboard.press("Control+End");
+    await b.keyboard.press("Enter");
+    await b.keyboard.type("from b");
+    await eventually(a, async () => (await blocksOf(a)).join() === "p:from a,p:from b");
+    expect(await blocksOf(b)).toEqual(["p:from a", "p:from b"]);
+  });
+
+  it("Enter, Backspace, ArrowDown and Tab at block edges", async () => {
+    const cases: { keys: string[]; expected: string[] }[] = [
+      // Backspace at the start of a heading turns it into a paragraph.
+      { keys: ["type:## Title", "Home", "Backspace"], expected: ["p:Title"] },
+      // ArrowDown at the end of a quote gives a paragraph to type in.
+      {
+        keys: ["type:> said", "ArrowDown", "type:after"],
+        expected: ["blockquote:said", "p:after"],
+      },
+      // Tab in a list nests the line wherever the caret is; Shift+Tab is checked below.
+      { keys: ["type:- one", "Enter", "type:two", "Tab"], expected: ["ul:onetwo"] },
+    ];
+    for (const { keys, expected } of cases) {
+      await newPage(a);
+      await editor(a).click();
+      for (const key of keys) {
+        if (key.startsWith("type:")) await a.keyboard.type(key.slice(5));
+        else await a.keyboard.press(key);
+        // The editor reads a moved caret from the next selection change, not from the key.
+        await a.waitForTimeout(30);
+      }
+      expect(await blocksOf(a)).toEqual(expected);
+    }
+    expect(await a.locator(".pgw-editor-input ul ul").count()).toBe(1);
+    await a.keyboard.press("Shift+Tab");
+    expect(await a.locator(".pgw-editor-input ul ul").count()).toBe(0);
+  });
+
+  it("Backspace at the start of the page moves the caret to the end of the title", async () => {
+    await newPage(a);
+    await a.getByTestId("page-title-input").fill("Named");
+    await a.keyboard.press("Enter");
+    await a.keyboard.press("Backspace");
+    await eventually(a, async () =>
+      a.evaluate(() => document.activeElement?.getAttribute("data-testid") === "page-title-input"),
+    );
+  });
+
+  it("page links show their page's new title after a rename", async () => {
+    const target = await newPage(a);
+    await a.getByTestId("page-title-input").fill("Target");
+    const host = await newPage(a);
+    await editor(a).click();
+    await a.evaluate(
+      ({ id }) => {
+        const data = new DataTransfer();
+        data.setData("text/html", `<a href="/p/${id}">Target</a>`);
+        data.setData("text/plain", "Target");
+        const input = document.querySelector('[data-testid="page-editor"]');
+        input?.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
+      },
+      { id: target },
+    );
+    await eventually(a, async () => (await blocksOf(a)).join() === "p:Target");
+    await a.goto(`${server.url}/p/${target}`);
+    await a.getByTestId("page-title-input").fill("Renamed");
+    await a.goto(`${server.url}/p/${host}`);
+    await a.getByTestId("page-editor-ready").waitFor();
+    await eventually(a, async () => (await blocksOf(a)).join() === "p:Renamed");
+    await a.locator(`.pgw-editor-input a[href="/p/${target}"]`).click();
+    await a.waitForURL((url) => url.pathname === `/p/${target}`);
+  });
+});
