@@ -37,7 +37,8 @@ export async function blocksOf(page: Page): Promise<string[]> {
   return page
     .getByTestId("page-editor")
     .evaluate((root) =>
-      [...root.children].map(
+      Array.from(
+        root.children,
         (block) => `${block.tagName.toLowerCase()}:${block.textContent ?? ""}`,
       ),
     );
