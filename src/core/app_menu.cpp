@@ -39,8 +39,4 @@ std::vector<Submenu> build_app_menu(std::string_view app_name) {
   };
 }
 
-std::string about_text(std::string_view app_name, std::string_view version) {
-  return std::string(app_name) + " " + std::string(version);
-}
-
 }  // namespace pagewell

@@ -44,7 +44,4 @@ struct Submenu {
 /// "Edit" (seven) and "Window" (three).
 std::vector<Submenu> build_app_menu(std::string_view app_name);
 
-/// The About text: the name and the version.
-std::string about_text(std::string_view app_name, std::string_view version);
-
 }  // namespace pagewell

@@ -21,8 +21,8 @@ using CommandBytes = std::vector<std::uint8_t>;
 /// The one answer of a command call.
 using CommandAnswer = std::variant<nlohmann::json, CommandBytes, CommandError>;
 
-/// One call of a host command as it arrives from a page. Everything here except `args`, `body`
-/// and the headers comes from the host's own records of the caller, never from the page.
+/// One call of a host command as it arrives from a page. The window label comes from the host's
+/// own records of the caller, never from the page.
 struct CommandCall {
   std::string name;
   /// The argument object; null when the page sent raw bytes instead.
@@ -33,8 +33,6 @@ struct CommandCall {
   std::map<std::string, std::string> headers;
   /// The label of the calling window.
   std::string window_label;
-  /// The address of the calling page's document, as the host saw the request.
-  std::string page_origin;
 };
 
 }  // namespace pagewell

@@ -36,7 +36,6 @@ class CommandTable {
   void add(std::string name, CommandEntry entry);
   /// The entry of exactly this name (case-sensitive); nullptr when there is none.
   const CommandEntry* find(std::string_view name) const;
-  std::size_t size() const { return entries_.size(); }
 
  private:
   std::map<std::string, CommandEntry, std::less<>> entries_;

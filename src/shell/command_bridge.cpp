@@ -115,7 +115,6 @@ bool CommandBridge::handle(WebKitURISchemeRequest* request) {
   call.name = *name;
   call.headers = std::move(ipc.headers);
   call.window_label = std::move(label);
-  call.page_origin = std::string(kAppOrigin);
   // The request stays alive until answered, also when the answer comes from a worker.
   auto held = std::shared_ptr<WebKitURISchemeRequest>(
       WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)),
@@ -167,7 +166,6 @@ void CommandBridge::handle_message(const std::string& label, WebKitWebView* view
   call.name = message["name"].get<std::string>();
   call.args = message.value("args", nlohmann::json::object());
   call.window_label = label;
-  call.page_origin = std::string(kAppOrigin);
   auto main_thread = g_thread_self();
   route(std::move(call), ipc.view_uri,
         [reply, main_thread, poster = poster_](CommandAnswer answer) {

@@ -40,7 +40,6 @@ TEST(AppMenu, has_three_submenus_with_their_items_in_order) {
   EXPECT_EQ(menus[0].entries[8].action, MenuAction::Quit);
   EXPECT_EQ(menus[0].entries[8].accelerator_label, "Ctrl+Q");
   EXPECT_FALSE(menus[0].entries[2].enabled) << "no Services menu on GTK desktops";
-  EXPECT_EQ(about_text("Pagewell", "0.1.28"), "Pagewell 0.1.28");
 }
 
 }  // namespace
