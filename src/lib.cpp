@@ -18,10 +18,12 @@
 #include "core/embedded_web_assets.h"
 #include "core/large_stack_thread.h"
 #include "core/link_routing.h"
+#include "core/page_menu.h"
 #include "core/panic_log.h"
 #include "core/window_state.h"
 #include "host_commands.h"
 #include "link_handlers.h"
+#include "menu_service.h"
 #include "shell/global_shortcut.h"
 #include "shell/menu_bar.h"
 #include "shell/shell_services.h"
@@ -109,6 +111,16 @@ void save_window_geometry(shell::Application& application, const std::filesystem
   save_window_states(file, states);
 }
 
+// Standard items act in the host; the page's own items are told to the page of window "main".
+shell::MenuHandlers menu_handlers(shell::Application& application, const AppContext& context) {
+  return {[&application, &context](MenuAction action) {
+            perform_menu_action(application, context, action);
+          },
+          [&application](const std::string& id) {
+            application.emit_to(kMainWindowLabel, kMenuClickEvent, id);
+          }};
+}
+
 int run_event_loop(const AppContext& context, const HostSettings& settings,
                    const std::vector<std::string>& arguments) {
   if (!shell::initialize_toolkit()) {
@@ -158,6 +170,7 @@ shell::Window& setup_app(shell::Application& application, const AppContext& cont
   }
   register_host_commands(application);
   shell::register_shell_services(application, {context.identity, launch_links});
+  register_menu_service(application, menu_handlers(application, context));
   WindowConfig main_config = *config;
   WindowStates saved = load_window_states(application.config_directory() / kWindowStateFile);
   if (auto found = saved.find(kMainWindowLabel); found != saved.end()) {
@@ -166,9 +179,7 @@ shell::Window& setup_app(shell::Application& application, const AppContext& cont
   shell::Window& window =
       application.create_window(main_config, main_window_options(application, settings));
   window.set_menu_bar(shell::build_menu_bar(build_app_menu(context.identity.product_name),
-                                            [&application, &context](MenuAction action) {
-                                              perform_menu_action(application, context, action);
-                                            }));
+                                            menu_handlers(application, context)));
   if (settings.bench) {
     report_bench_marks(window);
   }

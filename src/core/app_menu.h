@@ -31,8 +31,15 @@ struct MenuEntry {
   std::string accelerator_label;
   /// False for items this platform cannot carry out, shown greyed out.
   bool enabled = true;
+  /// For a page's own item: the id its page is told when it is chosen.
+  std::string id;
+  bool checkable = false;
+  bool checked = false;
+  /// A nested submenu's entries; `submenu` tells an empty one from an item.
+  bool submenu = false;
+  std::vector<MenuEntry> children;
 
-  bool is_separator() const { return title.empty(); }
+  bool is_separator() const { return title.empty() && !submenu; }
 };
 
 struct Submenu {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/app_menu.h"
@@ -9,9 +10,15 @@ typedef struct _GtkWidget GtkWidget;
 
 namespace pagewell::shell {
 
-/// Builds a GTK menu bar from the menu model; choosing an item calls `on_action` with its action.
-/// Accelerators are shown as labels only, so the page sees its shortcut keys first.
-GtkWidget* build_menu_bar(const std::vector<Submenu>& menus,
-                          std::function<void(MenuAction)> on_action);
+/// What choosing a menu entry does: a standard item runs its action, a page item tells the
+/// page its id.
+struct MenuHandlers {
+  std::function<void(MenuAction)> on_action;
+  std::function<void(const std::string& id)> on_item;
+};
+
+/// Builds a GTK menu bar from the menu model. Accelerators are shown as labels only, so the
+/// page sees its shortcut keys first.
+GtkWidget* build_menu_bar(const std::vector<Submenu>& menus, const MenuHandlers& handlers);
 
 }  // namespace pagewell::shell

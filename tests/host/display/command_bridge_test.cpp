@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
@@ -169,6 +170,61 @@ TEST(CommandBridge, delivers_page_events_to_the_window_named_by_label) {
     return await received;
   )js"),
             nlohmann::json::parse(R"({"text":" </script>"})"));
+}
+
+// The GTK menu item titled `title` in window main's menu bar, at any depth.
+GtkWidget* menu_item_titled(GtkWidget* container, const std::string& title) {
+  GList* children = gtk_container_get_children(GTK_CONTAINER(container));
+  GtkWidget* found = nullptr;
+  for (GList* child = children; child && !found; child = child->next) {
+    GtkWidget* widget = GTK_WIDGET(child->data);
+    if (GTK_IS_MENU_ITEM(widget)) {
+      const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(widget));
+      if (label && title == label) {
+        found = widget;
+      } else if (GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget))) {
+        found = menu_item_titled(submenu, title);
+      }
+    } else if (GTK_IS_CONTAINER(widget)) {
+      found = menu_item_titled(widget, title);
+    }
+  }
+  g_list_free(children);
+  return found;
+}
+
+TEST(MenuService, shows_the_page_menu_bar_and_tells_the_page_which_item_was_chosen) {
+  HostUnderTest host;
+  ASSERT_TRUE(host.wait_for_loads(1));
+  EXPECT_EQ(evaluate(host, R"js(
+    const bridge = window.__PAGEWELL_BRIDGE__;
+    window.chosen = [];
+    bridge.listen("menu://click", ({payload}) => window.chosen.push(payload));
+    const rid = await bridge.invoke("plugin:menu|new", {items: [
+      {type: "submenu", text: "File", items: [
+        {type: "item", id: "cmd:app.newPage", text: "New Page", accelerator: "CmdOrCtrl+N"},
+        {type: "check", id: "cmd:app.theme.dark", text: "Dark"}
+      ]}
+    ]});
+    await bridge.invoke("plugin:menu|set_as_app_menu", {rid});
+    await bridge.invoke("plugin:menu|set_enabled", {rid, id: "cmd:app.theme.dark", enabled: false});
+    return rid;
+  )js"),
+            1);
+  GtkWidget* window = GTK_WIDGET(host.main_window().native());
+  GtkWidget* new_page = menu_item_titled(window, "New Page");
+  GtkWidget* dark = menu_item_titled(window, "Dark");
+  ASSERT_NE(new_page, nullptr);
+  ASSERT_NE(dark, nullptr);
+  EXPECT_EQ(menu_item_titled(window, "Edit"), nullptr) << "the first menu bar was replaced";
+  EXPECT_FALSE(gtk_widget_get_sensitive(dark));
+  gtk_menu_item_activate(GTK_MENU_ITEM(new_page));
+  ASSERT_TRUE(pump_until(
+      [&] { return evaluate(host, "return window.chosen") == nlohmann::json{"cmd:app.newPage"}; },
+      5s));
+  EXPECT_EQ(evaluate(host, settle("window.__PAGEWELL_BRIDGE__.invoke('plugin:menu|set_text', "
+                                  "{rid: 1, id: 'cmd:missing', text: 'x'})"))["value"],
+            "menu item cmd:missing not found");
 }
 
 TEST(CloseHandling, hides_main_on_its_close_button_and_on_the_page_close_request) {

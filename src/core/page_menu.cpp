@@ -1,0 +1,175 @@
+#include "core/page_menu.h"
+
+#include <map>
+
+namespace pagewell {
+namespace {
+
+struct Predefined {
+  MenuAction action;
+  const char* title;
+  const char* accelerator;
+  bool enabled;
+};
+
+// The standard items a page may place; those without a GTK counterpart stay greyed out.
+const std::map<std::string, Predefined, std::less<>>& predefined_items() {
+  static const std::map<std::string, Predefined, std::less<>> items = {
+      {"About", {MenuAction::About, "About Pagewell", "", true}},
+      {"Services", {MenuAction::None, "Services", "", false}},
+      {"Hide", {MenuAction::HideApp, "Hide Pagewell", "Ctrl+H", true}},
+      {"HideOthers", {MenuAction::None, "Hide Others", "", false}},
+      {"ShowAll", {MenuAction::None, "Show All", "", false}},
+      {"Quit", {MenuAction::Quit, "Quit Pagewell", "Ctrl+Q", true}},
+      {"Undo", {MenuAction::Undo, "Undo", "Ctrl+Z", true}},
+      {"Redo", {MenuAction::Redo, "Redo", "Shift+Ctrl+Z", true}},
+      {"Cut", {MenuAction::Cut, "Cut", "Ctrl+X", true}},
+      {"Copy", {MenuAction::Copy, "Copy", "Ctrl+C", true}},
+      {"Paste", {MenuAction::Paste, "Paste", "Ctrl+V", true}},
+      {"SelectAll", {MenuAction::SelectAll, "Select All", "Ctrl+A", true}},
+      {"Minimize", {MenuAction::Minimize, "Minimize", "Ctrl+M", true}},
+      {"Maximize", {MenuAction::Zoom, "Zoom", "", true}},
+      {"Fullscreen", {MenuAction::ToggleFullScreen, "Toggle Full Screen", "F11", true}},
+  };
+  return items;
+}
+
+std::string text_of(const nlohmann::json& item, const char* key) {
+  auto found = item.find(key);
+  return found != item.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+bool flag_of(const nlohmann::json& item, const char* key, bool fallback) {
+  auto found = item.find(key);
+  return found != item.end() && found->is_boolean() ? found->get<bool>() : fallback;
+}
+
+std::variant<MenuEntry, std::string> parse_entry(const nlohmann::json& item);
+
+std::variant<std::vector<MenuEntry>, std::string> parse_entries(const nlohmann::json& items) {
+  if (!items.is_array()) {
+    return std::string("menu items must be a list");
+  }
+  std::vector<MenuEntry> entries;
+  for (const nlohmann::json& item : items) {
+    auto entry = parse_entry(item);
+    if (auto* error = std::get_if<std::string>(&entry)) {
+      return *error;
+    }
+    entries.push_back(std::move(std::get<MenuEntry>(entry)));
+  }
+  return entries;
+}
+
+std::variant<MenuEntry, std::string> parse_entry(const nlohmann::json& item) {
+  std::string type = item.is_object() ? text_of(item, "type") : "";
+  MenuEntry entry;
+  if (type == "separator") {
+    return entry;
+  }
+  if (type == "predefined") {
+    std::string name = text_of(item, "item");
+    if (name == "Separator") {
+      return entry;
+    }
+    auto found = predefined_items().find(name);
+    if (found == predefined_items().end()) {
+      return "unknown predefined menu item " + name;
+    }
+    std::string title = text_of(item, "text");
+    entry.title = title.empty() ? found->second.title : title;
+    entry.action = found->second.action;
+    entry.accelerator_label = found->second.accelerator;
+    entry.enabled = found->second.enabled;
+    return entry;
+  }
+  entry.title = text_of(item, "text");
+  if (entry.title.empty()) {
+    return std::string("a menu item needs a text");
+  }
+  if (type == "submenu") {
+    auto children = parse_entries(item.value("items", nlohmann::json::array()));
+    if (auto* error = std::get_if<std::string>(&children)) {
+      return *error;
+    }
+    entry.submenu = true;
+    entry.children = std::move(std::get<std::vector<MenuEntry>>(children));
+    return entry;
+  }
+  if (type != "item" && type != "check") {
+    return "unknown menu item type " + type;
+  }
+  entry.id = text_of(item, "id");
+  if (entry.id.empty()) {
+    return std::string("a menu item needs an id");
+  }
+  entry.accelerator_label = accelerator_label(text_of(item, "accelerator"));
+  entry.enabled = flag_of(item, "enabled", true);
+  entry.checkable = type == "check";
+  entry.checked = flag_of(item, "checked", false);
+  return entry;
+}
+
+MenuEntry* find_in(std::vector<MenuEntry>& entries, std::string_view id) {
+  for (MenuEntry& entry : entries) {
+    if (!entry.id.empty() && entry.id == id) {
+      return &entry;
+    }
+    if (MenuEntry* found = find_in(entry.children, id)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::variant<std::vector<Submenu>, std::string> parse_page_menu(const nlohmann::json& items) {
+  auto entries = parse_entries(items);
+  if (auto* error = std::get_if<std::string>(&entries)) {
+    return *error;
+  }
+  std::vector<Submenu> menus;
+  for (MenuEntry& entry : std::get<std::vector<MenuEntry>>(entries)) {
+    if (!entry.submenu) {
+      return std::string("the menu bar holds only submenus");
+    }
+    menus.push_back({entry.title, std::move(entry.children)});
+  }
+  return menus;
+}
+
+MenuEntry* find_menu_entry(std::vector<Submenu>& menus, std::string_view id) {
+  for (Submenu& menu : menus) {
+    if (MenuEntry* found = find_in(menu.entries, id)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+std::string accelerator_label(std::string_view accelerator) {
+  std::string label;
+  while (!accelerator.empty()) {
+    auto plus = accelerator.find('+');
+    // A last part of "+" itself is the key; only earlier parts are modifiers.
+    if (plus == std::string_view::npos || plus + 1 == accelerator.size()) {
+      return label + std::string(accelerator);
+    }
+    std::string_view modifier = accelerator.substr(0, plus);
+    if (modifier == "CmdOrCtrl" || modifier == "CommandOrControl" || modifier == "Ctrl" ||
+        modifier == "Control") {
+      label += "Ctrl+";
+    } else if (modifier == "Alt" || modifier == "Option") {
+      label += "Alt+";
+    } else if (modifier == "Shift") {
+      label += "Shift+";
+    } else {
+      return {};
+    }
+    accelerator.remove_prefix(plus + 1);
+  }
+  return label;
+}
+
+}  // namespace pagewell
