@@ -2,6 +2,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { inspect } from "../sync/unvalidated";
 import { getBridge, invoke, listen } from "./bridge";
 import { getCurrent, onOpenUrl } from "./deepLink";
+import { createMenu, onMenuClick, type NativeMenuItem } from "./menu";
 import { installMockBridge, type MockBridgeControl } from "./mockBridge";
 import { currentWindow, emitTo, getVersion, openUrl } from "./shell";
 
@@ -80,5 +81,34 @@ describe("deep links", () => {
       mock.emit("deep-link://new-url", payload);
     }
     expect(opened.mock.calls).toEqual([[["pagewell://p/2"]]]);
+  });
+});
+
+describe("native menu", () => {
+  it("hands the menu to the host, changes items by id and reports chosen ids", async () => {
+    mock = installMockBridge({
+      handlers: { "plugin:menu|new": () => 3 },
+      answers: { "plugin:menu|set_as_app_menu": null, "plugin:menu|set_enabled": null },
+    });
+    const items: NativeMenuItem[] = [
+      {
+        type: "submenu",
+        text: "File",
+        items: [{ type: "item", id: "cmd:app.newPage", text: "New Page" }],
+      },
+    ];
+    const menu = await createMenu(items);
+    await menu.setAsAppMenu();
+    await menu.setEnabled("cmd:app.newPage", false);
+    expect(mock.calls.map((call) => [call.name, call.args])).toEqual([
+      ["plugin:menu|new", { items }],
+      ["plugin:menu|set_as_app_menu", { rid: 3 }],
+      ["plugin:menu|set_enabled", { rid: 3, id: "cmd:app.newPage", enabled: false }],
+    ]);
+    const chosen = vi.fn();
+    onMenuClick(chosen);
+    mock.emit("menu://click", "cmd:app.newPage");
+    mock.emit("menu://click", 42);
+    expect(chosen.mock.calls).toEqual([["cmd:app.newPage"]]);
   });
 });
