@@ -10,12 +10,14 @@ import {
   type TextNode,
 } from "lexical";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { unvalidatedValue } from "../../sync/unvalidated";
 import { EDITOR_NODES } from "../nodes/editorNodes";
 import { outline, rootJSON } from "../test-support/editorHarness";
 import { drawCard, type CardInput } from "./drawCard";
 import { reportedEmbedHeight, X_EMBED_TIMEOUT_MS } from "./embedFrames";
 import { pasteMenuKey, stepChoice } from "./linkFormChoices";
 import { createMetadataCache, type LinkMetadata } from "./metadataCache";
+import { parseLinkMetadata } from "./parseLinkMetadata";
 import { registerLinkPreviews } from "./registerLinkPreviews";
 
 const VIDEO = "https://www.youtube.com/watch?v=dQw4w9WgXcQ";
@@ -47,6 +49,29 @@ describe("metadata cache", () => {
 
   it("fails every load with offline without a loader", async () => {
     await expect(createMetadataCache(undefined).load("x")).rejects.toThrow("offline");
+  });
+});
+
+describe("parseLinkMetadata", () => {
+  it("reads fields of the wrong type as empty and keeps an author only with a name or handle", () => {
+    const answer = unvalidatedValue({
+      title: 5,
+      description: "D",
+      siteName: "S",
+      image: null,
+      author: { name: "Ada" },
+    });
+    expect(parseLinkMetadata(answer, "https://a.example/")).toEqual({
+      url: "https://a.example/",
+      title: "",
+      description: "D",
+      siteName: "S",
+      image: null,
+      author: { name: "Ada", handle: "" },
+      publishedAt: null,
+      details: null,
+    });
+    expect(() => parseLinkMetadata(unvalidatedValue("nope"), "x")).toThrow();
   });
 });
 

@@ -14,7 +14,9 @@ import * as Y from "yjs";
 import { attachSharedDoc } from "../page-doc/attachSharedDoc";
 import { $createTable } from "../table-rules/tableModel";
 import { edit, outline, read, rootJSON } from "../test-support/editorHarness";
+import { unvalidatedValue } from "../../sync/unvalidated";
 import { htmlWrapsPlainText } from "./htmlWrapsPlainText";
+import { importPastedImage } from "./importPastedImage";
 import { imagesToLinks } from "./imagesToLinks";
 import { looksLikeMarkdown } from "./looksLikeMarkdown";
 import { $markdownPasteBlocks } from "./markdownPasteBlocks";
@@ -230,5 +232,34 @@ describe("registerMarkdownPaste", () => {
       "paragraph[text:- a]",
       "paragraph[text:- bc,tab:\t,text:d]",
     ]);
+  });
+});
+
+describe("importPastedImage", () => {
+  it("asks the server with a new media id and reads its answer", async () => {
+    const request = vi.fn(async () =>
+      unvalidatedValue({ ok: true, id: MEDIA, filename: "c.png", mime: "image/png", size: "9" }),
+    );
+    expect(
+      await importPastedImage(request, "page", "https://c.example/c.png", () => MEDIA),
+    ).toEqual({
+      ok: true,
+      id: MEDIA,
+      filename: "c.png",
+      mime: "image/png",
+      size: undefined,
+    });
+    expect(request).toHaveBeenCalledWith({
+      pageId: "page",
+      url: "https://c.example/c.png",
+      id: MEDIA,
+    });
+  });
+
+  it("reports a refused import as not fetched", async () => {
+    const refused = async () => Promise.reject(Object.assign(new Error("no"), { status: 400 }));
+    expect(await importPastedImage(refused, "page", "https://c.example/c.png")).toEqual({
+      ok: false,
+    });
   });
 });
