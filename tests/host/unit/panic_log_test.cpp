@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
+#include <thread>
 
 namespace pagewell {
 namespace {
@@ -98,6 +101,69 @@ TEST(PanicLog, appends_records_and_moves_a_log_of_more_than_one_mebibyte_aside) 
   EXPECT_EQ(fs::file_size(folder / "panic.log.1"), 1048577u);
   EXPECT_EQ(read_file(folder / "panic.log"), "fresh\n");
   fs::remove_all(root);
+}
+
+// Each runs in a forked child that installs the hook with its log under `state` and fails;
+// forked, not re-executed, so the child writes where the parent looks.
+class PanicLogDeathTest : public ::testing::Test {
+ protected:
+  PanicLogDeathTest() {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    std::string pattern = (fs::temp_directory_path() / "pagewell-panic-XXXXXX").string();
+    state = mkdtemp(pattern.data());
+  }
+  ~PanicLogDeathTest() override { fs::remove_all(state); }
+  std::string log() { return read_file(state / "Pagewell" / "panic.log"); }
+
+  fs::path state;
+};
+
+TEST_F(PanicLogDeathTest, records_an_uncaught_exception_on_a_named_thread_and_still_reports_it) {
+  EXPECT_DEATH(
+      {
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        install_panic_log_hook("0.1.28");
+        std::thread([] {
+          set_current_thread_name("hot-corner");
+          throw std::runtime_error("corner lost");
+        }).join();
+      },
+      "thread 'hot-corner' panicked at <uncaught exception>:0:0:\ncorner lost");
+  EXPECT_NE(log().find("  Pagewell 0.1.28  thread 'hot-corner'\npanicked at <uncaught "
+                       "exception>:0:0:\ncorner lost\narch x86_64  load 0x"),
+            std::string::npos)
+      << log();
+}
+
+TEST_F(PanicLogDeathTest, records_a_fatal_signal_of_an_unnamed_thread_with_its_addresses) {
+  EXPECT_DEATH(
+      {
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        install_panic_log_hook("0.1.28");
+        std::thread([] { raise(SIGSEGV); }).join();
+      },
+      "thread '<unnamed>' panicked at <signal>:11:0:\nfatal signal SIGSEGV");
+  std::string record = log();
+  EXPECT_NE(record.find("thread '<unnamed>'\npanicked at <signal>:11:0:\nfatal signal SIGSEGV"),
+            std::string::npos)
+      << record;
+  EXPECT_NE(record.find("\naddresses 0x"), std::string::npos) << record;
+  EXPECT_TRUE(record.ends_with("\n\n"));
+}
+
+TEST_F(PanicLogDeathTest, touches_no_file_without_home_and_still_reports_the_failure) {
+  EXPECT_DEATH(
+      {
+        unsetenv("XDG_STATE_HOME");
+        unsetenv("HOME");
+        install_panic_log_hook("0.1.28");
+        std::thread([] {
+          set_current_thread_name("main");
+          throw std::runtime_error("no home");
+        }).join();
+      },
+      "thread 'main' panicked at <uncaught exception>:0:0:\nno home");
+  EXPECT_TRUE(fs::is_empty(state));
 }
 
 }  // namespace
