@@ -12,10 +12,6 @@ void broadcast_link(shell::Application& application, std::string_view url) {
   application.emit_to_all(kLinkEvent, std::string(url));
 }
 
-void emit_link(shell::Application& application, std::string_view url) {
-  application.emit_to("main", kLinkEvent, std::string(url));
-}
-
 bool on_navigation(shell::Application& application, std::string_view url) {
   // A local file is never opened in place of the app nor handed on: dropped files belong to the
   // page's own drop handlers.

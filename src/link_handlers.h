@@ -12,9 +12,6 @@ inline constexpr std::string_view kLinkEvent = "desktop://link";
 /// Sends `desktop://link` with `url` to every window.
 void broadcast_link(shell::Application& application, std::string_view url);
 
-/// Sends `desktop://link` with `url` to window "main" only.
-void emit_link(shell::Application& application, std::string_view url);
-
 /// Window "main"'s navigation handler: loads app pages, hands outside links to the web client.
 bool on_navigation(shell::Application& application, std::string_view url);
 

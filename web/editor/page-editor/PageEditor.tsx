@@ -27,6 +27,10 @@ import { EditableSwitchPlugin } from "../plugins/EditableSwitchPlugin";
 import { EditorShortcutsPlugin } from "../plugins/EditorShortcutsPlugin";
 import { focusEditorEnd, focusEditorStart } from "../plugins/focusEdges";
 import { PageLinksPlugin, PageLinkTitlesPlugin } from "../plugins/PageLinksPlugin";
+import { LinkPreviewsPlugin } from "../link-previews/LinkPreviewsPlugin";
+import type { LinkMetadata } from "../link-previews/metadataCache";
+import { MarkdownPastePlugin } from "../paste/MarkdownPastePlugin";
+import type { ImageImportResult } from "../paste/replacePastedImage";
 import { registerTableIntegrity } from "../table-rules/tableIntegrity";
 import { DEFAULT_PLACEHOLDER, EditorBody } from "./EditorBody";
 import { editorFeatures, type EditorVariant } from "./editorFeatures";
@@ -66,6 +70,14 @@ export interface PageEditorProps {
   onOpenPage?: (pageId: string) => Promise<void>;
   pageTitles?: string;
   onFocusTitle?: () => Promise<void>;
+  /** Loads a pasted link's card metadata; without it cards keep their fallback. */
+  onLoadLinkPreview?: (url: string) => Promise<LinkMetadata>;
+  /** The server address embeds are loaded through. */
+  embedOrigin?: string;
+  /** Fetches a pasted image link into the page's media. */
+  onImportImage?: (url: string) => Promise<ImageImportResult>;
+  /** Shows a short message to the user. */
+  onMessage?: (text: string) => void;
 }
 
 const WEB_URL = /^https?:\/\//i;
@@ -196,6 +208,16 @@ export function PageEditor(props: PageEditorProps) {
       />
       <EditableSwitchPlugin editable={editable} />
       {editable && <EditorShortcutsPlugin />}
+      <MarkdownPastePlugin
+        importImage={props.onImportImage}
+        onMessage={(text) => latest.current.onMessage?.(text)}
+      />
+      <LinkPreviewsPlugin
+        load={props.onLoadLinkPreview}
+        dark={props.dark}
+        embedOrigin={props.embedOrigin}
+        menus={features.linkPreviewMenus}
+      />
       <PageLinksPlugin onOpenPage={(id) => swallow(latest.current.onOpenPage?.(id))} />
       {editable && props.pageTitles !== undefined && (
         <PageLinkTitlesPlugin titles={props.pageTitles} />
