@@ -2,6 +2,7 @@ import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext
 import { useEffect, useRef } from "react";
 import type { LinkMetadata } from "./metadataCache";
 import { registerLinkPreviews } from "./registerLinkPreviews";
+import "./linkPreviews.css";
 
 /** Props of the link previews plugin. */
 export interface LinkPreviewsPluginProps {
