@@ -36,6 +36,9 @@ export async function startFixtureSite(): Promise<FixtureSite> {
     } else if (path.startsWith("/to/")) {
       response.writeHead(302, { location: decodeURIComponent(path.slice(4)) });
       response.end();
+    } else if (path === "/nowhere") {
+      response.writeHead(302, { location: "http://[bad" });
+      response.end();
     } else if (path === "/huge") {
       response.setHeader("content-type", "text/html");
       response.write(`<title>Huge</title>${" ".repeat(64 * 1024)}`);

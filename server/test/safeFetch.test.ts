@@ -96,7 +96,10 @@ describe("safeFetch", () => {
     );
   });
 
-  it("reports an error status", async () => {
-    expect(await reason(safeFetch(`${site.url}/missing`, base))).toBe("status");
+  it.each([
+    ["an error status", "/missing", "status"],
+    ["a redirect to an address that does not parse", "/nowhere", "network"],
+  ])("reports %s", async (_name, path, expected) => {
+    expect(await reason(safeFetch(`${site.url}${path}`, base))).toBe(expected);
   });
 });

@@ -193,7 +193,13 @@ export async function safeFetch(
         },
       );
       if (REDIRECTS.has(answer.status) && answer.location) {
-        url = parseTarget(new URL(answer.location, url));
+        let next: URL;
+        try {
+          next = new URL(answer.location, url);
+        } catch {
+          throw new FetchRefused("network", "The address redirects nowhere.");
+        }
+        url = parseTarget(next);
         continue;
       }
       if (answer.status < 200 || answer.status >= 300) {
