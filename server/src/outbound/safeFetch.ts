@@ -181,10 +181,19 @@ export async function safeFetch(
     timedOut = true;
     controller.abort();
   }, options.timeoutMs);
+  // Name resolution has no abort of its own; the deadline still ends the wait for it.
+  const expired = new Promise<never>((_, reject) =>
+    controller.signal.addEventListener(
+      "abort",
+      () => reject(new FetchRefused("timeout", "The address took too long to answer.")),
+      { once: true },
+    ),
+  );
+  expired.catch(() => {});
   try {
     let url = parseTarget(raw);
     for (let hop = 0; hop <= (options.maxRedirects ?? 5); hop += 1) {
-      const address = await vettedAddress(url, options);
+      const address = await Promise.race([vettedAddress(url, options), expired]);
       const answer = await requestOnce(url, address, options, controller.signal).catch(
         (error: unknown) => {
           if (error instanceof FetchRefused) throw error;
