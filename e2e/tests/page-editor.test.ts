@@ -160,4 +160,47 @@ describe("page editor through the real server", () => {
     await a.locator(`.pgw-editor-input a[href="/p/${target}"]`).click();
     await a.waitForURL((url) => url.pathname === `/p/${target}`);
   });
+
+  it("the floating toolbar formats, colours, links and turns blocks into others", async () => {
+    await newPage(a);
+    await editor(a).click();
+    await a.keyboard.type("Make this bold");
+    // Selecting within milliseconds of the last keystroke can race the editor's own update.
+    await a.waitForTimeout(100);
+    await a.keyboard.press("Shift+Home");
+    await a.getByTestId("selection-toolbar").waitFor();
+    await a.getByTestId("toolbar-bold").click();
+    expect(await a.locator(".pgw-editor-input strong, .pgw-editor-input .pgw-bold").count()).toBe(
+      1,
+    );
+
+    await a.getByTestId("toolbar-color").click();
+    await a.getByTestId("color-b-yellow").click();
+    expect(await a.evaluate(() => localStorage.getItem("pgw:last-highlight"))).toBe("yellow");
+    expect(await a.locator('.pgw-editor-input [style*="--pgw-bg-yellow"]').count()).toBe(1);
+
+    await a.keyboard.press("End");
+    await a.keyboard.press("Shift+Home");
+    await a.getByTestId("toolbar-turn-into").click();
+    await a.getByTestId("turn-h2").click();
+    expect(await blocksOf(a)).toEqual(["h2:Make this bold"]);
+
+    await a.keyboard.press("End");
+    await a.keyboard.press("Shift+Home");
+    await a.getByTestId("selection-toolbar").waitFor();
+    await a.keyboard.press("Control+k");
+    await a.getByTestId("link-input").fill("not a link");
+    await a.getByTestId("link-apply").click();
+    await a.getByText("Enter a valid URL").waitFor();
+    await a.getByTestId("link-input").fill("example.com/docs");
+    await a.getByTestId("link-apply").click();
+    await a.locator('.pgw-editor-input a[href="https://example.com/docs"]').waitFor();
+
+    await a.keyboard.press("End");
+    await a.keyboard.press("Enter");
+    await a.keyboard.type("    ");
+    await a.keyboard.press("Shift+Home");
+    await a.waitForTimeout(100);
+    expect(await a.getByTestId("selection-toolbar").count()).toBe(0);
+  });
 });

@@ -19,6 +19,7 @@ import {
 import { MARKDOWN_TRANSFORMERS } from "../markdown/markdownTransformers";
 import { EDITOR_NODES } from "../nodes/editorNodes";
 import { EDITOR_THEME } from "../nodes/theme";
+import { FloatingToolbarPlugin } from "../toolbar/FloatingToolbarPlugin";
 import type { DerivedText } from "../page-doc/derivedText";
 import type { DocBridge } from "../bridge/docBridge";
 import { BlockBehaviorsPlugin } from "../plugins/BlockBehaviorsPlugin";
@@ -34,7 +35,7 @@ import type { ImageImportResult } from "../paste/replacePastedImage";
 import { registerTableIntegrity } from "../table-rules/tableIntegrity";
 import { DEFAULT_PLACEHOLDER, EditorBody } from "./EditorBody";
 import { editorFeatures, type EditorVariant } from "./editorFeatures";
-import { rootClassName, type EditorAppearance } from "./editorLook";
+import { rootClassName, textColorVars, type EditorAppearance } from "./editorLook";
 import "../nodes/pageEditor.css";
 import "./pageSurface.css";
 
@@ -152,6 +153,7 @@ function TableIntegrityPlugin() {
 export function PageEditor(props: PageEditorProps) {
   const { pageId, locked: lockedProp = false, variant, fill = false } = props;
   const [unsupported, setUnsupported] = useState(false);
+  const [anchor, setAnchor] = useState<HTMLDivElement | null>(null);
   const bridgeRef = useRef<DocBridge | null>(null);
   const locked = lockedProp || unsupported;
   const editable = !locked;
@@ -165,7 +167,10 @@ export function PageEditor(props: PageEditorProps) {
     onError: (error: Error) => console.error("[editor]", error),
   }).current;
 
-  const style: CSSProperties & Record<string, string> = { ...props.palette };
+  const style: CSSProperties & Record<string, string> = {
+    ...textColorVars(props.dark ?? false),
+    ...props.palette,
+  };
   if (props.textSizePx !== undefined) style["--pgw-font-size"] = `${props.textSizePx}px`;
 
   const latest = useRef(props);
@@ -183,6 +188,7 @@ export function PageEditor(props: PageEditorProps) {
           notch: variant === "notch",
         })}
         style={style}
+        ref={setAnchor}
         data-locked={locked ? "true" : undefined}
       >
         {unsupported && (
@@ -221,6 +227,9 @@ export function PageEditor(props: PageEditorProps) {
       <PageLinksPlugin onOpenPage={(id) => swallow(latest.current.onOpenPage?.(id))} />
       {editable && props.pageTitles !== undefined && (
         <PageLinkTitlesPlugin titles={props.pageTitles} />
+      )}
+      {anchor && editable && features.selectionToolbar && (
+        <FloatingToolbarPlugin anchorElem={anchor} />
       )}
       <EditorHandle handleRef={props.ref} bridgeRef={bridgeRef} fill={fill} editable={editable} />
       <DocBridgePlugin

@@ -1,3 +1,5 @@
+import { TEXT_COLOR_SWATCHES, TEXT_COLORS } from "../nodes/textStyles";
+
 /** The page's display settings as the editor receives them. */
 export interface EditorAppearance {
   font?: "default" | "serif" | "mono";
@@ -47,4 +49,15 @@ export function parseJsonProp(text: string | undefined): unknown {
   } catch {
     return undefined;
   }
+}
+
+/** The text and background colour variables of the scheme, set on the editor root. */
+export function textColorVars(dark: boolean): Record<string, string> {
+  const vars: Record<string, string> = {};
+  for (const name of TEXT_COLORS) {
+    const swatch = TEXT_COLOR_SWATCHES[name];
+    vars[`--pgw-c-${name}`] = dark ? swatch.darkText : swatch.lightText;
+    vars[`--pgw-bg-${name}`] = dark ? swatch.darkBg : swatch.lightBg;
+  }
+  return vars;
 }

@@ -1,0 +1,459 @@
+import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
+import { mergeRegister } from "@lexical/utils";
+import {
+  $getSelection,
+  $isRangeSelection,
+  $setSelection,
+  BLUR_COMMAND,
+  COMMAND_PRIORITY_LOW,
+  createCommand,
+  FORMAT_TEXT_COMMAND,
+  KEY_DOWN_COMMAND,
+  type LexicalEditor,
+  type TextFormatType,
+} from "lexical";
+import { ChevronDown, Code, Link } from "lucide-react";
+import { useEffect, useLayoutEffect, useReducer, useRef, useState, type ReactNode } from "react";
+import { createPortal } from "react-dom";
+import { BLOCK_TYPES } from "../blocks/blockTypes";
+import { bgVar, colorLabel, colorVar, TEXT_COLORS, type TextColor } from "../nodes/textStyles";
+import { setLastHighlight } from "./highlightMemory";
+import { normalizeUrl } from "./normalizeUrl";
+import {
+  $applyLink,
+  $readSelectionFormat,
+  $selectionShowsToolbar,
+  $setSelectionStyle,
+  $turnSelectedInto,
+  selectionRect,
+} from "./selectionFormat";
+import { HIDDEN, nextToolbarView, type ToolbarData, type ToolbarRect } from "./toolbarView";
+import "./floatingToolbar.css";
+
+/** Opens the link input for the selection, a bare caret included. */
+export const OPEN_LINK_INPUT_COMMAND = createCommand<void>("OPEN_LINK_INPUT_COMMAND");
+
+/** Whether the platform's shortcut key is Command. */
+export const IS_APPLE = /Mac|iPhone|iPad|iPod/.test(
+  typeof navigator === "undefined" ? "" : navigator.platform,
+);
+/** How the shortcut key is written in hints. */
+export const MOD_LABEL = IS_APPLE ? "⌘" : "Ctrl+";
+
+/** Whether the platform's shortcut key is held. */
+export function isMod(event: KeyboardEvent): boolean {
+  return IS_APPLE ? event.metaKey : event.ctrlKey;
+}
+
+const MARKS: { mark: TextFormatType; label: string; key: string; glyph: ReactNode }[] = [
+  { mark: "bold", label: "Bold", key: "B", glyph: <b>B</b> },
+  { mark: "italic", label: "Italic", key: "I", glyph: <i style={{ fontFamily: "Georgia" }}>i</i> },
+  { mark: "underline", label: "Underline", key: "U", glyph: <u>U</u> },
+  { mark: "strikethrough", label: "Strikethrough", key: "⇧S", glyph: <s>S</s> },
+  { mark: "code", label: "Inline code", key: "E", glyph: <Code size={15} /> },
+];
+
+function readData(editor: LexicalEditor, caretFallback: boolean): ToolbarData | null {
+  const format = editor.getEditorState().read(() => {
+    const selection = $getSelection();
+    if (!$isRangeSelection(selection)) return null;
+    if (!caretFallback && !$selectionShowsToolbar(selection)) return null;
+    return $readSelectionFormat();
+  });
+  const rect = format && selectionRect(caretFallback);
+  return format && rect ? { ...format, rect } : null;
+}
+
+function ToolbarFrame({ rect, children }: { rect: ToolbarRect; children: ReactNode }) {
+  const frame = useRef<HTMLDivElement | null>(null);
+  const [place, setPlace] = useState({ left: -9999, top: -9999 });
+  useLayoutEffect(() => {
+    const element = frame.current;
+    if (!element) return;
+    const { width, height } = element.getBoundingClientRect();
+    const bounds = element.closest("[data-pane-content]")?.getBoundingClientRect() ?? {
+      left: 0,
+      top: 0,
+      right: window.innerWidth,
+      bottom: window.innerHeight,
+    };
+    const left = Math.min(
+      Math.max(rect.left + rect.width / 2 - width / 2, bounds.left + 8),
+      Math.max(bounds.left + 8, bounds.right - width - 8),
+    );
+    const above = rect.top - height - 8;
+    setPlace({ left, top: above >= bounds.top + 8 ? above : rect.bottom + 8 });
+  }, [rect]);
+  return (
+    <div ref={frame} className="pgw-toolbar-frame" style={{ left: place.left, top: place.top }}>
+      {children}
+    </div>
+  );
+}
+
+function LinkForm({
+  initial,
+  onSubmit,
+  onCancel,
+}: {
+  initial: string;
+  onSubmit: (url: string | null) => void;
+  onCancel: () => void;
+}) {
+  const [value, setValue] = useState(initial);
+  const [invalid, setInvalid] = useState(false);
+  const input = useRef<HTMLInputElement | null>(null);
+  useEffect(() => {
+    input.current?.focus();
+    input.current?.select();
+  }, []);
+  const submit = (text: string) => {
+    if (text.trim() === "") return onSubmit(null);
+    const url = normalizeUrl(text);
+    if (url === null) setInvalid(true);
+    else onSubmit(url);
+  };
+  return (
+    <form
+      className="pgw-link-form"
+      onSubmit={(event) => {
+        event.preventDefault();
+        submit(value);
+      }}
+    >
+      <input
+        ref={input}
+        type="text"
+        inputMode="url"
+        placeholder="Paste or type a link"
+        aria-label="Link URL"
+        aria-invalid={invalid || undefined}
+        aria-describedby={invalid ? "pgw-link-error" : undefined}
+        data-testid="link-input"
+        value={value}
+        onChange={(event) => {
+          setValue(event.target.value);
+          setInvalid(false);
+        }}
+        onKeyDown={(event) => {
+          if (event.key !== "Escape") return;
+          event.preventDefault();
+          onCancel();
+        }}
+      />
+      <button type="submit" data-testid="link-apply">
+        {initial ? "Update" : "Link"}
+      </button>
+      {initial && (
+        <button type="button" data-testid="link-remove" onClick={() => submit("")}>
+          Remove
+        </button>
+      )}
+      {invalid && (
+        <div role="alert" id="pgw-link-error" className="pgw-link-error">
+          Enter a valid URL
+        </div>
+      )}
+    </form>
+  );
+}
+
+/** The formatting toolbar that floats over selected text. */
+export function FloatingToolbarPlugin({
+  anchorElem,
+  keyboardToolbar = false,
+}: {
+  anchorElem: HTMLElement;
+  keyboardToolbar?: boolean;
+}) {
+  const [editor] = useLexicalComposerContext();
+  const [view, dispatch] = useReducer(nextToolbarView, HIDDEN);
+  const viewRef = useRef(view);
+  viewRef.current = view;
+
+  useEffect(() => {
+    const refresh = () => {
+      if (viewRef.current.kind === "link" || keyboardToolbar) return;
+      dispatch({ type: "selection", data: readData(editor, false), keyboardToolbar });
+    };
+    const openLink = () => {
+      const data = readData(editor, true);
+      if (!data) return true;
+      const selection = editor.getEditorState().read(() => $getSelection()?.clone() ?? null);
+      dispatch({ type: "openLink", selection, data });
+      return true;
+    };
+    return mergeRegister(
+      editor.registerUpdateListener(({ editorState }) => {
+        const open = editorState.read(() => {
+          const selection = $getSelection();
+          return $isRangeSelection(selection) && !selection.isCollapsed();
+        });
+        if (open) refresh();
+        else dispatch({ type: "collapsed" });
+      }),
+      editor.registerCommand(
+        BLUR_COMMAND,
+        (event) => {
+          const next = event.relatedTarget;
+          const intoToolbar =
+            next instanceof Element && next.closest(".pgw-toolbar-frame, .pgw-menu") !== null;
+          dispatch({ type: "blur", intoToolbar });
+          return false;
+        },
+        COMMAND_PRIORITY_LOW,
+      ),
+      editor.registerCommand(OPEN_LINK_INPUT_COMMAND, openLink, COMMAND_PRIORITY_LOW),
+      editor.registerCommand(
+        KEY_DOWN_COMMAND,
+        (event) => {
+          if (!isMod(event) || event.altKey) return false;
+          const key = event.key.toLowerCase();
+          if (key === "k" && !event.shiftKey) {
+            if (!readData(editor, false)) return false;
+            event.preventDefault();
+            event.stopPropagation();
+            return openLink();
+          }
+          const mark: TextFormatType | null =
+            key === "e" && !event.shiftKey
+              ? "code"
+              : key === "s" && event.shiftKey
+                ? "strikethrough"
+                : null;
+          if (!mark) return false;
+          event.preventDefault();
+          editor.dispatchCommand(FORMAT_TEXT_COMMAND, mark);
+          return true;
+        },
+        COMMAND_PRIORITY_LOW,
+      ),
+    );
+  }, [editor, keyboardToolbar]);
+
+  useEffect(() => {
+    if (view.kind === "hidden") return;
+    const refresh = () =>
+      dispatch({ type: "selection", data: readData(editor, false), keyboardToolbar });
+    window.addEventListener("scroll", refresh, true);
+    window.addEventListener("resize", refresh);
+    return () => {
+      window.removeEventListener("scroll", refresh, true);
+      window.removeEventListener("resize", refresh);
+    };
+  }, [editor, view.kind, keyboardToolbar]);
+
+  if (view.kind === "hidden") return null;
+  const done = () => {
+    dispatch({ type: "close", keyboardToolbar });
+    // Focusing an editor that already has focus would collapse the selection it keeps.
+    const root = editor.getRootElement();
+    if (!root?.contains(document.activeElement)) editor.focus();
+  };
+  const format = view.data;
+
+  if (view.kind === "link")
+    return createPortal(
+      <ToolbarFrame rect={format.rect}>
+        <LinkForm
+          initial={view.value}
+          onCancel={done}
+          onSubmit={(url) => {
+            const saved = view.selection;
+            editor.update(() => {
+              if (saved) $setSelection(saved.clone());
+              $applyLink(url);
+            });
+            done();
+          }}
+        />
+      </ToolbarFrame>,
+      anchorElem,
+    );
+
+  const run = (work: () => void) => {
+    editor.update(work);
+    done();
+  };
+  const currentLabel =
+    BLOCK_TYPES.find((entry) => entry.type === format.blockType)?.label ?? "Text";
+  const chooseColor = (property: "color" | "background-color", name: TextColor | null) =>
+    run(() => {
+      $setSelectionStyle(
+        property,
+        name === null ? null : property === "color" ? colorVar(name) : bgVar(name),
+      );
+      if (property === "background-color" && name !== null) setLastHighlight(name);
+    });
+
+  return createPortal(
+    <ToolbarFrame rect={format.rect}>
+      <div
+        role="toolbar"
+        aria-label="Text formatting"
+        aria-orientation="horizontal"
+        className="pgw-toolbar"
+        data-testid="selection-toolbar"
+        onFocus={() => dispatch({ type: "focus", inside: true })}
+        onBlur={(event) => {
+          if (!event.currentTarget.contains(event.relatedTarget as Node | null))
+            dispatch({ type: "focus", inside: false });
+        }}
+        onMouseDown={(event) => {
+          if (!(event.target instanceof HTMLInputElement)) event.preventDefault();
+        }}
+        onKeyDown={(event) => {
+          if (event.key === "Escape") {
+            event.preventDefault();
+            done();
+            return;
+          }
+          if (event.key !== "ArrowLeft" && event.key !== "ArrowRight") return;
+          const buttons = [...event.currentTarget.querySelectorAll("button")];
+          const at = buttons.indexOf(document.activeElement as HTMLButtonElement);
+          const step = event.key === "ArrowRight" ? 1 : -1;
+          buttons[(at + step + buttons.length) % buttons.length]?.focus();
+        }}
+      >
+        {!format.inTable && (
+          <>
+            <button
+              type="button"
+              data-testid="toolbar-turn-into"
+              className="pgw-turn-into"
+              onClick={() => dispatch({ type: "toggleMenu", menu: "turn" })}
+            >
+              {currentLabel}
+              <ChevronDown size={14} />
+            </button>
+            <span className="pgw-toolbar-sep" />
+          </>
+        )}
+        {MARKS.map(({ mark, label, key, glyph }) => (
+          <button
+            key={mark}
+            type="button"
+            aria-pressed={format.formats[mark as keyof ToolbarData["formats"]]}
+            title={`${label} (${MOD_LABEL}${key})`}
+            data-testid={`toolbar-${mark}`}
+            onClick={() => editor.dispatchCommand(FORMAT_TEXT_COMMAND, mark)}
+          >
+            {glyph}
+          </button>
+        ))}
+        <button
+          type="button"
+          aria-pressed={format.isLink}
+          title={`Link (${MOD_LABEL}K)`}
+          data-testid="toolbar-link"
+          onClick={() => {
+            const selection = editor.getEditorState().read(() => $getSelection()?.clone() ?? null);
+            dispatch({ type: "openLink", selection });
+          }}
+        >
+          <Link size={15} />
+        </button>
+        <button
+          type="button"
+          title="Text color"
+          data-testid="toolbar-color"
+          onClick={() => dispatch({ type: "toggleMenu", menu: "color" })}
+        >
+          <span
+            className="pgw-swatch"
+            style={{ color: format.color || undefined, background: format.background || undefined }}
+          >
+            A
+          </span>
+          <ChevronDown size={14} />
+        </button>
+      </div>
+      {view.menu === "turn" && (
+        <div className="pgw-menu" role="menu" aria-label="Turn into" data-testid="turn-into-menu">
+          {BLOCK_TYPES.map(({ type, label }) => (
+            <button
+              key={type}
+              type="button"
+              role="menuitemradio"
+              aria-checked={type === format.blockType}
+              data-testid={`turn-${type}`}
+              onMouseDown={(event) => event.preventDefault()}
+              onClick={() => run(() => $turnSelectedInto(type))}
+            >
+              {label}
+            </button>
+          ))}
+        </div>
+      )}
+      {view.menu === "color" && (
+        <div className="pgw-menu" role="menu" aria-label="Color" data-testid="color-menu">
+          <div className="pgw-menu-heading">Text color</div>
+          <ColorItem
+            id="c-default"
+            label="Default"
+            checked={format.color === ""}
+            onChoose={() => chooseColor("color", null)}
+          />
+          {TEXT_COLORS.map((name) => (
+            <ColorItem
+              key={name}
+              id={`c-${name}`}
+              label={colorLabel(name)}
+              swatch={{ color: colorVar(name) }}
+              checked={format.color === colorVar(name)}
+              onChoose={() => chooseColor("color", name)}
+            />
+          ))}
+          <div className="pgw-menu-heading">Background</div>
+          <ColorItem
+            id="b-default"
+            label="Default background"
+            checked={format.background === ""}
+            onChoose={() => chooseColor("background-color", null)}
+          />
+          {TEXT_COLORS.map((name) => (
+            <ColorItem
+              key={name}
+              id={`b-${name}`}
+              label={`${colorLabel(name)} background`}
+              swatch={{ background: bgVar(name) }}
+              checked={format.background === bgVar(name)}
+              onChoose={() => chooseColor("background-color", name)}
+            />
+          ))}
+        </div>
+      )}
+    </ToolbarFrame>,
+    anchorElem,
+  );
+}
+
+function ColorItem({
+  id,
+  label,
+  swatch,
+  checked,
+  onChoose,
+}: {
+  id: string;
+  label: string;
+  swatch?: { color?: string; background?: string };
+  checked: boolean;
+  onChoose: () => void;
+}) {
+  return (
+    <button
+      type="button"
+      role="menuitemradio"
+      aria-checked={checked}
+      data-testid={`color-${id}`}
+      onMouseDown={(event) => event.preventDefault()}
+      onClick={onChoose}
+    >
+      <span className="pgw-swatch" style={swatch}>
+        A
+      </span>
+      {label}
+    </button>
+  );
+}
