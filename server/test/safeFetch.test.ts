@@ -90,10 +90,16 @@ describe("safeFetch", () => {
     );
   });
 
-  it("gives up on a stalled answer at its deadline", async () => {
+  it("gives up on a stalled answer or a stalled name lookup at its deadline", async () => {
     expect(await reason(safeFetch(`${site.url}/stall`, { ...base, timeoutMs: 200 }))).toBe(
       "timeout",
     );
+    const stalled = {
+      resolve: () => new Promise<string[]>(() => {}),
+      timeoutMs: 200,
+      maxBytes: 10,
+    };
+    expect(await reason(safeFetch("https://slow.example/", stalled))).toBe("timeout");
   });
 
   it.each([
