@@ -1,5 +1,5 @@
 import { el } from "./dom";
-import { LINK_FORM_LABELS, type LinkForm } from "./linkFormChoices";
+import { LINK_FORM_ICONS, LINK_FORM_LABELS, type LinkForm } from "./linkFormChoices";
 
 const VIEWPORT_GAP = 6;
 
@@ -42,6 +42,7 @@ export function showPasteMenu(options: {
       {
         role: "option",
         class: "pgw-paste-menu-option",
+        "data-icon": LINK_FORM_ICONS[form],
         "data-form": form,
         id: `pgw-paste-${form}`,
       },
