@@ -190,10 +190,10 @@ describe("page editor through the real server", () => {
     await a.getByTestId("selection-toolbar").waitFor();
     await a.keyboard.press("Control+k");
     await a.getByTestId("link-input").fill("not a link");
-    await a.getByTestId("link-apply").click();
+    await a.getByTestId("link-input").press("Enter");
     await a.getByText("Enter a valid URL").waitFor();
     await a.getByTestId("link-input").fill("example.com/docs");
-    await a.getByTestId("link-apply").click();
+    await a.getByTestId("link-input").press("Enter");
     await a.locator('.pgw-editor-input a[href="https://example.com/docs"]').waitFor();
 
     await a.keyboard.press("End");
@@ -202,5 +202,35 @@ describe("page editor through the real server", () => {
     await a.keyboard.press("Shift+Home");
     await a.waitForTimeout(100);
     expect(await a.getByTestId("selection-toolbar").count()).toBe(0);
+  });
+
+  it("Escape selects blocks, Shift+arrows extend, Backspace removes them and leaves one paragraph", async () => {
+    await newPage(a);
+    await editor(a).click();
+    for (const line of ["one", "two", "three"]) {
+      await a.keyboard.type(line);
+      await a.keyboard.press("Enter");
+    }
+    await a.keyboard.type("four");
+    // Selecting within milliseconds of the last keystroke can race the editor's own update.
+    await a.waitForTimeout(100);
+    await a.keyboard.press("ArrowUp");
+    await a.waitForTimeout(30);
+    await a.keyboard.press("Escape");
+    const selected = () => a.locator(".pgw-editor-input .pgw-block-selected").allTextContents();
+    // Keys pressed within a millisecond of Escape can race the editor's selection update.
+    await a.waitForTimeout(30);
+    await a.keyboard.press("Shift+ArrowDown");
+    expect(await selected()).toEqual(["three", "four"]);
+    await a.keyboard.press("Backspace");
+    expect(await blocksOf(a)).toEqual(["p:one", "p:two"]);
+
+    await a.keyboard.press("Escape");
+    await a.waitForTimeout(30);
+    await a.keyboard.press("Shift+ArrowUp");
+    expect(await selected()).toEqual(["one", "two"]);
+    await a.keyboard.press("Delete");
+    expect(await blocksOf(a)).toEqual(["p:"]);
+    expect(await selected()).toEqual([]);
   });
 });

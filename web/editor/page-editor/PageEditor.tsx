@@ -23,6 +23,7 @@ import { FloatingToolbarPlugin } from "../toolbar/FloatingToolbarPlugin";
 import type { DerivedText } from "../page-doc/derivedText";
 import type { DocBridge } from "../bridge/docBridge";
 import { BlockBehaviorsPlugin } from "../plugins/BlockBehaviorsPlugin";
+import { BlockSelectionPlugin } from "../plugins/BlockSelectionPlugin";
 import { DocBridgePlugin } from "../plugins/DocBridgePlugin";
 import { EditableSwitchPlugin } from "../plugins/EditableSwitchPlugin";
 import { EditorShortcutsPlugin } from "../plugins/EditorShortcutsPlugin";
@@ -214,6 +215,7 @@ export function PageEditor(props: PageEditorProps) {
       />
       <EditableSwitchPlugin editable={editable} />
       {editable && <EditorShortcutsPlugin />}
+      {editable && <BlockSelectionPlugin />}
       <MarkdownPastePlugin
         importImage={props.onImportImage}
         onMessage={(text) => latest.current.onMessage?.(text)}
