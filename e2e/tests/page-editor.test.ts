@@ -233,4 +233,29 @@ describe("page editor through the real server", () => {
     expect(await blocksOf(a)).toEqual(["p:"]);
     expect(await selected()).toEqual([]);
   });
+
+  it("a narrow touch screen gets the keyboard toolbar, which formats and knows when outdent is possible", async () => {
+    const id = await newPage(a);
+    const phone = await first.context.newPage();
+    const cdp = await first.context.newCDPSession(phone);
+    await cdp.send("Emulation.setDeviceMetricsOverride", {
+      width: 390,
+      height: 800,
+      deviceScaleFactor: 2,
+      mobile: true,
+    });
+    await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+    await phone.goto(`${server.url}/p/${id}`);
+    await phone.getByTestId("page-editor-ready").waitFor();
+    await editor(phone).click();
+    await phone.getByTestId("kb-toolbar").waitFor();
+    await phone.keyboard.type("- item");
+    expect(await phone.getByTestId("kb-outdent").isDisabled()).toBe(true);
+    await phone.keyboard.press("Shift+Home");
+    await phone.getByTestId("kb-bold").click();
+    expect(await phone.locator(".pgw-editor-input .pgw-bold").count()).toBe(1);
+    await phone.getByTestId("kb-hide").click();
+    await eventually(phone, async () => (await phone.getByTestId("kb-toolbar").count()) === 0);
+    await phone.close();
+  });
 });

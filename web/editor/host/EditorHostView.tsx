@@ -6,6 +6,7 @@ import { DOM_ORIGIN } from "../page-doc/attachSharedDoc";
 import { PageEditor, type PageEditorHandle } from "../page-editor/PageEditor";
 import type { EditorAppearance } from "../page-editor/editorLook";
 import { createHandleProxy } from "./handleProxy";
+import type { FormatState } from "../keyboard-toolbar/toolbarStore";
 import {
   initialHostState,
   isDocLoaded,
@@ -42,6 +43,7 @@ export interface EditorHostViewProps {
   placeholder?: string;
   pageTitles?: string;
   onFocusTitle?: () => void;
+  onFormatState?: (state: FormatState) => Promise<void>;
   editorRef?: RefObject<PageEditorHandle | null>;
   undoRef?: RefObject<(() => void) | null>;
 }
@@ -180,6 +182,7 @@ export function EditorHostView(props: EditorHostViewProps) {
         fill={props.fill}
         placeholder={props.placeholder}
         pageTitles={props.pageTitles}
+        onFormatState={props.onFormatState}
         onFocusTitle={
           props.onFocusTitle &&
           (async () => {

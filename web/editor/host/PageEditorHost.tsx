@@ -10,6 +10,7 @@ import { useWorkspace } from "../../workspace/workspaceContext";
 import type { PageEditorHandle } from "../page-editor/PageEditor";
 import type { EditorAppearance } from "../page-editor/editorLook";
 import { EditorHostView, type EditorHostServices } from "./EditorHostView";
+import type { FormatState } from "../keyboard-toolbar/toolbarStore";
 
 /** The device setting that lets the editor fill the whole window. */
 export const EDITOR_FILL_KEY = "pgw:editor-fill";
@@ -21,6 +22,7 @@ export interface PageEditorHostProps {
   locked?: boolean;
   passive?: boolean;
   onFocusTitle?: () => void;
+  onFormatState?: (state: FormatState) => Promise<void>;
   editorRef?: RefObject<PageEditorHandle | null>;
   undoRef?: RefObject<(() => void) | null>;
   placeholder?: string;

@@ -20,6 +20,9 @@ import { MARKDOWN_TRANSFORMERS } from "../markdown/markdownTransformers";
 import { EDITOR_NODES } from "../nodes/editorNodes";
 import { EDITOR_THEME } from "../nodes/theme";
 import { FloatingToolbarPlugin } from "../toolbar/FloatingToolbarPlugin";
+import { KeyboardToolbarBridgePlugin } from "../keyboard-toolbar/KeyboardToolbarBridgePlugin";
+import { runToolbarCommand, type ToolbarCommand } from "../keyboard-toolbar/toolbarCommands";
+import type { FormatState } from "../keyboard-toolbar/toolbarStore";
 import type { DerivedText } from "../page-doc/derivedText";
 import type { DocBridge } from "../bridge/docBridge";
 import { BlockBehaviorsPlugin } from "../plugins/BlockBehaviorsPlugin";
@@ -49,6 +52,7 @@ export interface PageEditorHandle {
   focusEnd(): void;
   scrollToTop(): void;
   undo(): void;
+  toolbar(command: ToolbarCommand): void;
   /** Sends typing still waiting in the outbox, and the derived text, at once. */
   flush(): void;
 }
@@ -74,6 +78,7 @@ export interface PageEditorProps {
   onFocusTitle?: () => Promise<void>;
   /** Loads a pasted link's card metadata; without it cards keep their fallback. */
   onLoadLinkPreview?: (url: string) => Promise<LinkMetadata>;
+  onFormatState?: (state: FormatState) => Promise<void>;
   /** The server address embeds are loaded through. */
   embedOrigin?: string;
   /** Fetches a pasted image link into the page's media. */
@@ -125,6 +130,7 @@ function EditorHandle({
       undo: () => {
         if (editable) editor.dispatchCommand(UNDO_COMMAND, undefined);
       },
+      toolbar: (command) => runToolbarCommand(editor, command),
       flush: () => bridgeRef.current?.flush(),
     }),
     [editor, bridgeRef, fill, editable],
@@ -231,7 +237,15 @@ export function PageEditor(props: PageEditorProps) {
         <PageLinkTitlesPlugin titles={props.pageTitles} />
       )}
       {anchor && editable && features.selectionToolbar && (
-        <FloatingToolbarPlugin anchorElem={anchor} />
+        <FloatingToolbarPlugin
+          anchorElem={anchor}
+          keyboardToolbar={props.onFormatState !== undefined}
+        />
+      )}
+      {editable && props.onFormatState && (
+        <KeyboardToolbarBridgePlugin
+          onFormatState={(state) => swallow(latest.current.onFormatState?.(state))}
+        />
       )}
       <EditorHandle handleRef={props.ref} bridgeRef={bridgeRef} fill={fill} editable={editable} />
       <DocBridgePlugin

@@ -1,10 +1,20 @@
-import { useCallback, useEffect, useRef } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { perfMark } from "../../shell/startupMarks";
 import { trashRows } from "../../shell/trash/trashRows";
 import { isUuid } from "../../workspace/ids";
 import { trashedIds } from "../../workspace/tree";
 import { useWorkspace } from "../../workspace/workspaceContext";
 import { PageEditorHost } from "../host/PageEditorHost";
+import {
+  KeyboardToolbarDock,
+  useKeyboardToolbarEnabled,
+} from "../keyboard-toolbar/KeyboardToolbar";
+import { KEYBOARD_TOOLBAR_HEIGHT } from "../../ui/feedback/keyboardToolbar";
+import {
+  createKeyboardToolbarStore,
+  KeyboardToolbarContext,
+  useToolbarShown,
+} from "../keyboard-toolbar/toolbarStore";
 import type { PageEditorHandle } from "../page-editor/PageEditor";
 import type { EditorAppearance } from "../page-editor/editorLook";
 import { GateMessage } from "./GateMessage";
@@ -22,6 +32,9 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
   const undoRef = useRef<(() => void) | null>(null);
   const titleRef = useRef<HTMLTextAreaElement | null>(null);
   const valid = isUuid(pageId);
+  const width = useWindowWidth();
+  const keyboardToolbar = useKeyboardToolbarEnabled(width);
+  const [store] = useState(createKeyboardToolbarStore);
 
   const gateDeps: GateDeps = {
     open: useCallback((id: string) => service.open(id), [service]),
@@ -61,59 +74,93 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
   };
   const readTitle = () => pages.find((entry) => entry.id === pageId)?.title ?? "";
 
+  const live = page !== null && !inTrash;
   return (
-    <div className="flex h-full min-h-0 flex-1 flex-col">
-      {page && inTrash && (
-        <TrashBanner
-          page={page}
-          subPages={trashRows(pages).find((row) => row.page.id === pageId)?.subPages ?? 0}
-          onRestore={() => workspace.restorePage(pageId)}
-          onDeleteForever={() => workspace.deleteForever(pageId)}
-        />
-      )}
-      <div className="min-h-0 flex-1 overflow-y-auto" data-testid="page-scroll">
-        <div className="mx-auto w-full max-w-[768px] px-6 pt-8 md:px-12">
-          {page && (
-            <>
-              {page.icon && (
-                <div className="flex h-[68px] items-end" data-testid="page-icon">
-                  <span className="text-[56px] leading-none">{page.icon}</span>
-                </div>
-              )}
-              <PageTitleField
-                title={page.title}
+    <KeyboardToolbarContext.Provider value={keyboardToolbar ? store : null}>
+      <div className="flex h-full min-h-0 flex-1 flex-col">
+        {page && inTrash && (
+          <TrashBanner
+            page={page}
+            subPages={trashRows(pages).find((row) => row.page.id === pageId)?.subPages ?? 0}
+            onRestore={() => workspace.restorePage(pageId)}
+            onDeleteForever={() => workspace.deleteForever(pageId)}
+          />
+        )}
+        <PageScroll>
+          <div className="mx-auto w-full max-w-[768px] px-6 pt-8 md:px-12">
+            {page && (
+              <>
+                {page.icon && (
+                  <div className="flex h-[68px] items-end" data-testid="page-icon">
+                    <span className="text-[56px] leading-none">{page.icon}</span>
+                  </div>
+                )}
+                <PageTitleField
+                  title={page.title}
+                  appearance={appearance}
+                  locked={locked || inTrash}
+                  inputRef={titleRef}
+                  onTitle={(title) => {
+                    workspace.renamePage(pageId, title);
+                    workspace.touchPage(pageId);
+                  }}
+                  onLeave={() => editorRef.current?.focusStart()}
+                  onUndo={() => (workspace.undo.undoTitle(pageId) ? readTitle() : null)}
+                  onRedo={() => (workspace.undo.redoTitle(pageId) ? readTitle() : null)}
+                />
+              </>
+            )}
+            {gate === "ready" ? (
+              <PageEditorHost
+                key={pageId}
+                pageId={pageId}
                 appearance={appearance}
                 locked={locked || inTrash}
-                inputRef={titleRef}
-                onTitle={(title) => {
-                  workspace.renamePage(pageId, title);
-                  workspace.touchPage(pageId);
-                }}
-                onLeave={() => editorRef.current?.focusStart()}
-                onUndo={() => (workspace.undo.undoTitle(pageId) ? readTitle() : null)}
-                onRedo={() => (workspace.undo.redoTitle(pageId) ? readTitle() : null)}
+                passive={!active}
+                onFocusTitle={focusTitleEnd}
+                onFormatState={keyboardToolbar && !locked ? store.setFormat : undefined}
+                editorRef={editorRef}
+                undoRef={undoRef}
               />
-            </>
-          )}
-          {gate === "ready" ? (
-            <PageEditorHost
-              key={pageId}
-              pageId={pageId}
-              appearance={appearance}
-              locked={locked || inTrash}
-              passive={!active}
-              onFocusTitle={focusTitleEnd}
-              editorRef={editorRef}
-              undoRef={undoRef}
-            />
-          ) : (
-            <GateMessage
-              status={gate}
-              onRequestAccess={() => workspace.transport.requestAccess(pageId, "edit", "")}
-            />
-          )}
-        </div>
+            ) : (
+              <GateMessage
+                status={gate}
+                onRequestAccess={() => workspace.transport.requestAccess(pageId, "edit", "")}
+              />
+            )}
+          </div>
+        </PageScroll>
+        {keyboardToolbar && (
+          <KeyboardToolbarDock
+            store={store}
+            editorRef={editorRef}
+            enabled={active && live && !locked}
+          />
+        )}
       </div>
+    </KeyboardToolbarContext.Provider>
+  );
+}
+
+function PageScroll({ children }: { children: React.ReactNode }) {
+  const shown = useToolbarShown();
+  return (
+    <div
+      className="min-h-0 flex-1 overflow-y-auto"
+      data-testid="page-scroll"
+      style={{ marginBottom: shown ? KEYBOARD_TOOLBAR_HEIGHT : undefined }}
+    >
+      {children}
     </div>
   );
+}
+
+function useWindowWidth(): number {
+  const [width, setWidth] = useState(() => window.innerWidth);
+  useEffect(() => {
+    const onResize = () => setWidth(window.innerWidth);
+    window.addEventListener("resize", onResize);
+    return () => window.removeEventListener("resize", onResize);
+  }, []);
+  return width;
 }

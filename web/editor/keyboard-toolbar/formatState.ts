@@ -1,0 +1,61 @@
+import { $isListItemNode } from "@lexical/list";
+import { $isHeadingNode, $isQuoteNode } from "@lexical/rich-text";
+import { $findMatchingParent } from "@lexical/utils";
+import { $getSelection, $isParagraphNode, $isRangeSelection, type LexicalNode } from "lexical";
+import { $getBlockAtNode } from "../blocks/blockQueries";
+import { $readSelectionFormat } from "../toolbar/selectionFormat";
+import type { FormatState } from "./toolbarStore";
+
+const LIST_TYPES = new Set(["bullet", "number", "check"]);
+
+/** Whether the block at a node can move in or out one level. */
+export function $indentMoves(node: LexicalNode): {
+  indentable: boolean;
+  canIndent: boolean;
+  canOutdent: boolean;
+} {
+  const item = $findMatchingParent(node, $isListItemNode);
+  if (item)
+    return {
+      indentable: true,
+      canIndent: item.getPreviousSibling() !== null,
+      canOutdent: $isListItemNode(item.getParent()?.getParent()),
+    };
+  const block = $getBlockAtNode(node);
+  if ($isParagraphNode(block) || $isHeadingNode(block) || $isQuoteNode(block))
+    return { indentable: true, canIndent: true, canOutdent: block.getIndent() > 0 };
+  return { indentable: false, canIndent: false, canOutdent: false };
+}
+
+/** The toolbar's view of the editor right now. */
+export function $formatState(flags: {
+  focused: boolean;
+  canUndo: boolean;
+  canRedo: boolean;
+}): FormatState {
+  const selection = $getSelection();
+  const format = $readSelectionFormat();
+  const inList = format?.blockType ? LIST_TYPES.has(format.blockType) : false;
+  return {
+    focused: flags.focused,
+    range: $isRangeSelection(selection) && !selection.isCollapsed(),
+    marks: format?.formats ?? {
+      bold: false,
+      italic: false,
+      underline: false,
+      strikethrough: false,
+      code: false,
+    },
+    blockType: format?.blockType ?? null,
+    inList,
+    ...($isRangeSelection(selection)
+      ? $indentMoves(selection.anchor.getNode())
+      : { indentable: false, canIndent: false, canOutdent: false }),
+    inTable: format?.inTable ?? false,
+    isLink: format?.isLink ?? false,
+    color: format?.color ?? "",
+    background: format?.background ?? "",
+    canUndo: flags.canUndo,
+    canRedo: flags.canRedo,
+  };
+}
