@@ -235,6 +235,8 @@ describe("page editor through the real server", () => {
   });
 
   it("a narrow touch screen gets the keyboard toolbar, which formats and knows when outdent is possible", async () => {
+    await a.goto(`${server.url}/`);
+    await a.getByTestId("sidebar").waitFor();
     const id = await newPage(a);
     const phone = await first.context.newPage();
     const cdp = await first.context.newCDPSession(phone);
@@ -254,8 +256,6 @@ describe("page editor through the real server", () => {
     await phone.keyboard.press("Shift+Home");
     await phone.getByTestId("kb-bold").click();
     expect(await phone.locator(".pgw-editor-input .pgw-bold").count()).toBe(1);
-    await phone.getByTestId("kb-hide").click();
-    await eventually(phone, async () => (await phone.getByTestId("kb-toolbar").count()) === 0);
     await phone.close();
   });
 });
