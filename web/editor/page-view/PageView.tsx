@@ -1,6 +1,21 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import {
+  useCallback,
+  useContext,
+  useEffect,
+  useRef,
+  useState,
+  type ReactNode,
+  type RefObject,
+} from "react";
+import { ShellContext } from "../../shell/app/shellContext";
+import { useNavigateToPage } from "../../shell/app/useNavigateToPage";
 import { perfMark } from "../../shell/startupMarks";
 import { trashRows } from "../../shell/trash/trashRows";
+import { canEdit } from "../../sync/room";
+import type { SharedPage } from "../../sync/sharedTree";
+import { clearCaptureFocus } from "../../inbox/focusRequests";
+import { KEYBOARD_TOOLBAR_HEIGHT } from "../../ui/feedback/keyboardToolbar";
+import { adjacentDailyNote } from "../../workspace/dailyNotes";
 import { isUuid } from "../../workspace/ids";
 import { trashedIds } from "../../workspace/tree";
 import { useWorkspace } from "../../workspace/workspaceContext";
@@ -9,7 +24,6 @@ import {
   KeyboardToolbarDock,
   useKeyboardToolbarEnabled,
 } from "../keyboard-toolbar/KeyboardToolbar";
-import { KEYBOARD_TOOLBAR_HEIGHT } from "../../ui/feedback/keyboardToolbar";
 import {
   createKeyboardToolbarStore,
   KeyboardToolbarContext,
@@ -17,24 +31,47 @@ import {
 } from "../keyboard-toolbar/toolbarStore";
 import type { PageEditorHandle } from "../page-editor/PageEditor";
 import type { EditorAppearance } from "../page-editor/editorLook";
+import { CompactTitle, compactSubtitle, compactTitleShown } from "./CompactTitle";
 import { GateMessage } from "./GateMessage";
+import { IconRow } from "./IconRow";
+import { PageCover } from "./PageCover";
+import { ancestorsOf, PageHeaderBar } from "./PageHeaderBar";
 import { usePageGateStatus, type GateDeps } from "./pageGate";
 import { PageTitleField } from "./PageTitleField";
 import { TrashBanner } from "./TrashBanner";
+import { useDocRole } from "./useDocRole";
+import { usePageFocusRequests } from "./usePageFocusRequests";
+import "./pageView.css";
 
-/** The screen of one page in a pane: banner, icon and title, and the editor once it can show. */
+/** Below this window width the header bar takes its phone form. */
+export const PHONE_HEADER_MAX = 640;
+
+function sharedText(shared: SharedPage | null, key: string): string | null {
+  const value = shared?.[key];
+  return typeof value === "string" && value !== "" ? value : null;
+}
+
+/** The screen of one page in a pane: header, banner, cover, icon and title, and the editor once it can show. */
 export function PageView({ pageId, active }: { pageId: string; active: boolean }) {
   const workspace = useWorkspace();
   const { service, status, pages } = workspace;
   const page = pages.find((entry) => entry.id === pageId) ?? null;
-  const inTrash = page !== null && trashedIds(pages).has(pageId);
+  const own = page !== null;
+  const shared = own ? null : (workspace.shared.find((entry) => entry.id === pageId) ?? null);
+  const role = useDocRole(workspace.live, pageId, own, shared?.role ?? null);
+  const readOnly = !own && !canEdit(role);
+  const inTrash = own && trashedIds(pages).has(pageId);
+  const live = own && !inTrash;
   const editorRef = useRef<PageEditorHandle | null>(null);
   const undoRef = useRef<(() => void) | null>(null);
   const titleRef = useRef<HTMLTextAreaElement | null>(null);
+  const scrollRef = useRef<HTMLDivElement | null>(null);
   const valid = isUuid(pageId);
   const width = useWindowWidth();
+  const phone = width < PHONE_HEADER_MAX;
   const keyboardToolbar = useKeyboardToolbarEnabled(width);
   const [store] = useState(createKeyboardToolbarStore);
+  const openPage = useNavigateToPage();
 
   const gateDeps: GateDeps = {
     open: useCallback((id: string) => service.open(id), [service]),
@@ -45,12 +82,13 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
     lastSyncedAt: status.lastSyncedAt,
   };
   const gate = usePageGateStatus(pageId, gateDeps);
+  usePageFocusRequests(pageId, titleRef, editorRef, gate === "ready");
+  const compactShown = useCompactTitle(scrollRef, titleRef, phone);
 
   const { notePageOpened } = workspace;
-  const own = page !== null;
   useEffect(() => {
-    if (active && own && !inTrash) notePageOpened(pageId);
-  }, [active, pageId, own, inTrash, notePageOpened]);
+    if (active && live) notePageOpened(pageId);
+  }, [active, pageId, live, notePageOpened]);
 
   if (!valid)
     return (
@@ -65,7 +103,8 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
     textDir: page?.textDir ?? "auto",
     toc: page?.toc ?? false,
   };
-  const locked = page?.locked ?? false;
+  const locked = (page?.locked ?? false) || readOnly;
+  const editable = live && !locked;
   const focusTitleEnd = () => {
     const field = titleRef.current;
     if (!field || locked) return;
@@ -73,11 +112,62 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
     field.setSelectionRange(field.value.length, field.value.length);
   };
   const readTitle = () => pages.find((entry) => entry.id === pageId)?.title ?? "";
+  const parent = page?.parentId
+    ? (pages.find((entry) => entry.id === page.parentId) ?? null)
+    : null;
+  const sectionName =
+    workspace.sections.find((section) => section.id === page?.sectionId)?.name ?? null;
+  const owner = sharedText(shared, "ownerName") ?? sharedText(shared, "ownerHandle");
+  const title = page?.title ?? sharedText(shared, "title") ?? "";
+  const scrollToTop = () =>
+    scrollRef.current?.scrollTo({
+      top: 0,
+      behavior: window.matchMedia?.("(prefers-reduced-motion: reduce)").matches ? "auto" : "smooth",
+    });
+  const dailyKey = page?.dailyDate ?? null;
+  const mediaUrl = (id: string) => workspace.transport.mediaUrl(id);
+  const cover = page?.cover && !inTrash ? page.cover : null;
 
-  const live = page !== null && !inTrash;
+  const header = phone ? (
+    <div data-testid="page-header" className="flex h-12 shrink-0 items-center gap-1 px-2">
+      <PhoneMenuButton />
+      <CompactTitle
+        shown={compactShown}
+        icon={page?.icon ?? null}
+        title={title}
+        subtitle={owner ? `Shared by ${owner}` : compactSubtitle(parent, sectionName)}
+        onScrollTop={scrollToTop}
+      />
+    </div>
+  ) : (
+    <PageHeaderBar
+      page={page}
+      ancestors={page ? ancestorsOf(pages, page) : []}
+      live={live}
+      daily={
+        dailyKey
+          ? {
+              previous: adjacentDailyNote(pages, dailyKey, -1),
+              next: adjacentDailyNote(pages, dailyKey, 1),
+            }
+          : null
+      }
+      actions={{
+        openPage,
+        toggleLock: () => workspace.setPageSettings(pageId, { locked: !page?.locked }),
+        setFavorite: (favorite) => workspace.setFavorite(pageId, favorite),
+        copyLink: () =>
+          navigator.clipboard.writeText(
+            `${window.location.origin}/p/${encodeURIComponent(pageId)}`,
+          ),
+      }}
+    />
+  );
+
   return (
     <KeyboardToolbarContext.Provider value={keyboardToolbar ? store : null}>
       <div className="flex h-full min-h-0 flex-1 flex-col">
+        {header}
         {page && inTrash && (
           <TrashBanner
             page={page}
@@ -86,29 +176,46 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
             onDeleteForever={() => workspace.deleteForever(pageId)}
           />
         )}
-        <PageScroll>
-          <div className="mx-auto w-full max-w-[768px] px-6 pt-8 md:px-12">
-            {page && (
+        <PageScroll scrollRef={scrollRef}>
+          {cover && (
+            <PageCover
+              cover={cover}
+              src={mediaUrl(cover.mediaId)}
+              phone={phone}
+              editable={!locked}
+              onSave={(offset) => workspace.setCover(pageId, { mediaId: cover.mediaId, offset })}
+              onRemove={() => workspace.setCover(pageId, null)}
+            />
+          )}
+          <div
+            className={`mx-auto w-full px-6 md:px-12 ${page?.fullWidth ? "md:px-24" : "max-w-[768px]"} ${cover ? "pt-6" : "pt-8"}`}
+          >
+            {page ? (
               <>
-                {page.icon && (
-                  <div className="flex h-[68px] items-end" data-testid="page-icon">
-                    <span className="text-[56px] leading-none">{page.icon}</span>
-                  </div>
-                )}
+                <IconRow
+                  icon={page.icon}
+                  iconImageSrc={page.iconImage ? mediaUrl(page.iconImage) : null}
+                  editable={editable}
+                  rtl={appearance.textDir === "rtl"}
+                  onPick={(emoji) => workspace.setIcon(pageId, emoji)}
+                />
                 <PageTitleField
                   title={page.title}
                   appearance={appearance}
                   locked={locked || inTrash}
                   inputRef={titleRef}
-                  onTitle={(title) => {
-                    workspace.renamePage(pageId, title);
+                  onTitle={(next) => {
+                    workspace.renamePage(pageId, next);
                     workspace.touchPage(pageId);
+                    clearCaptureFocus(pageId);
                   }}
                   onLeave={() => editorRef.current?.focusStart()}
                   onUndo={() => (workspace.undo.undoTitle(pageId) ? readTitle() : null)}
                   onRedo={() => (workspace.undo.redoTitle(pageId) ? readTitle() : null)}
                 />
               </>
+            ) : (
+              shared && <SharedPageTitle title={title} />
             )}
             {gate === "ready" ? (
               <PageEditorHost
@@ -118,7 +225,7 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
                 locked={locked || inTrash}
                 passive={!active}
                 onFocusTitle={focusTitleEnd}
-                onFormatState={keyboardToolbar && !locked ? store.setFormat : undefined}
+                onFormatState={keyboardToolbar && !readOnly ? store.setFormat : undefined}
                 editorRef={editorRef}
                 undoRef={undoRef}
               />
@@ -131,21 +238,40 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
           </div>
         </PageScroll>
         {keyboardToolbar && (
-          <KeyboardToolbarDock
-            store={store}
-            editorRef={editorRef}
-            enabled={active && live && !locked}
-          />
+          <KeyboardToolbarDock store={store} editorRef={editorRef} enabled={active && editable} />
         )}
       </div>
     </KeyboardToolbarContext.Provider>
   );
 }
 
-function PageScroll({ children }: { children: React.ReactNode }) {
+function PhoneMenuButton() {
+  const MenuButton = useContext(ShellContext)?.MenuButton;
+  return MenuButton ? <MenuButton /> : null;
+}
+
+function SharedPageTitle({ title }: { title: string }) {
+  return (
+    <h1
+      data-testid="page-title-input"
+      className="text-[36px] font-bold leading-tight text-foreground"
+    >
+      {title || "Untitled"}
+    </h1>
+  );
+}
+
+function PageScroll({
+  scrollRef,
+  children,
+}: {
+  scrollRef: RefObject<HTMLDivElement | null>;
+  children: ReactNode;
+}) {
   const shown = useToolbarShown();
   return (
     <div
+      ref={scrollRef}
       className="min-h-0 flex-1 overflow-y-auto"
       data-testid="page-scroll"
       style={{ marginBottom: shown ? KEYBOARD_TOOLBAR_HEIGHT : undefined }}
@@ -153,6 +279,37 @@ function PageScroll({ children }: { children: React.ReactNode }) {
       {children}
     </div>
   );
+}
+
+/** Whether the title has scrolled under the bar; read once per frame while scrolling. */
+function useCompactTitle(
+  scrollRef: RefObject<HTMLDivElement | null>,
+  titleRef: RefObject<HTMLTextAreaElement | null>,
+  enabled: boolean,
+): boolean {
+  const [shown, setShown] = useState(false);
+  useEffect(() => {
+    const container = scrollRef.current;
+    if (!enabled || !container) return;
+    let frame = 0;
+    const read = () => {
+      frame = 0;
+      const title = titleRef.current;
+      if (!title) return setShown(false);
+      const top = container.getBoundingClientRect().top;
+      setShown(compactTitleShown(title.getBoundingClientRect().bottom, top));
+    };
+    const onScroll = () => {
+      if (frame === 0) frame = requestAnimationFrame(read);
+    };
+    container.addEventListener("scroll", onScroll, { passive: true });
+    read();
+    return () => {
+      container.removeEventListener("scroll", onScroll);
+      if (frame !== 0) cancelAnimationFrame(frame);
+    };
+  }, [scrollRef, titleRef, enabled]);
+  return shown;
 }
 
 function useWindowWidth(): number {

@@ -1,0 +1,53 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { describe, expect, it, vi } from "vitest";
+import { readPages } from "../../workspace/pages";
+import { workspaceWith } from "../../workspace/testWorkspace";
+import { ancestorsOf, LINK_COPIED_MS, PageHeaderBar } from "./PageHeaderBar";
+
+const entry = (parentId: string | null, title: string) => ({
+  parentId,
+  sortKey: "a0",
+  title,
+  createdAt: "2026-12-01T00:00:00.000Z",
+});
+
+describe("page header bar", () => {
+  it("lists ancestors outermost first and stops at a loop in the tree", () => {
+    const pages = readPages(
+      workspaceWith({
+        top: entry(null, "Work"),
+        mid: entry("top", "Plans"),
+        leaf: entry("mid", "Q1"),
+      }),
+    );
+    const leaf = pages.find((page) => page.id === "leaf")!;
+    expect(ancestorsOf(pages, leaf).map((page) => page.title)).toEqual(["Work", "Plans"]);
+    const looped = readPages(workspaceWith({ a: entry("b", "A"), b: entry("a", "B") }));
+    expect(
+      ancestorsOf(
+        looped,
+        looped.find((page) => page.id === "a")!,
+      ).map((p) => p.id),
+    ).toEqual(["b"]);
+  });
+
+  it("shows Link copied for a moment after a copy, and nothing when the copy failed", async () => {
+    vi.useFakeTimers();
+    const pages = readPages(workspaceWith({ top: entry(null, "Work") }));
+    const copyLink = vi
+      .fn()
+      .mockRejectedValueOnce(new Error("denied"))
+      .mockResolvedValue(undefined);
+    const actions = { openPage: vi.fn(), toggleLock: vi.fn(), setFavorite: vi.fn(), copyLink };
+    render(<PageHeaderBar page={pages[0]!} ancestors={[]} live daily={null} actions={actions} />);
+    await act(async () => fireEvent.click(screen.getByTestId("page-copy-link")));
+    expect(screen.queryByTestId("page-link-copied")).toBeNull();
+    await act(async () => fireEvent.click(screen.getByTestId("page-copy-link")));
+    expect(screen.getByTestId("page-link-copied").getAttribute("aria-label")).toBe("Link copied");
+    act(() => vi.advanceTimersByTime(LINK_COPIED_MS));
+    expect(screen.getByTestId("page-copy-link")).toBeTruthy();
+    fireEvent.click(screen.getByTestId("page-favorite"));
+    expect(actions.setFavorite).toHaveBeenCalledWith(true);
+    vi.useRealTimers();
+  });
+});

@@ -1,0 +1,193 @@
+import { Check, ChevronLeft, ChevronRight, Link as LinkIcon, Lock, Star } from "lucide-react";
+import { useContext, useEffect, useState, type ReactNode } from "react";
+import { ShellContext } from "../../shell/app/shellContext";
+import { Icon } from "../../ui/kit/Icon";
+import { IconSwap } from "../../ui/motion/IconSwap";
+import type { PageEntry } from "../../workspace/pages";
+import { lastEdited, longTime, relativeTime } from "../../workspace/timeLabels";
+
+/** How often "Edited" reads the clock again. */
+export const EDITED_REFRESH_MS = 30_000;
+/** How long the copy-link button shows its check mark. */
+export const LINK_COPIED_MS = 1500;
+
+/** The ancestors of a page, outermost first. */
+export function ancestorsOf(pages: readonly PageEntry[], page: PageEntry): PageEntry[] {
+  const byId = new Map(pages.map((entry) => [entry.id, entry]));
+  const chain: PageEntry[] = [];
+  const seen = new Set([page.id]);
+  for (let id = page.parentId; id !== null && !seen.has(id);) {
+    const parent = byId.get(id);
+    if (!parent) break;
+    seen.add(id);
+    chain.unshift(parent);
+    id = parent.parentId;
+  }
+  return chain;
+}
+
+function useNow(intervalMs: number): Date {
+  const [now, setNow] = useState(() => new Date());
+  useEffect(() => {
+    const timer = setInterval(() => setNow(new Date()), intervalMs);
+    return () => clearInterval(timer);
+  }, [intervalMs]);
+  return now;
+}
+
+function BarButton({
+  label,
+  testId,
+  disabled,
+  onClick,
+  children,
+}: {
+  label: string;
+  testId: string;
+  disabled?: boolean;
+  onClick: () => void;
+  children: ReactNode;
+}) {
+  return (
+    <button
+      type="button"
+      aria-label={label}
+      title={label}
+      data-testid={testId}
+      disabled={disabled}
+      className="flex h-8 min-w-8 items-center justify-center gap-1 rounded-md px-1.5 text-sm text-muted-foreground hover:bg-accent disabled:opacity-40 disabled:hover:bg-transparent"
+      onClick={onClick}
+    >
+      {children}
+    </button>
+  );
+}
+
+/** What the header bar does for a page; each action is the workspace's. */
+export interface HeaderActions {
+  openPage: (pageId: string) => void;
+  toggleLock: () => void;
+  setFavorite: (favorite: boolean) => void;
+  copyLink: () => Promise<void>;
+}
+
+/** The 48 px bar over a page: breadcrumbs, daily navigation, last edit, lock, link and favorite. */
+export function PageHeaderBar({
+  page,
+  ancestors,
+  live,
+  daily,
+  actions,
+}: {
+  page: PageEntry | null;
+  ancestors: readonly PageEntry[];
+  live: boolean;
+  daily: { previous: string | null; next: string | null } | null;
+  actions: HeaderActions;
+}) {
+  const shell = useContext(ShellContext);
+  const MenuButton = shell?.MenuButton;
+  return (
+    <div data-testid="page-header" className="flex h-12 shrink-0 items-center gap-1 px-2">
+      {MenuButton && <MenuButton />}
+      <nav aria-label="Breadcrumbs" className="flex min-w-0 flex-1 items-center gap-1 text-sm">
+        {ancestors.map((entry) => (
+          <span key={entry.id} className="flex min-w-0 items-center gap-1">
+            <button
+              type="button"
+              className="truncate rounded px-1 text-muted-foreground hover:bg-accent"
+              onClick={() => actions.openPage(entry.id)}
+            >
+              {entry.title || "Untitled"}
+            </button>
+            <span className="text-muted-foreground/60">/</span>
+          </span>
+        ))}
+        {page && <span className="truncate px-1">{page.title || "Untitled"}</span>}
+      </nav>
+      {page && live && <PageActions page={page} daily={daily} actions={actions} />}
+    </div>
+  );
+}
+
+function PageActions({
+  page,
+  daily,
+  actions,
+}: {
+  page: PageEntry;
+  daily: { previous: string | null; next: string | null } | null;
+  actions: HeaderActions;
+}) {
+  const now = useNow(EDITED_REFRESH_MS);
+  const [copied, setCopied] = useState(false);
+  useEffect(() => {
+    if (!copied) return;
+    const timer = setTimeout(() => setCopied(false), LINK_COPIED_MS);
+    return () => clearTimeout(timer);
+  }, [copied]);
+  const edited = lastEdited(page);
+  return (
+    <div className="flex shrink-0 items-center gap-0.5">
+      {daily && (
+        <div data-testid="daily-nav" className="flex items-center">
+          <BarButton
+            label="Previous daily note"
+            testId="daily-previous"
+            disabled={daily.previous === null}
+            onClick={() => daily.previous && actions.openPage(daily.previous)}
+          >
+            <Icon as={ChevronLeft} size={16} />
+          </BarButton>
+          <BarButton
+            label="Next daily note"
+            testId="daily-next"
+            disabled={daily.next === null}
+            onClick={() => daily.next && actions.openPage(daily.next)}
+          >
+            <Icon as={ChevronRight} size={16} />
+          </BarButton>
+        </div>
+      )}
+      {edited && (
+        <span
+          data-testid="page-edited"
+          title={`Last edited ${longTime(edited, now)}`}
+          className="px-1.5 text-sm text-muted-foreground"
+        >
+          Edited {relativeTime(edited, now)}
+        </span>
+      )}
+      {page.locked && (
+        <BarButton label="Page is locked. Unlock" testId="page-locked" onClick={actions.toggleLock}>
+          <Icon as={Lock} size={14} />
+          Locked
+        </BarButton>
+      )}
+      <BarButton
+        label={copied ? "Link copied" : "Copy link"}
+        testId={copied ? "page-link-copied" : "page-copy-link"}
+        onClick={() =>
+          void actions.copyLink().then(
+            () => setCopied(true),
+            () => undefined,
+          )
+        }
+      >
+        <IconSwap
+          showSecond={copied}
+          size={16}
+          first={<Icon as={LinkIcon} size={16} />}
+          second={<Icon as={Check} size={16} />}
+        />
+      </BarButton>
+      <BarButton
+        label={page.favorite ? "Remove from Favorites" : "Add to Favorites"}
+        testId="page-favorite"
+        onClick={() => actions.setFavorite(!page.favorite)}
+      >
+        <Icon as={Star} size={16} className={page.favorite ? "fill-current text-amber-500" : ""} />
+      </BarButton>
+    </div>
+  );
+}

@@ -1,0 +1,38 @@
+// @vitest-environment node
+import { describe, expect, it, vi } from "vitest";
+import { retryUntil } from "./focusRetry";
+
+describe("retryUntil", () => {
+  it("stops trying once the attempt succeeds", () => {
+    vi.useFakeTimers();
+    const attempt = vi
+      .fn()
+      .mockReturnValueOnce(false)
+      .mockReturnValueOnce(false)
+      .mockReturnValue(true);
+    const onDone = vi.fn();
+    retryUntil(attempt, { everyMs: 50, onDone });
+    vi.advanceTimersByTime(1000);
+    expect(attempt).toHaveBeenCalledTimes(3);
+    expect(onDone).toHaveBeenCalledWith(true);
+    vi.useRealTimers();
+  });
+
+  it("gives up after its time and reports failure; a cancel stops it silently", () => {
+    vi.useFakeTimers();
+    const attempt = vi.fn(() => false);
+    const onDone = vi.fn();
+    retryUntil(attempt, { everyMs: 60, forMs: 3000, onDone });
+    vi.advanceTimersByTime(5000);
+    expect(attempt).toHaveBeenCalledTimes(51);
+    expect(onDone).toHaveBeenCalledWith(false);
+
+    const cancelled = vi.fn(() => false);
+    const cancel = retryUntil(cancelled, { everyMs: 50, onDone });
+    cancel();
+    vi.advanceTimersByTime(5000);
+    expect(cancelled).toHaveBeenCalledTimes(1);
+    expect(onDone).toHaveBeenCalledTimes(1);
+    vi.useRealTimers();
+  });
+});
