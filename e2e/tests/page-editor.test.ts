@@ -116,8 +116,6 @@ describe("page editor through the real server", () => {
       for (const key of keys) {
         if (key.startsWith("type:")) await a.keyboard.type(key.slice(5));
         else await a.keyboard.press(key);
-        // The editor reads a moved caret from the next selection change, not from the key.
-        await a.waitForTimeout(30);
       }
       expect(await blocksOf(a)).toEqual(expected);
     }
@@ -165,8 +163,6 @@ describe("page editor through the real server", () => {
     await newPage(a);
     await editor(a).click();
     await a.keyboard.type("Make this bold");
-    // Selecting within milliseconds of the last keystroke can race the editor's own update.
-    await a.waitForTimeout(100);
     await a.keyboard.press("Shift+Home");
     await a.getByTestId("selection-toolbar").waitFor();
     await a.getByTestId("toolbar-bold").click();
@@ -214,21 +210,15 @@ describe("page editor through the real server", () => {
       await a.keyboard.press("Enter");
     }
     await a.keyboard.type("four");
-    // Selecting within milliseconds of the last keystroke can race the editor's own update.
-    await a.waitForTimeout(100);
     await a.keyboard.press("ArrowUp");
-    await a.waitForTimeout(30);
     await a.keyboard.press("Escape");
     const selected = () => a.locator(".pgw-editor-input .pgw-block-selected").allTextContents();
-    // Keys pressed within a millisecond of Escape can race the editor's selection update.
-    await a.waitForTimeout(30);
     await a.keyboard.press("Shift+ArrowDown");
     expect(await selected()).toEqual(["three", "four"]);
     await a.keyboard.press("Backspace");
     expect(await blocksOf(a)).toEqual(["p:one", "p:two"]);
 
     await a.keyboard.press("Escape");
-    await a.waitForTimeout(30);
     await a.keyboard.press("Shift+ArrowUp");
     expect(await selected()).toEqual(["one", "two"]);
     await a.keyboard.press("Delete");

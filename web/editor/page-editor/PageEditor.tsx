@@ -27,6 +27,7 @@ import type { DerivedText } from "../page-doc/derivedText";
 import type { DocBridge } from "../bridge/docBridge";
 import { BlockBehaviorsPlugin } from "../plugins/BlockBehaviorsPlugin";
 import { BlockSelectionPlugin } from "../plugins/BlockSelectionPlugin";
+import { CaretBeforeKeysPlugin } from "../plugins/CaretBeforeKeysPlugin";
 import { DocBridgePlugin } from "../plugins/DocBridgePlugin";
 import { EditableSwitchPlugin } from "../plugins/EditableSwitchPlugin";
 import { EditorShortcutsPlugin } from "../plugins/EditorShortcutsPlugin";
@@ -206,6 +207,7 @@ export function PageEditor(props: PageEditorProps) {
         )}
         <EditorBody placeholder={placeholder} />
       </div>
+      <CaretBeforeKeysPlugin />
       <TablePlugin hasTabHandler={false} />
       <TableIntegrityPlugin />
       <ListPlugin />
