@@ -9,6 +9,7 @@ import { buildWorkspaceSession, SessionAbandoned, type WorkspaceSession } from "
 import type { SessionEnv } from "./sessionServices";
 import { registerSessionWiring } from "./sessionWiring";
 import { clearLocalUserData } from "./store/clearLocalUserData";
+import { editorServerOf } from "./editorServer";
 import { WorkspaceContext, type WorkspaceContextValue } from "./workspaceContext";
 import { createWorkspaceOperations, type OperationsEnv } from "./workspaceOperations";
 import { createWorkspaceView } from "./workspaceView";
@@ -166,6 +167,8 @@ function ReadyWorkspace({
     [session, view],
   );
 
+  const editorServer = useMemo(() => editorServerOf(session.transport), [session]);
+
   const value = useMemo<WorkspaceContextValue>(
     () => ({
       ...operations,
@@ -190,8 +193,9 @@ function ReadyWorkspace({
       recents,
       shared,
       sharedSections: session.sharedPages.sections(),
+      editorServer,
     }),
-    [operations, session, email, lists, status, recents, shared],
+    [operations, session, email, lists, status, recents, shared, editorServer],
   );
   return <WorkspaceContext.Provider value={value}>{children}</WorkspaceContext.Provider>;
 }

@@ -2,6 +2,7 @@ import { createContext, useContext } from "react";
 import type { SharedSection } from "../sync/sharedPages";
 import type { SharedPage } from "../sync/sharedTree";
 import type { SyncStatus } from "../sync/syncStatus";
+import type { EditorServer } from "./editorServer";
 import type { WorkspaceSession } from "./session";
 import type { WorkspaceOperations } from "./workspaceOperations";
 import type { WorkspaceView } from "./workspaceView";
@@ -19,6 +20,7 @@ export type WorkspaceContextValue = Omit<
     recents: readonly string[];
     shared: readonly SharedPage[];
     sharedSections: readonly SharedSection[];
+    editorServer: EditorServer;
   };
 
 /** The workspace context; null outside a `WorkspaceProvider`. */

@@ -37,6 +37,11 @@ function fakeServices(doc: Y.Doc) {
     onEdited: () => {},
     openPage: () => {},
     mark: () => {},
+    loadLinkPreview: async () => {
+      throw new Error("offline");
+    },
+    importImage: async () => ({ ok: false }),
+    showMessage: () => {},
   };
   return { services, log };
 }

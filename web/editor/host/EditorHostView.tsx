@@ -1,10 +1,20 @@
-import { useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type RefObject,
+} from "react";
 import * as Y from "yjs";
 import { fromBase64, toBase64 } from "../../sync/base64";
 import { realTimers, type Timers } from "../../sync/timers";
 import { DOM_ORIGIN } from "../page-doc/attachSharedDoc";
 import { PageEditor, type PageEditorHandle } from "../page-editor/PageEditor";
 import type { EditorAppearance } from "../page-editor/editorLook";
+import type { LinkMetadata } from "../link-previews/metadataCache";
+import type { ImageImportResult } from "../paste/replacePastedImage";
 import { createHandleProxy } from "./handleProxy";
 import type { FormatState } from "../keyboard-toolbar/toolbarStore";
 import {
@@ -27,6 +37,14 @@ export interface EditorHostServices {
   onEdited(pageId: string): void;
   openPage(pageId: string): void;
   mark(name: "editor-mount" | "editor-ready" | "editor-content"): void;
+  /** Card metadata of a pasted link. */
+  loadLinkPreview(url: string): Promise<LinkMetadata>;
+  /** Fetches a pasted image link into the page's media. */
+  importImage(pageId: string, url: string): Promise<ImageImportResult>;
+  /** The server address embedded players load through. */
+  embedOrigin?: string;
+  /** Shows the editor's short messages to the user. */
+  showMessage(text: string): void;
   timers?: Pick<Timers, "setTimeout" | "clearTimeout">;
 }
 
@@ -162,6 +180,11 @@ export function EditorHostView(props: EditorHostViewProps) {
     [],
   );
 
+  const importImage = useCallback(
+    (url: string) => services.importImage(pageId, url),
+    [services, pageId],
+  );
+
   return (
     <div
       className="relative h-full w-full"
@@ -201,6 +224,10 @@ export function EditorHostView(props: EditorHostViewProps) {
         }}
         onDerived={(plainText, markdown) => services.setDerived(pageId, { plainText, markdown })}
         onOpenPage={async (id) => services.openPage(id)}
+        onLoadLinkPreview={services.loadLinkPreview}
+        embedOrigin={services.embedOrigin}
+        onImportImage={importImage}
+        onMessage={services.showMessage}
       />
     </div>
   );

@@ -6,7 +6,10 @@ import { useColorScheme } from "../../ui/theme/colorScheme";
 import { colorwayTokens } from "../../ui/theme/colorway";
 import { useColorway } from "../../ui/theme/colorwayPreference";
 import { notePageInteraction } from "../../workspace/pageInteraction";
+import { useFeedback } from "../../ui/feedback/FeedbackProvider";
 import { useWorkspace } from "../../workspace/workspaceContext";
+import { parseLinkMetadata } from "../link-previews/parseLinkMetadata";
+import { importPastedImage } from "../paste/importPastedImage";
 import type { PageEditorHandle } from "../page-editor/PageEditor";
 import type { EditorAppearance } from "../page-editor/editorLook";
 import { EditorHostView, type EditorHostServices } from "./EditorHostView";
@@ -31,7 +34,8 @@ export interface PageEditorHostProps {
 /** The page editor of one page, wired to the running workspace. */
 export function PageEditorHost(props: PageEditorHostProps) {
   const workspace = useWorkspace();
-  const { service, touchPage, pages } = workspace;
+  const { service, touchPage, pages, editorServer } = workspace;
+  const { toast } = useFeedback();
   const dark = useColorScheme() === "dark";
   const colorway = useColorway();
   const palette = useMemo(() => colorwayTokens(colorway, dark).editor, [colorway, dark]);
@@ -46,8 +50,13 @@ export function PageEditorHost(props: PageEditorHostProps) {
       },
       openPage: (id) => navigate(`/p/${id}`),
       mark: perfMark,
+      loadLinkPreview: async (url) => parseLinkMetadata(await editorServer.linkPreview(url), url),
+      importImage: (pageId, url) =>
+        importPastedImage((body) => editorServer.importMediaUrl(body), pageId, url),
+      embedOrigin: editorServer.baseUrl,
+      showMessage: (text) => toast(text),
     }),
-    [service, touchPage],
+    [service, touchPage, editorServer, toast],
   );
   const pageTitles = useMemo(
     () => JSON.stringify(Object.fromEntries(pages.map((page) => [page.id, page.title]))),
