@@ -16,9 +16,18 @@ import { ChevronDown, Code, Link } from "lucide-react";
 import { useEffect, useLayoutEffect, useReducer, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { BLOCK_TYPES } from "../blocks/blockTypes";
-import { bgVar, colorLabel, colorVar, TEXT_COLORS, type TextColor } from "../nodes/textStyles";
+import type { MenuEntry } from "../../ui/kit/actionMenuItems";
+import { $getSelectedBlock } from "../blocks/blockQueries";
+import {
+  $setBlockDirection,
+  directionIcon,
+  directionItems,
+  type BlockDirection,
+} from "./blockDirection";
+import { colorMenuItems, type ColorMenuItem } from "./colorMenuItems";
 import { setLastHighlight } from "./highlightMemory";
 import { normalizeUrl } from "./normalizeUrl";
+import { isMod, MOD_LABEL } from "./platform";
 import {
   $applyLink,
   $readSelectionFormat,
@@ -32,18 +41,6 @@ import "./floatingToolbar.css";
 
 /** Opens the link input for the selection, a bare caret included. */
 export const OPEN_LINK_INPUT_COMMAND = createCommand<void>("OPEN_LINK_INPUT_COMMAND");
-
-/** Whether the platform's shortcut key is Command. */
-export const IS_APPLE = /Mac|iPhone|iPad|iPod/.test(
-  typeof navigator === "undefined" ? "" : navigator.platform,
-);
-/** How the shortcut key is written in hints. */
-export const MOD_LABEL = IS_APPLE ? "⌘" : "Ctrl+";
-
-/** Whether the platform's shortcut key is held. */
-export function isMod(event: KeyboardEvent): boolean {
-  return IS_APPLE ? event.metaKey : event.ctrlKey;
-}
 
 const MARKS: { mark: TextFormatType; label: string; key: string; glyph: ReactNode }[] = [
   { mark: "bold", label: "Bold", key: "B", glyph: <b>B</b> },
@@ -162,9 +159,11 @@ function LinkForm({
 export function FloatingToolbarPlugin({
   anchorElem,
   keyboardToolbar = false,
+  showTextDirection = false,
 }: {
   anchorElem: HTMLElement;
   keyboardToolbar?: boolean;
+  showTextDirection?: boolean;
 }) {
   const [editor] = useLexicalComposerContext();
   const [view, dispatch] = useReducer(nextToolbarView, HIDDEN);
@@ -277,15 +276,6 @@ export function FloatingToolbarPlugin({
   };
   const currentLabel =
     BLOCK_TYPES.find((entry) => entry.type === format.blockType)?.label ?? "Text";
-  const chooseColor = (property: "color" | "background-color", name: TextColor | null) =>
-    run(() => {
-      $setSelectionStyle(
-        property,
-        name === null ? null : property === "color" ? colorVar(name) : bgVar(name),
-      );
-      if (property === "background-color" && name !== null) setLastHighlight(name);
-    });
-
   return createPortal(
     <ToolbarFrame rect={format.rect}>
       <div
@@ -367,6 +357,18 @@ export function FloatingToolbarPlugin({
           </span>
           <ChevronDown size={14} />
         </button>
+        {showTextDirection && (
+          <button
+            type="button"
+            title="Text direction"
+            aria-label="Text direction"
+            data-testid="toolbar-direction"
+            onClick={() => dispatch({ type: "toggleMenu", menu: "dir" })}
+          >
+            <DirectionGlyph direction={format.direction} />
+            <ChevronDown size={14} />
+          </button>
+        )}
       </div>
       {view.menu === "turn" && (
         <div className="pgw-menu" role="menu" aria-label="Turn into" data-testid="turn-into-menu">
@@ -387,39 +389,30 @@ export function FloatingToolbarPlugin({
       )}
       {view.menu === "color" && (
         <div className="pgw-menu" role="menu" aria-label="Color" data-testid="color-menu">
-          <div className="pgw-menu-heading">Text color</div>
-          <ColorItem
-            id="c-default"
-            label="Default"
-            checked={format.color === ""}
-            onChoose={() => chooseColor("color", null)}
-          />
-          {TEXT_COLORS.map((name) => (
-            <ColorItem
-              key={name}
-              id={`c-${name}`}
-              label={colorLabel(name)}
-              swatch={{ color: colorVar(name) }}
-              checked={format.color === colorVar(name)}
-              onChoose={() => chooseColor("color", name)}
-            />
+          {colorMenuItems(format, (property, value, name) =>
+            run(() => {
+              $setSelectionStyle(property, value);
+              if (property === "background-color" && name !== null) setLastHighlight(name);
+            }),
+          ).map((item) => (
+            <MenuRow key={item.id} item={item} testId={`color-${item.id}`} />
           ))}
-          <div className="pgw-menu-heading">Background</div>
-          <ColorItem
-            id="b-default"
-            label="Default background"
-            checked={format.background === ""}
-            onChoose={() => chooseColor("background-color", null)}
-          />
-          {TEXT_COLORS.map((name) => (
-            <ColorItem
-              key={name}
-              id={`b-${name}`}
-              label={`${colorLabel(name)} background`}
-              swatch={{ background: bgVar(name) }}
-              checked={format.background === bgVar(name)}
-              onChoose={() => chooseColor("background-color", name)}
-            />
+        </div>
+      )}
+      {view.menu === "dir" && (
+        <div
+          className="pgw-menu"
+          role="menu"
+          aria-label="Text direction"
+          data-testid="direction-menu"
+        >
+          {directionItems(format.direction, (direction) =>
+            run(() => {
+              const block = $getSelectedBlock();
+              if (block) $setBlockDirection(block, direction);
+            }),
+          ).map((item) => (
+            <MenuRow key={item.id} item={item} testId={item.id} />
           ))}
         </div>
       )}
@@ -428,32 +421,33 @@ export function FloatingToolbarPlugin({
   );
 }
 
-function ColorItem({
-  id,
-  label,
-  swatch,
-  checked,
-  onChoose,
-}: {
-  id: string;
-  label: string;
-  swatch?: { color?: string; background?: string };
-  checked: boolean;
-  onChoose: () => void;
-}) {
+function MenuRow({ item, testId }: { item: MenuEntry | ColorMenuItem; testId: string }) {
+  if (item.kind === "heading") return <div className="pgw-menu-heading">{item.label}</div>;
+  if (item.kind !== undefined && item.kind !== "item") return null;
+  const swatch = "swatch" in item ? item.swatch : undefined;
+  const Glyph = item.icon;
   return (
     <button
       type="button"
       role="menuitemradio"
-      aria-checked={checked}
-      data-testid={`color-${id}`}
+      aria-checked={item.checked ?? false}
+      data-testid={testId}
       onMouseDown={(event) => event.preventDefault()}
-      onClick={onChoose}
+      onClick={item.onSelect}
     >
-      <span className="pgw-swatch" style={swatch}>
-        A
-      </span>
-      {label}
+      {Glyph ? (
+        <Glyph size={15} aria-hidden />
+      ) : (
+        <span className="pgw-swatch" style={swatch}>
+          A
+        </span>
+      )}
+      {item.label}
     </button>
   );
+}
+
+function DirectionGlyph({ direction }: { direction: BlockDirection }) {
+  const Glyph = directionIcon(direction);
+  return <Glyph size={15} aria-hidden />;
 }

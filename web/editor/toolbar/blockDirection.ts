@@ -1,0 +1,58 @@
+import { $isElementNode, type LexicalNode } from "lexical";
+import { Pilcrow, PilcrowLeft, PilcrowRight, type LucideIcon } from "lucide-react";
+import type { MenuEntry } from "../../ui/kit/actionMenuItems";
+
+/** A block's writing direction; "auto" follows its text. */
+export type BlockDirection = "auto" | "ltr" | "rtl";
+
+const DIRECTIONS: readonly {
+  direction: BlockDirection;
+  label: string;
+  short: string;
+  icon: LucideIcon;
+}[] = [
+  { direction: "auto", label: "Auto direction", short: "Auto", icon: Pilcrow },
+  { direction: "ltr", label: "Left to right", short: "LTR", icon: PilcrowRight },
+  { direction: "rtl", label: "Right to left", short: "RTL", icon: PilcrowLeft },
+];
+
+const entryOf = (direction: BlockDirection) =>
+  DIRECTIONS.find((entry) => entry.direction === direction) ?? DIRECTIONS[0]!;
+
+/** The icon of a direction. */
+export function directionIcon(direction: BlockDirection): LucideIcon {
+  return entryOf(direction).icon;
+}
+
+/** The short label of a direction: "Auto", "LTR" or "RTL". */
+export function directionLabel(direction: BlockDirection): string {
+  return entryOf(direction).short;
+}
+
+/** The block's stored direction; "auto" when it has none or is not an element. */
+export function $getBlockDirection(node: LexicalNode | null): BlockDirection {
+  if (!$isElementNode(node)) return "auto";
+  const direction = node.getDirection();
+  return direction === "ltr" || direction === "rtl" ? direction : "auto";
+}
+
+/** Sets the block's direction; "auto" stores none, and an unchanged direction writes nothing. */
+export function $setBlockDirection(node: LexicalNode, direction: BlockDirection): void {
+  if (!$isElementNode(node) || $getBlockDirection(node) === direction) return;
+  node.setDirection(direction === "auto" ? null : direction);
+}
+
+/** The three direction choices, the current one checked. */
+export function directionItems(
+  current: BlockDirection,
+  choose: (direction: BlockDirection) => void,
+  idPrefix = "dir",
+): MenuEntry[] {
+  return DIRECTIONS.map(({ direction, label, icon }) => ({
+    id: `${idPrefix}-${direction}`,
+    label,
+    icon,
+    checked: direction === current,
+    onSelect: () => choose(direction),
+  }));
+}
