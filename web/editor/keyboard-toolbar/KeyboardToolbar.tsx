@@ -1,5 +1,9 @@
 import {
+  ArrowDown,
+  ArrowUp,
+  Baseline,
   Bold,
+  ChevronLeft,
   Code,
   IndentDecrease,
   IndentIncrease,
@@ -15,7 +19,11 @@ import {
 import { useEffect, useState, type ReactNode } from "react";
 import { KEYBOARD_TOOLBAR_HEIGHT } from "../../ui/feedback/keyboardToolbar";
 import { useKeyboardFrame } from "../../ui/feedback/keyboardFrame";
+import { useColorScheme } from "../../ui/theme/colorScheme";
+import { BLOCK_TYPES, type BlockType } from "../blocks/blockTypes";
+import { bgVar, colorLabel, colorVar, TEXT_COLOR_SWATCHES, TEXT_COLORS } from "../nodes/textStyles";
 import type { PageEditorHandle } from "../page-editor/PageEditor";
+import { BLOCK_ICONS } from "../toolbar/blockIcons";
 import type { ToolbarCommand } from "./toolbarCommands";
 import { useToolbarFormat, type FormatState, type KeyboardToolbarStore } from "./toolbarStore";
 
@@ -65,7 +73,17 @@ function Button({
 
 const Divider = () => <span className="mx-1 h-6 w-px shrink-0 bg-border" />;
 
-/** The formatting bar above the on-screen keyboard. */
+type BarView = "main" | "turn" | "color";
+
+const MARKS: { mark: keyof FormatState["marks"]; label: string; icon: ReactNode }[] = [
+  { mark: "bold", label: "Bold", icon: <Bold size={20} /> },
+  { mark: "italic", label: "Italic", icon: <Italic size={20} /> },
+  { mark: "underline", label: "Underline", icon: <Underline size={20} /> },
+  { mark: "strikethrough", label: "Strikethrough", icon: <Strikethrough size={20} /> },
+  { mark: "code", label: "Inline code", icon: <Code size={20} /> },
+];
+
+/** The formatting bar above the on-screen keyboard: the main buttons, or its turn or colour choices. */
 export function KeyboardToolbar({
   format,
   run,
@@ -75,13 +93,12 @@ export function KeyboardToolbar({
   run: (command: ToolbarCommand) => void;
   hideKeyboard: () => void;
 }) {
-  const marks: { mark: keyof FormatState["marks"]; label: string; icon: ReactNode }[] = [
-    { mark: "bold", label: "Bold", icon: <Bold size={18} /> },
-    { mark: "italic", label: "Italic", icon: <Italic size={18} /> },
-    { mark: "underline", label: "Underline", icon: <Underline size={18} /> },
-    { mark: "strikethrough", label: "Strikethrough", icon: <Strikethrough size={18} /> },
-    { mark: "code", label: "Inline code", icon: <Code size={18} /> },
-  ];
+  const [view, setView] = useState<BarView>("main");
+  if (!format.focused && view !== "main") setView("main");
+  const choose = (command: ToolbarCommand) => {
+    run(command);
+    setView("main");
+  };
   return (
     <div
       role="toolbar"
@@ -90,74 +107,231 @@ export function KeyboardToolbar({
       className="flex items-center border-t border-border bg-background"
       style={{ height: KEYBOARD_TOOLBAR_HEIGHT }}
     >
-      <div className="flex min-w-0 flex-1 items-center overflow-x-auto">
-        {!format.inTable && (
+      {/* Keyed by the view so a new view starts scrolled to its first button. */}
+      <div key={view} className="flex min-w-0 flex-1 items-center overflow-x-auto">
+        {view === "main" && <MainButtons format={format} run={run} openView={setView} />}
+        {view !== "main" && (
           <>
-            <Button id="slash" label="Insert block" onPress={() => run({ type: "slash" })}>
-              <Slash size={18} />
+            <Button id="back" label="Back" onPress={() => setView("main")}>
+              <ChevronLeft size={20} />
             </Button>
             <Divider />
           </>
         )}
-        {format.indentable && (
-          <>
-            <Button
-              id="outdent"
-              label="Outdent"
-              disabled={!format.canOutdent}
-              onPress={() => run({ type: "outdent" })}
-            >
-              <IndentDecrease size={18} />
-            </Button>
-            <Button
-              id="indent"
-              label="Indent"
-              disabled={!format.canIndent}
-              onPress={() => run({ type: "indent" })}
-            >
-              <IndentIncrease size={18} />
-            </Button>
-            <Divider />
-          </>
-        )}
-        {marks.map(({ mark, label, icon }) => (
-          <Button
-            key={mark}
-            id={mark}
-            label={label}
-            active={format.marks[mark]}
-            onPress={() => run({ type: "mark", mark })}
-          >
-            {icon}
-          </Button>
-        ))}
-        <Button id="link" label="Link" active={format.isLink} onPress={() => run({ type: "link" })}>
-          <Link size={18} />
-        </Button>
-        <Divider />
-        <Button
-          id="undo"
-          label="Undo"
-          disabled={!format.canUndo}
-          onPress={() => run({ type: "undo" })}
-        >
-          <Undo2 size={18} />
-        </Button>
-        <Button
-          id="redo"
-          label="Redo"
-          disabled={!format.canRedo}
-          onPress={() => run({ type: "redo" })}
-        >
-          <Redo2 size={18} />
-        </Button>
+        {view === "turn" && <TurnButtons format={format} choose={choose} />}
+        {view === "color" && <ColorButtons format={format} choose={choose} />}
       </div>
       <div className="border-l border-border">
         <Button id="hide" label="Hide keyboard" onPress={hideKeyboard}>
-          <Keyboard size={18} />
+          <Keyboard size={20} />
         </Button>
       </div>
     </div>
+  );
+}
+
+function MainButtons({
+  format,
+  run,
+  openView,
+}: {
+  format: FormatState;
+  run: (command: ToolbarCommand) => void;
+  openView: (view: BarView) => void;
+}) {
+  const typeLabel = BLOCK_TYPES.find((entry) => entry.type === format.blockType)?.label ?? "Text";
+  const indentGroup = format.indentable;
+  const moveGroup = !format.inTable;
+  return (
+    <>
+      {!format.inTable && (
+        <>
+          <Button id="slash" label="Insert block" onPress={() => run({ type: "slash" })}>
+            <Slash size={20} />
+          </Button>
+          <Button
+            id="turn-into"
+            label={`Turn into (now ${typeLabel})`}
+            onPress={() => openView("turn")}
+          >
+            <BlockIcon type={format.blockType ?? "paragraph"} />
+          </Button>
+          <Divider />
+        </>
+      )}
+      {indentGroup && (
+        <>
+          <Button
+            id="outdent"
+            label="Outdent"
+            disabled={!format.canOutdent}
+            onPress={() => run({ type: "outdent" })}
+          >
+            <IndentDecrease size={20} />
+          </Button>
+          <Button
+            id="indent"
+            label="Indent"
+            disabled={!format.canIndent}
+            onPress={() => run({ type: "indent" })}
+          >
+            <IndentIncrease size={20} />
+          </Button>
+        </>
+      )}
+      {moveGroup && (
+        <>
+          <Button
+            id="move-up"
+            label="Move up"
+            disabled={!format.canMoveUp}
+            onPress={() => run({ type: "move", direction: "up" })}
+          >
+            <ArrowUp size={20} />
+          </Button>
+          <Button
+            id="move-down"
+            label="Move down"
+            disabled={!format.canMoveDown}
+            onPress={() => run({ type: "move", direction: "down" })}
+          >
+            <ArrowDown size={20} />
+          </Button>
+        </>
+      )}
+      {(indentGroup || moveGroup) && <Divider />}
+      {MARKS.map(({ mark, label, icon }) => (
+        <Button
+          key={mark}
+          id={mark}
+          label={label}
+          active={format.marks[mark]}
+          onPress={() => run({ type: "mark", mark })}
+        >
+          {icon}
+        </Button>
+      ))}
+      <Button id="link" label="Link" active={format.isLink} onPress={() => run({ type: "link" })}>
+        <Link size={20} />
+      </Button>
+      <Button
+        id="color"
+        label="Text color"
+        active={format.color !== "" || format.background !== ""}
+        onPress={() => openView("color")}
+      >
+        <Baseline size={20} />
+      </Button>
+      <Divider />
+      <Button
+        id="undo"
+        label="Undo"
+        disabled={!format.canUndo}
+        onPress={() => run({ type: "undo" })}
+      >
+        <Undo2 size={20} />
+      </Button>
+      <Button
+        id="redo"
+        label="Redo"
+        disabled={!format.canRedo}
+        onPress={() => run({ type: "redo" })}
+      >
+        <Redo2 size={20} />
+      </Button>
+    </>
+  );
+}
+
+function BlockIcon({ type }: { type: BlockType }) {
+  const Glyph = BLOCK_ICONS[type];
+  return <Glyph size={20} aria-hidden />;
+}
+
+function TurnButtons({
+  format,
+  choose,
+}: {
+  format: FormatState;
+  choose: (command: ToolbarCommand) => void;
+}) {
+  return (
+    <>
+      {BLOCK_TYPES.map(({ type, label }) => (
+        <Button
+          key={type}
+          id={`turn-${type}`}
+          label={label}
+          active={format.blockType === type}
+          onPress={() => choose({ type: "turnInto", block: type })}
+        >
+          <BlockIcon type={type} />
+        </Button>
+      ))}
+    </>
+  );
+}
+
+function ColorButtons({
+  format,
+  choose,
+}: {
+  format: FormatState;
+  choose: (command: ToolbarCommand) => void;
+}) {
+  const dark = useColorScheme() === "dark";
+  return (
+    <>
+      <Button
+        id="color-default"
+        label="Default color"
+        active={format.color === "" && format.background === ""}
+        onPress={() => {
+          choose({ type: "color", property: "color", color: null });
+          choose({ type: "color", property: "background-color", color: null });
+        }}
+      >
+        <span className="text-lg font-semibold">A</span>
+      </Button>
+      {TEXT_COLORS.map((name) => (
+        <Button
+          key={`c-${name}`}
+          id={`color-${name}`}
+          label={colorLabel(name)}
+          active={format.color === colorVar(name)}
+          onPress={() => choose({ type: "color", property: "color", color: name })}
+        >
+          <span
+            className="text-lg font-semibold"
+            style={{
+              color: dark
+                ? TEXT_COLOR_SWATCHES[name].darkText
+                : TEXT_COLOR_SWATCHES[name].lightText,
+            }}
+          >
+            A
+          </span>
+        </Button>
+      ))}
+      {TEXT_COLORS.map((name) => (
+        <Button
+          key={`b-${name}`}
+          id={`bg-${name}`}
+          label={`${colorLabel(name)} background`}
+          active={format.background === bgVar(name)}
+          onPress={() => choose({ type: "color", property: "background-color", color: name })}
+        >
+          <span
+            className="h-5 w-5 rounded border border-border"
+            style={{
+              background: dark
+                ? TEXT_COLOR_SWATCHES[name].darkBg
+                : TEXT_COLOR_SWATCHES[name].lightBg,
+            }}
+          />
+        </Button>
+      ))}
+    </>
   );
 }
 

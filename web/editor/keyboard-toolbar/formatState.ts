@@ -2,7 +2,8 @@ import { $isListItemNode } from "@lexical/list";
 import { $isHeadingNode, $isQuoteNode } from "@lexical/rich-text";
 import { $findMatchingParent } from "@lexical/utils";
 import { $getSelection, $isParagraphNode, $isRangeSelection, type LexicalNode } from "lexical";
-import { $getBlockAtNode } from "../blocks/blockQueries";
+import { $neighbourBlock } from "../blocks/blockMoves";
+import { $getBlockAtNode, $getDraggableBlock } from "../blocks/blockQueries";
 import { $readSelectionFormat } from "../toolbar/selectionFormat";
 import type { FormatState } from "./toolbarStore";
 
@@ -25,6 +26,21 @@ export function $indentMoves(node: LexicalNode): {
   if ($isParagraphNode(block) || $isHeadingNode(block) || $isQuoteNode(block))
     return { indentable: true, canIndent: true, canOutdent: block.getIndent() > 0 };
   return { indentable: false, canIndent: false, canOutdent: false };
+}
+
+/** Whether the draggable block at a node has a neighbour above and below; never in a table. */
+export function $moveSteps(
+  node: LexicalNode,
+  inTable: boolean,
+): {
+  canMoveUp: boolean;
+  canMoveDown: boolean;
+} {
+  const block = inTable ? null : $getDraggableBlock(node);
+  return {
+    canMoveUp: block !== null && $neighbourBlock(block, "up") !== null,
+    canMoveDown: block !== null && $neighbourBlock(block, "down") !== null,
+  };
 }
 
 /** The toolbar's view of the editor right now. */
@@ -51,6 +67,9 @@ export function $formatState(flags: {
     ...($isRangeSelection(selection)
       ? $indentMoves(selection.anchor.getNode())
       : { indentable: false, canIndent: false, canOutdent: false }),
+    ...($isRangeSelection(selection)
+      ? $moveSteps(selection.anchor.getNode(), format?.inTable ?? false)
+      : { canMoveUp: false, canMoveDown: false }),
     inTable: format?.inTable ?? false,
     isLink: format?.isLink ?? false,
     color: format?.color ?? "",

@@ -10,6 +10,8 @@ import {
   type LexicalEditor,
   type TextFormatType,
 } from "lexical";
+import { $moveBlockBy, type Direction } from "../blocks/blockMoves";
+import { $getDraggableBlock, $selectBlockEnd } from "../blocks/blockQueries";
 import type { BlockType } from "../blocks/blockTypes";
 import { bgVar, colorVar, type TextColor } from "../nodes/textStyles";
 import { setLastHighlight } from "../toolbar/highlightMemory";
@@ -23,6 +25,7 @@ export type ToolbarCommand =
   | { type: "color"; property: "color" | "background-color"; color: TextColor | null }
   | { type: "indent" }
   | { type: "outdent" }
+  | { type: "move"; direction: Direction }
   | { type: "undo" }
   | { type: "redo" }
   | { type: "slash" }
@@ -55,6 +58,15 @@ export function runToolbarCommand(editor: LexicalEditor, command: ToolbarCommand
       return;
     case "outdent":
       editor.dispatchCommand(OUTDENT_CONTENT_COMMAND, undefined);
+      return;
+    case "move":
+      editor.update(() => {
+        const selection = $getSelection();
+        if (!$isRangeSelection(selection)) return;
+        const block = $getDraggableBlock(selection.anchor.getNode());
+        const moved = block && $moveBlockBy(block, command.direction);
+        if (moved) $selectBlockEnd(moved);
+      });
       return;
     case "undo":
       editor.dispatchCommand(UNDO_COMMAND, undefined);

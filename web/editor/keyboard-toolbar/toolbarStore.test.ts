@@ -1,8 +1,15 @@
 // @vitest-environment node
-import { $createParagraphNode, $createTextNode, $getRoot } from "lexical";
+import {
+  $createParagraphNode,
+  $createTextNode,
+  $getRoot,
+  $getSelection,
+  $isRangeSelection,
+} from "lexical";
 import { describe, expect, it, vi } from "vitest";
 import { createPgwHeadlessEditor } from "../page-doc/headlessEditor";
 import { edit, read } from "../test-support/editorHarness";
+import { $moveSteps } from "./formatState";
 import { runToolbarCommand, slashText } from "./toolbarCommands";
 import { createKeyboardToolbarStore } from "./toolbarStore";
 
@@ -51,5 +58,30 @@ describe("slash from the keyboard toolbar", () => {
     runToolbarCommand(editor, { type: "slash" });
     editor.update(() => {}, { discrete: true });
     expect(read(editor, () => $getRoot().getTextContent())).toBe("note /");
+  });
+});
+
+describe("moving blocks from the keyboard toolbar", () => {
+  it("moves the block at the caret one step and says which steps remain", () => {
+    const editor = edit(() => {
+      const texts = ["one", "two", "three"].map((word) => $createTextNode(word));
+      $getRoot().append(...texts.map((text) => $createParagraphNode().append(text)));
+      texts[0]!.select(1, 1);
+    }, createPgwHeadlessEditor());
+    editor.setEditable(true);
+    const steps = () =>
+      read(editor, () => {
+        const selection = $getSelection();
+        return $isRangeSelection(selection) ? $moveSteps(selection.anchor.getNode(), false) : null;
+      });
+    expect(steps()).toEqual({ canMoveUp: false, canMoveDown: true });
+    runToolbarCommand(editor, { type: "move", direction: "down" });
+    editor.update(() => {}, { discrete: true });
+    expect(read(editor, () => $getRoot().getTextContent())).toBe("two\n\none\n\nthree");
+    expect(steps()).toEqual({ canMoveUp: true, canMoveDown: true });
+    expect(read(editor, () => $moveSteps($getRoot().getFirstChildOrThrow(), true))).toEqual({
+      canMoveUp: false,
+      canMoveDown: false,
+    });
   });
 });

@@ -18,6 +18,8 @@ export interface FormatState {
   indentable: boolean;
   canIndent: boolean;
   canOutdent: boolean;
+  canMoveUp: boolean;
+  canMoveDown: boolean;
   inTable: boolean;
   isLink: boolean;
   color: string;
