@@ -3,12 +3,12 @@ import { useState, type FormEvent } from "react";
 import { AppLink } from "../../routes/AppLink";
 import { navigate } from "../../routes/location";
 import { Button } from "../../ui/kit/Button";
-import { Input } from "../../ui/kit/Input";
 import { NETWORK_ERROR, authErrorMessage } from "../authMessages";
 import { authClient } from "../pageAccount";
 import { newPasswordProblem } from "../passwordRules";
 import { AuthScreen } from "./AuthScreen";
-import { Field, FormMessage } from "./formParts";
+import { NewPasswordFields } from "./NewPasswordFields";
+import { FormMessage } from "./formParts";
 import { useQueryParams } from "./useQueryParams";
 
 /** "/reset-password": a new password for a mailed reset link. */
@@ -85,26 +85,15 @@ export function ResetPasswordScreen() {
       testID="reset-password-screen"
     >
       <form className="flex flex-col gap-4" onSubmit={(event) => void submit(event)} noValidate>
-        <Field id="reset-password" label="New password">
-          <Input
-            id="reset-password"
-            type="password"
-            autoComplete="new-password"
-            value={password}
-            disabled={busy}
-            onChange={(event) => setPassword(event.target.value)}
-          />
-        </Field>
-        <Field id="reset-repeat" label="Confirm new password">
-          <Input
-            id="reset-repeat"
-            type="password"
-            autoComplete="new-password"
-            value={repeat}
-            disabled={busy}
-            onChange={(event) => setRepeat(event.target.value)}
-          />
-        </Field>
+        <NewPasswordFields
+          idPrefix="reset"
+          labels={{ password: "New password", repeat: "Confirm new password" }}
+          password={password}
+          repeat={repeat}
+          disabled={busy}
+          onPasswordChange={setPassword}
+          onRepeatChange={setRepeat}
+        />
         {message && <FormMessage testID="reset-password-message">{message}</FormMessage>}
         <Button type="submit" disabled={busy} data-testid="reset-password-submit">
           {busy ? "Saving…" : "Change password"}

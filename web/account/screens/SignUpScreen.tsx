@@ -16,6 +16,7 @@ import { looksLikeEmail, newPasswordProblem } from "../passwordRules";
 import { ServerLine } from "../server/ServerLine";
 import { rememberSignUp, verifyCallbackURL } from "../signInFlow";
 import { AuthScreen } from "./AuthScreen";
+import { NewPasswordFields } from "./NewPasswordFields";
 import { Field, FormMessage, TermsNotice } from "./formParts";
 import { SocialButtons } from "./SocialButtons";
 import { useQueryParams, withQuery } from "./useQueryParams";
@@ -133,26 +134,15 @@ export function SignUpScreen() {
             testID="sign-up-handle-status"
           />
         </Field>
-        <Field id="sign-up-password" label="Password">
-          <Input
-            id="sign-up-password"
-            type="password"
-            autoComplete="new-password"
-            value={password}
-            disabled={busy}
-            onChange={(event) => setPassword(event.target.value)}
-          />
-        </Field>
-        <Field id="sign-up-repeat" label="Confirm password">
-          <Input
-            id="sign-up-repeat"
-            type="password"
-            autoComplete="new-password"
-            value={repeat}
-            disabled={busy}
-            onChange={(event) => setRepeat(event.target.value)}
-          />
-        </Field>
+        <NewPasswordFields
+          idPrefix="sign-up"
+          labels={{ password: "Password", repeat: "Confirm password" }}
+          password={password}
+          repeat={repeat}
+          disabled={busy}
+          onPasswordChange={setPassword}
+          onRepeatChange={setRepeat}
+        />
         {message && <FormMessage testID="sign-up-message">{message}</FormMessage>}
         <Button type="submit" disabled={busy} data-testid="sign-up-submit">
           {busy ? "Creating account…" : "Create account"}
