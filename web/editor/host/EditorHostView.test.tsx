@@ -42,6 +42,7 @@ function fakeServices(doc: Y.Doc) {
     },
     importImage: async () => ({ ok: false }),
     showMessage: () => {},
+    linkPage: async () => null,
   };
   return { services, log };
 }

@@ -15,6 +15,7 @@ import { PageEditor, type PageEditorHandle } from "../page-editor/PageEditor";
 import type { EditorAppearance } from "../page-editor/editorLook";
 import type { LinkMetadata } from "../link-previews/metadataCache";
 import type { ImageImportResult } from "../paste/replacePastedImage";
+import type { PageLinkTarget } from "../plugins/pageDrop";
 import { createHandleProxy } from "./handleProxy";
 import type { FormatState } from "../keyboard-toolbar/toolbarStore";
 import {
@@ -45,6 +46,8 @@ export interface EditorHostServices {
   embedOrigin?: string;
   /** Shows the editor's short messages to the user. */
   showMessage(text: string): void;
+  /** The link for a page dropped into this page, or null. */
+  linkPage(pageId: string, droppedId: string): Promise<PageLinkTarget | null>;
   timers?: Pick<Timers, "setTimeout" | "clearTimeout">;
 }
 
@@ -228,6 +231,7 @@ export function EditorHostView(props: EditorHostViewProps) {
         embedOrigin={services.embedOrigin}
         onImportImage={importImage}
         onMessage={services.showMessage}
+        onLinkPage={(id) => services.linkPage(pageId, id)}
       />
     </div>
   );

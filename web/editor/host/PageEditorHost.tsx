@@ -1,4 +1,4 @@
-import { useMemo, type RefObject } from "react";
+import { useMemo, useRef, type RefObject } from "react";
 import { navigate } from "../../routes/location";
 import { readItem } from "../../settings/storage";
 import { perfMark } from "../../shell/startupMarks";
@@ -13,6 +13,7 @@ import { importPastedImage } from "../paste/importPastedImage";
 import type { PageEditorHandle } from "../page-editor/PageEditor";
 import type { EditorAppearance } from "../page-editor/editorLook";
 import { EditorHostView, type EditorHostServices } from "./EditorHostView";
+import { linkPageTarget } from "./linkPageTarget";
 import type { FormatState } from "../keyboard-toolbar/toolbarStore";
 
 /** The device setting that lets the editor fill the whole window. */
@@ -36,6 +37,9 @@ export function PageEditorHost(props: PageEditorHostProps) {
   const workspace = useWorkspace();
   const { service, touchPage, pages, editorServer } = workspace;
   const { toast } = useFeedback();
+  // Read at drop time, so the services keep their identity while pages change.
+  const pagesRef = useRef(pages);
+  pagesRef.current = pages;
   const dark = useColorScheme() === "dark";
   const colorway = useColorway();
   const palette = useMemo(() => colorwayTokens(colorway, dark).editor, [colorway, dark]);
@@ -55,6 +59,11 @@ export function PageEditorHost(props: PageEditorHostProps) {
         importPastedImage((body) => editorServer.importMediaUrl(body), pageId, url),
       embedOrigin: editorServer.baseUrl,
       showMessage: (text) => toast(text),
+      linkPage: async (selfId, droppedId) => {
+        const answer = linkPageTarget(droppedId, selfId, pagesRef.current);
+        if (answer?.kind === "self") toast("A page can't link to itself");
+        return answer?.kind === "link" ? answer.target : null;
+      },
     }),
     [service, touchPage, editorServer, toast],
   );

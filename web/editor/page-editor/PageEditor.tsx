@@ -32,6 +32,8 @@ import { DocBridgePlugin } from "../plugins/DocBridgePlugin";
 import { EditableSwitchPlugin } from "../plugins/EditableSwitchPlugin";
 import { EditorShortcutsPlugin } from "../plugins/EditorShortcutsPlugin";
 import { focusEditorEnd, focusEditorStart } from "../plugins/focusEdges";
+import { PageDropPlugin } from "../plugins/PageDropPlugin";
+import type { PageLinkTarget } from "../plugins/pageDrop";
 import { PageLinksPlugin, PageLinkTitlesPlugin } from "../plugins/PageLinksPlugin";
 import { LinkPreviewsPlugin } from "../link-previews/LinkPreviewsPlugin";
 import type { LinkMetadata } from "../link-previews/metadataCache";
@@ -86,6 +88,8 @@ export interface PageEditorProps {
   onImportImage?: (url: string) => Promise<ImageImportResult>;
   /** Shows a short message to the user. */
   onMessage?: (text: string) => void;
+  /** The link for a page dropped into the text, or null to insert nothing. */
+  onLinkPage?: (pageId: string) => Promise<PageLinkTarget | null>;
 }
 
 const WEB_URL = /^https?:\/\//i;
@@ -235,6 +239,14 @@ export function PageEditor(props: PageEditorProps) {
         menus={features.linkPreviewMenus}
       />
       <PageLinksPlugin onOpenPage={(id) => swallow(latest.current.onOpenPage?.(id))} />
+      {anchor && features.pageDrop && props.onLinkPage && (
+        <PageDropPlugin
+          anchorElem={anchor}
+          pageId={pageId}
+          locked={locked}
+          onLinkPage={(id) => latest.current.onLinkPage?.(id) ?? Promise.resolve(null)}
+        />
+      )}
       {editable && props.pageTitles !== undefined && (
         <PageLinkTitlesPlugin titles={props.pageTitles} />
       )}

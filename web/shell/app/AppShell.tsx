@@ -142,7 +142,10 @@ export function AppShell({ children }: { children: ReactNode }) {
             )}
           </div>
         )}
-        <div className="flex min-h-0 min-w-0 flex-1 flex-col">{children}</div>
+        {/* The one pane: popups and page drops keep to it. */}
+        <div className="flex min-h-0 min-w-0 flex-1 flex-col" data-pane-content>
+          {children}
+        </div>
         {narrow && drawerOpen && (
           <div className="fixed inset-0 z-40" data-testid="phone-drawer">
             <button

@@ -7,6 +7,7 @@ import type { TreeNode } from "../../workspace/tree";
 import { useWorkspace } from "../../workspace/workspaceContext";
 import { perfMark } from "../startupMarks";
 import type { NavMetrics } from "./navMetrics";
+import { endPageDrag, startPageDrag } from "./pageDrag";
 import { useNavigateToPage } from "./useNavigateToPage";
 
 function RowButton({
@@ -76,6 +77,16 @@ function PageRow({
           className="min-w-0 flex-1 truncate text-left"
           style={{ fontSize: metrics.rowFont, lineHeight: `${metrics.rowLineHeight}px` }}
           onClick={() => open(node.id)}
+          draggable
+          onDragStart={(event) =>
+            startPageDrag(
+              event.dataTransfer,
+              node.id,
+              `${window.location.origin}/p/${node.id}`,
+              event.currentTarget,
+            )
+          }
+          onDragEnd={endPageDrag}
         >
           {node.icon ? `${node.icon} ` : ""}
           {node.title.trim() || "Untitled"}
