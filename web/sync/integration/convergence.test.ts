@@ -1,27 +1,11 @@
 // @vitest-environment node
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { bodyOf, eventually, makeDevice, typeInto, type Device } from "./device";
-import { signOut, signUpUser, startRealServer, type RealServer } from "./realServer";
+import { describe, expect, it } from "vitest";
+import { bodyOf, eventually, makeDevice, typeInto } from "./device";
+import { signOut, signUpUser } from "./realServer";
+import { setUpSignedInServer } from "./signedInServer";
 
-let server: RealServer;
-let token: string;
-const open: Device[] = [];
-
-async function device(options: { live?: boolean } = {}): Promise<Device> {
-  const made = await makeDevice(server, token, options);
-  open.push(made);
-  return made;
-}
-
-beforeAll(async () => {
-  server = await startRealServer();
-  ({ token } = await signUpUser(server));
-}, 30_000);
-
-afterAll(async () => {
-  await Promise.all(open.map((d) => d.close()));
-  await server?.stop();
-});
+const real = setUpSignedInServer();
+const device = real.device;
 
 describe("two devices against the real server", () => {
   it("converge through HTTP only", async () => {
@@ -121,10 +105,10 @@ describe("two devices against the real server", () => {
 
 describe("an expired sign-in", () => {
   it("is reported as Signed out on the next push", async () => {
-    const other = await signUpUser(server);
-    const d = await makeDevice(server, other.token);
-    open.push(d);
-    await signOut(server, other.token);
+    const other = await signUpUser(real.server);
+    const d = await makeDevice(real.server, other.token);
+    real.closeAfterTests(d);
+    await signOut(real.server, other.token);
     typeInto(await d.sync.open(crypto.randomUUID()), "late");
     await eventually(() => d.sync.getStatus().authExpired, "the auth failure");
     expect(d.sync.getStatus().error).toBe("Signed out");

@@ -1,28 +1,11 @@
 // @vitest-environment node
 import net from "node:net";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { bodyOf, eventually, makeDevice, typeInto, type Device } from "./device";
-import { signUpUser, startRealServer, type RealServer } from "./realServer";
+import { describe, expect, it } from "vitest";
+import { bodyOf, eventually, makeDevice, typeInto } from "./device";
+import { setUpSignedInServer } from "./signedInServer";
 
-let server: RealServer;
-let token: string;
-const open: Device[] = [];
-
-async function device(options: { live?: boolean } = {}): Promise<Device> {
-  const made = await makeDevice(server, token, options);
-  open.push(made);
-  return made;
-}
-
-beforeAll(async () => {
-  server = await startRealServer();
-  ({ token } = await signUpUser(server));
-}, 30_000);
-
-afterAll(async () => {
-  await Promise.all(open.map((d) => d.close()));
-  await server?.stop();
-});
+const real = setUpSignedInServer();
+const device = real.device;
 
 describe("faults", () => {
   it("loses nothing when the server is killed mid-run and resumes after its restart", async () => {
@@ -32,11 +15,11 @@ describe("faults", () => {
     typeInto(doc, "before ");
     await eventually(() => a.sync.getStatus().pending === 0, "the first push");
     typeInto(doc, "during");
-    await server.kill();
+    await real.server.kill();
     await eventually(() => a.sync.getStatus().error === "Offline", "the network failure");
     expect(a.sync.docSyncState(id).kind).toMatch(/backoff|inFlight/);
     expect(a.store.docs.get(id)?.dirty).toBe(true);
-    await server.restart();
+    await real.server.restart();
     await eventually(() => a.sync.getStatus().pending === 0, "the push after the restart", 10_000);
     const b = await device();
     await b.sync.syncAll();
@@ -56,10 +39,10 @@ describe("faults", () => {
       () => a.live!.roleOf(id) !== null && b.live!.roleOf(id) !== null,
       "both rooms joined",
     );
-    await server.kill();
+    await real.server.kill();
     await eventually(() => a.live!.getStatus() === "closed", "the drop");
     expect(a.live!.roleOf(id)).toBeNull();
-    await server.restart();
+    await real.server.restart();
     await eventually(
       () => a.live!.roleOf(id) !== null && b.live!.roleOf(id) !== null,
       "rooms rejoined",
@@ -77,8 +60,10 @@ describe("faults", () => {
     await new Promise<void>((r) => silent.listen(0, "127.0.0.1", r));
     const { port } = silent.address() as net.AddressInfo;
     try {
-      const d = await makeDevice({ url: `http://127.0.0.1:${port}` }, token, { timeoutMs: 100 });
-      open.push(d);
+      const d = await makeDevice({ url: `http://127.0.0.1:${port}` }, real.token, {
+        timeoutMs: 100,
+      });
+      real.closeAfterTests(d);
       const id = crypto.randomUUID();
       typeInto(await d.sync.open(id), "waiting");
       await eventually(() => d.sync.docSyncState(id).kind === "backoff", "the timed-out push");

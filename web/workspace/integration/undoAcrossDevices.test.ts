@@ -1,39 +1,19 @@
 // @vitest-environment node
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import {
-  bodyOf,
-  eventually,
-  makeDevice,
-  typeInto,
-  type Device,
-} from "../../sync/integration/device";
-import { signUpUser, startRealServer, type RealServer } from "../../sync/integration/realServer";
+import { describe, expect, it } from "vitest";
+import { bodyOf, eventually, typeInto, type Device } from "../../sync/integration/device";
+import { setUpSignedInServer } from "../../sync/integration/signedInServer";
 import { AppUndo } from "../appUndo";
 import { workspaceDocId } from "../ids";
 import { createPage } from "../pageCreation";
 import { createPageOperations } from "../pageOperations";
 import { watchPageRemovals } from "../pageRemovals";
 
-let server: RealServer;
-let token: string;
-let userId: string;
-const open: Device[] = [];
-
-beforeAll(async () => {
-  server = await startRealServer();
-  ({ token, userId } = await signUpUser(server));
-}, 30_000);
-
-afterAll(async () => {
-  await Promise.all(open.map((d) => d.close()));
-  await server?.stop();
-});
+const real = setUpSignedInServer();
 
 /** A device with its workspace document open and its removals watched, as the provider does. */
 async function workspaceDevice() {
-  const device = await makeDevice(server, token);
-  open.push(device);
-  const ws = await device.sync.open(workspaceDocId(userId));
+  const device = await real.device();
+  const ws = await device.sync.open(workspaceDocId(real.userId));
   watchPageRemovals(ws, device.sync);
   const ops = createPageOperations({
     ws,
