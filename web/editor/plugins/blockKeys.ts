@@ -5,7 +5,6 @@ import {
   $createParagraphNode,
   $getRoot,
   $getSelection,
-  $isDecoratorNode,
   $isElementNode,
   $isParagraphNode,
   $isRangeSelection,
@@ -14,6 +13,7 @@ import {
   DELETE_CHARACTER_COMMAND,
   KEY_ARROW_DOWN_COMMAND,
   KEY_BACKSPACE_COMMAND,
+  KEY_DELETE_COMMAND,
   KEY_ENTER_COMMAND,
   type LexicalEditor,
   type LexicalNode,
@@ -22,11 +22,7 @@ import {
 import { $getBlockAtNode, $getContainer, $setToggleOpen } from "../blocks/blockQueries";
 import { $isCalloutNode, $unwrapCallout } from "../nodes/CalloutNode";
 import { $isToggleNode, $isToggleTitleNode } from "../nodes/ToggleNode";
-
-/** Whether a node is a block that is selected whole and never holds the caret. */
-export function $isObjectBlock(node: LexicalNode | null): boolean {
-  return $isDecoratorNode(node) && !node.isInline();
-}
+import { $deleteForwardIntoBlock, $isObjectBlock, $removeSelectedObjects } from "./objectDeletes";
 
 function isMod(event: KeyboardEvent | null): boolean {
   if (!event) return false;
@@ -127,6 +123,10 @@ export function registerBlockKeys(
 ): () => void {
   const backspace = (event: KeyboardEvent | null): boolean => {
     if (!editor.isEditable()) return false;
+    if ($removeSelectedObjects(true)) {
+      event?.preventDefault();
+      return true;
+    }
     const outcome = $backspaceAtBlockStart(onFocusTitle !== undefined);
     if (outcome === "unhandled") return false;
     event?.preventDefault();
@@ -134,6 +134,12 @@ export function registerBlockKeys(
       editor.blur();
       setTimeout(() => onFocusTitle?.(), 0);
     }
+    return true;
+  };
+  const forwardDelete = (event: KeyboardEvent | null): boolean => {
+    if (!editor.isEditable()) return false;
+    if (!$removeSelectedObjects(false) && !$deleteForwardIntoBlock()) return false;
+    event?.preventDefault();
     return true;
   };
   return mergeRegister(
@@ -155,9 +161,10 @@ export function registerBlockKeys(
     editor.registerCommand(KEY_BACKSPACE_COMMAND, backspace, COMMAND_PRIORITY_LOW),
     editor.registerCommand(
       DELETE_CHARACTER_COMMAND,
-      (backward) => backward && backspace(null),
+      (backward) => (backward ? backspace(null) : forwardDelete(null)),
       COMMAND_PRIORITY_LOW,
     ),
+    editor.registerCommand(KEY_DELETE_COMMAND, forwardDelete, COMMAND_PRIORITY_LOW),
     editor.registerCommand(
       KEY_ARROW_DOWN_COMMAND,
       (event) => {
