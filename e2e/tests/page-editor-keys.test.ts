@@ -8,7 +8,7 @@ const editor = (page: Page) => page.getByTestId("page-editor");
 
 // Chromium delivers `selectionchange` after input events queued behind it, so these keys come
 // before the editor would otherwise have seen the caret move; each case is pressed without pauses.
-describe("keys pressed right after a caret move act where the caret is", () => {
+describe("page editor keys", () => {
   let server: RunningServer;
   let browser: TestBrowser;
   let a: Page;
@@ -37,7 +37,7 @@ describe("keys pressed right after a caret move act where the caret is", () => {
     },
   ];
 
-  it.each(cases)("$name", async ({ keys, expected }) => {
+  it.each(cases)("right after a caret move: $name", async ({ keys, expected }) => {
     for (let round = 0; round < 3; round++) {
       await newPage(a);
       await editor(a).click();
@@ -49,7 +49,7 @@ describe("keys pressed right after a caret move act where the caret is", () => {
     }
   });
 
-  it("ArrowUp then Escape selects the block above", async () => {
+  it("right after a caret move: ArrowUp then Escape selects the block above", async () => {
     for (let round = 0; round < 3; round++) {
       await newPage(a);
       await editor(a).click();
@@ -62,5 +62,58 @@ describe("keys pressed right after a caret move act where the caret is", () => {
         "one",
       ]);
     }
+  });
+
+  it("Mod+A selects the block first, then the whole page", async () => {
+    await newPage(a);
+    await editor(a).click();
+    await a.keyboard.type("first line");
+    await a.keyboard.press("Enter");
+    await a.keyboard.type("second line");
+    const selected = () => a.evaluate(() => window.getSelection()?.toString() ?? "");
+    await a.keyboard.press("Control+a");
+    expect(await selected()).toBe("second line");
+    await a.keyboard.press("Control+a");
+    expect(await selected()).toContain("first line");
+  });
+
+  it("Mod+Shift+H puts the last highlight on the selection and takes it off again", async () => {
+    await newPage(a);
+    await editor(a).click();
+    await a.keyboard.type("mark me");
+    await a.keyboard.press("Shift+Home");
+    const marked = a.locator('.pgw-editor-input [style*="--pgw-bg-yellow"]');
+    await a.keyboard.press("Control+Shift+KeyH");
+    expect(await marked.count()).toBe(1);
+    await a.keyboard.press("Control+Shift+KeyH");
+    expect(await marked.count()).toBe(0);
+  });
+
+  it("Mod+Enter checks and unchecks a to-do line", async () => {
+    await newPage(a);
+    await editor(a).click();
+    await a.keyboard.type("[] task");
+    const item = editor(a).locator('li[role="checkbox"]');
+    await a.keyboard.press("Control+Enter");
+    expect(await item.getAttribute("aria-checked")).toBe("true");
+    await a.keyboard.press("Control+Enter");
+    expect(await item.getAttribute("aria-checked")).toBe("false");
+    expect(await blocksOf(a)).toEqual(["ul:task"]);
+  });
+
+  it("Backspace on a selected divider removes it and leaves the caret at the end of the line before", async () => {
+    await newPage(a);
+    await editor(a).click();
+    await a.keyboard.type("above");
+    await a.keyboard.press("Enter");
+    await a.keyboard.type("--- ");
+    await a.keyboard.type("below");
+    await a.keyboard.press("Home");
+    await a.keyboard.press("Backspace");
+    expect(await blocksOf(a)).toEqual(["p:above", "hr:", "p:below"]);
+    await a.keyboard.press("Backspace");
+    expect(await blocksOf(a)).toEqual(["p:above", "p:below"]);
+    await a.keyboard.type("!");
+    expect(await blocksOf(a)).toEqual(["p:above!", "p:below"]);
   });
 });

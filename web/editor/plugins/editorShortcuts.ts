@@ -1,15 +1,25 @@
-import { $findMatchingParent } from "@lexical/utils";
+import { $findMatchingParent, mergeRegister } from "@lexical/utils";
 import { $isListItemNode } from "@lexical/list";
 import {
   $getSelection,
   $isRangeSelection,
   COMMAND_PRIORITY_LOW,
   INDENT_CONTENT_COMMAND,
+  KEY_DOWN_COMMAND,
+  KEY_ENTER_COMMAND,
   KEY_TAB_COMMAND,
   OUTDENT_CONTENT_COMMAND,
+  SELECT_ALL_COMMAND,
   type LexicalEditor,
   type LexicalNode,
 } from "lexical";
+import {
+  $selectBlockFirst,
+  $toggleHighlight,
+  $toggleTodoAtCaret,
+  isHighlightKey,
+  isModKey,
+} from "./blockShortcuts";
 
 const inListItem = (node: LexicalNode) => $findMatchingParent(node, $isListItemNode) !== null;
 
@@ -20,18 +30,48 @@ export function $tabIndents(shift: boolean): boolean {
   return shift || inListItem(selection.anchor.getNode()) || selection.getNodes().some(inListItem);
 }
 
-/** Tab and Shift+Tab in lists move lines in and out instead of typing a tab. */
+/** Tab in lists, select all by block, the highlight and to-do shortcuts. */
 export function registerEditorShortcuts(editor: LexicalEditor): () => void {
-  return editor.registerCommand(
-    KEY_TAB_COMMAND,
-    (event) => {
-      if (!$tabIndents(event.shiftKey)) return false;
-      event.preventDefault();
-      return editor.dispatchCommand(
-        event.shiftKey ? OUTDENT_CONTENT_COMMAND : INDENT_CONTENT_COMMAND,
-        undefined,
-      );
-    },
-    COMMAND_PRIORITY_LOW,
+  return mergeRegister(
+    editor.registerCommand(
+      KEY_TAB_COMMAND,
+      (event) => {
+        if (!$tabIndents(event.shiftKey)) return false;
+        event.preventDefault();
+        return editor.dispatchCommand(
+          event.shiftKey ? OUTDENT_CONTENT_COMMAND : INDENT_CONTENT_COMMAND,
+          undefined,
+        );
+      },
+      COMMAND_PRIORITY_LOW,
+    ),
+    editor.registerCommand(
+      SELECT_ALL_COMMAND,
+      (event) => {
+        if (!$selectBlockFirst()) return false;
+        event.preventDefault();
+        return true;
+      },
+      COMMAND_PRIORITY_LOW,
+    ),
+    editor.registerCommand(
+      KEY_DOWN_COMMAND,
+      (event) => {
+        if (!isHighlightKey(event)) return false;
+        event.preventDefault();
+        $toggleHighlight();
+        return true;
+      },
+      COMMAND_PRIORITY_LOW,
+    ),
+    editor.registerCommand(
+      KEY_ENTER_COMMAND,
+      (event) => {
+        if (!event || !isModKey(event) || !$toggleTodoAtCaret()) return false;
+        event.preventDefault();
+        return true;
+      },
+      COMMAND_PRIORITY_LOW,
+    ),
   );
 }
