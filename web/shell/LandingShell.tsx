@@ -29,7 +29,7 @@ export function LandingShell({ user, children }: { user: SessionUser; children: 
     });
 
   return (
-    <div data-testid="signed-in-shell" className="flex flex-1 flex-col bg-background">
+    <div data-testid="signed-in-shell" className="flex min-h-0 flex-1 flex-col bg-background">
       <header className="flex h-14 items-center gap-3 border-b border-border px-4">
         <BrandMark size={28} />
         <div className="flex min-w-0 flex-1 flex-col">
@@ -63,7 +63,7 @@ export function LandingShell({ user, children }: { user: SessionUser; children: 
           Sign out
         </Button>
       </header>
-      <div className="flex flex-1 flex-col">{children}</div>
+      <div className="flex min-h-0 flex-1 flex-col">{children}</div>
     </div>
   );
 }
