@@ -188,7 +188,7 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
             />
           )}
           <div
-            className={`mx-auto w-full px-6 md:px-12 ${page?.fullWidth ? "md:px-24" : "max-w-[768px]"} ${cover ? "pt-6" : "pt-8"}`}
+            className={`mx-auto w-full px-6 ${page?.fullWidth ? "md:px-24" : "max-w-[768px] md:px-12"} ${cover ? "pt-6" : "pt-8"}`}
           >
             {page ? (
               <>

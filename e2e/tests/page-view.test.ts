@@ -1,0 +1,124 @@
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { launchBrowser, type TestBrowser } from "../support/browser.js";
+import { startServer, type RunningServer } from "../support/server.js";
+import { newPage, signUpVerified } from "../editor/editorSession.js";
+
+const editor = (page: Page) => page.getByTestId("page-editor");
+
+describe("page view through the real server", () => {
+  let server: RunningServer;
+  let browser: TestBrowser;
+  let a: Page;
+
+  beforeAll(async () => {
+    [server, browser] = await Promise.all([startServer(), launchBrowser()]);
+    a = await browser.context.newPage();
+    await signUpVerified(a, server.url, server.dataDir);
+  });
+
+  afterAll(async () => {
+    await browser?.close();
+    await server?.stop();
+  });
+
+  it("the header shows the last edit and toggles the favorite; an emoji chosen in the picker becomes the icon", async () => {
+    await newPage(a);
+    // A titled page is not reused by the next new page.
+    await a.getByTestId("page-title-input").fill("Starred");
+    const header = a.getByTestId("page-header");
+    await header.getByTestId("page-edited").waitFor();
+    expect(await header.getByTestId("page-edited").textContent()).toMatch(/^Edited /);
+    const favorite = header.getByTestId("page-favorite");
+    expect(await favorite.getAttribute("aria-label")).toBe("Add to Favorites");
+    await favorite.click();
+    await a.waitForFunction(
+      () =>
+        document.querySelector("[data-testid=page-favorite]")?.getAttribute("aria-label") ===
+        "Remove from Favorites",
+    );
+
+    await a.getByTestId("add-icon").click();
+    await a.getByTestId("emoji-picker").waitFor();
+    const option = a.getByTestId("emoji-option").first();
+    const emoji = (await option.textContent())?.trim() ?? "";
+    await option.click();
+    await a.getByTestId("page-icon").waitFor();
+    expect(await a.getByTestId("page-icon").textContent()).toBe(emoji);
+    expect(await a.getByTestId("add-icon").count()).toBe(0);
+  });
+
+  it("a page in the Trash shows the banner, offers nothing to add and its icon cannot be changed", async () => {
+    const id = await newPage(a);
+    await a.getByTestId("page-title-input").fill("Going away");
+    await a.getByTestId("add-icon").waitFor();
+    await a.getByTestId(`sidebar-trash-${id}`).click();
+    await a.goto(`${server.url}/p/${id}`);
+    await a.getByTestId("trash-banner").waitFor();
+    expect(await a.getByTestId("add-icon").count()).toBe(0);
+    expect(await a.getByTestId("page-favorite").count()).toBe(0);
+  });
+
+  it("on a phone the keyboard toolbar turns a block into a heading and moves it down", async () => {
+    const id = await newPage(a);
+    const phone = await browser.context.newPage();
+    const cdp = await browser.context.newCDPSession(phone);
+    await cdp.send("Emulation.setDeviceMetricsOverride", {
+      width: 390,
+      height: 800,
+      deviceScaleFactor: 2,
+      mobile: true,
+    });
+    await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+    await phone.goto(`${server.url}/p/${id}`);
+    await phone.getByTestId("page-editor-ready").waitFor();
+    await editor(phone).click();
+    await phone.keyboard.type("first");
+    await phone.keyboard.press("Enter");
+    await phone.keyboard.type("second");
+    await phone.keyboard.press("ArrowUp");
+    await phone.getByTestId("kb-toolbar").waitFor();
+    expect(await phone.getByTestId("kb-move-up").isDisabled()).toBe(true);
+
+    await phone.getByTestId("kb-turn-into").click();
+    await phone.getByTestId("kb-turn-h1").click();
+    await phone.getByTestId("kb-slash").waitFor();
+    await phone.getByTestId("kb-move-down").click();
+    await phone.waitForFunction(() => {
+      const blocks = document.querySelector("[data-testid=page-editor]")?.children ?? [];
+      return Array.from(blocks, (block) => block.tagName).join(",") === "P,H1";
+    });
+
+    await phone.getByTestId("kb-color").click();
+    await phone.getByTestId("kb-bg-yellow").waitFor();
+    await phone.getByTestId("kb-back").click();
+    await phone.getByTestId("kb-slash").waitFor();
+    await phone.close();
+  });
+
+  it("on a phone the compact title appears once the title scrolls away and scrolls back up", async () => {
+    const id = await newPage(a);
+    await a.getByTestId("page-title-input").fill("Long read");
+    await editor(a).click();
+    for (let line = 0; line < 60; line += 1) await a.keyboard.press("Enter");
+    await a.keyboard.type("bottom");
+    const phone = await browser.context.newPage();
+    await phone.setViewportSize({ width: 390, height: 700 });
+    await phone.goto(`${server.url}/p/${id}`);
+    await phone.getByTestId("page-editor-ready").waitFor();
+    const compact = phone.getByTestId("compact-title");
+    expect(await compact.getAttribute("data-shown")).toBe("false");
+    await phone.getByTestId("page-scroll").evaluate((scroll) => scroll.scrollTo({ top: 600 }));
+    await phone.waitForFunction(
+      () =>
+        document.querySelector("[data-testid=compact-title]")?.getAttribute("data-shown") ===
+        "true",
+    );
+    expect(await phone.getByTestId("compact-title-text").textContent()).toBe("Long read");
+    await compact.click();
+    await phone.waitForFunction(
+      () => document.querySelector("[data-testid=page-scroll]")?.scrollTop === 0,
+    );
+    await phone.close();
+  });
+});
