@@ -116,4 +116,19 @@ describe("page editor keys", () => {
     await a.keyboard.type("!");
     expect(await blocksOf(a)).toEqual(["p:above!", "p:below"]);
   });
+
+  it("a click selects a divider whole and Delete removes it, putting the caret on the next line", async () => {
+    await newPage(a);
+    await editor(a).click();
+    await a.keyboard.type("above");
+    await a.keyboard.press("Enter");
+    await a.keyboard.type("--- ");
+    await a.keyboard.type("below");
+    await editor(a).locator("hr").click();
+    expect(await editor(a).locator("hr.selected").count()).toBe(1);
+    await a.keyboard.press("Delete");
+    expect(await blocksOf(a)).toEqual(["p:above", "p:below"]);
+    await a.keyboard.type("^");
+    expect(await blocksOf(a)).toEqual(["p:above", "p:^below"]);
+  });
 });

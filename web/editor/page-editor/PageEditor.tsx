@@ -28,6 +28,7 @@ import type { DocBridge } from "../bridge/docBridge";
 import { BlockBehaviorsPlugin } from "../plugins/BlockBehaviorsPlugin";
 import { BlockSelectionPlugin } from "../plugins/BlockSelectionPlugin";
 import { CaretBeforeKeysPlugin } from "../plugins/CaretBeforeKeysPlugin";
+import { DividerPlugin } from "../plugins/DividerPlugin";
 import { DocBridgePlugin } from "../plugins/DocBridgePlugin";
 import { EditableSwitchPlugin } from "../plugins/EditableSwitchPlugin";
 import { EditorShortcutsPlugin } from "../plugins/EditorShortcutsPlugin";
@@ -226,6 +227,7 @@ export function PageEditor(props: PageEditorProps) {
         onFocusTitle={props.onFocusTitle && (() => swallow(latest.current.onFocusTitle?.()))}
       />
       <EditableSwitchPlugin editable={editable} />
+      {editable && <DividerPlugin />}
       {editable && <EditorShortcutsPlugin />}
       {editable && <BlockSelectionPlugin />}
       <MarkdownPastePlugin
