@@ -15,6 +15,12 @@ function isMod(event: KeyboardEvent): boolean {
   return /Mac|iPhone|iPad/.test(navigator.platform) ? event.metaKey : event.ctrlKey;
 }
 
+function fitHeight(field: HTMLTextAreaElement | null): void {
+  if (!field) return;
+  field.style.height = "auto";
+  field.style.height = `${field.scrollHeight}px`;
+}
+
 /** The page's title: one growing line that moves the caret into the text on Enter. */
 export function PageTitleField({
   title,
@@ -43,12 +49,27 @@ export function PageTitleField({
     if (!focused) setValue(title);
   }, [title, focused]);
 
-  useLayoutEffect(() => {
+  useLayoutEffect(() => fitHeight(own.current), [value]);
+
+  // A narrower column or a late web font re-wraps the title without any change to its text.
+  useEffect(() => {
     const field = own.current;
     if (!field) return;
-    field.style.height = "auto";
-    field.style.height = `${field.scrollHeight}px`;
-  }, [value]);
+    let cancelled = false;
+    void document.fonts?.ready.then(() => !cancelled && fitHeight(field));
+    if (typeof ResizeObserver === "undefined") return () => void (cancelled = true);
+    let width = field.clientWidth;
+    const observer = new ResizeObserver(() => {
+      if (field.clientWidth === width) return;
+      width = field.clientWidth;
+      fitHeight(field);
+    });
+    observer.observe(field);
+    return () => {
+      cancelled = true;
+      observer.disconnect();
+    };
+  }, []);
 
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
     const field = event.currentTarget;
