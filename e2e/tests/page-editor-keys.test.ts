@@ -131,4 +131,18 @@ describe("page editor keys", () => {
     await a.keyboard.type("^");
     expect(await blocksOf(a)).toEqual(["p:above", "p:^below"]);
   });
+
+  it("a click below the text types on a new last line, and again reuses that empty line", async () => {
+    await newPage(a);
+    await editor(a).click();
+    await a.keyboard.type("one");
+    await a.getByTestId("page-title-input").click();
+    const box = await editor(a).boundingBox();
+    const below = { x: (box?.x ?? 0) + 40, y: (box?.y ?? 0) + (box?.height ?? 0) + 60 };
+    await a.mouse.click(below.x, below.y);
+    await a.getByTestId("page-title-input").click();
+    await a.mouse.click(below.x, below.y + 20);
+    await a.keyboard.type("two");
+    expect(await blocksOf(a)).toEqual(["p:one", "p:two"]);
+  });
 });

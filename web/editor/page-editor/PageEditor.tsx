@@ -28,6 +28,7 @@ import type { DocBridge } from "../bridge/docBridge";
 import { BlockBehaviorsPlugin } from "../plugins/BlockBehaviorsPlugin";
 import { BlockSelectionPlugin } from "../plugins/BlockSelectionPlugin";
 import { CaretBeforeKeysPlugin } from "../plugins/CaretBeforeKeysPlugin";
+import { ClickBelowPlugin } from "../plugins/ClickBelowPlugin";
 import { DividerPlugin } from "../plugins/DividerPlugin";
 import { DocBridgePlugin } from "../plugins/DocBridgePlugin";
 import { EditableSwitchPlugin } from "../plugins/EditableSwitchPlugin";
@@ -228,6 +229,7 @@ export function PageEditor(props: PageEditorProps) {
       />
       <EditableSwitchPlugin editable={editable} />
       {editable && <DividerPlugin />}
+      {editable && <ClickBelowPlugin fill={fill} />}
       {editable && <EditorShortcutsPlugin />}
       {editable && <BlockSelectionPlugin />}
       <MarkdownPastePlugin
