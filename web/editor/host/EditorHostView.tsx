@@ -62,6 +62,8 @@ export interface EditorHostViewProps {
   palette?: Record<string, string>;
   fill?: boolean;
   placeholder?: string;
+  /** Pixels covered at the bottom of the window by keyboard bars. */
+  bottomInset?: number;
   pageTitles?: string;
   onFocusTitle?: () => void;
   onFormatState?: (state: FormatState) => Promise<void>;
@@ -207,6 +209,7 @@ export function EditorHostView(props: EditorHostViewProps) {
         palette={props.palette}
         fill={props.fill}
         placeholder={props.placeholder}
+        bottomInset={props.bottomInset}
         pageTitles={props.pageTitles}
         onFormatState={props.onFormatState}
         onFocusTitle={

@@ -30,6 +30,8 @@ export interface PageEditorHostProps {
   editorRef?: RefObject<PageEditorHandle | null>;
   undoRef?: RefObject<(() => void) | null>;
   placeholder?: string;
+  /** Pixels covered at the bottom of the window by keyboard bars. */
+  bottomInset?: number;
 }
 
 /** The page editor of one page, wired to the running workspace. */

@@ -28,6 +28,7 @@ import type { DocBridge } from "../bridge/docBridge";
 import { BlockBehaviorsPlugin } from "../plugins/BlockBehaviorsPlugin";
 import { BlockSelectionPlugin } from "../plugins/BlockSelectionPlugin";
 import { CaretBeforeKeysPlugin } from "../plugins/CaretBeforeKeysPlugin";
+import { CaretFollowPlugin } from "../plugins/CaretFollowPlugin";
 import { ClickBelowPlugin } from "../plugins/ClickBelowPlugin";
 import { DividerPlugin } from "../plugins/DividerPlugin";
 import { DocBridgePlugin } from "../plugins/DocBridgePlugin";
@@ -90,6 +91,8 @@ export interface PageEditorProps {
   onImportImage?: (url: string) => Promise<ImageImportResult>;
   /** Shows a short message to the user. */
   onMessage?: (text: string) => void;
+  /** Pixels covered at the bottom of the window by keyboard bars. */
+  bottomInset?: number;
   /** The link for a page dropped into the text, or null to insert nothing. */
   onLinkPage?: (pageId: string) => Promise<PageLinkTarget | null>;
 }
@@ -173,6 +176,7 @@ export function PageEditor(props: PageEditorProps) {
   const editable = !locked;
   const features = editorFeatures(variant);
   const placeholder = props.placeholder ?? DEFAULT_PLACEHOLDER;
+  const coarsePointer = useRef(window.matchMedia?.("(pointer: coarse)").matches ?? false).current;
   const initialConfig = useRef({
     namespace: `pagewell-${pageId}`,
     nodes: [...EDITOR_NODES],
@@ -230,6 +234,7 @@ export function PageEditor(props: PageEditorProps) {
       <EditableSwitchPlugin editable={editable} />
       {editable && <DividerPlugin />}
       {editable && <ClickBelowPlugin fill={fill} />}
+      {(fill || coarsePointer) && <CaretFollowPlugin bottomInset={props.bottomInset ?? 0} />}
       {editable && <EditorShortcutsPlugin />}
       {editable && <BlockSelectionPlugin />}
       <MarkdownPastePlugin
