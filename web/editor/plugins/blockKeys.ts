@@ -22,6 +22,7 @@ import {
 import { $getBlockAtNode, $getContainer, $setToggleOpen } from "../blocks/blockQueries";
 import { $isCalloutNode, $unwrapCallout } from "../nodes/CalloutNode";
 import { $isToggleNode, $isToggleTitleNode } from "../nodes/ToggleNode";
+import { $backspaceBesideContainer, $backspaceInToggleTitle } from "./containerBackspace";
 import { $deleteForwardIntoBlock, $isObjectBlock, $removeSelectedObjects } from "./objectDeletes";
 
 function isMod(event: KeyboardEvent | null): boolean {
@@ -67,6 +68,7 @@ export function $backspaceAtBlockStart(hasTitle: boolean): BackspaceOutcome {
   const at = caretBlock();
   if (!at) return "unhandled";
   const { selection, block } = at;
+  if ($backspaceInToggleTitle(selection)) return "handled";
   if ($isToggleTitleNode(selection.anchor.getNode().getParent()) || !atBlockStart(selection, block))
     return "unhandled";
   if ($isHeadingNode(block) || $isQuoteNode(block)) {
@@ -85,6 +87,7 @@ export function $backspaceAtBlockStart(hasTitle: boolean): BackspaceOutcome {
     return "handled";
   }
   if (!$isParagraphNode(block)) return "unhandled";
+  if ($backspaceBesideContainer(block)) return "handled";
   const previous = block.getPreviousSibling();
   if ($isObjectBlock(previous) && previous) {
     if (block.getTextContentSize() === 0) block.remove();
