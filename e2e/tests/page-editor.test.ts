@@ -90,7 +90,8 @@ describe("page editor through the real server", () => {
     await editor(a).click();
     await a.keyboard.type("from a");
     await eventually(b, async () => (await blocksOf(b)).join() === "p:from a");
-    await editor(b).click();
+    // A click on the empty space below the text would start a new last line of its own.
+    await editor(b).getByText("from a").click();
     await b.keyboard.press("Control+End");
     await b.keyboard.press("Enter");
     await b.keyboard.type("from b");
