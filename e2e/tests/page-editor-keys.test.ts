@@ -145,4 +145,18 @@ describe("page editor keys", () => {
     await a.keyboard.type("two");
     expect(await blocksOf(a)).toEqual(["p:one", "p:two"]);
   });
+
+  it("a press on a toggle's arrow closes and opens it", async () => {
+    await newPage(a);
+    await editor(a).click();
+    await a.keyboard.type(">> Heading");
+    const toggle = editor(a).locator(".pgw-toggle").first();
+    const title = toggle.locator(".pgw-toggle-title");
+    const open = () => toggle.getAttribute("data-open");
+    const before = await open();
+    await title.click({ position: { x: 8, y: 8 } });
+    await expect.poll(open).not.toBe(before);
+    await title.click({ position: { x: 8, y: 8 } });
+    await expect.poll(open).toBe(before);
+  });
 });

@@ -1,6 +1,7 @@
 import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
 import { useEffect, useRef } from "react";
 import { registerBlockKeys } from "./blockKeys";
+import { registerBlockMouse } from "./blockMouse";
 
 /** The app's keyboard rules at the edges of blocks; `onFocusTitle` moves the caret to the title. */
 export function BlockBehaviorsPlugin({ onFocusTitle }: { onFocusTitle?: () => void }) {
@@ -12,5 +13,6 @@ export function BlockBehaviorsPlugin({ onFocusTitle }: { onFocusTitle?: () => vo
     () => registerBlockKeys(editor, hasTitle ? () => latest.current?.() : undefined),
     [editor, hasTitle],
   );
+  useEffect(() => registerBlockMouse(editor), [editor]);
   return null;
 }
