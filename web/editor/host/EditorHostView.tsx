@@ -16,6 +16,7 @@ import type { EditorAppearance } from "../page-editor/editorLook";
 import type { LinkMetadata } from "../link-previews/metadataCache";
 import type { ImageImportResult } from "../paste/replacePastedImage";
 import type { PageLinkTarget } from "../plugins/pageDrop";
+import { useDevicePref } from "../../settings/devicePrefs";
 import { createHandleProxy } from "./handleProxy";
 import type { FormatState } from "../keyboard-toolbar/toolbarStore";
 import {
@@ -84,6 +85,7 @@ export function EditorHostView(props: EditorHostViewProps) {
   const lastHandle = useRef<PageEditorHandle | null>(null);
   const timer = useRef<unknown>(null);
   const [view, setView] = useState({ loaded: false, domReady: false });
+  const showTextDirection = useDevicePref("showTextDirection");
   const latest = useRef(props);
   latest.current = props;
 
@@ -210,6 +212,7 @@ export function EditorHostView(props: EditorHostViewProps) {
         fill={props.fill}
         placeholder={props.placeholder}
         bottomInset={props.bottomInset}
+        showTextDirection={showTextDirection}
         pageTitles={props.pageTitles}
         onFormatState={props.onFormatState}
         onFocusTitle={

@@ -93,6 +93,8 @@ export interface PageEditorProps {
   onMessage?: (text: string) => void;
   /** Pixels covered at the bottom of the window by keyboard bars. */
   bottomInset?: number;
+  /** Offers the text-direction menu, a device preference. */
+  showTextDirection?: boolean;
   /** The link for a page dropped into the text, or null to insert nothing. */
   onLinkPage?: (pageId: string) => Promise<PageLinkTarget | null>;
 }
@@ -262,6 +264,7 @@ export function PageEditor(props: PageEditorProps) {
       {anchor && editable && features.selectionToolbar && (
         <FloatingToolbarPlugin
           anchorElem={anchor}
+          showTextDirection={props.showTextDirection ?? false}
           keyboardToolbar={props.onFormatState !== undefined}
         />
       )}
