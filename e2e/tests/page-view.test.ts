@@ -78,7 +78,8 @@ describe("page view through the real server", () => {
     await phone.keyboard.type("second");
     await phone.keyboard.press("ArrowUp");
     await phone.getByTestId("kb-toolbar").waitFor();
-    expect(await phone.getByTestId("kb-move-up").isDisabled()).toBe(true);
+    // The bar publishes the caret's block after the selection settles, a frame after the key.
+    await expect.poll(() => phone.getByTestId("kb-move-up").isDisabled()).toBe(true);
 
     await phone.getByTestId("kb-turn-into").click();
     await phone.getByTestId("kb-turn-h1").click();
