@@ -167,20 +167,24 @@ describe("page editor through the real server", () => {
     await a.keyboard.press("Shift+Home");
     await a.getByTestId("selection-toolbar").waitFor();
     await a.getByTestId("toolbar-bold").click();
-    expect(await a.locator(".pgw-editor-input strong, .pgw-editor-input .pgw-bold").count()).toBe(
-      1,
-    );
+    await expect
+      .poll(() => a.locator(".pgw-editor-input strong, .pgw-editor-input .pgw-bold").count())
+      .toBe(1);
 
     await a.getByTestId("toolbar-color").click();
     await a.getByTestId("color-b-yellow").click();
-    expect(await a.evaluate(() => localStorage.getItem("pgw:last-highlight"))).toBe("yellow");
-    expect(await a.locator('.pgw-editor-input [style*="--pgw-bg-yellow"]').count()).toBe(1);
+    await expect
+      .poll(() => a.evaluate(() => localStorage.getItem("pgw:last-highlight")))
+      .toBe("yellow");
+    await expect
+      .poll(() => a.locator('.pgw-editor-input [style*="--pgw-bg-yellow"]').count())
+      .toBe(1);
 
     await a.keyboard.press("End");
     await a.keyboard.press("Shift+Home");
     await a.getByTestId("toolbar-turn-into").click();
     await a.getByTestId("turn-h2").click();
-    expect(await blocksOf(a)).toEqual(["h2:Make this bold"]);
+    await expect.poll(() => blocksOf(a)).toEqual(["h2:Make this bold"]);
 
     await a.keyboard.press("End");
     await a.keyboard.press("Shift+Home");
