@@ -4,13 +4,12 @@ import { launchBrowser, type TestBrowser } from "../support/browser.js";
 import { startServer, type RunningServer } from "../support/server.js";
 import {
   blocksOf,
+  editor,
   eventually,
   newPage,
   signInAgain,
   signUpVerified,
 } from "../editor/editorSession.js";
-
-const editor = (page: Page) => page.getByTestId("page-editor");
 
 describe("page editor through the real server", () => {
   let server: RunningServer;
@@ -249,10 +248,10 @@ describe("page editor through the real server", () => {
     await editor(phone).click();
     await phone.getByTestId("kb-toolbar").waitFor();
     await phone.keyboard.type("- item");
-    expect(await phone.getByTestId("kb-outdent").isDisabled()).toBe(true);
+    await expect.poll(() => phone.getByTestId("kb-outdent").isDisabled()).toBe(true);
     await phone.keyboard.press("Shift+Home");
     await phone.getByTestId("kb-bold").click();
-    expect(await phone.locator(".pgw-editor-input .pgw-bold").count()).toBe(1);
+    await expect.poll(() => phone.locator(".pgw-editor-input .pgw-bold").count()).toBe(1);
     await phone.close();
   });
 });
