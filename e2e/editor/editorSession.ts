@@ -57,3 +57,17 @@ export async function eventually(
     await page.waitForTimeout(200);
   }
 }
+
+/** The page's editor surface. */
+export const editor = (page: Page) => page.getByTestId("page-editor");
+
+/** Pastes plain text into the focused editor the way the system clipboard does. */
+export async function paste(page: Page, text: string): Promise<void> {
+  await editor(page).evaluate((root, value) => {
+    const data = new DataTransfer();
+    data.setData("text/plain", value);
+    root.dispatchEvent(
+      new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }),
+    );
+  }, text);
+}

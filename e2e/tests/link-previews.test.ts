@@ -2,23 +2,10 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { launchBrowser, type TestBrowser } from "../support/browser.js";
 import { startServer, type RunningServer } from "../support/server.js";
-import { blocksOf, newPage, signUpVerified } from "../editor/editorSession.js";
+import { blocksOf, editor, newPage, paste, signUpVerified } from "../editor/editorSession.js";
 
 const VIDEO = "https://www.youtube.com/watch?v=dQw4w9WgXcQ";
 const POST = "https://x.com/someone/status/1234567890";
-
-const editor = (page: Page) => page.getByTestId("page-editor");
-
-/** Pastes plain text into the focused editor the way the system clipboard does. */
-async function paste(page: Page, text: string): Promise<void> {
-  await editor(page).evaluate((root, value) => {
-    const data = new DataTransfer();
-    data.setData("text/plain", value);
-    root.dispatchEvent(
-      new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }),
-    );
-  }, text);
-}
 
 const highlighted = (page: Page) =>
   page.locator('[role="listbox"][aria-label="Paste as"] [role="option"][aria-selected="true"]');

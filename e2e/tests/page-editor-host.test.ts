@@ -2,20 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { launchBrowser, type TestBrowser } from "../support/browser.js";
 import { startServer, type RunningServer } from "../support/server.js";
-import { blocksOf, newPage, signUpVerified } from "../editor/editorSession.js";
-
-const editor = (page: Page) => page.getByTestId("page-editor");
-
-/** Pastes plain text into the focused editor the way the system clipboard does. */
-async function paste(page: Page, text: string): Promise<void> {
-  await editor(page).evaluate((root, value) => {
-    const data = new DataTransfer();
-    data.setData("text/plain", value);
-    root.dispatchEvent(
-      new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }),
-    );
-  }, text);
-}
+import { blocksOf, editor, newPage, paste, signUpVerified } from "../editor/editorSession.js";
 
 describe("the page editor on its host uses the app's server", () => {
   let server: RunningServer;

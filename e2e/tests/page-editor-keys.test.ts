@@ -2,9 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { launchBrowser, type TestBrowser } from "../support/browser.js";
 import { startServer, type RunningServer } from "../support/server.js";
-import { blocksOf, newPage, signUpVerified } from "../editor/editorSession.js";
-
-const editor = (page: Page) => page.getByTestId("page-editor");
+import { blocksOf, editor, newPage, signUpVerified } from "../editor/editorSession.js";
 
 // Chromium delivers `selectionchange` after input events queued behind it, so these keys come
 // before the editor would otherwise have seen the caret move; each case is pressed without pauses.

@@ -2,9 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { launchBrowser, type TestBrowser } from "../support/browser.js";
 import { startServer, type RunningServer } from "../support/server.js";
-import { newPage, signUpVerified } from "../editor/editorSession.js";
-
-const editor = (page: Page) => page.getByTestId("page-editor");
+import { editor, newPage, signUpVerified } from "../editor/editorSession.js";
 
 describe("page view through the real server", () => {
   let server: RunningServer;
