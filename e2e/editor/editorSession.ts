@@ -1,6 +1,9 @@
+import { afterAll, beforeAll } from "vitest";
 import type { Page } from "playwright-core";
 import { freshEmail, signIn, signUp } from "../account/accountPages.js";
 import { linkFromMail } from "../account/mailOutbox.js";
+import { launchBrowser, type TestBrowser } from "../support/browser.js";
+import { startServer, type RunningServer } from "../support/server.js";
 
 /** The password every editor test account uses. */
 export const EDITOR_PASSWORD = "correct horse battery";
@@ -70,4 +73,30 @@ export async function paste(page: Page, text: string): Promise<void> {
       new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }),
     );
   }, text);
+}
+
+/** A running server with one verified user, signed in on a page of its own browser. */
+export interface EditorSuite {
+  server: RunningServer;
+  browser: TestBrowser;
+  page: Page;
+  email: string;
+}
+
+/**
+ * Gives the tests of the enclosing `describe` a server and a signed-in browser, started before
+ * the first test and closed after the last; the fields are filled once `beforeAll` has run.
+ */
+export function signedInEditorSuite(): EditorSuite {
+  const suite = {} as EditorSuite;
+  beforeAll(async () => {
+    [suite.server, suite.browser] = await Promise.all([startServer(), launchBrowser()]);
+    suite.page = await suite.browser.context.newPage();
+    suite.email = await signUpVerified(suite.page, suite.server.url, suite.server.dataDir);
+  });
+  afterAll(async () => {
+    await suite.browser?.close();
+    await suite.server?.stop();
+  });
+  return suite;
 }

@@ -1,8 +1,6 @@
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { launchBrowser, type TestBrowser } from "../support/browser.js";
-import { startServer, type RunningServer } from "../support/server.js";
-import { blocksOf, editor, newPage, paste, signUpVerified } from "../editor/editorSession.js";
+import { blocksOf, editor, newPage, paste, signedInEditorSuite } from "../editor/editorSession.js";
 
 const VIDEO = "https://www.youtube.com/watch?v=dQw4w9WgXcQ";
 const POST = "https://x.com/someone/status/1234567890";
@@ -11,19 +9,10 @@ const highlighted = (page: Page) =>
   page.locator('[role="listbox"][aria-label="Paste as"] [role="option"][aria-selected="true"]');
 
 describe("pasting links and Markdown into a page", () => {
-  let server: RunningServer;
-  let browser: TestBrowser;
+  const suite = signedInEditorSuite();
   let page: Page;
-
-  beforeAll(async () => {
-    [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-    page = await browser.context.newPage();
-    await signUpVerified(page, server.url, server.dataDir);
-  });
-
-  afterAll(async () => {
-    await browser?.close();
-    await server?.stop();
+  beforeAll(() => {
+    page = suite.page;
   });
 
   it("a video link becomes an embed with Embed highlighted, and Enter keeps it", async () => {

@@ -1,23 +1,12 @@
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { launchBrowser, type TestBrowser } from "../support/browser.js";
-import { startServer, type RunningServer } from "../support/server.js";
-import { blocksOf, editor, newPage, paste, signUpVerified } from "../editor/editorSession.js";
+import { blocksOf, editor, newPage, paste, signedInEditorSuite } from "../editor/editorSession.js";
 
 describe("the page editor on its host uses the app's server", () => {
-  let server: RunningServer;
-  let browser: TestBrowser;
+  const suite = signedInEditorSuite();
   let a: Page;
-
-  beforeAll(async () => {
-    [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-    a = await browser.context.newPage();
-    await signUpVerified(a, server.url, server.dataDir);
-  });
-
-  afterAll(async () => {
-    await browser?.close();
-    await server?.stop();
+  beforeAll(() => {
+    a = suite.page;
   });
 
   it("a pasted video plays through the server's embed pages", async () => {
@@ -27,12 +16,14 @@ describe("the page editor on its host uses the app's server", () => {
     await a.keyboard.press("Enter");
     const player = a.locator("iframe.pgw-preview-player");
     await player.waitFor();
-    expect(await player.getAttribute("src")).toBe(`${server.url}/api/embeds/youtube/dQw4w9WgXcQ`);
+    expect(await player.getAttribute("src")).toBe(
+      `${suite.server.url}/api/embeds/youtube/dQw4w9WgXcQ`,
+    );
   });
 
   it("a bookmark card shows the title the server's link preview gives", async () => {
     // The test machine has no outside network, so the server's answer is given here.
-    await browser.context.route("**/api/link-preview?*", (route) =>
+    await suite.browser.context.route("**/api/link-preview?*", (route) =>
       route.fulfill({
         contentType: "application/json",
         body: JSON.stringify({ url: "https://example.com/article", title: "Served title" }),
@@ -51,7 +42,7 @@ describe("the page editor on its host uses the app's server", () => {
         .poll(() => a.locator(".pgw-preview-card").textContent())
         .toContain("Served title");
     } finally {
-      await browser.context.unroute("**/api/link-preview?*");
+      await suite.browser.context.unroute("**/api/link-preview?*");
     }
   });
 });
@@ -95,19 +86,10 @@ async function endDrag(page: Page, id: string): Promise<void> {
 }
 
 describe("pages dragged from the sidebar into the text", () => {
-  let server: RunningServer;
-  let browser: TestBrowser;
+  const suite = signedInEditorSuite();
   let a: Page;
-
-  beforeAll(async () => {
-    [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-    a = await browser.context.newPage();
-    await signUpVerified(a, server.url, server.dataDir);
-  });
-
-  afterAll(async () => {
-    await browser?.close();
-    await server?.stop();
+  beforeAll(() => {
+    a = suite.page;
   });
 
   it("a page dropped between two list lines becomes a list line linking to it", async () => {

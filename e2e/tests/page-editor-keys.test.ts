@@ -1,25 +1,14 @@
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { launchBrowser, type TestBrowser } from "../support/browser.js";
-import { startServer, type RunningServer } from "../support/server.js";
-import { blocksOf, editor, newPage, signUpVerified } from "../editor/editorSession.js";
+import { blocksOf, editor, newPage, signedInEditorSuite } from "../editor/editorSession.js";
 
 // Chromium delivers `selectionchange` after input events queued behind it, so these keys come
 // before the editor would otherwise have seen the caret move; each case is pressed without pauses.
 describe("page editor keys", () => {
-  let server: RunningServer;
-  let browser: TestBrowser;
+  const suite = signedInEditorSuite();
   let a: Page;
-
-  beforeAll(async () => {
-    [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-    a = await browser.context.newPage();
-    await signUpVerified(a, server.url, server.dataDir);
-  });
-
-  afterAll(async () => {
-    await browser?.close();
-    await server?.stop();
+  beforeAll(() => {
+    a = suite.page;
   });
 
   const cases: { name: string; keys: string[]; expected: string[] }[] = [

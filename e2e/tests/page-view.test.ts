@@ -1,23 +1,12 @@
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { launchBrowser, type TestBrowser } from "../support/browser.js";
-import { startServer, type RunningServer } from "../support/server.js";
-import { editor, newPage, signUpVerified } from "../editor/editorSession.js";
+import { editor, newPage, signedInEditorSuite } from "../editor/editorSession.js";
 
 describe("page view through the real server", () => {
-  let server: RunningServer;
-  let browser: TestBrowser;
+  const suite = signedInEditorSuite();
   let a: Page;
-
-  beforeAll(async () => {
-    [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-    a = await browser.context.newPage();
-    await signUpVerified(a, server.url, server.dataDir);
-  });
-
-  afterAll(async () => {
-    await browser?.close();
-    await server?.stop();
+  beforeAll(() => {
+    a = suite.page;
   });
 
   it("the header shows the last edit and toggles the favorite; an emoji chosen in the picker becomes the icon", async () => {
@@ -51,7 +40,7 @@ describe("page view through the real server", () => {
     await a.getByTestId("page-title-input").fill("Going away");
     await a.getByTestId("add-icon").waitFor();
     await a.getByTestId(`sidebar-trash-${id}`).click();
-    await a.goto(`${server.url}/p/${id}`);
+    await a.goto(`${suite.server.url}/p/${id}`);
     await a.getByTestId("trash-banner").waitFor();
     expect(await a.getByTestId("add-icon").count()).toBe(0);
     expect(await a.getByTestId("page-favorite").count()).toBe(0);
@@ -59,8 +48,8 @@ describe("page view through the real server", () => {
 
   it("on a phone the keyboard toolbar turns a block into a heading and moves it down", async () => {
     const id = await newPage(a);
-    const phone = await browser.context.newPage();
-    const cdp = await browser.context.newCDPSession(phone);
+    const phone = await suite.browser.context.newPage();
+    const cdp = await suite.browser.context.newCDPSession(phone);
     await cdp.send("Emulation.setDeviceMetricsOverride", {
       width: 390,
       height: 800,
@@ -68,7 +57,7 @@ describe("page view through the real server", () => {
       mobile: true,
     });
     await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
-    await phone.goto(`${server.url}/p/${id}`);
+    await phone.goto(`${suite.server.url}/p/${id}`);
     await phone.getByTestId("page-editor-ready").waitFor();
     await editor(phone).click();
     await phone.keyboard.type("first");
@@ -101,9 +90,9 @@ describe("page view through the real server", () => {
     await editor(a).click();
     for (let line = 0; line < 60; line += 1) await a.keyboard.press("Enter");
     await a.keyboard.type("bottom");
-    const phone = await browser.context.newPage();
+    const phone = await suite.browser.context.newPage();
     await phone.setViewportSize({ width: 390, height: 700 });
-    await phone.goto(`${server.url}/p/${id}`);
+    await phone.goto(`${suite.server.url}/p/${id}`);
     await phone.getByTestId("page-editor-ready").waitFor();
     const compact = phone.getByTestId("compact-title");
     expect(await compact.getAttribute("data-shown")).toBe("false");
