@@ -191,8 +191,6 @@ describe("page editor through the real server", () => {
     await a.keyboard.press("Control+k");
     await a.getByTestId("link-input").fill("not a link");
     await a.getByTestId("link-input").press("Enter");
-    // Without this pause the error line is sometimes never found; not yet understood.
-    await a.waitForTimeout(300);
     await a.getByText("Enter a valid URL").waitFor();
     await a.getByTestId("link-input").fill("example.com/docs");
     await a.getByTestId("link-input").press("Enter");
