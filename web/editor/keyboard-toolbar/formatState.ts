@@ -1,31 +1,25 @@
-import { $isListItemNode } from "@lexical/list";
-import { $isHeadingNode, $isQuoteNode } from "@lexical/rich-text";
-import { $findMatchingParent } from "@lexical/utils";
-import { $getSelection, $isParagraphNode, $isRangeSelection, type LexicalNode } from "lexical";
+import { $getSelection, $isRangeSelection, type LexicalNode } from "lexical";
 import { $neighbourBlock } from "../blocks/blockMoves";
-import { $getBlockAtNode, $getDraggableBlock } from "../blocks/blockQueries";
+import { $getDraggableBlock } from "../blocks/blockQueries";
+import { $canIndentBlocks, $indentTarget } from "../blocks/indent";
 import { $readSelectionFormat } from "../toolbar/selectionFormat";
 import type { FormatState } from "./toolbarStore";
 
 const LIST_TYPES = new Set(["bullet", "number", "check"]);
 
-/** Whether the block at a node can move in or out one level. */
+/** Whether the block at a node can move in or out one level, by the editor's indent rules. */
 export function $indentMoves(node: LexicalNode): {
   indentable: boolean;
   canIndent: boolean;
   canOutdent: boolean;
 } {
-  const item = $findMatchingParent(node, $isListItemNode);
-  if (item)
-    return {
-      indentable: true,
-      canIndent: item.getPreviousSibling() !== null,
-      canOutdent: $isListItemNode(item.getParent()?.getParent()),
-    };
-  const block = $getBlockAtNode(node);
-  if ($isParagraphNode(block) || $isHeadingNode(block) || $isQuoteNode(block))
-    return { indentable: true, canIndent: true, canOutdent: block.getIndent() > 0 };
-  return { indentable: false, canIndent: false, canOutdent: false };
+  const target = $indentTarget(node);
+  if (!target) return { indentable: false, canIndent: false, canOutdent: false };
+  return {
+    indentable: true,
+    canIndent: $canIndentBlocks([target], "indent"),
+    canOutdent: $canIndentBlocks([target], "outdent"),
+  };
 }
 
 /** Whether the draggable block at a node has a neighbour above and below; never in a table. */

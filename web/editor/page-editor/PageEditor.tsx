@@ -5,7 +5,6 @@ import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext
 import { LinkPlugin } from "@lexical/react/LexicalLinkPlugin";
 import { ListPlugin } from "@lexical/react/LexicalListPlugin";
 import { MarkdownShortcutPlugin } from "@lexical/react/LexicalMarkdownShortcutPlugin";
-import { TabIndentationPlugin } from "@lexical/react/LexicalTabIndentationPlugin";
 import { TablePlugin } from "@lexical/react/LexicalTablePlugin";
 import { UNDO_COMMAND, type LexicalEditor } from "lexical";
 import {
@@ -226,7 +225,6 @@ export function PageEditor(props: PageEditorProps) {
       <CheckListPlugin />
       <LinkPlugin validateUrl={(url) => WEB_URL.test(url)} />
       <AutoLinkPlugin matchers={[URL_MATCHER]} />
-      <TabIndentationPlugin />
       {editable && features.markdownShortcuts && (
         <MarkdownShortcutPlugin transformers={MARKDOWN_TRANSFORMERS} />
       )}

@@ -20,6 +20,7 @@ import {
   isHighlightKey,
   isModKey,
 } from "./blockShortcuts";
+import { registerIndentCommands } from "./indentCommands";
 
 const inListItem = (node: LexicalNode) => $findMatchingParent(node, $isListItemNode) !== null;
 
@@ -30,9 +31,10 @@ export function $tabIndents(shift: boolean): boolean {
   return shift || inListItem(selection.anchor.getNode()) || selection.getNodes().some(inListItem);
 }
 
-/** Tab in lists, select all by block, the highlight and to-do shortcuts. */
+/** Tab and the indent commands, select all by block, the highlight and to-do shortcuts. */
 export function registerEditorShortcuts(editor: LexicalEditor): () => void {
   return mergeRegister(
+    registerIndentCommands(editor),
     editor.registerCommand(
       KEY_TAB_COMMAND,
       (event) => {
