@@ -5,11 +5,13 @@ import {
   $getRoot,
   $isElementNode,
   $isTextNode,
+  createEditor,
   type LexicalEditor,
 } from "lexical";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import * as Y from "yjs";
 import { fromBase64, toBase64 } from "../../sync/base64";
+import { EDITOR_NODES } from "../nodes/editorNodes";
 import { createPgwHeadlessEditor } from "../page-doc/headlessEditor";
 import { writeNewPageDoc } from "../page-doc/newPageDoc";
 import { registerDocBridge, type DocBridge } from "./docBridge";
@@ -109,5 +111,53 @@ describe("registerDocBridge", () => {
     vi.advanceTimersByTime(2000);
     expect(sent).toHaveLength(1);
     expect(derived).toHaveLength(1);
+  });
+});
+
+describe("registerDocBridge presence", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  it("sends its caret as presence at most every 50 ms and null at once when closed", () => {
+    // Presence follows the content element, which a headless editor refuses to be asked for.
+    const editor = createEditor({
+      nodes: [...EDITOR_NODES],
+      onError: (error) => {
+        throw error;
+      },
+    });
+    const presence: [number, string | null][] = [];
+    const bridge = registerDocBridge(editor, {
+      pageId: "p",
+      onLocalUpdate: () => {},
+      onDerived: () => {},
+      onUnsupported: () => {},
+      onAwareness: (clientId, state) => presence.push([clientId, state]),
+      timers: { setTimeout, clearTimeout },
+    });
+    bridge.applyUpdate(toBase64(Y.encodeStateAsUpdate(pageWith("text"))));
+    vi.advanceTimersByTime(0);
+    const [[clientId, first] = [0, null]] = presence;
+    expect(JSON.parse(first ?? "")).toEqual({
+      anchorPos: null,
+      focusPos: null,
+      name: "",
+      color: "",
+      focusing: false,
+      awarenessData: {},
+    });
+
+    editor.update(() => $getRoot().selectEnd(), { discrete: true });
+    vi.advanceTimersByTime(50);
+    const [, caret] = presence.at(-1) ?? [];
+    expect(JSON.parse(caret ?? "null").anchorPos).not.toBeNull();
+
+    bridge.setPresence("not json");
+    editor.update(() => $getRoot().selectStart(), { discrete: true });
+    bridge.dispose();
+    expect(presence.at(-1)).toEqual([clientId, null]);
+    const count = presence.length;
+    vi.advanceTimersByTime(200);
+    expect(presence).toHaveLength(count);
   });
 });

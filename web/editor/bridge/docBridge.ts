@@ -12,6 +12,7 @@ import { fromBase64, toBase64 } from "../../sync/base64";
 import { realTimers, type Timers } from "../../sync/timers";
 import { attachSharedDoc, NATIVE_ORIGIN } from "../page-doc/attachSharedDoc";
 import { deriveText, type DerivedText } from "../page-doc/derivedText";
+import { createBridgePresence } from "./bridgePresence";
 import { createDelayedBatch } from "./delayedBatch";
 
 /** How long typing is joined into one update before it leaves the editor. */
@@ -26,12 +27,17 @@ export interface DocBridgeOptions {
   onDerived: (derived: DerivedText) => void;
   onUnsupported: () => void;
   onFirstUpdate?: () => void;
+  /** This editor's presence as JSON (null when it leaves); without it no presence is kept. */
+  onAwareness?: (clientId: number, state: string | null) => void;
   timers?: Pick<Timers, "setTimeout" | "clearTimeout">;
+  now?: () => number;
 }
 
 /** The editor's side of the page document: updates in, batched updates and derived text out. */
 export interface DocBridge {
   applyUpdate(update: string): void;
+  /** Shows the host's JSON list of collaborators' presences as cursors. */
+  setPresence(json: string): void;
   flush(): void;
   dispose(): void;
 }
@@ -54,9 +60,14 @@ export function registerDocBridge(editor: LexicalEditor, options: DocBridgeOptio
   };
   mirror.on("update", onMirrorUpdate);
 
+  const presence = options.onAwareness
+    ? createBridgePresence(mirror.clientID, options.onAwareness, timers, options.now ?? Date.now)
+    : null;
   const handle = attachSharedDoc(editor, mirror, options.pageId, {
+    provider: presence?.provider,
     onUnsupported: options.onUnsupported,
   });
+  const detachPresence = presence?.attach(editor, handle.binding);
 
   let derivedTimer: unknown = null;
   const sendDerived = () => {
@@ -96,9 +107,13 @@ export function registerDocBridge(editor: LexicalEditor, options: DocBridgeOptio
         options.onFirstUpdate?.();
       }
     },
+    setPresence(json) {
+      presence?.setPresence(json);
+    },
     flush,
     dispose() {
       flush();
+      detachPresence?.();
       removeListener();
       for (const name of undoEvents) handle.undoManager.off(name, publishUndoState);
       mirror.off("update", onMirrorUpdate);

@@ -1,10 +1,17 @@
-import { act, cleanup, render, waitFor } from "@testing-library/react";
-import { $createParagraphNode, $createTextNode, $getRoot, type LexicalEditor } from "lexical";
-import { afterEach, describe, expect, it } from "vitest";
+import { act, cleanup, render, waitFor, within } from "@testing-library/react";
+import {
+  $createParagraphNode,
+  $createTextNode,
+  $getRoot,
+  FOCUS_COMMAND,
+  type LexicalEditor,
+} from "lexical";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import * as Y from "yjs";
 import { createPgwHeadlessEditor } from "../page-doc/headlessEditor";
 import { attachSharedDoc } from "../page-doc/attachSharedDoc";
 import { writeNewPageDoc } from "../page-doc/newPageDoc";
+import { unvalidatedValue } from "../../sync/unvalidated";
 import { EditorHostView, type EditorHostServices } from "./EditorHostView";
 
 const PAGE = "0b6f3c8e-8d1e-4a5f-9a65-7a0c1d2e3f40";
@@ -23,9 +30,40 @@ function docText(doc: Y.Doc): string {
   return text;
 }
 
-function fakeServices(doc: Y.Doc) {
+type Presence = { conn: string; clientId: number; user: unknown; state: unknown };
+
+/** A live room in memory: each member sees the presences of the other connections. */
+function fakeRoom() {
+  const presences = new Map<string, Presence>();
+  const listeners = new Set<() => void>();
+  const join = (conn: string, user: { id: string; name: string }) => ({
+    setAwareness: (_pageId: string, clientId: number, state: unknown) => {
+      const key = `${conn}:${clientId}`;
+      if (state === null) presences.delete(key);
+      else presences.set(key, { conn, clientId, user, state });
+      for (const listener of [...listeners]) listener();
+    },
+    presenceOf: () =>
+      [...presences.values()]
+        .filter((presence) => presence.conn !== conn)
+        .map((presence) => ({
+          ...presence,
+          user: unvalidatedValue(presence.user),
+          state: unvalidatedValue(presence.state),
+        })),
+    subscribePresence: (_pageId: string, listener: () => void) => {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    userId: "me",
+  });
+  return { presences, join };
+}
+
+function fakeServices(doc: Y.Doc, presence = fakeRoom().join("conn", { id: "me", name: "" })) {
   const log: string[] = [];
   const services: EditorHostServices = {
+    ...presence,
     open: async () => {
       log.push("open");
       return doc;
@@ -102,5 +140,61 @@ describe("EditorHostView", () => {
       expect(editorText(editorIn(one.container))).toBe("shared\n\nfrom one\n\nfrom two"),
     );
     expect(docText(doc)).toBe("shared\n\nfrom one\n\nfrom two");
+  });
+});
+
+describe("EditorHostView presence", () => {
+  // The DOM here does no layout; cursors are drawn once elements have a place and a size.
+  function withLayout(): void {
+    vi.spyOn(HTMLElement.prototype, "offsetParent", "get").mockImplementation(function (
+      this: HTMLElement,
+    ) {
+      return this.parentElement;
+    });
+    Range.prototype.getClientRects = () => [new DOMRect(20, 10, 0, 18)] as unknown as DOMRectList;
+  }
+  afterEach(() => {
+    vi.restoreAllMocks();
+    delete (Range.prototype as Partial<Range>).getClientRects;
+  });
+
+  it("draws another device's caret with its label, and removes it when that editor closes", async () => {
+    withLayout();
+    const doc = pageDoc("shared");
+    const room = fakeRoom();
+    const me = { id: "me", name: "Ada" };
+    const one = render(
+      <EditorHostView pageId={PAGE} services={fakeServices(doc, room.join("c1", me)).services} />,
+    );
+    const two = render(
+      <EditorHostView pageId={PAGE} services={fakeServices(doc, room.join("c2", me)).services} />,
+    );
+    await waitFor(() => expect(editorText(editorIn(two.container))).toBe("shared"));
+    const cursors = within(two.container).getByTestId("remote-cursors");
+    expect(cursors.getAttribute("aria-hidden")).toBe("true");
+    expect(cursors.parentElement?.classList.contains("pgw-editor-root")).toBe(true);
+
+    const editor = editorIn(one.container);
+    act(() => {
+      editor.dispatchCommand(FOCUS_COMMAND, new FocusEvent("focus"));
+      editor.update(() => $getRoot().selectEnd(), { discrete: true });
+    });
+    await waitFor(() => expect(cursors.textContent).toBe("Ada (other device)"));
+
+    act(() => one.unmount());
+    expect([...room.presences.keys()].filter((key) => key.startsWith("c1:"))).toEqual([]);
+    await waitFor(() => expect(cursors.textContent).toBe(""));
+  });
+
+  it("publishes the editor's starting presence on the page and removes it when the page closes", async () => {
+    const room = fakeRoom();
+    const services = fakeServices(pageDoc(""), room.join("c1", { id: "me", name: "" })).services;
+    const setAwareness = vi.spyOn(services, "setAwareness");
+    const view = render(<EditorHostView pageId={PAGE} services={services} />);
+    await waitFor(() => expect(setAwareness).toHaveBeenCalled());
+    const [[, clientId, state]] = setAwareness.mock.calls as [[string, number, unknown]];
+    expect(state).toMatchObject({ focusing: false, anchorPos: null });
+    act(() => view.unmount());
+    expect(setAwareness).toHaveBeenLastCalledWith(PAGE, clientId, null);
   });
 });

@@ -10,6 +10,7 @@ import {
 import * as Y from "yjs";
 import { fromBase64, toBase64 } from "../../sync/base64";
 import { realTimers, type Timers } from "../../sync/timers";
+import { editorCursors, type PresenceEntry } from "../../collab/presence";
 import { DOM_ORIGIN } from "../page-doc/attachSharedDoc";
 import { PageEditor, type PageEditorHandle } from "../page-editor/PageEditor";
 import type { EditorAppearance } from "../page-editor/editorLook";
@@ -49,6 +50,14 @@ export interface EditorHostServices {
   showMessage(text: string): void;
   /** The link for a page dropped into this page, or null. */
   linkPage(pageId: string, droppedId: string): Promise<PageLinkTarget | null>;
+  /** Publishes this editor's presence on a page through the live rooms (null removes it). */
+  setAwareness(pageId: string, clientId: number, state: unknown): void;
+  /** The presences of other editors on a page. */
+  presenceOf(pageId: string): readonly PresenceEntry[];
+  /** Calls the listener when the presences on a page may have changed. */
+  subscribePresence(pageId: string, listener: () => void): () => void;
+  /** The signed-in user, whose other devices are labelled as such. */
+  userId: string;
   timers?: Pick<Timers, "setTimeout" | "clearTimeout">;
 }
 
@@ -72,6 +81,15 @@ export interface EditorHostViewProps {
   undoRef?: RefObject<(() => void) | null>;
 }
 
+// Presence text that does not parse is dropped; undefined marks it.
+function parseJson(text: string): unknown {
+  try {
+    return JSON.parse(text) as unknown;
+  } catch {
+    return undefined;
+  }
+}
+
 /** Keeps one page document and the page editor's mirror of it in step. */
 export function EditorHostView(props: EditorHostViewProps) {
   const { pageId, services, passive = false } = props;
@@ -88,6 +106,8 @@ export function EditorHostView(props: EditorHostViewProps) {
   const showTextDirection = useDevicePref("showTextDirection");
   const latest = useRef(props);
   latest.current = props;
+  // A presence is removed on the page it was published on, even once the host shows another.
+  const presencePages = useRef(new Map<number, string>()).current;
 
   const dispatchRef = useRef<(event: HostEvent) => void>(() => {});
   const run = (effect: HostEffect): void => {
@@ -130,9 +150,28 @@ export function EditorHostView(props: EditorHostViewProps) {
   };
   const dispatch = (event: HostEvent) => dispatchRef.current(event);
 
+  const pushPresence = useRef(() => {});
+  pushPresence.current = () => {
+    if (!isDomReady(stateRef.current)) return;
+    const cursors = editorCursors(services.presenceOf(pageId), services.userId);
+    handle.current?.setPresence(JSON.stringify(cursors));
+  };
+  const publishAwareness = (clientId: number, json: string | null): void => {
+    const state = json === null ? null : parseJson(json);
+    if (state === undefined) return;
+    const target = state === null ? (presencePages.get(clientId) ?? pageId) : pageId;
+    if (state === null) presencePages.delete(clientId);
+    else presencePages.set(clientId, pageId);
+    services.setAwareness(target, clientId, state);
+  };
+
   useLayoutEffect(() => dispatch({ type: "page", pageId }), [pageId]);
   useEffect(() => dispatch({ type: "setPassive", passive }), [passive]);
   useEffect(() => services.mark("editor-mount"), [services]);
+  useEffect(
+    () => services.subscribePresence(pageId, () => pushPresence.current()),
+    [services, pageId],
+  );
 
   useEffect(() => {
     let gone = false;
@@ -224,6 +263,7 @@ export function EditorHostView(props: EditorHostViewProps) {
         onReady={async () => {
           services.mark("editor-ready");
           dispatch({ type: "domReady", pageId });
+          pushPresence.current();
         }}
         onFirstPaint={async () => services.mark("editor-content")}
         onLocalUpdate={async (update) => {
@@ -232,6 +272,7 @@ export function EditorHostView(props: EditorHostViewProps) {
           if (ready) services.onEdited(pageId);
         }}
         onDerived={(plainText, markdown) => services.setDerived(pageId, { plainText, markdown })}
+        onAwareness={async (clientId, json) => publishAwareness(clientId, json)}
         onOpenPage={async (id) => services.openPage(id)}
         onLoadLinkPreview={services.loadLinkPreview}
         embedOrigin={services.embedOrigin}

@@ -15,6 +15,7 @@ import type { EditorAppearance } from "../page-editor/editorLook";
 import { EditorHostView, type EditorHostServices } from "./EditorHostView";
 import { linkPageTarget } from "./linkPageTarget";
 import type { FormatState } from "../keyboard-toolbar/toolbarStore";
+import { useEditorBottomInset } from "../keyboard-toolbar/useEditorBottomInset";
 
 /** The device setting that lets the editor fill the whole window. */
 export const EDITOR_FILL_KEY = "pgw:editor-fill";
@@ -30,14 +31,14 @@ export interface PageEditorHostProps {
   editorRef?: RefObject<PageEditorHandle | null>;
   undoRef?: RefObject<(() => void) | null>;
   placeholder?: string;
-  /** Pixels covered at the bottom of the window by keyboard bars. */
-  bottomInset?: number;
+  /** Extra pixels of content docked above the keyboard toolbar. */
+  aboveToolbar?: number;
 }
 
 /** The page editor of one page, wired to the running workspace. */
 export function PageEditorHost(props: PageEditorHostProps) {
   const workspace = useWorkspace();
-  const { service, touchPage, pages, editorServer } = workspace;
+  const { service, touchPage, pages, editorServer, live, userId } = workspace;
   const { toast } = useFeedback();
   // Read at drop time, so the services keep their identity while pages change.
   const pagesRef = useRef(pages);
@@ -66,16 +67,23 @@ export function PageEditorHost(props: PageEditorHostProps) {
         if (answer?.kind === "self") toast("A page can't link to itself");
         return answer?.kind === "link" ? answer.target : null;
       },
+      setAwareness: (id, clientId, state) => live.setLocalAwareness(id, clientId, state),
+      presenceOf: (id) => live.presenceOf(id),
+      subscribePresence: (id, listener) => live.subscribeDoc(id, listener),
+      userId,
     }),
-    [service, touchPage, editorServer, toast],
+    [service, touchPage, editorServer, toast, live, userId],
   );
   const pageTitles = useMemo(
     () => JSON.stringify(Object.fromEntries(pages.map((page) => [page.id, page.title]))),
     [pages],
   );
+  const { aboveToolbar, ...viewProps } = props;
+  const { inset } = useEditorBottomInset(aboveToolbar);
   return (
     <EditorHostView
-      {...props}
+      {...viewProps}
+      bottomInset={inset}
       services={services}
       dark={dark}
       palette={palette}

@@ -58,6 +58,8 @@ export interface PageEditorHandle {
   scrollToTop(): void;
   undo(): void;
   toolbar(command: ToolbarCommand): void;
+  /** Shows collaborators' presences (a JSON list) as cursors; other text is ignored. */
+  setPresence(json: string): void;
   /** Sends typing still waiting in the outbox, and the derived text, at once. */
   flush(): void;
 }
@@ -78,6 +80,8 @@ export interface PageEditorProps {
   onFirstPaint?: () => Promise<void>;
   onLocalUpdate?: (update: string) => Promise<void>;
   onDerived?: (plainText: string, markdown: string) => Promise<void>;
+  /** This editor's presence on the page as JSON, or null when it leaves. */
+  onAwareness?: (clientId: number, state: string | null) => Promise<void>;
   onOpenPage?: (pageId: string) => Promise<void>;
   pageTitles?: string;
   onFocusTitle?: () => Promise<void>;
@@ -142,6 +146,7 @@ function EditorHandle({
         if (editable) editor.dispatchCommand(UNDO_COMMAND, undefined);
       },
       toolbar: (command) => runToolbarCommand(editor, command),
+      setPresence: (json) => bridgeRef.current?.setPresence(json),
       flush: () => bridgeRef.current?.flush(),
     }),
     [editor, bridgeRef, fill, editable],
@@ -281,6 +286,9 @@ export function PageEditor(props: PageEditorProps) {
           onLocalUpdate: (update) => swallow(latest.current.onLocalUpdate?.(update)),
           onDerived: ({ plainText, markdown }: DerivedText) =>
             swallow(latest.current.onDerived?.(plainText, markdown)),
+          onAwareness:
+            props.onAwareness &&
+            ((clientId, state) => swallow(latest.current.onAwareness?.(clientId, state))),
           onUnsupported: () => setUnsupported(true),
         }}
       />

@@ -9,6 +9,8 @@ export interface DocBridgeCallbacks {
   onFirstPaint?: () => void;
   onLocalUpdate?: (update: string) => void;
   onDerived?: (derived: DerivedText) => void;
+  /** This editor's presence on the page as JSON, or null; presence is kept only when given. */
+  onAwareness?: (clientId: number, state: string | null) => void;
   onUnsupported: () => void;
 }
 
@@ -17,7 +19,7 @@ function afterNextPaint(run: () => void): void {
   requestAnimationFrame(() => setTimeout(run, 0));
 }
 
-/** Binds the editor to a fresh mirror of the page document for as long as the page id stays. */
+/** Binds the editor to a fresh mirror of the page document while the page id and presence stay. */
 export function DocBridgePlugin({
   pageId,
   bridgeRef,
@@ -31,6 +33,7 @@ export function DocBridgePlugin({
   const latest = useRef(callbacks);
   latest.current = callbacks;
   const runs = useRef(0);
+  const withAwareness = callbacks.onAwareness !== undefined;
 
   useEffect(() => {
     if (runs.current++ > 0) clearUnbound(editor);
@@ -39,6 +42,9 @@ export function DocBridgePlugin({
       onLocalUpdate: (update) => latest.current.onLocalUpdate?.(update),
       onDerived: (derived) => latest.current.onDerived?.(derived),
       onUnsupported: () => latest.current.onUnsupported(),
+      onAwareness: withAwareness
+        ? (clientId, state) => latest.current.onAwareness?.(clientId, state)
+        : undefined,
       onFirstUpdate: () => afterNextPaint(() => latest.current.onFirstPaint?.()),
     });
     bridgeRef.current = bridge;
@@ -47,7 +53,7 @@ export function DocBridgePlugin({
       if (bridgeRef.current === bridge) bridgeRef.current = null;
       bridge.dispose();
     };
-  }, [editor, pageId, bridgeRef]);
+  }, [editor, pageId, bridgeRef, withAwareness]);
 
   return null;
 }

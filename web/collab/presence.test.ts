@@ -1,0 +1,82 @@
+// @vitest-environment node
+import { describe, expect, it } from "vitest";
+import { unvalidatedValue } from "../sync/unvalidated";
+import { editorCursors, presenceColor, presenceLabel, PRESENCE_COLORS } from "./presence";
+
+describe("presenceColor", () => {
+  // Hashes are the published 32-bit FNV-1a values; the emoji is hashed as two UTF-16 units.
+  it.each([
+    ["", 0x811c9dc5, "#0891b2"],
+    ["a", 0xe40c292c, "#7c3aed"],
+    ["foobar", 0xbf9cf968, "#2563eb"],
+    ["😀", 0xcb31c4b8, "#2563eb"],
+  ])("colours %j by its hash %i", (id, hash, color) => {
+    expect(PRESENCE_COLORS[hash % 8]).toBe(color);
+    expect(presenceColor(id)).toBe(color);
+  });
+
+  it("gives the same id the same colour and two connections of one user their own", () => {
+    expect(presenceColor("conn-1")).toBe(presenceColor("conn-1"));
+    expect(presenceColor("conn-1")).not.toBe(presenceColor("conn-2"));
+  });
+});
+
+describe("presenceLabel", () => {
+  it.each([
+    [{ id: "u2", name: "  Ada Lovelace " }, "Ada Lovelace"],
+    [{ id: "u2", name: "   " }, "Someone"],
+    [{ id: "me", name: "Ada" }, "Ada (other device)"],
+    [{ id: "me", name: "" }, "Someone (other device)"],
+  ])("labels %j as %j", (user, label) => {
+    expect(presenceLabel(user, "me")).toBe(label);
+  });
+});
+
+describe("editorCursors", () => {
+  const entry = (clientId: number, conn: string, user: unknown, state: unknown) => ({
+    clientId,
+    conn,
+    user: unvalidatedValue(user),
+    state: unvalidatedValue(state),
+  });
+
+  it("names and colours each state by its user and connection, keyed by client id", () => {
+    const position = { type: null, tname: "root", item: null, assoc: 0 };
+    const cursors = editorCursors(
+      [
+        entry(7, "conn-1", { id: "me", name: "Ada" }, { focusing: true, anchorPos: position }),
+        entry(9, "conn-2", { id: "u2", name: "Bob" }, { focusing: false, name: "forged" }),
+      ],
+      "me",
+    );
+    expect(cursors).toEqual([
+      {
+        clientId: 7,
+        state: {
+          focusing: true,
+          anchorPos: position,
+          name: "Ada (other device)",
+          color: presenceColor("conn-1"),
+        },
+      },
+      {
+        clientId: 9,
+        state: { focusing: false, name: "Bob", color: presenceColor("conn-2") },
+      },
+    ]);
+  });
+
+  it("skips states that are not objects and reads a user without a name as someone", () => {
+    const cursors = editorCursors(
+      [
+        entry(1, "c", { id: "u" }, "text"),
+        entry(2, "c", { id: "u" }, [1]),
+        entry(3, "c", null, { focusing: true }),
+      ],
+      "me",
+    );
+    expect(cursors).toEqual([
+      { clientId: 3, state: { focusing: true, name: "Someone", color: presenceColor("c") } },
+    ]);
+  });
+});
