@@ -42,6 +42,8 @@ import type { LinkMetadata } from "../link-previews/metadataCache";
 import { MarkdownPastePlugin } from "../paste/MarkdownPastePlugin";
 import type { ImageImportResult } from "../paste/replacePastedImage";
 import { registerTableIntegrity } from "../table-rules/tableIntegrity";
+import { WebKitCaretPlugin } from "../caret/WebKitCaretPlugin";
+import { useWebKitCaret } from "../caret/webkitEngine";
 import { DEFAULT_PLACEHOLDER, EditorBody } from "./EditorBody";
 import { editorFeatures, type EditorVariant } from "./editorFeatures";
 import { rootClassName, textColorVars, type EditorAppearance } from "./editorLook";
@@ -183,6 +185,7 @@ export function PageEditor(props: PageEditorProps) {
   const features = editorFeatures(variant);
   const placeholder = props.placeholder ?? DEFAULT_PLACEHOLDER;
   const coarsePointer = useRef(window.matchMedia?.("(pointer: coarse)").matches ?? false).current;
+  const webkitCaret = useWebKitCaret();
   const initialConfig = useRef({
     namespace: `pagewell-${pageId}`,
     nodes: [...EDITOR_NODES],
@@ -210,6 +213,7 @@ export function PageEditor(props: PageEditorProps) {
           locked,
           suggesting: false,
           notch: variant === "notch",
+          webkitCaret,
         })}
         style={style}
         ref={setAnchor}
@@ -237,6 +241,7 @@ export function PageEditor(props: PageEditorProps) {
         onFocusTitle={props.onFocusTitle && (() => swallow(latest.current.onFocusTitle?.()))}
       />
       <EditableSwitchPlugin editable={editable} />
+      {webkitCaret && <WebKitCaretPlugin />}
       {editable && <DividerPlugin />}
       {editable && <ClickBelowPlugin fill={fill} />}
       {(fill || coarsePointer) && <CaretFollowPlugin bottomInset={props.bottomInset ?? 0} />}
