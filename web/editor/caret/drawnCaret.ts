@@ -191,8 +191,9 @@ function attachDrawnCaret(
     schedule();
   };
 
-  const resizes = new ResizeObserver(schedule);
-  resizes.observe(root);
+  // Test environments without layout lack ResizeObserver; the window's resize still applies.
+  const resizes = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(schedule);
+  resizes?.observe(root);
   const classes = new MutationObserver(schedule);
   for (const element of [root, content])
     classes.observe(element, { attributes: true, attributeFilter: ["class"] });
@@ -222,7 +223,7 @@ function attachDrawnCaret(
     dispose() {
       for (const [target, name, listener] of bindings)
         target?.removeEventListener(name, listener, { capture: true });
-      resizes.disconnect();
+      resizes?.disconnect();
       classes.disconnect();
       if (frame !== null) view.cancelAnimationFrame(frame);
       caret.remove();
