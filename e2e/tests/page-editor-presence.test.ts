@@ -1,0 +1,63 @@
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { launchBrowser, type TestBrowser } from "../support/browser.js";
+import { startServer, type RunningServer } from "../support/server.js";
+import {
+  blocksOf,
+  editor,
+  eventually,
+  newPage,
+  signInAgain,
+  signUpVerified,
+} from "../editor/editorSession.js";
+
+describe("presence in the page editor through the real server", () => {
+  let server: RunningServer;
+  let first: TestBrowser;
+  let second: TestBrowser;
+  let a: Page;
+  let b: Page;
+
+  beforeAll(async () => {
+    [server, first, second] = await Promise.all([startServer(), launchBrowser(), launchBrowser()]);
+    a = await first.context.newPage();
+    const email = await signUpVerified(a, server.url, server.dataDir);
+    b = await second.context.newPage();
+    await signInAgain(b, server.url, email);
+  });
+
+  afterAll(async () => {
+    await Promise.all([first?.close(), second?.close()]);
+    await server?.stop();
+  });
+
+  it("shows the caret of the user's other device with a name tag until that device leaves", async () => {
+    const id = await newPage(a);
+    await editor(a).click();
+    await a.keyboard.type("Where the caret rests");
+    await b.goto(`${server.url}/p/${id}`);
+    await b.getByTestId("page-editor-ready").waitFor();
+    await eventually(b, async () => (await blocksOf(b)).join() === "p:Where the caret rests");
+
+    const cursors = b.getByTestId("remote-cursors");
+    await expect
+      .poll(() => cursors.textContent(), { timeout: 20_000 })
+      .toBe("Editor Tester (other device)");
+    const tag = cursors.getByText("Editor Tester (other device)");
+    const look = await tag.evaluate((element) => {
+      const style = getComputedStyle(element);
+      const editorFont = getComputedStyle(element.closest(".pgw-editor-root") as Element);
+      return {
+        top: style.top,
+        weight: style.fontWeight,
+        sameFont: style.fontFamily === editorFont.fontFamily,
+        pointer: getComputedStyle(element.closest(".pgw-cursors") as Element).pointerEvents,
+      };
+    });
+    expect(look).toEqual({ top: "-17px", weight: "600", sameFont: true, pointer: "none" });
+
+    await a.getByTestId("sidebar-new-page").click();
+    await a.waitForURL((url) => !url.pathname.endsWith(id));
+    await expect.poll(() => cursors.textContent(), { timeout: 20_000 }).toBe("");
+  });
+});
