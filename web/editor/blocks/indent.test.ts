@@ -181,7 +181,7 @@ describe("what can move", () => {
       "indent",
       false,
     ],
-  ])("%s: %s", (_name, build, text, direction, expected) => {
+  ])("%s", (_name, build, text, direction, expected) => {
     const editor = edit(() => $getRoot().append(...build()));
     expect(read(editor, () => $canIndentBlocks([$block(text)], direction))).toBe(expected);
   });

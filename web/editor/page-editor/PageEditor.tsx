@@ -1,5 +1,4 @@
 import { AutoLinkPlugin, createLinkMatcherWithRegExp } from "@lexical/react/LexicalAutoLinkPlugin";
-import { CheckListPlugin } from "@lexical/react/LexicalCheckListPlugin";
 import { LexicalComposer } from "@lexical/react/LexicalComposer";
 import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
 import { LinkPlugin } from "@lexical/react/LexicalLinkPlugin";
@@ -35,6 +34,8 @@ import { EditableSwitchPlugin } from "../plugins/EditableSwitchPlugin";
 import { EditorShortcutsPlugin } from "../plugins/EditorShortcutsPlugin";
 import { focusEditorEnd, focusEditorStart } from "../plugins/focusEdges";
 import { PageDropPlugin } from "../plugins/PageDropPlugin";
+import { PgwCheckListPlugin } from "../plugins/PgwCheckListPlugin";
+import { ReturnKeyPlugin } from "../plugins/ReturnKeyPlugin";
 import type { PageLinkTarget } from "../plugins/pageDrop";
 import { PageLinksPlugin, PageLinkTitlesPlugin } from "../plugins/PageLinksPlugin";
 import { LinkPreviewsPlugin } from "../link-previews/LinkPreviewsPlugin";
@@ -231,12 +232,13 @@ export function PageEditor(props: PageEditorProps) {
       <TablePlugin hasTabHandler={false} />
       <TableIntegrityPlugin />
       <ListPlugin />
-      <CheckListPlugin />
+      <PgwCheckListPlugin />
       <LinkPlugin validateUrl={(url) => WEB_URL.test(url)} />
       <AutoLinkPlugin matchers={[URL_MATCHER]} />
       {editable && features.markdownShortcuts && (
         <MarkdownShortcutPlugin transformers={MARKDOWN_TRANSFORMERS} />
       )}
+      <ReturnKeyPlugin />
       <BlockBehaviorsPlugin
         onFocusTitle={props.onFocusTitle && (() => swallow(latest.current.onFocusTitle?.()))}
       />
