@@ -15,6 +15,7 @@ import { unvalidatedValue } from "../../sync/unvalidated";
 import { EditorHostView, type EditorHostServices } from "./EditorHostView";
 
 const PAGE = "0b6f3c8e-8d1e-4a5f-9a65-7a0c1d2e3f40";
+const OTHER_PAGE = "5d0c2f1a-3b4e-4c6d-8e9f-0a1b2c3d4e5f";
 
 function pageDoc(text: string): Y.Doc {
   const doc = new Y.Doc();
@@ -196,5 +197,17 @@ describe("EditorHostView presence", () => {
     expect(state).toMatchObject({ focusing: false, anchorPos: null });
     act(() => view.unmount());
     expect(setAwareness).toHaveBeenLastCalledWith(PAGE, clientId, null);
+  });
+
+  it("removes a presence from the page it was published on when the host moves to another page", async () => {
+    const services = fakeServices(pageDoc("")).services;
+    const setAwareness = vi.spyOn(services, "setAwareness");
+    const view = render(<EditorHostView pageId={PAGE} services={services} />);
+    await waitFor(() => expect(setAwareness).toHaveBeenCalled());
+    const [[, clientId]] = setAwareness.mock.calls as [[string, number, unknown]];
+    view.rerender(<EditorHostView pageId={OTHER_PAGE} services={services} />);
+    await waitFor(() => expect(setAwareness).toHaveBeenCalledWith(PAGE, clientId, null));
+    expect(setAwareness).not.toHaveBeenCalledWith(OTHER_PAGE, clientId, null);
+    act(() => view.unmount());
   });
 });
