@@ -169,6 +169,22 @@ describe("drawn caret", () => {
     await expect.poll(() => a.getByTestId("webkit-caret").isVisible()).toBe(false);
   });
 
+  it("hides while its place in a code block is scrolled out of view sideways", async () => {
+    await newPage(a);
+    await editor(a).click();
+    await a.keyboard.type("``` ");
+    await a.locator(".pgw-editor-input .pgw-code").waitFor();
+    await a.keyboard.type("const line = " + "'wide', ".repeat(40) + ";");
+    await a.keyboard.press("Home");
+    const code = a.locator(".pgw-editor-input .pgw-code");
+    const caret = a.getByTestId("webkit-caret");
+    await expect.poll(() => caret.isVisible()).toBe(true);
+    await code.evaluate((el) => (el.scrollLeft = el.scrollWidth));
+    await expect.poll(() => caret.isVisible()).toBe(false);
+    await code.evaluate((el) => (el.scrollLeft = 0));
+    await expect.poll(() => caret.isVisible()).toBe(true);
+  });
+
   it("draws nothing and keeps the native caret when switched off", async () => {
     await useDrawnCaret(a, "off");
     await newPage(a);
