@@ -9,8 +9,12 @@ export interface AppLocation {
 const listeners = new Set<() => void>();
 let current: AppLocation | null = null;
 
+/** The host page's own file name stands for "/": the desktop host opens its window on it. */
+const HOST_PAGE_PATH = "/index.html";
+
 function read(): AppLocation {
-  const { pathname, search } = window.location;
+  const { search } = window.location;
+  const pathname = window.location.pathname === HOST_PAGE_PATH ? "/" : window.location.pathname;
   if (!current || current.pathname !== pathname || current.search !== search) {
     current = { pathname, search };
   }
