@@ -1,0 +1,273 @@
+// The page editor in the real host with the real web client, signed in to a real server. Run by
+// e2e/tests/desktop-host-editor.test.ts, which starts the server, makes the account and passes
+// PAGEWELL_SERVER_URL, PAGEWELL_TEST_EMAIL and PAGEWELL_TEST_PASSWORD; the tests run in order and
+// share the signed-in host.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/script_literal.h"
+#include "host_under_test.h"
+#include "synthetic_input.h"
+
+namespace pagewell::testing {
+namespace {
+
+constexpr const char* kGreeting = "Hello from the desktop host";
+// Long enough to wrap in the editor's column at the window's size.
+constexpr const char* kLongLine =
+    "A long line of typed words keeps going past the right edge of the column, so the editor "
+    "wraps it softly onto a second line and then a third one, which is where End has to keep "
+    "the drawn caret on the upper line instead of jumping to the start of the lower one.";
+
+struct TestAccount {
+  std::string server_url;
+  std::string email;
+  std::string password;
+};
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+TestAccount account_from_environment() {
+  return {environment("PAGEWELL_SERVER_URL"), environment("PAGEWELL_TEST_EMAIL"),
+          environment("PAGEWELL_TEST_PASSWORD")};
+}
+
+/// The script's answer as JSON; null when it failed or did not answer in time.
+nlohmann::json evaluate(HostUnderTest& host, const std::string& body) {
+  auto result = host.run_script(body, 5s);
+  if (!result || !result->ok) {
+    return nullptr;
+  }
+  return nlohmann::json::parse(result->value, nullptr, false);
+}
+
+/// Waits until the script answers true.
+bool wait_for(HostUnderTest& host, const std::string& body, std::chrono::milliseconds deadline) {
+  return pump_until([&] { return evaluate(host, body) == true; }, deadline);
+}
+
+/// Clicks the middle of the first element matching `selector`; false when there is none.
+bool click_element(HostUnderTest& host, const std::string& selector) {
+  nlohmann::json box =
+      evaluate(host, "const r = document.querySelector(" + script_string_literal(selector) +
+                         ")?.getBoundingClientRect();"
+                         "return r ? [r.left + r.width / 2, r.top + r.height / 2] : null;");
+  if (!box.is_array()) {
+    return false;
+  }
+  click_at(host.main_window(), box[0].get<double>(), box[1].get<double>());
+  return true;
+}
+
+/// Clicks into an input and types into it, then waits for the page to have taken every key,
+/// since WebKit sends key and mouse events to the page on separate queues and the next click
+/// could otherwise overtake the last keys.
+bool fill_input(HostUnderTest& host, const std::string& id, const std::string& text) {
+  std::string input = "document.getElementById(" + script_string_literal(id) + ")";
+  if (!click_element(host, "#" + id) ||
+      !wait_for(host, "return document.activeElement === " + input, 5s)) {
+    ADD_FAILURE() << "could not focus #" << id;
+    return false;
+  }
+  type_text(host.main_window(), text);
+  if (!wait_for(host, "return " + input + ".value === " + script_string_literal(text), 5s)) {
+    ADD_FAILURE() << "#" << id << " holds " << evaluate(host, "return " + input + ".value")
+                  << " after typing " << text;
+    return false;
+  }
+  return true;
+}
+
+constexpr const char* kEditorFocusedScript =
+    "return document.activeElement === document.querySelector('[data-testid=\"page-editor\"]');";
+
+constexpr const char* kCaretAtLastBlockStartScript = R"js(
+  const block = document.querySelector('[data-testid="page-editor"]').lastElementChild;
+  const selection = getSelection();
+  if (!selection.isCollapsed || !block.contains(selection.focusNode)) return false;
+  const before = document.createRange();
+  before.setStart(block, 0);
+  before.setEnd(selection.focusNode, selection.focusOffset);
+  return before.toString() === '';
+)js";
+
+constexpr const char* kEditorTextScript =
+    "return [...document.querySelector('[data-testid=\"page-editor\"]')?.children ?? []]"
+    ".map((block) => block.textContent);";
+
+// The page's last block, its visual lines and the drawn caret, measured in the page.
+constexpr const char* kCaretAtWrapScript = R"js(
+  const editor = document.querySelector('[data-testid="page-editor"]');
+  const block = editor.lastElementChild;
+  const range = document.createRange();
+  range.selectNodeContents(block);
+  const lines = [...range.getClientRects()].filter((r) => r.width > 0)
+    .sort((a, b) => a.top - b.top)
+    .filter((r, i, all) => i === 0 || Math.abs(r.top - all[i - 1].top) > 2);
+  const root = editor.closest('.pgw-editor-root');
+  const caret = root?.querySelector('.pgw-caret') ?? null;
+  const box = caret?.getBoundingClientRect();
+  return {
+    hasFocus: document.hasFocus(),
+    lines: lines.map((r) => ({ top: r.top, bottom: r.bottom, right: r.right })),
+    rootMarked: !!root?.classList.contains('pgw-webkit-caret'),
+    caret: caret && {
+      on: caret.hasAttribute('data-on'),
+      phase: caret.dataset.phase ?? null,
+      shown: getComputedStyle(caret).display !== 'none' && box.height > 0,
+      left: box.left, top: box.top, bottom: box.bottom,
+    },
+  };
+)js";
+
+class EditorInHost : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    account_ = account_from_environment();
+    if (account_.server_url.empty() || account_.email.empty() || account_.password.empty()) {
+      return;
+    }
+    host_ = std::make_unique<HostUnderTest>(HostSettings{account_.server_url, false});
+  }
+  static void TearDownTestSuite() { host_.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(host_) << "set PAGEWELL_SERVER_URL, PAGEWELL_TEST_EMAIL and "
+                          "PAGEWELL_TEST_PASSWORD (e2e/tests/desktop-host-editor.test.ts does)";
+  }
+
+  static TestAccount account_;
+  static std::unique_ptr<HostUnderTest> host_;
+  static std::string page_id_;
+};
+
+TestAccount EditorInHost::account_;
+std::unique_ptr<HostUnderTest> EditorInHost::host_;
+std::string EditorInHost::page_id_;
+
+TEST_F(EditorInHost, signs_in_on_the_sign_in_screen_and_keeps_the_token_in_the_keychain) {
+  HostUnderTest& host = *host_;
+  ASSERT_TRUE(host.wait_for_loads(1));
+  ASSERT_TRUE(wait_for(host, "return !!document.getElementById('sign-in-email')", 30s))
+      << "no sign-in screen at " << evaluate(host, "return location.href");
+  ASSERT_TRUE(activate_window(host.main_window()));
+
+  ASSERT_TRUE(fill_input(host, "sign-in-email", account_.email));
+  ASSERT_TRUE(fill_input(host, "sign-in-password", account_.password));
+  press_key(host.main_window(), GDK_KEY_Return);
+
+  ASSERT_TRUE(wait_for(host, "return !!document.querySelector('[data-testid=\"sidebar\"]')", 30s))
+      << "not signed in; message: "
+      << evaluate(host,
+                  "return document.querySelector('[data-testid=\"sign-in-message\"]')"
+                  "?.textContent ?? null");
+  nlohmann::json token =
+      evaluate(host, "return await window.__PAGEWELL_BRIDGE__.invoke('auth_token_get', {origin: " +
+                         script_string_literal(account_.server_url) + "});");
+  ASSERT_TRUE(token.is_string()) << token;
+  EXPECT_GT(token.get<std::string>().size(), 10u);
+}
+
+TEST_F(EditorInHost, types_into_a_new_page_with_key_presses) {
+  HostUnderTest& host = *host_;
+  ASSERT_TRUE(click_element(host, "[data-testid=\"sidebar-new-page\"]"));
+  ASSERT_TRUE(wait_for(host,
+                       "return location.pathname.startsWith('/p/') && "
+                       "!!document.querySelector('[data-testid=\"page-editor-ready\"]')",
+                       20s));
+  page_id_ = evaluate(host, "return location.pathname.split('/')[2]").get<std::string>();
+
+  ASSERT_TRUE(click_element(host, "[data-testid=\"page-editor\"] > :first-child"));
+  ASSERT_TRUE(wait_for(host, kEditorFocusedScript, 5s));
+  type_text(host.main_window(), kGreeting);
+  bool typed = pump_until(
+      [&] { return evaluate(host, kEditorTextScript) == nlohmann::json::array({kGreeting}); }, 5s);
+  EXPECT_TRUE(typed) << evaluate(host, kEditorTextScript);
+}
+
+TEST_F(EditorInHost, draws_the_caret_at_the_end_of_the_upper_line_after_End_at_a_soft_wrap) {
+  HostUnderTest& host = *host_;
+  ASSERT_FALSE(page_id_.empty()) << "needs the page typed by the test before";
+  press_key(host.main_window(), GDK_KEY_End);
+  press_key(host.main_window(), GDK_KEY_Return);
+  type_text(host.main_window(), kLongLine);
+  ASSERT_TRUE(pump_until(
+      [&] {
+        nlohmann::json blocks = evaluate(host, kEditorTextScript);
+        return blocks.is_array() && blocks.size() == 2 && blocks[1] == kLongLine;
+      },
+      5s))
+      << evaluate(host, kEditorTextScript);
+
+  // A click at the start of the long line, then End: the caret goes to the end of its first
+  // visual line, where the text wraps softly.
+  nlohmann::json start = evaluate(host, R"js(
+    const block = document.querySelector('[data-testid="page-editor"]').lastElementChild;
+    const range = document.createRange();
+    range.selectNodeContents(block);
+    const first = range.getClientRects()[0];
+    return [first.left + 1, first.top + first.height / 2];
+  )js");
+  ASSERT_TRUE(start.is_array()) << start;
+  click_at(host.main_window(), start[0].get<double>(), start[1].get<double>());
+  ASSERT_TRUE(wait_for(host, kCaretAtLastBlockStartScript, 5s))
+      << "the click did not put the caret at the start of the long line";
+  press_key(host.main_window(), GDK_KEY_End);
+
+  nlohmann::json measured;
+  auto caret_on_upper_line = [&] {
+    measured = evaluate(host, kCaretAtWrapScript);
+    if (!measured.is_object() || measured["lines"].size() < 2) {
+      return false;
+    }
+    const nlohmann::json& caret = measured["caret"];
+    const nlohmann::json& upper = measured["lines"][0];
+    if (!caret.is_object() || !caret["on"].get<bool>() || !caret["shown"].get<bool>()) {
+      return false;
+    }
+    double middle = (caret["top"].get<double>() + caret["bottom"].get<double>()) / 2;
+    return middle > upper["top"].get<double>() && middle < upper["bottom"].get<double>() &&
+           caret["left"].get<double>() >= upper["right"].get<double>() - 12;
+  };
+  bool drawn = pump_until(caret_on_upper_line, 3s);
+  ASSERT_TRUE(measured.is_object()) << "the page did not answer";
+  ASSERT_GE(measured["lines"].size(), 2u) << "the long line did not wrap: " << measured;
+  ASSERT_EQ(measured["hasFocus"], true) << "the page does not hold the focus, so no caret shows";
+  EXPECT_TRUE(measured["rootMarked"].get<bool>()) << "no pgw-webkit-caret on the editor root";
+  EXPECT_TRUE(drawn) << "no drawn caret at the end of the upper line: " << measured;
+  if (measured["caret"].is_object()) {
+    EXPECT_TRUE(measured["caret"]["phase"] == "a" || measured["caret"]["phase"] == "b")
+        << measured["caret"];
+  }
+}
+
+TEST_F(EditorInHost, a_second_device_signed_in_from_the_keychain_reads_the_typing_from_the_server) {
+  ASSERT_FALSE(page_id_.empty()) << "needs the page typed by the tests before";
+  // Its own empty storage, so the page can only come from the server; the first host stays
+  // open meanwhile, in case its last changes are still on their way.
+  HostUnderTest second(HostSettings{account_.server_url, false});
+  ASSERT_TRUE(second.wait_for_loads(1));
+  ASSERT_TRUE(wait_for(second, "return !!document.querySelector('[data-testid=\"sidebar\"]')", 30s))
+      << "the keychain's token did not sign the second host in; at "
+      << evaluate(second, "return location.href");
+  ASSERT_TRUE(second.load("p/" + page_id_));
+  bool arrived = pump_until(
+      [&] {
+        nlohmann::json blocks = evaluate(second, kEditorTextScript);
+        return blocks.is_array() && !blocks.empty() && blocks[0] == kGreeting &&
+               blocks.back() == kLongLine;
+      },
+      30s);
+  EXPECT_TRUE(arrived) << evaluate(second, kEditorTextScript);
+}
+
+}  // namespace
+}  // namespace pagewell::testing
