@@ -1,6 +1,37 @@
 import { beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { blocksOf, editor, newPage, signedInEditorSuite } from "../editor/editorSession.js";
+import { blocksOf, editor, newPage, paste, signedInEditorSuite } from "../editor/editorSession.js";
+
+/**
+ * The editor's blocks as "tag:text"; a list as its lines with sub-lists in brackets, "ul:a(b,c)";
+ * a toggle as its title and body lines, "toggle:T[a,b]".
+ */
+function outlineOf(page: Page): Promise<string[]> {
+  return editor(page).evaluate((root) => {
+    const lines = (list: Element): string => {
+      const out: string[] = [];
+      for (const item of Array.from(list.children)) {
+        const nested = item.firstElementChild;
+        if (nested && (nested.tagName === "UL" || nested.tagName === "OL")) {
+          const inner = `(${lines(nested)})`;
+          if (out.length > 0) out[out.length - 1] += inner;
+          else out.push(inner);
+        } else out.push(item.textContent ?? "");
+      }
+      return out.join(",");
+    };
+    return Array.from(root.children, (block) => {
+      if (block.classList.contains("pgw-toggle")) {
+        const title = block.querySelector(".pgw-toggle-title")?.textContent ?? "";
+        const body = block.querySelector(".pgw-toggle-content")?.children ?? [];
+        return `toggle:${title}[${Array.from(body, (line) => line.textContent).join(",")}]`;
+      }
+      const tag = block.tagName.toLowerCase();
+      const text = tag === "ul" || tag === "ol" ? lines(block) : (block.textContent ?? "");
+      return `${tag}:${text}`;
+    });
+  });
+}
 
 // Chromium delivers `selectionchange` after input events queued behind it, so these keys come
 // before the editor would otherwise have seen the caret move; each case is pressed without pauses.
@@ -145,5 +176,103 @@ describe("page editor keys", () => {
     await expect.poll(open).not.toBe(before);
     await title.click({ position: { x: 8, y: 8 } });
     await expect.poll(open).toBe(before);
+  });
+
+  const edgeCases: { name: string; keys: string[]; expected: string[] }[] = [
+    {
+      name: "Tab on a line with a sub-list nests it under the line above, children and all",
+      keys: ["type:- a", "Enter", "type:b", "Enter", "Tab", "type:c", "ArrowUp", "Tab"],
+      expected: ["ul:a(b(c))"],
+    },
+    {
+      name: "Shift+Tab on a middle line of a sub-list makes the lines after it its children",
+      keys: ["type:- a", "Enter", "Tab", "type:x", "Enter", "type:b", "Enter", "type:y"].concat([
+        "ArrowUp",
+        "Shift+Tab",
+      ]),
+      expected: ["ul:a(x),b(y)"],
+    },
+    {
+      name: "Tab inside a paragraph types a tab",
+      keys: ["type:ab", "ArrowLeft", "Tab"],
+      expected: ["p:a\tb"],
+    },
+    {
+      name: "Enter on an empty last line of a callout moves that line out below it",
+      keys: ["paste:> 💡 note", "Enter", "Enter", "type:after"],
+      expected: ["div:note", "p:after"],
+    },
+    {
+      name: "Backspace at the start of a callout's first line unwraps the callout",
+      keys: ["paste:> 💡 note", "Home", "Backspace"],
+      expected: ["p:note"],
+    },
+    {
+      name: "Backspace after a toggle joins the line to the toggle's last line",
+      keys: ["type:>> T", "Enter", "type:in", "Enter", "Enter", "type:out", "Home", "Backspace"],
+      expected: ["toggle:T[inout]"],
+    },
+    {
+      name: "Delete at the end of a line before a divider selects it, and again removes it",
+      keys: ["type:above", "Enter", "type:--- ", "type:below", "click:p", "End"].concat([
+        "Delete",
+        "Delete",
+        "type:!",
+      ]),
+      expected: ["p:above", "p:!below"],
+    },
+  ];
+
+  it.each(edgeCases)("at block edges: $name", async ({ keys, expected }) => {
+    await newPage(a);
+    await editor(a).click();
+    for (const key of keys) {
+      if (key.startsWith("type:")) await a.keyboard.type(key.slice(5));
+      else if (key.startsWith("paste:")) await paste(a, key.slice(6));
+      else if (key.startsWith("click:")) await editor(a).locator(key.slice(6)).first().click();
+      else await a.keyboard.press(key);
+    }
+    await expect.poll(() => outlineOf(a)).toEqual(expected);
+  });
+
+  it("on a touch screen a tap 5 px outside a check box toggles it, one 12 px right of it does not", async () => {
+    const id = await newPage(a);
+    const phone = await a.context().newPage();
+    const cdp = await a.context().newCDPSession(phone);
+    await cdp.send("Emulation.setDeviceMetricsOverride", {
+      width: 390,
+      height: 800,
+      deviceScaleFactor: 2,
+      mobile: true,
+    });
+    await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+    await phone.goto(new URL(`/p/${id}`, a.url()).toString());
+    await phone.getByTestId("page-editor-ready").waitFor();
+    await editor(phone).click();
+    await phone.keyboard.type("[] task");
+    const item = editor(phone).locator('li[role="checkbox"]');
+    const mark = await item.evaluate((li) => {
+      const box = li.getBoundingClientRect();
+      const drawn = getComputedStyle(li, "::before");
+      const left = box.left + parseFloat(drawn.left);
+      const top = box.top + parseFloat(drawn.top);
+      return { left, right: left + parseFloat(drawn.width), y: top + parseFloat(drawn.height) / 2 };
+    });
+    const tap = async (x: number) => {
+      await cdp.send("Input.dispatchTouchEvent", {
+        type: "touchStart",
+        touchPoints: [{ x, y: mark.y }],
+      });
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    };
+    const checked = () => item.getAttribute("aria-checked");
+    await tap(mark.left - 5);
+    await expect.poll(checked).toBe("true");
+    // Had the tap beside the box toggled, the next one would leave the item checked.
+    await tap(mark.right + 12);
+    await tap(mark.left - 5);
+    await expect.poll(checked).toBe("false");
+    expect(await blocksOf(phone)).toEqual(["ul:task"]);
+    await phone.close();
   });
 });

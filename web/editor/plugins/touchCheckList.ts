@@ -18,14 +18,34 @@ interface Press {
   key: NodeKey;
 }
 
-/** A check item's own element: a leaf `li` directly in a check list, not a sub-list's wrapper. */
-function checkItemAt(target: EventTarget | null): HTMLElement | null {
-  if (!(target instanceof HTMLElement) || !target.matches('li[role="checkbox"]')) return null;
-  return target;
+const CHECK_ITEM = 'li[role="checkbox"]';
+
+function directionOf(element: Element): "ltr" | "rtl" {
+  return getComputedStyle(element).direction === "rtl" ? "rtl" : "ltr";
+}
+
+function hits(item: Element, x: number, y: number): boolean {
+  return isCheckboxTap(x, y, item.getBoundingClientRect(), directionOf(item));
+}
+
+/**
+ * The check item whose box a touch hits: a leaf `li` directly in a check list (never a sub-list's
+ * wrapper). Just outside an item's start edge the touch lands on the list's own padding, so a
+ * touch on the list itself counts for the item beside it.
+ */
+function checkItemAt(target: EventTarget | null, x: number, y: number): HTMLElement | null {
+  if (!(target instanceof HTMLElement)) return null;
+  if (target.matches(CHECK_ITEM)) return hits(target, x, y) ? target : null;
+  if (!target.matches("ul, ol")) return null;
+  for (const child of Array.from(target.children)) {
+    if (child instanceof HTMLElement && child.matches(CHECK_ITEM) && hits(child, x, y))
+      return child;
+  }
+  return null;
 }
 
 function dropTabStops(root: HTMLElement): void {
-  for (const item of root.querySelectorAll('li[role="checkbox"][tabindex]')) {
+  for (const item of root.querySelectorAll(`${CHECK_ITEM}[tabindex]`)) {
     item.removeAttribute("tabindex");
   }
 }
@@ -43,11 +63,9 @@ export function registerTouchCheckList(
   const onTouchStart = (event: TouchEvent) => {
     press = null;
     const touch = event.touches[0];
-    const item = checkItemAt(event.target);
-    if (event.touches.length !== 1 || !touch || !item || !editor.isEditable()) return;
-    const direction = getComputedStyle(item).direction === "rtl" ? "rtl" : "ltr";
-    if (!isCheckboxTap(touch.clientX, touch.clientY, item.getBoundingClientRect(), direction))
-      return;
+    if (event.touches.length !== 1 || !touch || !editor.isEditable()) return;
+    const item = checkItemAt(event.target, touch.clientX, touch.clientY);
+    if (!item) return;
     const key = editor.read(() => $getNearestNodeFromDOMNode(item)?.getKey());
     if (key === undefined) return;
     event.preventDefault();
