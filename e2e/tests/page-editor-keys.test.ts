@@ -275,4 +275,19 @@ describe("page editor keys", () => {
     expect(await blocksOf(phone)).toEqual(["ul:task"]);
     await phone.close();
   });
+
+  it("Enter in the title puts the caret at the start of the text, before a leading divider on a new line", async () => {
+    for (const [typed, expected] of [
+      ["body", ["p:Ybody"]],
+      ["--- body", ["p:Y", "hr:", "p:body"]],
+    ] as const) {
+      await newPage(a);
+      await editor(a).click();
+      await a.keyboard.type(typed);
+      await a.getByTestId("page-title-input").click();
+      await a.keyboard.press("Enter");
+      await a.keyboard.type("Y");
+      await expect.poll(() => blocksOf(a)).toEqual(expected);
+    }
+  });
 });
