@@ -235,7 +235,7 @@ describe("page editor keys", () => {
     await expect.poll(() => outlineOf(a)).toEqual(expected);
   });
 
-  it("on a touch screen a tap 5 px outside a check box toggles it, one 12 px right of it does not", async () => {
+  it("on a touch screen a tap 5 px outside a check box toggles it; one 12 px right of it, or a moving touch, does not", async () => {
     const id = await newPage(a);
     const phone = await a.context().newPage();
     const cdp = await a.context().newCDPSession(phone);
@@ -272,6 +272,16 @@ describe("page editor keys", () => {
     await tap(mark.right + 12);
     await tap(mark.left - 5);
     await expect.poll(checked).toBe("false");
+    // A touch that moves more than 10 px on the box is a scroll, not a tap.
+    const start = { x: mark.left + 4, y: mark.y };
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [start] });
+    await cdp.send("Input.dispatchTouchEvent", {
+      type: "touchMove",
+      touchPoints: [{ x: start.x, y: start.y + 15 }],
+    });
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await tap(mark.left + 4);
+    await expect.poll(checked).toBe("true");
     expect(await blocksOf(phone)).toEqual(["ul:task"]);
     await phone.close();
   });
