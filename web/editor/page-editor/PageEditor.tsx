@@ -110,6 +110,10 @@ const URL_MATCHER = createLinkMatcherWithRegExp(
   /((https?:\/\/(www\.)?)|(www\.))[-a-zA-Z0-9@:%._+~#=]{1,256}\.[a-zA-Z0-9()]{1,6}\b([-a-zA-Z0-9()@:%_+.~#?&//=]*)/,
   (text) => (WEB_URL.test(text) ? text : `https://${text}`),
 );
+// Kept at module level: the link plugins register their node transforms again whenever these
+// change, and each registration marks every text node of the page dirty.
+const URL_MATCHERS = [URL_MATCHER];
+const isWebUrl = (url: string) => WEB_URL.test(url);
 
 function swallow(promise: Promise<void> | undefined): void {
   promise?.catch(() => undefined);
@@ -233,8 +237,8 @@ export function PageEditor(props: PageEditorProps) {
       <TableIntegrityPlugin />
       <ListPlugin />
       <PgwCheckListPlugin />
-      <LinkPlugin validateUrl={(url) => WEB_URL.test(url)} />
-      <AutoLinkPlugin matchers={[URL_MATCHER]} />
+      <LinkPlugin validateUrl={isWebUrl} />
+      <AutoLinkPlugin matchers={URL_MATCHERS} />
       {editable && features.markdownShortcuts && (
         <MarkdownShortcutPlugin transformers={MARKDOWN_TRANSFORMERS} />
       )}
