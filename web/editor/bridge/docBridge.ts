@@ -12,6 +12,7 @@ import { fromBase64, toBase64 } from "../../sync/base64";
 import { realTimers, type Timers } from "../../sync/timers";
 import { attachSharedDoc, NATIVE_ORIGIN } from "../page-doc/attachSharedDoc";
 import { deriveText, type DerivedText } from "../page-doc/derivedText";
+import { registerOutgoingUpdates } from "../page-doc/outgoingUpdates";
 import { createBridgePresence } from "./bridgePresence";
 import { createDelayedBatch } from "./delayedBatch";
 
@@ -55,10 +56,9 @@ export function registerDocBridge(editor: LexicalEditor, options: DocBridgeOptio
     },
     timers,
   );
-  const onMirrorUpdate = (update: Uint8Array, origin: unknown) => {
-    if (origin !== NATIVE_ORIGIN) outbox.push(update);
-  };
-  mirror.on("update", onMirrorUpdate);
+  const stopOutgoing = registerOutgoingUpdates(mirror, NATIVE_ORIGIN, (update) =>
+    outbox.push(update),
+  );
 
   const presence = options.onAwareness
     ? createBridgePresence(mirror.clientID, options.onAwareness, timers, options.now ?? Date.now)
@@ -116,7 +116,7 @@ export function registerDocBridge(editor: LexicalEditor, options: DocBridgeOptio
       detachPresence?.();
       removeListener();
       for (const name of undoEvents) handle.undoManager.off(name, publishUndoState);
-      mirror.off("update", onMirrorUpdate);
+      stopOutgoing();
       handle.dispose();
       mirror.destroy();
     },
