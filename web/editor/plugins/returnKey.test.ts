@@ -38,9 +38,15 @@ describe("the Return key's Shift flag on iOS", () => {
     expect(returnKeepsShift(keys)).toBe(expected);
   });
 
-  it("remembers a cleared Return until the next key, so its line break becomes a paragraph", () => {
-    const first = nextReturnKeyState(RETURN_KEY_START, down("Enter", true));
-    expect(first.state.unshifted).toBe(true);
-    expect(nextReturnKeyState(first.state, down("b")).state.unshifted).toBe(false);
-  });
+  it.each([
+    ["the Return goes up", up("Enter")],
+    ["another key goes down", down("b")],
+  ])(
+    "remembers a cleared Return, so its line break becomes a paragraph, until %s",
+    (_name, key) => {
+      const first = nextReturnKeyState(RETURN_KEY_START, down("Enter", true));
+      expect(first.state.unshifted).toBe(true);
+      expect(nextReturnKeyState(first.state, key).state.unshifted).toBe(false);
+    },
+  );
 });

@@ -28,6 +28,9 @@ export function nextReturnKeyState(
 ): { state: ReturnKeyState; clearShift: boolean } {
   if (event.key === "Shift")
     return { state: { shiftPressed: event.kind === "down", unshifted: false }, clearShift: false };
+  // The line break a Return causes comes before the key goes up.
+  if (event.kind === "up" && event.key === "Enter")
+    return { state: { ...state, unshifted: false }, clearShift: false };
   if (event.kind === "up" || MODIFIER_KEYS.has(event.key)) return { state, clearShift: false };
   if (event.key === "Enter") {
     const clearShift = event.shiftKey && !state.shiftPressed;
