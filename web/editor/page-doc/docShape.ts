@@ -56,8 +56,12 @@ export function unknownNodeTypes(
     else if (!isKnown(type, shared)) found.add(type);
   }
   if (shared instanceof Y.XmlText) {
-    for (const op of shared.toDelta() as { insert: unknown }[]) {
-      if (op.insert instanceof Y.AbstractType) unknownNodeTypes(op.insert, isKnown, found);
+    // Walking the sequence's items finds its embedded nodes without building its whole delta,
+    // which matters when a large page is checked as it opens.
+    for (let item = shared._start; item !== null; item = item.right) {
+      if (!item.deleted && item.content instanceof Y.ContentType) {
+        unknownNodeTypes(item.content.type, isKnown, found);
+      }
     }
   }
   return found;

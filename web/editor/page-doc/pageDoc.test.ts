@@ -303,6 +303,15 @@ describe("binding", () => {
       () => typed(new Y.XmlText(), "list", { __tag: "iframe" }),
       "list",
     ],
+    [
+      "an unknown block inside a known one",
+      () => {
+        const callout = typed(new Y.XmlText(), "pgw-callout");
+        callout.insertEmbed(0, typed(new Y.XmlText(), "pgw-future"));
+        return callout;
+      },
+      "pgw-future",
+    ],
   ])("blocks instead of crashing on %s", (_name, make, reported) => {
     const doc = new Y.Doc();
     pageRoot(doc).insertEmbed(0, make() as Y.XmlText);
