@@ -150,9 +150,11 @@ describe("page editor through the real server", () => {
       { id: target },
     );
     await eventually(a, async () => (await blocksOf(a)).join() === "p:Target");
-    await a.goto(`${server.url}/p/${target}`);
+    await a.getByTestId(`sidebar-open-${target}`).click();
+    await a.waitForURL((url) => url.pathname === `/p/${target}`);
     await a.getByTestId("page-title-input").fill("Renamed");
-    await a.goto(`${server.url}/p/${host}`);
+    await a.getByTestId(`sidebar-open-${host}`).click();
+    await a.waitForURL((url) => url.pathname === `/p/${host}`);
     await a.getByTestId("page-editor-ready").waitFor();
     await eventually(a, async () => (await blocksOf(a)).join() === "p:Renamed");
     await a.locator(`.pgw-editor-input a[href="/p/${target}"]`).click();
