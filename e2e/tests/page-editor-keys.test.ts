@@ -102,9 +102,9 @@ describe("page editor keys", () => {
     await a.keyboard.press("Shift+Home");
     const marked = a.locator('.pgw-editor-input [style*="--pgw-bg-yellow"]');
     await a.keyboard.press("Control+Shift+KeyH");
-    expect(await marked.count()).toBe(1);
+    await expect.poll(() => marked.count()).toBe(1);
     await a.keyboard.press("Control+Shift+KeyH");
-    expect(await marked.count()).toBe(0);
+    await expect.poll(() => marked.count()).toBe(0);
   });
 
   it("Mod+Enter checks and unchecks a to-do line", async () => {
@@ -113,9 +113,9 @@ describe("page editor keys", () => {
     await a.keyboard.type("[] task");
     const item = editor(a).locator('li[role="checkbox"]');
     await a.keyboard.press("Control+Enter");
-    expect(await item.getAttribute("aria-checked")).toBe("true");
+    await expect.poll(() => item.getAttribute("aria-checked")).toBe("true");
     await a.keyboard.press("Control+Enter");
-    expect(await item.getAttribute("aria-checked")).toBe("false");
+    await expect.poll(() => item.getAttribute("aria-checked")).toBe("false");
     expect(await blocksOf(a)).toEqual(["ul:task"]);
   });
 
