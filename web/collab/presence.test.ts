@@ -1,7 +1,14 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { unvalidatedValue } from "../sync/unvalidated";
-import { editorCursors, presenceColor, presenceLabel, PRESENCE_COLORS } from "./presence";
+import {
+  editorCursors,
+  initials,
+  presenceAvatars,
+  presenceColor,
+  presenceLabel,
+  PRESENCE_COLORS,
+} from "./presence";
 
 describe("presenceColor", () => {
   // Hashes are the published 32-bit FNV-1a values; the emoji is hashed as two UTF-16 units.
@@ -77,6 +84,60 @@ describe("editorCursors", () => {
     );
     expect(cursors).toEqual([
       { clientId: 3, state: { focusing: true, name: "Someone", color: presenceColor("c") } },
+    ]);
+  });
+});
+
+describe("initials", () => {
+  it.each([
+    ["Ada Lovelace", "AL"],
+    ["  ada  ", "A"],
+    ["ada augusta king lovelace", "AL"],
+    ["", "?"],
+    [" \t\n ", "?"],
+    ["élise\u00a0ñúñez", "ÉÑ"],
+    ["😀 smile", "😀S"],
+    ["𝒜da Byron", "𝒜B"],
+    ["Ольга Петрова", "ОП"],
+  ])("%j → %j", (name, expected) => {
+    expect(initials(name)).toBe(expected);
+  });
+});
+
+describe("presenceAvatars", () => {
+  const entry = (conn: string, user: unknown) => ({ conn, user: unvalidatedValue(user) });
+
+  it("keeps one avatar per connection, its first entry, sorted by label then connection", () => {
+    const avatars = presenceAvatars(
+      [
+        entry("c3", { id: "u3", name: "zoë Quinn" }),
+        entry("c2", { id: "me", name: "Ada Lovelace" }),
+        entry("c3", { id: "u9", name: "Later Entry" }),
+        entry("c9", { id: "u4", name: "Bob" }),
+        entry("c1", { id: "u4", name: "Bob" }),
+      ],
+      "me",
+    );
+    expect(avatars).toEqual([
+      {
+        conn: "c2",
+        userId: "me",
+        label: "Ada Lovelace (other device)",
+        initials: "AL",
+        color: presenceColor("c2"),
+      },
+      { conn: "c1", userId: "u4", label: "Bob", initials: "B", color: presenceColor("c1") },
+      { conn: "c9", userId: "u4", label: "Bob", initials: "B", color: presenceColor("c9") },
+      { conn: "c3", userId: "u3", label: "zoë Quinn", initials: "ZQ", color: presenceColor("c3") },
+    ]);
+  });
+
+  it("shows a user without a name, or without a user at all, as someone", () => {
+    expect(
+      presenceAvatars([entry("c1", { id: "u1", name: "  " }), entry("c2", null)], "me"),
+    ).toEqual([
+      { conn: "c1", userId: "u1", label: "Someone", initials: "S", color: presenceColor("c1") },
+      { conn: "c2", userId: "", label: "Someone", initials: "S", color: presenceColor("c2") },
     ]);
   });
 });

@@ -59,6 +59,51 @@ export function parsePresenceUser(user: Unvalidated): PresenceUser {
   return { id: typeof id === "string" ? id : "", name: typeof name === "string" ? name : "" };
 }
 
+/** One collaborator on the page as an avatar: who, how it is named and drawn. */
+export interface PresenceAvatar {
+  conn: string;
+  userId: string;
+  label: string;
+  initials: string;
+  color: string;
+}
+
+/** Up to two letters for an avatar: the first of the first word and of the last; "?" when blank. */
+export function initials(name: string): string {
+  const words = name
+    .trim()
+    .split(/\s+/)
+    .filter((word) => word !== "");
+  const first = words[0];
+  if (first === undefined) return "?";
+  const last = words.length > 1 ? words[words.length - 1] : undefined;
+  // Whole code points, so a name starting with an emoji or a supplementary letter stays intact.
+  const letter = (word: string) => Array.from(word)[0] ?? "";
+  return (letter(first) + (last === undefined ? "" : letter(last))).toUpperCase();
+}
+
+/** One avatar per connection (its first entry wins), sorted by label and then connection. */
+export function presenceAvatars(
+  entries: readonly Pick<PresenceEntry, "conn" | "user">[],
+  me: string,
+): PresenceAvatar[] {
+  const byConn = new Map<string, PresenceAvatar>();
+  for (const entry of entries) {
+    if (byConn.has(entry.conn)) continue;
+    const user = parsePresenceUser(entry.user);
+    byConn.set(entry.conn, {
+      conn: entry.conn,
+      userId: user.id,
+      label: presenceLabel(user, me),
+      initials: initials(user.name.trim() || "Someone"),
+      color: presenceColor(entry.conn),
+    });
+  }
+  return [...byConn.values()].sort(
+    (a, b) => a.label.localeCompare(b.label) || (a.conn < b.conn ? -1 : a.conn > b.conn ? 1 : 0),
+  );
+}
+
 function isRecord(value: unknown): value is Record<string, unknown> {
   return typeof value === "object" && value !== null && !Array.isArray(value);
 }

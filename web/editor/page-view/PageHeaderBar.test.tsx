@@ -1,5 +1,5 @@
-import { act, fireEvent, render, screen } from "@testing-library/react";
-import { describe, expect, it, vi } from "vitest";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { readPages } from "../../workspace/pages";
 import { workspaceWith } from "../../workspace/testWorkspace";
 import { ancestorsOf, LINK_COPIED_MS, PageHeaderBar } from "./PageHeaderBar";
@@ -10,6 +10,8 @@ const entry = (parentId: string | null, title: string) => ({
   title,
   createdAt: "2026-12-01T00:00:00.000Z",
 });
+
+afterEach(cleanup);
 
 describe("page header bar", () => {
   it("lists ancestors outermost first and stops at a loop in the tree", () => {
@@ -39,7 +41,17 @@ describe("page header bar", () => {
       .mockRejectedValueOnce(new Error("denied"))
       .mockResolvedValue(undefined);
     const actions = { openPage: vi.fn(), toggleLock: vi.fn(), setFavorite: vi.fn(), copyLink };
-    render(<PageHeaderBar page={pages[0]!} ancestors={[]} live daily={null} actions={actions} />);
+    render(
+      <PageHeaderBar
+        page={pages[0]!}
+        ancestors={[]}
+        live
+        shared={false}
+        presence={null}
+        daily={null}
+        actions={actions}
+      />,
+    );
     await act(async () => fireEvent.click(screen.getByTestId("page-copy-link")));
     expect(screen.queryByTestId("page-link-copied")).toBeNull();
     await act(async () => fireEvent.click(screen.getByTestId("page-copy-link")));
@@ -49,5 +61,36 @@ describe("page header bar", () => {
     fireEvent.click(screen.getByTestId("page-favorite"));
     expect(actions.setFavorite).toHaveBeenCalledWith(true);
     vi.useRealTimers();
+  });
+
+  it.each([
+    [
+      "a live locked page: after Locked, before the link",
+      { own: true, live: true, shared: false },
+      ["page-edited", "page-locked", "presence", "page-copy-link", "page-favorite"],
+    ],
+    ["a page only shared with the user", { own: false, live: false, shared: true }, ["presence"]],
+    ["a page in the trash: no actions at all", { own: true, live: false, shared: false }, []],
+  ])("places presence for %s", (_case, { own, live, shared }, expected) => {
+    const pages = readPages(workspaceWith({ top: { ...entry(null, "Work"), locked: true } }));
+    const actions = {
+      openPage: vi.fn(),
+      toggleLock: vi.fn(),
+      setFavorite: vi.fn(),
+      copyLink: vi.fn(),
+    };
+    render(
+      <PageHeaderBar
+        page={own ? pages[0]! : null}
+        ancestors={[]}
+        live={live}
+        shared={shared}
+        presence={<span data-testid="presence" />}
+        daily={null}
+        actions={actions}
+      />,
+    );
+    const items = screen.getByTestId("page-header").querySelectorAll("[data-testid]");
+    expect([...items].map((element) => element.getAttribute("data-testid"))).toEqual(expected);
   });
 });

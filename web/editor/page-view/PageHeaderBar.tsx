@@ -71,17 +71,23 @@ export interface HeaderActions {
   copyLink: () => Promise<void>;
 }
 
-/** The 48 px bar over a page: breadcrumbs, daily navigation, last edit, lock, link and favorite. */
+/** The 48 px bar over a page: breadcrumbs, then the actions of an own page or of a shared one. */
 export function PageHeaderBar({
   page,
   ancestors,
   live,
+  shared,
+  presence,
   daily,
   actions,
 }: {
   page: PageEntry | null;
   ancestors: readonly PageEntry[];
   live: boolean;
+  /** The page is not the user's own but shared with them. */
+  shared: boolean;
+  /** Who else is on the page, shown among the actions. */
+  presence: ReactNode;
   daily: { previous: string | null; next: string | null } | null;
   actions: HeaderActions;
 }) {
@@ -105,7 +111,10 @@ export function PageHeaderBar({
         ))}
         {page && <span className="truncate px-1">{page.title || "Untitled"}</span>}
       </nav>
-      {page && live && <PageActions page={page} daily={daily} actions={actions} />}
+      {page && live && (
+        <PageActions page={page} daily={daily} presence={presence} actions={actions} />
+      )}
+      {!page && shared && <div className="flex shrink-0 items-center gap-0.5">{presence}</div>}
     </div>
   );
 }
@@ -113,10 +122,12 @@ export function PageHeaderBar({
 function PageActions({
   page,
   daily,
+  presence,
   actions,
 }: {
   page: PageEntry;
   daily: { previous: string | null; next: string | null } | null;
+  presence: ReactNode;
   actions: HeaderActions;
 }) {
   const now = useNow(EDITED_REFRESH_MS);
@@ -164,6 +175,7 @@ function PageActions({
           Locked
         </BarButton>
       )}
+      {presence}
       <BarButton
         label={copied ? "Link copied" : "Copy link"}
         testId={copied ? "page-link-copied" : "page-copy-link"}

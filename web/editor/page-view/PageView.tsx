@@ -16,6 +16,8 @@ import type { SharedPage } from "../../sync/sharedTree";
 import { clearCaptureFocus } from "../../inbox/focusRequests";
 import { KEYBOARD_TOOLBAR_HEIGHT } from "../../ui/feedback/keyboardToolbar";
 import { adjacentDailyNote } from "../../workspace/dailyNotes";
+import { PresenceAvatars } from "../../page/PresenceAvatars";
+import { PHONE_MAX_AVATARS } from "../../page/presenceSlots";
 import { isUuid } from "../../workspace/ids";
 import { trashedIds } from "../../workspace/tree";
 import { useWorkspace } from "../../workspace/workspaceContext";
@@ -138,12 +140,15 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
         subtitle={owner ? `Shared by ${owner}` : compactSubtitle(parent, sectionName)}
         onScrollTop={scrollToTop}
       />
+      <PresenceAvatars pageId={pageId} max={PHONE_MAX_AVATARS} />
     </div>
   ) : (
     <PageHeaderBar
       page={page}
       ancestors={page ? ancestorsOf(pages, page) : []}
       live={live}
+      shared={shared !== null}
+      presence={<PresenceAvatars pageId={pageId} />}
       daily={
         dailyKey
           ? {
