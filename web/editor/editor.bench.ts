@@ -1,7 +1,13 @@
 // @vitest-environment node
 import { $createListItemNode, $createListNode } from "@lexical/list";
 import { $createHeadingNode, $createQuoteNode } from "@lexical/rich-text";
-import { $createParagraphNode, $createTextNode, type LexicalNode } from "lexical";
+import {
+  $createParagraphNode,
+  $createTextNode,
+  $getRoot,
+  $isTextNode,
+  type LexicalNode,
+} from "lexical";
 import { bench, describe } from "vitest";
 import * as Y from "yjs";
 import { $buildToggle } from "./nodes/ToggleNode";
@@ -60,6 +66,16 @@ const decoded = new Y.Doc();
 Y.applyUpdate(decoded, state);
 
 describe(`a page of ${BLOCKS} blocks`, () => {
+  bench("write one keystroke at its end into the shared document", () => {
+    loaded.update(
+      () => {
+        const last = $getRoot().getLastDescendant();
+        if ($isTextNode(last)) last.setTextContent(`${last.getTextContent()}x`);
+      },
+      { discrete: true },
+    );
+  });
+
   bench("derive plain text and Markdown", () => {
     deriveText(loaded);
   });

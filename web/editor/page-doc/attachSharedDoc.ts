@@ -21,6 +21,7 @@ import * as Y from "yjs";
 import { pageRoot, unknownNodeTypes } from "./docShape";
 import { createInertProvider } from "./inertProvider";
 import { CHECKED_PROPERTIES, representableIn } from "./representable";
+import { skipCleanBlocks } from "./skipCleanBlocks";
 
 /** An editor update with this tag is written to the document but never becomes an undo step. */
 export const SKIP_UNDO_TAG = "pgw-skip-undo";
@@ -101,6 +102,7 @@ export function attachSharedDoc(
   const root = pageRoot(doc);
   const stale = (root as unknown as { _collabNode?: unknown })._collabNode !== undefined;
   const binding = createBinding(editor, provider, id, doc, new Map([[id, doc]]));
+  skipCleanBlocks(binding);
   const isKnown = representableIn(editor);
   let blocked = false;
 
