@@ -60,4 +60,28 @@ describe("presence in the page editor through the real server", () => {
     await a.waitForURL((url) => !url.pathname.endsWith(id));
     await expect.poll(() => cursors.textContent(), { timeout: 20_000 }).toBe("");
   });
+
+  it("shows the other device as an avatar in the page header until it leaves the page", async () => {
+    // From the home screen, so a blank page left open by an earlier case can be reused.
+    await a.goto(`${server.url}/`);
+    await a.getByTestId("sidebar").waitFor();
+    const id = await newPage(a);
+    // With text in it the page is not reused as the next new page, which is how this device leaves.
+    await editor(a).click();
+    await a.keyboard.type("Who is here");
+    await b.goto(`${server.url}/p/${id}`);
+    await b.getByTestId("page-editor-ready").waitFor();
+
+    const label = "Also here: Editor Tester (other device)";
+    for (const page of [a, b]) {
+      const avatars = page.getByTestId("page-header").getByRole("group", { name: label });
+      await expect.poll(() => avatars.textContent(), { timeout: 20_000 }).toBe("ET");
+      expect(await avatars.getAttribute("title")).toBe(label);
+    }
+
+    await a.getByTestId("sidebar-new-page").click();
+    await a.waitForURL((url) => !url.pathname.endsWith(id));
+    const group = b.getByTestId("page-header").getByRole("group", { name: /^Also here: / });
+    await expect.poll(() => group.count(), { timeout: 20_000 }).toBe(0);
+  });
 });
