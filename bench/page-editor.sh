@@ -4,4 +4,4 @@
 # Needs `npm run build` first.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-(cd "$ROOT/e2e" && npx vite-node editor/pageEditorBench.ts)
+(cd "$ROOT/e2e" && npx vitest bench --run editor/pageEditor.bench.ts)
