@@ -100,3 +100,49 @@ export function signedInEditorSuite(): EditorSuite {
   });
   return suite;
 }
+
+/** The same user signed in on two browsers of their own: `a` signed up, `b` signed in again. */
+export interface TwoDeviceSuite {
+  server: RunningServer;
+  first: TestBrowser;
+  second: TestBrowser;
+  a: Page;
+  b: Page;
+}
+
+/** Like `signedInEditorSuite`, with a second browser of the same user. */
+export function twoDeviceEditorSuite(): TwoDeviceSuite {
+  const suite = {} as TwoDeviceSuite;
+  beforeAll(async () => {
+    [suite.server, suite.first, suite.second] = await Promise.all([
+      startServer(),
+      launchBrowser(),
+      launchBrowser(),
+    ]);
+    suite.a = await suite.first.context.newPage();
+    const email = await signUpVerified(suite.a, suite.server.url, suite.server.dataDir);
+    suite.b = await suite.second.context.newPage();
+    await signInAgain(suite.b, suite.server.url, email);
+  });
+  afterAll(async () => {
+    await Promise.all([suite.first?.close(), suite.second?.close()]);
+    await suite.server?.stop();
+  });
+  return suite;
+}
+
+/** Opens a page of the app in a new tab of `beside`'s browser, laid out as a touch phone. */
+export async function openOnPhone(beside: Page, url: string): Promise<Page> {
+  const phone = await beside.context().newPage();
+  const cdp = await beside.context().newCDPSession(phone);
+  await cdp.send("Emulation.setDeviceMetricsOverride", {
+    width: 390,
+    height: 800,
+    deviceScaleFactor: 2,
+    mobile: true,
+  });
+  await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+  await phone.goto(url);
+  await phone.getByTestId("page-editor-ready").waitFor();
+  return phone;
+}

@@ -1,6 +1,13 @@
 import { beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { blocksOf, editor, newPage, paste, signedInEditorSuite } from "../editor/editorSession.js";
+import {
+  blocksOf,
+  editor,
+  newPage,
+  paste,
+  openOnPhone,
+  signedInEditorSuite,
+} from "../editor/editorSession.js";
 
 /**
  * The editor's blocks as "tag:text"; a list as its lines with sub-lists in brackets, "ul:a(b,c)";
@@ -237,17 +244,8 @@ describe("page editor keys", () => {
 
   it("on a touch screen a tap 5 px outside a check box toggles it; one 12 px right of it, or a moving touch, does not", async () => {
     const id = await newPage(a);
-    const phone = await a.context().newPage();
-    const cdp = await a.context().newCDPSession(phone);
-    await cdp.send("Emulation.setDeviceMetricsOverride", {
-      width: 390,
-      height: 800,
-      deviceScaleFactor: 2,
-      mobile: true,
-    });
-    await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
-    await phone.goto(new URL(`/p/${id}`, a.url()).toString());
-    await phone.getByTestId("page-editor-ready").waitFor();
+    const phone = await openOnPhone(a, new URL(`/p/${id}`, a.url()).toString());
+    const cdp = await phone.context().newCDPSession(phone);
     await editor(phone).click();
     await phone.keyboard.type("[] task");
     const item = editor(phone).locator('li[role="checkbox"]');

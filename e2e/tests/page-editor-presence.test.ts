@@ -1,41 +1,26 @@
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { launchBrowser, type TestBrowser } from "../support/browser.js";
-import { startServer, type RunningServer } from "../support/server.js";
 import {
   blocksOf,
   editor,
   eventually,
   newPage,
-  signInAgain,
-  signUpVerified,
+  twoDeviceEditorSuite,
 } from "../editor/editorSession.js";
 
 describe("presence in the page editor through the real server", () => {
-  let server: RunningServer;
-  let first: TestBrowser;
-  let second: TestBrowser;
+  const suite = twoDeviceEditorSuite();
   let a: Page;
   let b: Page;
-
-  beforeAll(async () => {
-    [server, first, second] = await Promise.all([startServer(), launchBrowser(), launchBrowser()]);
-    a = await first.context.newPage();
-    const email = await signUpVerified(a, server.url, server.dataDir);
-    b = await second.context.newPage();
-    await signInAgain(b, server.url, email);
-  });
-
-  afterAll(async () => {
-    await Promise.all([first?.close(), second?.close()]);
-    await server?.stop();
+  beforeAll(() => {
+    ({ a, b } = suite);
   });
 
   it("shows the caret of the user's other device with a name tag until that device leaves", async () => {
     const id = await newPage(a);
     await editor(a).click();
     await a.keyboard.type("Where the caret rests");
-    await b.goto(`${server.url}/p/${id}`);
+    await b.goto(`${suite.server.url}/p/${id}`);
     await b.getByTestId("page-editor-ready").waitFor();
     await eventually(b, async () => (await blocksOf(b)).join() === "p:Where the caret rests");
 
@@ -63,13 +48,13 @@ describe("presence in the page editor through the real server", () => {
 
   it("shows the other device as an avatar in the page header until it leaves the page", async () => {
     // From the home screen, so a blank page left open by an earlier case can be reused.
-    await a.goto(`${server.url}/`);
+    await a.goto(`${suite.server.url}/`);
     await a.getByTestId("sidebar").waitFor();
     const id = await newPage(a);
     // With text in it the page is not reused as the next new page, which is how this device leaves.
     await editor(a).click();
     await a.keyboard.type("Who is here");
-    await b.goto(`${server.url}/p/${id}`);
+    await b.goto(`${suite.server.url}/p/${id}`);
     await b.getByTestId("page-editor-ready").waitFor();
 
     const label = "Also here: Editor Tester (other device)";

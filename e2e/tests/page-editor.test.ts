@@ -1,34 +1,20 @@
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { launchBrowser, type TestBrowser } from "../support/browser.js";
-import { startServer, type RunningServer } from "../support/server.js";
 import {
   blocksOf,
   editor,
   eventually,
   newPage,
-  signInAgain,
-  signUpVerified,
+  openOnPhone,
+  twoDeviceEditorSuite,
 } from "../editor/editorSession.js";
 
 describe("page editor through the real server", () => {
-  let server: RunningServer;
-  let first: TestBrowser;
-  let second: TestBrowser;
+  const suite = twoDeviceEditorSuite();
   let a: Page;
   let b: Page;
-
-  beforeAll(async () => {
-    [server, first, second] = await Promise.all([startServer(), launchBrowser(), launchBrowser()]);
-    a = await first.context.newPage();
-    const email = await signUpVerified(a, server.url, server.dataDir);
-    b = await second.context.newPage();
-    await signInAgain(b, server.url, email);
-  });
-
-  afterAll(async () => {
-    await Promise.all([first?.close(), second?.close()]);
-    await server?.stop();
+  beforeAll(() => {
+    ({ a, b } = suite);
   });
 
   it("types a page with Markdown shortcuts and finds it intact after an offline reload", async () => {
@@ -60,14 +46,14 @@ describe("page editor through the real server", () => {
     ]);
 
     // The app's files still load; the server's API and live socket do not answer.
-    await first.context.route("**/api/**", (route) => route.abort("internetdisconnected"));
+    await suite.first.context.route("**/api/**", (route) => route.abort("internetdisconnected"));
     try {
       await a.reload();
       await a.getByTestId("page-editor-ready").waitFor();
       await eventually(a, async () => (await blocksOf(a)).length === typed.length);
       expect(await blocksOf(a)).toEqual(typed);
     } finally {
-      await first.context.unroute("**/api/**");
+      await suite.first.context.unroute("**/api/**");
     }
   });
 
@@ -77,14 +63,14 @@ describe("page editor through the real server", () => {
     await a.keyboard.type("typed just before leaving");
     await a.getByTestId("sidebar-new-page").click();
     await a.waitForURL((url) => !url.pathname.endsWith(id));
-    await a.goto(`${server.url}/p/${id}`);
+    await a.goto(`${suite.server.url}/p/${id}`);
     await a.getByTestId("page-editor-ready").waitFor();
     await eventually(a, async () => (await blocksOf(a)).join() === "p:typed just before leaving");
   });
 
   it("edits of one page from two browsers reach each other and converge", async () => {
     const id = await newPage(a);
-    await b.goto(`${server.url}/p/${id}`);
+    await b.goto(`${suite.server.url}/p/${id}`);
     await b.getByTestId("page-editor-ready").waitFor();
     await editor(a).click();
     await a.keyboard.type("from a");
@@ -231,20 +217,10 @@ describe("page editor through the real server", () => {
   });
 
   it("a narrow touch screen gets the keyboard toolbar, which formats and knows when outdent is possible", async () => {
-    await a.goto(`${server.url}/`);
+    await a.goto(`${suite.server.url}/`);
     await a.getByTestId("sidebar").waitFor();
     const id = await newPage(a);
-    const phone = await first.context.newPage();
-    const cdp = await first.context.newCDPSession(phone);
-    await cdp.send("Emulation.setDeviceMetricsOverride", {
-      width: 390,
-      height: 800,
-      deviceScaleFactor: 2,
-      mobile: true,
-    });
-    await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
-    await phone.goto(`${server.url}/p/${id}`);
-    await phone.getByTestId("page-editor-ready").waitFor();
+    const phone = await openOnPhone(a, `${suite.server.url}/p/${id}`);
     await editor(phone).click();
     await phone.getByTestId("kb-toolbar").waitFor();
     await phone.keyboard.type("- item");

@@ -1,6 +1,6 @@
 import { beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { editor, newPage, signedInEditorSuite } from "../editor/editorSession.js";
+import { editor, newPage, openOnPhone, signedInEditorSuite } from "../editor/editorSession.js";
 
 describe("page view through the real server", () => {
   const suite = signedInEditorSuite();
@@ -48,17 +48,7 @@ describe("page view through the real server", () => {
 
   it("on a phone the keyboard toolbar turns a block into a heading and moves it down", async () => {
     const id = await newPage(a);
-    const phone = await suite.browser.context.newPage();
-    const cdp = await suite.browser.context.newCDPSession(phone);
-    await cdp.send("Emulation.setDeviceMetricsOverride", {
-      width: 390,
-      height: 800,
-      deviceScaleFactor: 2,
-      mobile: true,
-    });
-    await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
-    await phone.goto(`${suite.server.url}/p/${id}`);
-    await phone.getByTestId("page-editor-ready").waitFor();
+    const phone = await openOnPhone(a, `${suite.server.url}/p/${id}`);
     await editor(phone).click();
     await phone.keyboard.type("first");
     await phone.keyboard.press("Enter");
