@@ -13,7 +13,7 @@ import {
   type TextFormatType,
 } from "lexical";
 import { ChevronDown, Code, Link } from "lucide-react";
-import { useEffect, useLayoutEffect, useReducer, useRef, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { BLOCK_TYPES } from "../blocks/blockTypes";
 import type { MenuEntry } from "../../ui/kit/actionMenuItems";
@@ -36,7 +36,14 @@ import {
   $turnSelectedInto,
   selectionRect,
 } from "./selectionFormat";
-import { HIDDEN, nextToolbarView, type ToolbarData, type ToolbarRect } from "./toolbarView";
+import {
+  HIDDEN,
+  nextToolbarView,
+  type ToolbarData,
+  type ToolbarEvent,
+  type ToolbarRect,
+  type ToolbarView,
+} from "./toolbarView";
 import "./floatingToolbar.css";
 
 /** Opens the link input for the selection, a bare caret included. */
@@ -155,6 +162,21 @@ function LinkForm({
   );
 }
 
+// The view reducer runs as soon as an event comes, and the screen is asked to redraw only when
+// the view changed: the editor reports every keystroke, and a redraw of a page that is being
+// typed in costs a walk over its whole text (done by React for the focused editable element).
+function useToolbarView(): [ToolbarView, (event: ToolbarEvent) => void] {
+  const latest = useRef<ToolbarView>(HIDDEN);
+  const [view, setView] = useState<ToolbarView>(HIDDEN);
+  const dispatch = useCallback((event: ToolbarEvent) => {
+    const next = nextToolbarView(latest.current, event);
+    if (next === latest.current) return;
+    latest.current = next;
+    setView(next);
+  }, []);
+  return [view, dispatch];
+}
+
 /** The formatting toolbar that floats over selected text. */
 export function FloatingToolbarPlugin({
   anchorElem,
@@ -166,7 +188,7 @@ export function FloatingToolbarPlugin({
   showTextDirection?: boolean;
 }) {
   const [editor] = useLexicalComposerContext();
-  const [view, dispatch] = useReducer(nextToolbarView, HIDDEN);
+  const [view, dispatch] = useToolbarView();
   const viewRef = useRef(view);
   viewRef.current = view;
 
@@ -228,7 +250,7 @@ export function FloatingToolbarPlugin({
         COMMAND_PRIORITY_LOW,
       ),
     );
-  }, [editor, keyboardToolbar]);
+  }, [editor, keyboardToolbar, dispatch]);
 
   useEffect(() => {
     if (view.kind === "hidden") return;
@@ -240,7 +262,7 @@ export function FloatingToolbarPlugin({
       window.removeEventListener("scroll", refresh, true);
       window.removeEventListener("resize", refresh);
     };
-  }, [editor, view.kind, keyboardToolbar]);
+  }, [editor, view.kind, keyboardToolbar, dispatch]);
 
   if (view.kind === "hidden") return null;
   const done = () => {
