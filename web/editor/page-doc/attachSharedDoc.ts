@@ -13,7 +13,6 @@ import {
   HISTORY_PUSH_TAG,
   REDO_COMMAND,
   SKIP_COLLAB_TAG,
-  SKIP_DOM_SELECTION_TAG,
   UNDO_COMMAND,
   type LexicalEditor,
 } from "lexical";
@@ -120,16 +119,7 @@ export function attachSharedDoc(
 
   // Every update here is committed at once: the framework skips writing any update tagged as
   // coming from the document, so a local edit batched with a remote one would never be saved.
-  const commitPending = (tags: string[] = []): void =>
-    editor.update(() => {}, { discrete: true, tag: tags });
-  // What comes from the document leaves the page's selection alone unless the editor has focus,
-  // as the framework itself does; saying so up front spares it reading the page's selection,
-  // which would make the browser lay out a freshly filled page there and then.
-  const fromDocument = (...tags: string[]): string[] => {
-    const element = editor._headless ? null : editor.getRootElement();
-    const focused = element !== null && element.ownerDocument.activeElement === element;
-    return focused ? tags : [...tags, SKIP_DOM_SELECTION_TAG];
-  };
+  const commitPending = (): void => editor.update(() => {}, { discrete: true });
   let remoteDirty: string[] = [];
 
   // Remote changes arrive without node transforms; this pass lets the normalising rules
@@ -145,7 +135,7 @@ export function attachSharedDoc(
           if (node && SHAPED_TYPES.has(node.getType())) node.markDirty();
         }
       },
-      { discrete: true, tag: fromDocument(SKIP_UNDO_TAG) },
+      { discrete: true, tag: SKIP_UNDO_TAG },
     );
   };
 
@@ -171,7 +161,7 @@ export function attachSharedDoc(
       fromUndo,
       inert ? () => {} : undefined,
     );
-    commitPending(fromDocument());
+    commitPending();
     if (fromUndo) remoteDirty = [];
     else settle();
   };
@@ -235,7 +225,7 @@ export function attachSharedDoc(
         binding.root.applyChildrenYjsDelta(binding, root.toDelta());
         binding.root.syncChildrenFromYjs(binding);
       },
-      { discrete: true, tag: fromDocument(COLLABORATION_TAG) },
+      { discrete: true, tag: COLLABORATION_TAG },
     );
     settle();
   }
