@@ -140,11 +140,16 @@ describe("drawn caret", () => {
     await a.keyboard.press("Control+Home");
     await expect.poll(() => drawnLine(a)).toBe(0);
     await a.keyboard.press("End");
-    await expect.poll(() => drawnLine(a)).toBe(0);
-    const { drawn, lines } = await scene(a);
-    expect(Math.abs(drawn!.x - lines[0]!.right)).toBeLessThan(8);
+    // The caret was on the upper line before End too, so wait for it to reach the line's end.
+    await expect
+      .poll(async () => {
+        const { drawn, lines } = await scene(a);
+        return drawn ? Math.abs(drawn.x - lines[0]!.right) : Infinity;
+      })
+      .toBeLessThan(8);
+    expect(await drawnLine(a)).toBe(0);
 
-    const second = lines[1]!;
+    const second = (await scene(a)).lines[1]!;
     await a.mouse.click(second.left + 1, (second.top + second.bottom) / 2);
     await expect.poll(() => drawnLine(a)).toBe(1);
     expect(Math.abs((await scene(a)).drawn!.x - second.left)).toBeLessThan(3);
