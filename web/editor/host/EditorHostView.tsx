@@ -19,6 +19,7 @@ import type { ImageImportResult } from "../paste/replacePastedImage";
 import type { PageLinkTarget } from "../plugins/pageDrop";
 import { useDevicePref } from "../../settings/devicePrefs";
 import { createHandleProxy } from "./handleProxy";
+import { useShallowStable } from "./useShallowStable";
 import type { FormatState } from "../keyboard-toolbar/toolbarStore";
 import {
   initialHostState,
@@ -156,14 +157,40 @@ export function EditorHostView(props: EditorHostViewProps) {
     const cursors = editorCursors(services.presenceOf(pageId), services.userId);
     handle.current?.setPresence(JSON.stringify(cursors));
   };
-  const publishAwareness = (clientId: number, json: string | null): void => {
-    const state = json === null ? null : parseJson(json);
-    if (state === undefined) return;
-    const target = state === null ? (presencePages.get(clientId) ?? pageId) : pageId;
-    if (state === null) presencePages.delete(clientId);
-    else presencePages.set(clientId, pageId);
-    services.setAwareness(target, clientId, state);
-  };
+  // The editor is memoised and costly to render, so what it is handed keeps its identity
+  // across this host's renders and reads the latest page and services when called.
+  const [editorCallbacks] = useState(() => {
+    const publishAwareness = (clientId: number, json: string | null): void => {
+      const state = json === null ? null : parseJson(json);
+      if (state === undefined) return;
+      const { pageId, services } = latest.current;
+      const target = state === null ? (presencePages.get(clientId) ?? pageId) : pageId;
+      if (state === null) presencePages.delete(clientId);
+      else presencePages.set(clientId, pageId);
+      services.setAwareness(target, clientId, state);
+    };
+    return {
+      onFocusTitle: async () => latest.current.onFocusTitle?.(),
+      onReady: async () => {
+        latest.current.services.mark("editor-ready");
+        dispatch({ type: "domReady", pageId: latest.current.pageId });
+        pushPresence.current();
+      },
+      onFirstPaint: async () => latest.current.services.mark("editor-content"),
+      onLocalUpdate: async (update: string) => {
+        const ready = stateRef.current.kind === "ready";
+        dispatch({ type: "localUpdate", update: fromBase64(update) });
+        if (ready) latest.current.services.onEdited(latest.current.pageId);
+      },
+      onDerived: (plainText: string, markdown: string) =>
+        latest.current.services.setDerived(latest.current.pageId, { plainText, markdown }),
+      onAwareness: async (clientId: number, json: string | null) =>
+        publishAwareness(clientId, json),
+      onOpenPage: async (id: string) => latest.current.services.openPage(id),
+      onLinkPage: (id: string) => latest.current.services.linkPage(latest.current.pageId, id),
+    };
+  });
+  const appearance = useShallowStable(props.appearance);
 
   useLayoutEffect(() => dispatch({ type: "page", pageId }), [pageId]);
   useEffect(() => dispatch({ type: "setPassive", passive }), [passive]);
@@ -244,7 +271,7 @@ export function EditorHostView(props: EditorHostViewProps) {
       <PageEditor
         ref={setHandle}
         pageId={pageId}
-        appearance={props.appearance}
+        appearance={appearance}
         locked={props.locked}
         dark={props.dark}
         palette={props.palette}
@@ -254,31 +281,18 @@ export function EditorHostView(props: EditorHostViewProps) {
         showTextDirection={showTextDirection}
         pageTitles={props.pageTitles}
         onFormatState={props.onFormatState}
-        onFocusTitle={
-          props.onFocusTitle &&
-          (async () => {
-            latest.current.onFocusTitle?.();
-          })
-        }
-        onReady={async () => {
-          services.mark("editor-ready");
-          dispatch({ type: "domReady", pageId });
-          pushPresence.current();
-        }}
-        onFirstPaint={async () => services.mark("editor-content")}
-        onLocalUpdate={async (update) => {
-          const ready = stateRef.current.kind === "ready";
-          dispatch({ type: "localUpdate", update: fromBase64(update) });
-          if (ready) services.onEdited(pageId);
-        }}
-        onDerived={(plainText, markdown) => services.setDerived(pageId, { plainText, markdown })}
-        onAwareness={async (clientId, json) => publishAwareness(clientId, json)}
-        onOpenPage={async (id) => services.openPage(id)}
+        onFocusTitle={props.onFocusTitle && editorCallbacks.onFocusTitle}
+        onReady={editorCallbacks.onReady}
+        onFirstPaint={editorCallbacks.onFirstPaint}
+        onLocalUpdate={editorCallbacks.onLocalUpdate}
+        onDerived={editorCallbacks.onDerived}
+        onAwareness={editorCallbacks.onAwareness}
+        onOpenPage={editorCallbacks.onOpenPage}
         onLoadLinkPreview={services.loadLinkPreview}
         embedOrigin={services.embedOrigin}
         onImportImage={importImage}
         onMessage={services.showMessage}
-        onLinkPage={(id) => services.linkPage(pageId, id)}
+        onLinkPage={editorCallbacks.onLinkPage}
       />
     </div>
   );

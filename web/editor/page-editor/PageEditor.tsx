@@ -7,6 +7,7 @@ import { MarkdownShortcutPlugin } from "@lexical/react/LexicalMarkdownShortcutPl
 import { TablePlugin } from "@lexical/react/LexicalTablePlugin";
 import { UNDO_COMMAND, type LexicalEditor } from "lexical";
 import {
+  memo,
   useEffect,
   useImperativeHandle,
   useRef,
@@ -180,7 +181,7 @@ function TableIntegrityPlugin() {
 }
 
 /** The block editor of one page, bound to a mirror of its shared document. */
-export function PageEditor(props: PageEditorProps) {
+export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
   const { pageId, locked: lockedProp = false, variant, fill = false } = props;
   const [unsupported, setUnsupported] = useState(false);
   const [anchor, setAnchor] = useState<HTMLDivElement | null>(null);
@@ -305,4 +306,4 @@ export function PageEditor(props: PageEditorProps) {
       />
     </LexicalComposer>
   );
-}
+});
