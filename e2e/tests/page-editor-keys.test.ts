@@ -40,6 +40,16 @@ function outlineOf(page: Page): Promise<string[]> {
   });
 }
 
+/** A new page holding "above", a divider and "below", with the caret at the end of "below". */
+async function newPageWithDivider(page: Page): Promise<void> {
+  await newPage(page);
+  await editor(page).click();
+  await page.keyboard.type("above");
+  await page.keyboard.press("Enter");
+  await page.keyboard.type("--- ");
+  await page.keyboard.type("below");
+}
+
 // Chromium delivers `selectionchange` after input events queued behind it, so these keys come
 // before the editor would otherwise have seen the caret move; each case is pressed without pauses.
 describe("page editor keys", () => {
@@ -127,34 +137,24 @@ describe("page editor keys", () => {
   });
 
   it("Backspace on a selected divider removes it and leaves the caret at the end of the line before", async () => {
-    await newPage(a);
-    await editor(a).click();
-    await a.keyboard.type("above");
-    await a.keyboard.press("Enter");
-    await a.keyboard.type("--- ");
-    await a.keyboard.type("below");
+    await newPageWithDivider(a);
     await a.keyboard.press("Home");
     await a.keyboard.press("Backspace");
-    expect(await blocksOf(a)).toEqual(["p:above", "hr:", "p:below"]);
+    await expect.poll(() => blocksOf(a)).toEqual(["p:above", "hr:", "p:below"]);
     await a.keyboard.press("Backspace");
-    expect(await blocksOf(a)).toEqual(["p:above", "p:below"]);
+    await expect.poll(() => blocksOf(a)).toEqual(["p:above", "p:below"]);
     await a.keyboard.type("!");
-    expect(await blocksOf(a)).toEqual(["p:above!", "p:below"]);
+    await expect.poll(() => blocksOf(a)).toEqual(["p:above!", "p:below"]);
   });
 
   it("a click selects a divider whole and Delete removes it, putting the caret on the next line", async () => {
-    await newPage(a);
-    await editor(a).click();
-    await a.keyboard.type("above");
-    await a.keyboard.press("Enter");
-    await a.keyboard.type("--- ");
-    await a.keyboard.type("below");
+    await newPageWithDivider(a);
     await editor(a).locator("hr").click();
-    expect(await editor(a).locator("hr.selected").count()).toBe(1);
+    await expect.poll(() => editor(a).locator("hr.selected").count()).toBe(1);
     await a.keyboard.press("Delete");
-    expect(await blocksOf(a)).toEqual(["p:above", "p:below"]);
+    await expect.poll(() => blocksOf(a)).toEqual(["p:above", "p:below"]);
     await a.keyboard.type("^");
-    expect(await blocksOf(a)).toEqual(["p:above", "p:^below"]);
+    await expect.poll(() => blocksOf(a)).toEqual(["p:above", "p:^below"]);
   });
 
   it("a click below the text types on a new last line, and again reuses that empty line", async () => {
