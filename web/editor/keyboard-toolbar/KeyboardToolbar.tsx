@@ -19,6 +19,8 @@ import {
 import { useEffect, useState, type ReactNode } from "react";
 import { KEYBOARD_TOOLBAR_HEIGHT } from "../../ui/feedback/keyboardToolbar";
 import { useKeyboardFrame } from "../../ui/feedback/keyboardFrame";
+import { isPhoneLayout } from "../../ui/metrics/breakpoints";
+import { useTouchScreen } from "../../ui/metrics/windowQueries";
 import { useColorScheme } from "../../ui/theme/colorScheme";
 import { BLOCK_TYPES, type BlockType } from "../blocks/blockTypes";
 import { bgVar, colorLabel, colorVar, TEXT_COLOR_SWATCHES, TEXT_COLORS } from "../nodes/textStyles";
@@ -29,16 +31,8 @@ import { useToolbarFormat, type FormatState, type KeyboardToolbarStore } from ".
 
 /** Whether this window gets the keyboard toolbar: a narrow touch screen. */
 export function useKeyboardToolbarEnabled(width: number): boolean {
-  const query = "(hover: none) and (pointer: coarse)";
-  const [coarse, setCoarse] = useState(() => window.matchMedia?.(query).matches ?? false);
-  useEffect(() => {
-    const list = window.matchMedia?.(query);
-    if (!list) return;
-    const onChange = () => setCoarse(list.matches);
-    list.addEventListener("change", onChange);
-    return () => list.removeEventListener("change", onChange);
-  }, []);
-  return width < 768 && coarse;
+  const touchScreen = useTouchScreen();
+  return isPhoneLayout(width) && touchScreen;
 }
 
 function Button({

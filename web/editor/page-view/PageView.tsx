@@ -15,6 +15,7 @@ import { canEdit } from "../../sync/room";
 import type { SharedPage } from "../../sync/sharedTree";
 import { clearCaptureFocus } from "../../inbox/focusRequests";
 import { KEYBOARD_TOOLBAR_HEIGHT } from "../../ui/feedback/keyboardToolbar";
+import { useWindowWidth } from "../../ui/metrics/windowQueries";
 import { adjacentDailyNote } from "../../workspace/dailyNotes";
 import { PresenceAvatars } from "../../page/PresenceAvatars";
 import { PHONE_MAX_AVATARS } from "../../page/presenceSlots";
@@ -315,14 +316,4 @@ function useCompactTitle(
     };
   }, [scrollRef, titleRef, enabled]);
   return shown;
-}
-
-function useWindowWidth(): number {
-  const [width, setWidth] = useState(() => window.innerWidth);
-  useEffect(() => {
-    const onResize = () => setWidth(window.innerWidth);
-    window.addEventListener("resize", onResize);
-    return () => window.removeEventListener("resize", onResize);
-  }, []);
-  return width;
 }

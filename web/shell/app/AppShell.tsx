@@ -13,6 +13,7 @@ import { useAppLocation } from "../../routes/location";
 import { setDevicePref, SIDEBAR_DEFAULT_WIDTH, useDevicePref } from "../../settings/devicePrefs";
 import { WIDE_BREAKPOINT } from "../../ui/metrics/breakpoints";
 import { useBelow } from "../../ui/metrics/useTextScale";
+import { useWindowWidth } from "../../ui/metrics/windowQueries";
 import { EASE_OUT } from "../../ui/motion/constants";
 import { prefersReducedMotion } from "../../ui/motion/reducedMotion";
 import { Icon } from "../../ui/kit/Icon";
@@ -25,16 +26,6 @@ import { WorkspaceSidebar } from "./WorkspaceSidebar";
 
 /** How long the sidebar column takes to open or close. */
 export const SIDEBAR_ANIMATION_MS = 200;
-
-function useWindowWidth(): number {
-  const [width, setWidth] = useState(() => window.innerWidth);
-  useEffect(() => {
-    const onResize = () => setWidth(window.innerWidth);
-    window.addEventListener("resize", onResize);
-    return () => window.removeEventListener("resize", onResize);
-  }, []);
-  return width;
-}
 
 /** The frame of the signed-in app: a resizable sidebar beside the content, or a drawer on narrow windows. */
 export function AppShell({ children }: { children: ReactNode }) {

@@ -3,6 +3,7 @@ import { useDevicePref } from "../../settings/devicePrefs";
 import { WIDE_BREAKPOINT } from "./breakpoints";
 import { scaleOfStep, systemTextStep } from "./textSize";
 import { scaleTouchMetrics, TOUCH_METRICS, type TouchMetrics } from "./touchMetrics";
+import { subscribeResize } from "./windowQueries";
 
 /** The chosen text step, or the system's when none is chosen. */
 export function useTextStep(): number {
@@ -12,11 +13,6 @@ export function useTextStep(): number {
 /** The scale of the chosen text step. */
 export function useTextScale(): number {
   return scaleOfStep(useTextStep());
-}
-
-function subscribeResize(listener: () => void): () => void {
-  window.addEventListener("resize", listener);
-  return () => window.removeEventListener("resize", listener);
 }
 
 /** Whether the window is narrower than the breakpoint, re-rendering only when that flips. */
