@@ -28,7 +28,8 @@ const INTERACTIVE = [
   "#pgw-slash-host",
 ].join(",");
 
-function caretRangeAt(doc: Document, x: number, y: number): Range | null {
+/** The collapsed range where the text caret would land at a window point, or null. */
+export function caretRangeAt(doc: Document, x: number, y: number): Range | null {
   const position = doc.caretPositionFromPoint?.(x, y);
   if (position) {
     const range = doc.createRange();

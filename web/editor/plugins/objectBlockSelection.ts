@@ -11,6 +11,7 @@ import {
   type LexicalEditor,
   type LexicalNode,
 } from "lexical";
+import { caretRangeAt } from "./clickBelow";
 import { $isObjectBlock } from "./objectDeletes";
 
 const OBJECT_SELECTOR = "hr, .pgw-link-preview, .pgw-media";
@@ -26,16 +27,6 @@ function $objectBlockAt(element: HTMLElement): LexicalNode | null {
   let node = $getNearestNodeFromDOMNode(element);
   while (node && !$isObjectBlock(node)) node = node.getParent();
   return node;
-}
-
-function caretRangeAt(doc: Document, x: number, y: number): Range | null {
-  const position = doc.caretPositionFromPoint?.(x, y);
-  if (position) {
-    const range = doc.createRange();
-    range.setStart(position.offsetNode, position.offset);
-    return range;
-  }
-  return doc.caretRangeFromPoint?.(x, y) ?? null;
 }
 
 /** Clicks select dividers, previews and media whole; selected ones carry the class "selected". */
