@@ -12,6 +12,7 @@ import {
   type EmptyBlockLayout,
 } from "./caretGeometry";
 import { createFontProbe, isArabicChar, type CaretFont, type FontProbe } from "./fontProbe";
+import { listenPassiveCapture } from "../plugins/passiveCaptureListeners";
 
 /** What the drawn caret needs besides the editor. */
 export interface DrawnCaretOptions {
@@ -197,7 +198,7 @@ function attachDrawnCaret(
   const classes = new MutationObserver(schedule);
   for (const element of [root, content])
     classes.observe(element, { attributes: true, attributeFilter: ["class"] });
-  const bindings: [EventTarget | null | undefined, string, EventListener][] = [
+  const stopListening = listenPassiveCapture([
     [doc, "selectionchange", schedule],
     [content, "input", schedule],
     [content, "compositionstart", schedule],
@@ -213,16 +214,13 @@ function attachDrawnCaret(
     [doc, "pointerdown", onPointer as EventListener],
     [doc, "pointerup", onPointer as EventListener],
     [doc.fonts, "loadingdone", onFontsLoaded],
-  ];
-  for (const [target, name, listener] of bindings)
-    target?.addEventListener(name, listener, { capture: true, passive: true });
+  ]);
   schedule();
 
   return {
     schedule,
     dispose() {
-      for (const [target, name, listener] of bindings)
-        target?.removeEventListener(name, listener, { capture: true });
+      stopListening();
       resizes?.disconnect();
       classes.disconnect();
       if (frame !== null) view.cancelAnimationFrame(frame);

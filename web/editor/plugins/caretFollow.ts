@@ -2,6 +2,7 @@ import { COLLABORATION_TAG, type LexicalEditor } from "lexical";
 import { realTimers, type Timers } from "../../sync/timers";
 import { TAP_SLOP_PX } from "./clickBelow";
 import { bottomRoom, caretScrollDelta, visibleArea } from "./caretFollowMath";
+import { listenPassiveCapture } from "./passiveCaptureListeners";
 
 /** How long after a keystroke or focus the caret is kept in view. */
 export const FOLLOW_WINDOW_MS = 700;
@@ -158,7 +159,7 @@ export function registerCaretFollow(
     const onSelection = () => following() && schedule();
     const onPointerDown = () => (pointerDown = true);
     const onPointerUp = () => (pointerDown = false);
-    const bindings: [EventTarget | null | undefined, string, EventListener][] = [
+    const stopListening = listenPassiveCapture([
       [element, "keydown", trigger],
       [element, "beforeinput", trigger],
       [element, "input", trigger],
@@ -175,12 +176,9 @@ export function registerCaretFollow(
       [doc, "pointercancel", onPointerUp],
       [view, "resize", refocus],
       [view?.visualViewport, "resize", refocus],
-    ];
-    for (const [target, name, listener] of bindings)
-      target?.addEventListener(name, listener, { capture: true, passive: true });
+    ]);
     detach = () => {
-      for (const [target, name, listener] of bindings)
-        target?.removeEventListener(name, listener, { capture: true });
+      stopListening();
       setRoom(element, 0);
     };
   });
