@@ -684,18 +684,8 @@ export class SyncService {
   /** Forgets documents on this device and queues their deletion on the server. */
   async purge(ids: string[]): Promise<void> {
     if (this.closed || ids.length === 0) return;
-    for (const id of ids) {
-      this.purged.add(id);
-      this.dirty.delete(id);
-      this.dispatch(id, { type: "stop" });
-      const entry = this.openDocs.get(id);
-      if (entry) {
-        this.timers.clearTimeout(entry.persistTimer);
-        entry.persistTimer = null;
-      }
-    }
-    this.publish();
-    await Promise.all(ids.map((id) => this.locks.run(id, () => this.store.delete(id))));
+    for (const id of ids) this.purged.add(id);
+    await this.dropLocalCopies(ids);
     const queue = await readPurgeQueue(this.store);
     await writePurgeQueue(this.store, [...queue, ...ids.filter((id) => !queue.includes(id))]);
     await this.processPurges();
@@ -708,6 +698,11 @@ export class SyncService {
    */
   async forgetLocally(ids: string[]): Promise<void> {
     if (this.closed || ids.length === 0) return;
+    await this.dropLocalCopies(ids);
+  }
+
+  // Stops syncing and storing the documents and deletes their stored copies.
+  private async dropLocalCopies(ids: string[]): Promise<void> {
     for (const id of ids) {
       this.dirty.delete(id);
       this.dispatch(id, { type: "stop" });
