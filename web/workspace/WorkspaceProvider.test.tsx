@@ -1,24 +1,11 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { createPage } from "./pageCreation";
-import { loggingEnv } from "./testSessionEnv";
+import { inertOperationsEnv, loggingEnv } from "./testSessionEnv";
 import { useWorkspace } from "./workspaceContext";
 import { WorkspaceProvider } from "./WorkspaceProvider";
-import type { OperationsEnv } from "./workspaceOperations";
 
 afterEach(cleanup);
-
-const operationsEnv: OperationsEnv = {
-  account: {
-    serverSignOut: async () => {},
-    serverDeleteUser: async () => ({ error: null }),
-    clearLocalUserData: async () => {},
-    removeTabLayout: () => {},
-    setSignedOut: () => {},
-  },
-  featureEnabled: () => false,
-  onRecents: () => {},
-};
 
 function PageTitles() {
   const { pages, ws } = useWorkspace();
@@ -60,7 +47,7 @@ describe("WorkspaceProvider", () => {
           email="a@b.c"
           fallback={<p>loading</p>}
           env={env}
-          operationsEnv={operationsEnv}
+          operationsEnv={inertOperationsEnv}
         >
           <PageTitles />
         </WorkspaceProvider>,
@@ -84,7 +71,7 @@ describe("WorkspaceProvider", () => {
         email="a@b.c"
         fallback={<p>loading</p>}
         env={env}
-        operationsEnv={operationsEnv}
+        operationsEnv={inertOperationsEnv}
       >
         <PageTitles />
       </WorkspaceProvider>,
@@ -109,7 +96,7 @@ describe("WorkspaceProvider", () => {
         email="a@b.c"
         fallback={<p>loading</p>}
         env={env}
-        operationsEnv={operationsEnv}
+        operationsEnv={inertOperationsEnv}
       >
         <PageTitles />
       </WorkspaceProvider>,

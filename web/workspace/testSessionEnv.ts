@@ -6,6 +6,7 @@ import { FakeSyncServer } from "../sync/testSupport/fakeSyncServer";
 import { MemoryDocStore } from "../sync/testSupport/memoryDocStore";
 import type { SessionEnv } from "./sessionServices";
 import type { DocStore } from "./store/docStore";
+import type { OperationsEnv } from "./workspaceOperations";
 
 /** An environment whose services write what happens to them into one log. */
 export function loggingEnv(overrides: Partial<SessionEnv> = {}) {
@@ -123,3 +124,16 @@ export function loggingEnv(overrides: Partial<SessionEnv> = {}) {
   };
   return { env, log, timers, firstContent };
 }
+
+/** Page operations whose account steps do nothing and whose features are all off. */
+export const inertOperationsEnv: OperationsEnv = {
+  account: {
+    serverSignOut: async () => {},
+    serverDeleteUser: async () => ({ error: null }),
+    clearLocalUserData: async () => {},
+    removeTabLayout: () => {},
+    setSignedOut: () => {},
+  },
+  featureEnabled: () => false,
+  onRecents: () => {},
+};

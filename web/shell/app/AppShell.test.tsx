@@ -2,23 +2,10 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, describe, expect, it } from "vitest";
 import { setDevicePref } from "../../settings/devicePrefs";
 import { FeedbackProvider } from "../../ui/feedback/FeedbackProvider";
-import { loggingEnv } from "../../workspace/testSessionEnv";
+import { inertOperationsEnv, loggingEnv } from "../../workspace/testSessionEnv";
 import { WorkspaceProvider } from "../../workspace/WorkspaceProvider";
-import type { OperationsEnv } from "../../workspace/workspaceOperations";
 import { AppShell } from "./AppShell";
 import { useShell } from "./shellContext";
-
-const operationsEnv: OperationsEnv = {
-  account: {
-    serverSignOut: async () => {},
-    serverDeleteUser: async () => ({ error: null }),
-    clearLocalUserData: async () => {},
-    removeTabLayout: () => {},
-    setSignedOut: () => {},
-  },
-  featureEnabled: () => false,
-  onRecents: () => {},
-};
 
 function resize(width: number) {
   act(() => {
@@ -50,7 +37,7 @@ async function renderShell() {
         email="a@b.c"
         fallback={null}
         env={env}
-        operationsEnv={operationsEnv}
+        operationsEnv={inertOperationsEnv}
       >
         <AppShell>
           <Content />

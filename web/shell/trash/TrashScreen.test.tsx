@@ -3,26 +3,13 @@ import { afterEach, describe, expect, it } from "vitest";
 import { FeedbackProvider } from "../../ui/feedback/FeedbackProvider";
 import { createPage } from "../../workspace/pageCreation";
 import { deletePage } from "../../workspace/pageLifecycle";
-import { loggingEnv } from "../../workspace/testSessionEnv";
+import { inertOperationsEnv, loggingEnv } from "../../workspace/testSessionEnv";
 import { useWorkspace } from "../../workspace/workspaceContext";
 import { WorkspaceProvider } from "../../workspace/WorkspaceProvider";
-import type { OperationsEnv } from "../../workspace/workspaceOperations";
 import { AppShell } from "../app/AppShell";
 import { TrashScreen } from "./TrashScreen";
 
 afterEach(cleanup);
-
-const operationsEnv: OperationsEnv = {
-  account: {
-    serverSignOut: async () => {},
-    serverDeleteUser: async () => ({ error: null }),
-    clearLocalUserData: async () => {},
-    removeTabLayout: () => {},
-    setSignedOut: () => {},
-  },
-  featureEnabled: () => false,
-  onRecents: () => {},
-};
 
 let workspace: ReturnType<typeof useWorkspace> | null = null;
 function Capture() {
@@ -39,7 +26,7 @@ async function renderTrash() {
         email="a@b.c"
         fallback={null}
         env={env}
-        operationsEnv={operationsEnv}
+        operationsEnv={inertOperationsEnv}
       >
         <AppShell>
           <Capture />
