@@ -3,13 +3,12 @@ import { useState, type FormEvent } from "react";
 import { AppLink } from "../../routes/AppLink";
 import { navigate } from "../../routes/location";
 import { Button } from "../../ui/kit/Button";
-import { Input } from "../../ui/kit/Input";
 import { NETWORK_ERROR, authErrorMessage } from "../authMessages";
 import { authClient } from "../pageAccount";
 import { looksLikeEmail } from "../passwordRules";
 import { resetRedirectURL } from "../signInFlow";
 import { AuthScreen } from "./AuthScreen";
-import { Field, FormMessage } from "./formParts";
+import { EmailField, FormMessage } from "./formParts";
 import { useQueryParams, withQuery } from "./useQueryParams";
 
 /** "/forgot-password": asks for the reset mail without saying whether the account exists. */
@@ -77,18 +76,7 @@ export function ForgotPasswordScreen() {
       testID="forgot-password-screen"
     >
       <form className="flex flex-col gap-4" onSubmit={(event) => void send(event)} noValidate>
-        <Field id="forgot-email" label="Email">
-          <Input
-            id="forgot-email"
-            type="email"
-            inputMode="email"
-            autoComplete="email"
-            placeholder="you@example.com"
-            value={email}
-            disabled={busy}
-            onChange={(event) => setEmail(event.target.value)}
-          />
-        </Field>
+        <EmailField id="forgot-email" value={email} disabled={busy} onChange={setEmail} />
         {message && <FormMessage testID="forgot-password-message">{message}</FormMessage>}
         <Button type="submit" disabled={busy} data-testid="forgot-password-submit">
           {busy ? "Sending…" : "Send the link"}

@@ -14,7 +14,7 @@ import { looksLikeEmail } from "../passwordRules";
 import { ServerLine } from "../server/ServerLine";
 import { completeSignIn } from "../signInFlow";
 import { AuthScreen } from "./AuthScreen";
-import { Field, FormMessage } from "./formParts";
+import { EmailField, Field, FormMessage } from "./formParts";
 import { ResendButton } from "./ResendButton";
 import { SocialButtons } from "./SocialButtons";
 import { CenteredSpinner } from "./Spinner";
@@ -89,18 +89,13 @@ export function SignInScreen() {
         }
       />
       <form className="flex flex-col gap-4" onSubmit={(event) => void submit(event)} noValidate>
-        <Field id="sign-in-email" label="Email">
-          <Input
-            id="sign-in-email"
-            type="email"
-            inputMode="email"
-            autoComplete="username"
-            placeholder="you@example.com"
-            value={email}
-            disabled={busy}
-            onChange={(event) => setEmail(event.target.value)}
-          />
-        </Field>
+        <EmailField
+          id="sign-in-email"
+          autoComplete="username"
+          value={email}
+          disabled={busy}
+          onChange={setEmail}
+        />
         <Field
           id="sign-in-password"
           label="Password"

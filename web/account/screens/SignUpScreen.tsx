@@ -17,7 +17,7 @@ import { ServerLine } from "../server/ServerLine";
 import { rememberSignUp, verifyCallbackURL } from "../signInFlow";
 import { AuthScreen } from "./AuthScreen";
 import { NewPasswordFields } from "./NewPasswordFields";
-import { Field, FormMessage, TermsNotice } from "./formParts";
+import { EmailField, Field, FormMessage, TermsNotice } from "./formParts";
 import { SocialButtons } from "./SocialButtons";
 import { useQueryParams, withQuery } from "./useQueryParams";
 
@@ -103,18 +103,7 @@ export function SignUpScreen() {
             onChange={(event) => setName(event.target.value)}
           />
         </Field>
-        <Field id="sign-up-email" label="Email">
-          <Input
-            id="sign-up-email"
-            type="email"
-            inputMode="email"
-            autoComplete="email"
-            placeholder="you@example.com"
-            value={email}
-            disabled={busy}
-            onChange={(event) => setEmail(event.target.value)}
-          />
-        </Field>
+        <EmailField id="sign-up-email" value={email} disabled={busy} onChange={setEmail} />
         <Field id="sign-up-handle" label="Username">
           <HandleInput
             id="sign-up-handle"

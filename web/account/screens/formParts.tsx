@@ -1,6 +1,7 @@
 import type { ReactNode } from "react";
 import { AppLink } from "../../routes/AppLink";
 import { cn } from "../../ui/kit/cn";
+import { Input } from "../../ui/kit/Input";
 import { Label } from "../../ui/kit/Label";
 
 /** A labelled field, with an optional element at the label's right. */
@@ -23,6 +24,36 @@ export function Field({
       </div>
       {children}
     </div>
+  );
+}
+
+/** The labelled e-mail field of the account forms. */
+export function EmailField({
+  id,
+  value,
+  disabled,
+  autoComplete = "email",
+  onChange,
+}: {
+  id: string;
+  value: string;
+  disabled: boolean;
+  autoComplete?: "email" | "username";
+  onChange: (value: string) => void;
+}) {
+  return (
+    <Field id={id} label="Email">
+      <Input
+        id={id}
+        type="email"
+        inputMode="email"
+        autoComplete={autoComplete}
+        placeholder="you@example.com"
+        value={value}
+        disabled={disabled}
+        onChange={(event) => onChange(event.target.value)}
+      />
+    </Field>
   );
 }
 
