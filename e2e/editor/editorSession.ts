@@ -61,6 +61,22 @@ export async function eventually(
   }
 }
 
+/**
+ * Makes a new page and plays a script into its editor without pauses: "type:<text>" types,
+ * "paste:<text>" pastes, "click:<selector>" clicks the first match inside the editor, and any
+ * other step is a key press.
+ */
+export async function playOnNewPage(page: Page, steps: readonly string[]): Promise<void> {
+  await newPage(page);
+  await editor(page).click();
+  for (const step of steps) {
+    if (step.startsWith("type:")) await page.keyboard.type(step.slice(5));
+    else if (step.startsWith("paste:")) await paste(page, step.slice(6));
+    else if (step.startsWith("click:")) await editor(page).locator(step.slice(6)).first().click();
+    else await page.keyboard.press(step);
+  }
+}
+
 /** The page's editor surface. */
 export const editor = (page: Page) => page.getByTestId("page-editor");
 

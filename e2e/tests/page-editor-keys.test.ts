@@ -4,8 +4,8 @@ import {
   blocksOf,
   editor,
   newPage,
-  paste,
   openOnPhone,
+  playOnNewPage,
   signedInEditorSuite,
 } from "../editor/editorSession.js";
 
@@ -74,12 +74,7 @@ describe("page editor keys", () => {
 
   it.each(cases)("right after a caret move: $name", async ({ keys, expected }) => {
     for (let round = 0; round < 3; round++) {
-      await newPage(a);
-      await editor(a).click();
-      for (const key of keys) {
-        if (key.startsWith("type:")) await a.keyboard.type(key.slice(5));
-        else await a.keyboard.press(key);
-      }
+      await playOnNewPage(a, keys);
       expect(await blocksOf(a)).toEqual(expected);
     }
   });
@@ -231,14 +226,7 @@ describe("page editor keys", () => {
   ];
 
   it.each(edgeCases)("at block edges: $name", async ({ keys, expected }) => {
-    await newPage(a);
-    await editor(a).click();
-    for (const key of keys) {
-      if (key.startsWith("type:")) await a.keyboard.type(key.slice(5));
-      else if (key.startsWith("paste:")) await paste(a, key.slice(6));
-      else if (key.startsWith("click:")) await editor(a).locator(key.slice(6)).first().click();
-      else await a.keyboard.press(key);
-    }
+    await playOnNewPage(a, keys);
     await expect.poll(() => outlineOf(a)).toEqual(expected);
   });
 

@@ -6,6 +6,7 @@ import {
   eventually,
   newPage,
   openOnPhone,
+  playOnNewPage,
   twoDeviceEditorSuite,
 } from "../editor/editorSession.js";
 
@@ -97,12 +98,7 @@ describe("page editor through the real server", () => {
       { keys: ["type:- one", "Enter", "type:two", "Tab"], expected: ["ul:onetwo"] },
     ];
     for (const { keys, expected } of cases) {
-      await newPage(a);
-      await editor(a).click();
-      for (const key of keys) {
-        if (key.startsWith("type:")) await a.keyboard.type(key.slice(5));
-        else await a.keyboard.press(key);
-      }
+      await playOnNewPage(a, keys);
       expect(await blocksOf(a)).toEqual(expected);
     }
     expect(await a.locator(".pgw-editor-input ul ul").count()).toBe(1);
