@@ -12,16 +12,6 @@
 namespace pagewell::testing {
 namespace {
 
-nlohmann::json evaluate(HostUnderTest& host, const std::string& body) {
-  auto result = host.run_script(body);
-  if (!result) {
-    ADD_FAILURE() << "no answer in time to: " << body;
-    return {};
-  }
-  EXPECT_TRUE(result->ok) << result->value;
-  return nlohmann::json::parse(result->value, nullptr, false);
-}
-
 // A script body that settles an invoke into {ok, value} so rejections can be compared too.
 std::string settle(const std::string& call) {
   return "try { const value = await " + call +

@@ -41,7 +41,7 @@ TestAccount account_from_environment() {
 }
 
 /// The script's answer as JSON; null when it failed or did not answer in time.
-nlohmann::json evaluate(HostUnderTest& host, const std::string& body) {
+nlohmann::json answer_of(HostUnderTest& host, const std::string& body) {
   auto result = host.run_script(body, 5s);
   if (!result || !result->ok) {
     return nullptr;
@@ -51,15 +51,15 @@ nlohmann::json evaluate(HostUnderTest& host, const std::string& body) {
 
 /// Waits until the script answers true.
 bool wait_for(HostUnderTest& host, const std::string& body, std::chrono::milliseconds deadline) {
-  return pump_until([&] { return evaluate(host, body) == true; }, deadline);
+  return pump_until([&] { return answer_of(host, body) == true; }, deadline);
 }
 
 /// Clicks the middle of the first element matching `selector`; false when there is none.
 bool click_element(HostUnderTest& host, const std::string& selector) {
   nlohmann::json box =
-      evaluate(host, "const r = document.querySelector(" + script_string_literal(selector) +
-                         ")?.getBoundingClientRect();"
-                         "return r ? [r.left + r.width / 2, r.top + r.height / 2] : null;");
+      answer_of(host, "const r = document.querySelector(" + script_string_literal(selector) +
+                          ")?.getBoundingClientRect();"
+                          "return r ? [r.left + r.width / 2, r.top + r.height / 2] : null;");
   if (!box.is_array()) {
     return false;
   }
@@ -79,7 +79,7 @@ bool fill_input(HostUnderTest& host, const std::string& id, const std::string& t
   }
   type_text(host.main_window(), text);
   if (!wait_for(host, "return " + input + ".value === " + script_string_literal(text), 5s)) {
-    ADD_FAILURE() << "#" << id << " holds " << evaluate(host, "return " + input + ".value")
+    ADD_FAILURE() << "#" << id << " holds " << answer_of(host, "return " + input + ".value")
                   << " after typing " << text;
     return false;
   }
@@ -157,7 +157,7 @@ TEST_F(EditorInHost, signs_in_on_the_sign_in_screen_and_keeps_the_token_in_the_k
   HostUnderTest& host = *host_;
   ASSERT_TRUE(host.wait_for_loads(1));
   ASSERT_TRUE(wait_for(host, "return !!document.getElementById('sign-in-email')", 30s))
-      << "no sign-in screen at " << evaluate(host, "return location.href");
+      << "no sign-in screen at " << answer_of(host, "return location.href");
   ASSERT_TRUE(activate_window(host.main_window()));
 
   ASSERT_TRUE(fill_input(host, "sign-in-email", account_.email));
@@ -166,12 +166,12 @@ TEST_F(EditorInHost, signs_in_on_the_sign_in_screen_and_keeps_the_token_in_the_k
 
   ASSERT_TRUE(wait_for(host, "return !!document.querySelector('[data-testid=\"sidebar\"]')", 30s))
       << "not signed in; message: "
-      << evaluate(host,
-                  "return document.querySelector('[data-testid=\"sign-in-message\"]')"
-                  "?.textContent ?? null");
+      << answer_of(host,
+                   "return document.querySelector('[data-testid=\"sign-in-message\"]')"
+                   "?.textContent ?? null");
   nlohmann::json token =
-      evaluate(host, "return await window.__PAGEWELL_BRIDGE__.invoke('auth_token_get', {origin: " +
-                         script_string_literal(account_.server_url) + "});");
+      answer_of(host, "return await window.__PAGEWELL_BRIDGE__.invoke('auth_token_get', {origin: " +
+                          script_string_literal(account_.server_url) + "});");
   ASSERT_TRUE(token.is_string()) << token;
   EXPECT_GT(token.get<std::string>().size(), 10u);
 }
@@ -183,14 +183,14 @@ TEST_F(EditorInHost, types_into_a_new_page_with_key_presses) {
                        "return location.pathname.startsWith('/p/') && "
                        "!!document.querySelector('[data-testid=\"page-editor-ready\"]')",
                        20s));
-  page_id_ = evaluate(host, "return location.pathname.split('/')[2]").get<std::string>();
+  page_id_ = answer_of(host, "return location.pathname.split('/')[2]").get<std::string>();
 
   ASSERT_TRUE(click_element(host, "[data-testid=\"page-editor\"] > :first-child"));
   ASSERT_TRUE(wait_for(host, kEditorFocusedScript, 5s));
   type_text(host.main_window(), kGreeting);
   bool typed = pump_until(
-      [&] { return evaluate(host, kEditorTextScript) == nlohmann::json::array({kGreeting}); }, 5s);
-  EXPECT_TRUE(typed) << evaluate(host, kEditorTextScript);
+      [&] { return answer_of(host, kEditorTextScript) == nlohmann::json::array({kGreeting}); }, 5s);
+  EXPECT_TRUE(typed) << answer_of(host, kEditorTextScript);
 }
 
 TEST_F(EditorInHost, draws_the_caret_at_the_end_of_the_upper_line_after_End_at_a_soft_wrap) {
@@ -201,15 +201,15 @@ TEST_F(EditorInHost, draws_the_caret_at_the_end_of_the_upper_line_after_End_at_a
   type_text(host.main_window(), kLongLine);
   ASSERT_TRUE(pump_until(
       [&] {
-        nlohmann::json blocks = evaluate(host, kEditorTextScript);
+        nlohmann::json blocks = answer_of(host, kEditorTextScript);
         return blocks.is_array() && blocks.size() == 2 && blocks[1] == kLongLine;
       },
       5s))
-      << evaluate(host, kEditorTextScript);
+      << answer_of(host, kEditorTextScript);
 
   // A click at the start of the long line, then End: the caret goes to the end of its first
   // visual line, where the text wraps softly.
-  nlohmann::json start = evaluate(host, R"js(
+  nlohmann::json start = answer_of(host, R"js(
     const block = document.querySelector('[data-testid="page-editor"]').lastElementChild;
     const range = document.createRange();
     range.selectNodeContents(block);
@@ -224,7 +224,7 @@ TEST_F(EditorInHost, draws_the_caret_at_the_end_of_the_upper_line_after_End_at_a
 
   nlohmann::json measured;
   auto caret_on_upper_line = [&] {
-    measured = evaluate(host, kCaretAtWrapScript);
+    measured = answer_of(host, kCaretAtWrapScript);
     if (!measured.is_object() || measured["lines"].size() < 2) {
       return false;
     }
@@ -257,16 +257,16 @@ TEST_F(EditorInHost, a_second_device_signed_in_from_the_keychain_reads_the_typin
   ASSERT_TRUE(second.wait_for_loads(1));
   ASSERT_TRUE(wait_for(second, "return !!document.querySelector('[data-testid=\"sidebar\"]')", 30s))
       << "the keychain's token did not sign the second host in; at "
-      << evaluate(second, "return location.href");
+      << answer_of(second, "return location.href");
   ASSERT_TRUE(second.load("p/" + page_id_));
   bool arrived = pump_until(
       [&] {
-        nlohmann::json blocks = evaluate(second, kEditorTextScript);
+        nlohmann::json blocks = answer_of(second, kEditorTextScript);
         return blocks.is_array() && !blocks.empty() && blocks[0] == kGreeting &&
                blocks.back() == kLongLine;
       },
       30s);
-  EXPECT_TRUE(arrived) << evaluate(second, kEditorTextScript);
+  EXPECT_TRUE(arrived) << answer_of(second, kEditorTextScript);
 }
 
 }  // namespace

@@ -88,4 +88,14 @@ std::optional<shell::ScriptResult> HostUnderTest::run_script(const std::string& 
   return *answer;
 }
 
+nlohmann::json evaluate(HostUnderTest& host, const std::string& body) {
+  auto result = host.run_script(body);
+  if (!result) {
+    ADD_FAILURE() << "no answer in time to: " << body;
+    return {};
+  }
+  EXPECT_TRUE(result->ok) << result->value;
+  return nlohmann::json::parse(result->value, nullptr, false);
+}
+
 }  // namespace pagewell::testing

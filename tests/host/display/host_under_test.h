@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,5 +54,9 @@ class HostUnderTest {
   std::size_t finished_loads_ = 0;
   std::vector<std::string> started_urls_;
 };
+
+/// The answer of a script body in window "main" as JSON; a failure or a missed deadline fails
+/// the test.
+nlohmann::json evaluate(HostUnderTest& host, const std::string& body);
 
 }  // namespace pagewell::testing

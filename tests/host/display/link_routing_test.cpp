@@ -10,16 +10,6 @@
 namespace pagewell::testing {
 namespace {
 
-nlohmann::json evaluate(HostUnderTest& host, const std::string& body) {
-  auto result = host.run_script(body);
-  if (!result) {
-    ADD_FAILURE() << "no answer in time to: " << body;
-    return {};
-  }
-  EXPECT_TRUE(result->ok) << result->value;
-  return nlohmann::json::parse(result->value, nullptr, false);
-}
-
 // Records the page's desktop://link events in window.links.
 constexpr const char* kRecordLinks = R"js(
   window.links = [];
