@@ -1,6 +1,7 @@
 import fastifyRateLimit from "@fastify/rate-limit";
 import Fastify, { type FastifyInstance, type FastifyRequest } from "fastify";
 import { createAuth } from "./auth/createAuth.js";
+import { createSessionEvents } from "./auth/sessionEvents.js";
 import { createSessionReader } from "./auth/sessionReader.js";
 import type { ServerConfig } from "./config.js";
 import type { Db } from "./db/database.js";
@@ -12,11 +13,12 @@ import { registerEmbedRoutes } from "./http/embedRoutes.js";
 import { registerJsonBodies } from "./http/jsonBodies.js";
 import { registerLinkPreviewRoutes } from "./http/linkPreviewRoutes.js";
 import { registerMediaRoutes } from "./http/mediaRoutes.js";
+import { registerSharedRoutes } from "./http/sharedRoutes.js";
 import { OneLineRequestLog, pathOnly } from "./http/requestLog.js";
 import { registerSyncRoutes } from "./http/syncRoutes.js";
 import { registerWebClient } from "./http/webClient.js";
-import type { LiveHub, LiveOptions } from "./live/liveHub.js";
-import { attachLiveSocket } from "./live/liveServer.js";
+import type { LiveHub } from "./live/liveHub.js";
+import { attachLiveSocket, type LiveSocketOptions } from "./live/liveServer.js";
 import { createMailer } from "./mail/createMailer.js";
 import { createMediaStore } from "./media/mediaStore.js";
 import type { SafeFetchOptions } from "./outbound/safeFetch.js";
@@ -30,7 +32,7 @@ export interface AppDeps {
   /** The wall clock; tests pass their own. */
   now?: () => Date;
   /** Live socket deadlines; tests shorten them. */
-  live?: Pick<LiveOptions, "authDeadlineMs" | "idleMs">;
+  live?: Pick<LiveSocketOptions, "authDeadlineMs" | "idleMs" | "sessionRecheckMs">;
   /** Outside-fetch overrides; only tests allow their fixture server's loopback address. */
   outbound?: Pick<SafeFetchOptions, "allowAddress" | "resolve">;
 }
@@ -63,7 +65,8 @@ export async function buildApp({
   });
   const secrets = loadServerSecrets(config.dataDir, config.authSecret);
   const mailer = createMailer(config.mail, now);
-  const auth = createAuth({ config, db, secrets, mailer, now });
+  const sessionEvents = createSessionEvents();
+  const auth = createAuth({ config, db, secrets, mailer, sessionEvents, now });
   const readSession = createSessionReader(db, secrets.authSecret, now);
   const events = createDocumentEvents();
   const clock = () => now().getTime();
@@ -72,9 +75,16 @@ export async function buildApp({
   await registerCors(app, config.allowedOrigins);
   await app.register(fastifyRateLimit, { global: false });
   registerAppConfigRoutes(app);
-  registerAuthRoutes(app, { auth, db, readSession, handleSecret: secrets.handleSecret });
+  registerAuthRoutes(app, {
+    auth,
+    db,
+    readSession,
+    sessionEvents,
+    handleSecret: secrets.handleSecret,
+  });
   registerAccountRoutes(app, readSession, db);
   registerSyncRoutes(app, { readSession, db, events, now: clock });
+  registerSharedRoutes(app, { readSession });
   registerLinkPreviewRoutes(app, { readSession, outbound, now: clock });
   const store = createMediaStore(db, config.dataDir);
   registerMediaRoutes(app, { readSession, db, store, outbound, now: clock });
@@ -83,6 +93,7 @@ export async function buildApp({
     readSession,
     db,
     events,
+    sessionEvents,
     allowedOrigins: config.allowedOrigins,
     now: clock,
     ...live,

@@ -50,6 +50,7 @@ export async function startTestServer(
   env: NodeJS.ProcessEnv = {},
   live?: AppDeps["live"],
   outbound?: AppDeps["outbound"],
+  now?: AppDeps["now"],
 ): Promise<TestServer> {
   const root = makeTempDir("server");
   const webDist = path.join(root, "web-dist");
@@ -67,7 +68,7 @@ export async function startTestServer(
     ...overrides,
   };
   const db = openDatabase(config.databaseFile);
-  const app = await buildApp({ config, db, live, outbound });
+  const app = await buildApp({ config, db, live, outbound, ...(now ? { now } : {}) });
   await app.listen({ host: "127.0.0.1", port: config.port });
   return {
     app,

@@ -6,7 +6,7 @@ import type { DocId } from "../src/sync/docIds.js";
 import { storedState } from "../src/sync/updateLog.js";
 import { TestClient, signedInUser } from "./client.js";
 import { startTestServer, type TestServer } from "./helpers.js";
-import { LiveTestClient } from "./liveClient.js";
+import { LiveTestClient, openSignedIn } from "./liveClient.js";
 import { SyncedDoc, b64, bytes } from "./syncClient.js";
 
 let server: TestServer;
@@ -25,13 +25,11 @@ function socket(headers: Record<string, string> = {}): LiveTestClient {
   return live;
 }
 
-/** A signed-in socket: cookie for browsers, an "auth" frame for the desktop. */
+/** A signed-in socket, closed after the file's tests. */
 async function connected(client: TestClient): Promise<{ live: LiveTestClient; conn: string }> {
-  const live = socket(client.liveHeaders());
-  await live.opened;
-  if (client.mode === "desktop") live.send({ t: "auth", token: client.token });
-  const hello = await live.nextOf("hello");
-  return { live, conn: hello.conn as string };
+  const opened = await openSignedIn(server.url, client);
+  sockets.push(opened.live);
+  return opened;
 }
 
 /** A live copy of a document that joins, applies remote frames and sends its own edits. */
@@ -75,7 +73,7 @@ describe("connecting", () => {
     await expect(socket({ origin: DESKTOP_APP_ORIGIN }).opened).resolves.toBeUndefined();
   });
 
-  it("answers pings, and closes with 4401 at the next ping once the session was revoked", async () => {
+  it("answers pings, and closes with 4401 once the session was signed out", async () => {
     const { client } = await signedInUser(server, "desktop");
     const { live } = await connected(client);
     live.send({ t: "ping" });

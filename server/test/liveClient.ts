@@ -1,4 +1,5 @@
 import WebSocket from "ws";
+import type { TestClient } from "./client.js";
 import { withDeadline } from "./helpers.js";
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
@@ -67,4 +68,16 @@ export class LiveTestClient {
   close(): void {
     this.ws.close(1000, "bye");
   }
+}
+
+/** Opens a signed-in socket (a cookie for browsers, an "auth" frame for the desktop) up to its hello. */
+export async function openSignedIn(
+  url: string,
+  client: TestClient,
+): Promise<{ live: LiveTestClient; conn: string }> {
+  const live = new LiveTestClient(url, client.liveHeaders());
+  await live.opened;
+  if (client.mode === "desktop") live.send({ t: "auth", token: client.token });
+  const hello = await live.nextOf("hello");
+  return { live, conn: hello.conn as string };
 }

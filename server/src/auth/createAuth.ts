@@ -13,6 +13,7 @@ import { tombstoneOwnedDocuments } from "../sync/documentStore.js";
 import { HANDLE_TAKEN_MESSAGE, handleRefusal, normalizeHandle } from "./handleRules.js";
 import { hashedSessionTokens } from "./hashedSessionTokens.js";
 import { createRateLimitStore } from "./rateLimitStore.js";
+import type { SessionEvents } from "./sessionEvents.js";
 import { claimMailToken } from "./usedMailTokens.js";
 
 /** The request header that carries the caller's address into the library's rate limiter. */
@@ -27,6 +28,8 @@ export interface AuthDeps {
   db: Db;
   secrets: ServerSecrets;
   mailer: Mailer;
+  /** Told of every session the library deletes, so open live sockets of it close at once. */
+  sessionEvents: SessionEvents;
   now: () => Date;
 }
 
@@ -57,7 +60,7 @@ function bodyField(body: unknown, key: string): unknown {
 }
 
 /** Builds the accounts and sessions service behind /api/auth/. */
-export function createAuth({ config, db, secrets, mailer, now }: AuthDeps) {
+export function createAuth({ config, db, secrets, mailer, sessionEvents, now }: AuthDeps) {
   const kysely = new Kysely<Record<string, never>>({
     dialect: new SqliteDialect({ database: db }),
   });
@@ -183,6 +186,15 @@ export function createAuth({ config, db, secrets, mailer, now }: AuthDeps) {
       }),
     },
     databaseHooks: {
+      session: {
+        delete: {
+          // Runs once the deletion is committed: sign-out, revoking sessions, a password reset
+          // and account deletion all end their sessions through here.
+          async after(session) {
+            sessionEvents.ended({ sessionId: session.id, userId: session.userId });
+          },
+        },
+      },
       user: {
         create: {
           async before(user) {

@@ -9,6 +9,8 @@ export interface Caller {
   name: string;
   handle: string | null;
   sessionId: string;
+  /** When the session ends unless the accounts library extends it, in epoch milliseconds. */
+  expiresAt: number;
   betaTester: boolean;
 }
 
@@ -58,14 +60,23 @@ export function createSessionReader(db: Db, secret: string, now: () => Date): Se
     if (!signatureMatches(secret, token, signed.slice(dot + 1))) return null;
     const row = statement<
       [string, string],
-      { sessionId: string; userId: string; name: string; handle: string | null; betaTester: number }
+      {
+        sessionId: string;
+        expiresAt: string;
+        userId: string;
+        name: string;
+        handle: string | null;
+        betaTester: number;
+      }
     >(
       db,
-      `SELECT s.id AS sessionId, u.id AS userId, u.name AS name, u.handle AS handle,
-              u."betaTester" AS betaTester
+      `SELECT s.id AS sessionId, s."expiresAt" AS expiresAt, u.id AS userId, u.name AS name,
+              u.handle AS handle, u."betaTester" AS betaTester
          FROM "session" s JOIN "user" u ON u.id = s."userId"
         WHERE s.token = ? AND s."expiresAt" > ?`,
     ).get(hashSessionToken(token), now().toISOString());
-    return row ? { ...row, betaTester: row.betaTester === 1 } : null;
+    return row
+      ? { ...row, expiresAt: Date.parse(row.expiresAt), betaTester: row.betaTester === 1 }
+      : null;
   };
 }

@@ -2,6 +2,7 @@ import crypto from "node:crypto";
 import type { FastifyInstance, FastifyReply, FastifyRequest } from "fastify";
 import type { Auth } from "../auth/createAuth.js";
 import type { Db } from "../db/database.js";
+import type { SessionEvents } from "../auth/sessionEvents.js";
 import type { SessionReader } from "../auth/sessionReader.js";
 import { fetchHeaders } from "./fetchHeaders.js";
 
@@ -83,34 +84,47 @@ async function relay(
 /** Mounts the accounts service under /api/auth/, with the session list made safe to show. */
 export function registerAuthRoutes(
   app: FastifyInstance,
-  deps: { auth: Auth; db: Db; readSession: SessionReader; handleSecret: string },
+  deps: {
+    auth: Auth;
+    db: Db;
+    readSession: SessionReader;
+    sessionEvents: SessionEvents;
+    handleSecret: string;
+  },
 ): void {
-  const { auth, db, readSession, handleSecret } = deps;
+  const { auth, db, readSession, sessionEvents, handleSecret } = deps;
   const handleOf = (id: string) => sessionHandle(handleSecret, id);
+  const sessionsOf = db.prepare<[string], { id: string }>(
+    `SELECT id FROM "session" WHERE "userId" = ?`,
+  );
+  const deleteSession = db.prepare<[string]>(`DELETE FROM "session" WHERE id = ?`);
+  const endSessions = (userId: string, ids: string[]) => {
+    db.transaction(() => ids.forEach((id) => deleteSession.run(id)))();
+    for (const sessionId of ids) sessionEvents.ended({ sessionId, userId });
+  };
 
   app.post("/api/auth/revoke-session", async (request, reply) => {
     const caller = readSession(fetchHeaders(request));
     if (!caller) return reply.code(401).send({ code: "UNAUTHORIZED", message: "Sign in again." });
     const handle = (request.body as { token?: unknown } | undefined)?.token;
-    const sessions = db
-      .prepare<[string], { id: string }>(`SELECT id FROM "session" WHERE "userId" = ?`)
-      .all(caller.userId);
+    const sessions = sessionsOf.all(caller.userId);
     const target = sessions.find((s) => typeof handle === "string" && handleOf(s.id) === handle);
     if (!target)
       return reply
         .code(404)
         .send({ code: "SESSION_NOT_FOUND", message: "This session has ended already." });
-    db.prepare(`DELETE FROM "session" WHERE id = ?`).run(target.id);
+    endSessions(caller.userId, [target.id]);
     return { status: true };
   });
 
   app.post("/api/auth/revoke-other-sessions", async (request, reply) => {
     const caller = readSession(fetchHeaders(request));
     if (!caller) return reply.code(401).send({ code: "UNAUTHORIZED", message: "Sign in again." });
-    db.prepare(`DELETE FROM "session" WHERE "userId" = ? AND id <> ?`).run(
-      caller.userId,
-      caller.sessionId,
-    );
+    const others = sessionsOf
+      .all(caller.userId)
+      .map((s) => s.id)
+      .filter((id) => id !== caller.sessionId);
+    endSessions(caller.userId, others);
     return { status: true };
   });
 

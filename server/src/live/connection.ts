@@ -5,6 +5,7 @@ import type { DocId } from "../sync/docIds.js";
 import { CLOSE } from "./closeCodes.js";
 import { parseClientFrame, type ClientFrame } from "./frames.js";
 import type { RoomMember } from "./rooms.js";
+import type { SessionSocket, SessionWatch, WatchedSession } from "./sessionWatch.js";
 
 /** Largest frame before the connection is authenticated. */
 const PRE_AUTH_FRAME_LIMIT = 8 * 1024;
@@ -18,17 +19,19 @@ export interface ConnectionHost {
 }
 
 /** One live socket: its authentication, its rooms and the frames it receives. */
-export class Connection implements RoomMember {
+export class Connection implements RoomMember, SessionSocket {
   readonly conn = crypto.randomUUID();
   caller: Caller | null = null;
   lastHeard: number;
   readonly joined = new Set<DocId>();
-  private credentials: Headers | null = null;
+  private session: WatchedSession | null = null;
+  private gone = false;
 
   constructor(
     private readonly ws: WebSocket,
     private readonly server: ConnectionHost,
     private readonly upgradeHeaders: Headers,
+    private readonly sessions: SessionWatch,
   ) {
     this.lastHeard = server.options.now();
   }
@@ -41,6 +44,7 @@ export class Connection implements RoomMember {
   }
 
   send(frame: object): void {
+    if (this.session && !this.sessions.mayDeliver(this.session)) return;
     if (this.ws.readyState === this.ws.OPEN) this.ws.send(JSON.stringify(frame));
   }
 
@@ -51,7 +55,7 @@ export class Connection implements RoomMember {
   /** Accepts the connection for a user once a session proved who it is. */
   accept(caller: Caller, credentials: Headers): void {
     this.caller = caller;
-    this.credentials = credentials;
+    this.session = this.sessions.track(this, caller, credentials);
     this.server.register(this);
     this.send({ t: "hello", conn: this.conn });
   }
@@ -66,16 +70,23 @@ export class Connection implements RoomMember {
     }, authDeadlineMs).unref();
   }
 
-  /** Checks again that the session still exists, closing with 4401 once it was revoked. */
-  revalidate(): void {
-    if (!this.credentials) return;
-    const caller = this.server.options.readSession(this.credentials);
-    if (!caller || caller.userId !== this.caller?.userId) this.close(CLOSE.unauthorized);
+  /**
+   * The session behind this socket ended: the client is told to check its sign-in, and the
+   * socket leaves its rooms without waiting for the close handshake, so peers stop seeing its
+   * presence and it is sent nothing more.
+   */
+  sessionEnded(): void {
+    this.close(CLOSE.unauthorized);
+    // Deferred: this can be reached from inside a room's broadcast.
+    queueMicrotask(() => this.closed());
   }
 
   receive(data: RawData, isBinary: boolean): void {
+    if (this.gone || this.session?.ended) return;
     this.lastHeard = this.server.options.now();
     if (isBinary) return;
+    // Every frame of a stale session waits for a fresh check, presence and pings included.
+    if (this.session && !this.sessions.mayHandle(this.session)) return;
     const text = data.toString();
     if (!this.caller && text.length > PRE_AUTH_FRAME_LIMIT) return this.close(CLOSE.unauthorized);
     const parsed = parseClientFrame(text);
@@ -97,6 +108,9 @@ export class Connection implements RoomMember {
   }
 
   closed(): void {
+    if (this.gone) return;
+    this.gone = true;
+    if (this.session) this.sessions.untrack(this, this.session);
     this.server.unregister(this);
   }
 }

@@ -1,3 +1,4 @@
+import { jsonTooDeep } from "../http/jsonDepth.js";
 import { decodeBase64 } from "../sync/base64.js";
 import { readStateVector } from "../sync/crdt.js";
 import { parseDocId, type ParsedDocId } from "../sync/docIds.js";
@@ -29,8 +30,12 @@ function invalid(doc: unknown, code: string): Parsed {
   };
 }
 
-/** Reads one text frame from a client. Frame types the server does not know are malformed. */
+/**
+ * Reads one text frame from a client. Frame types the server does not know are malformed; a
+ * frame nested deeper than any real one is refused unread, as it could only overflow the stack.
+ */
 export function parseClientFrame(text: string): Parsed {
+  if (jsonTooDeep(text)) return invalid(undefined, "too_deep");
   let raw: unknown;
   try {
     raw = JSON.parse(text);

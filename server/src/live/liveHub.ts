@@ -105,7 +105,6 @@ export class LiveServer implements LiveHub, ConnectionHost {
         return;
       case "ping":
         connection.send({ t: "pong" });
-        connection.revalidate();
         return;
       case "join": {
         const result = syncDocument(db, {

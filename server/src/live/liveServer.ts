@@ -2,9 +2,11 @@ import type { IncomingMessage } from "node:http";
 import type { Duplex } from "node:stream";
 import type { FastifyInstance } from "fastify";
 import { WebSocketServer } from "ws";
+import type { SessionEvents } from "../auth/sessionEvents.js";
 import { isAllowedOrigin } from "../http/cors.js";
 import { Connection } from "./connection.js";
 import { LiveServer, type LiveHub, type LiveOptions } from "./liveHub.js";
+import { SESSION_RECHECK_MS, SessionWatch } from "./sessionWatch.js";
 
 /** Where the live socket is served. */
 export const LIVE_PATH = "/api/live";
@@ -22,20 +24,32 @@ function refuseUpgrade(socket: Duplex, status: string): void {
   socket.end(`HTTP/1.1 ${status}\r\nConnection: close\r\nContent-Length: 0\r\n\r\n`);
 }
 
+/** The live socket's options, with what keeps its sessions checked. */
+export interface LiveSocketOptions extends LiveOptions {
+  /** Where the accounts layer reports the sessions it ends. */
+  sessionEvents: SessionEvents;
+  /** How often every open socket's session is checked again; tests shorten it. */
+  sessionRecheckMs?: number;
+}
+
 /**
  * Serves the live socket on the app's HTTP server. A browser upgrade must come from an allowed
  * origin, since it carries the user's cookie; the desktop authenticates with its first frame.
  */
-export function attachLiveSocket(app: FastifyInstance, options: LiveOptions): LiveHub {
-  const live = new LiveServer(options);
+export function attachLiveSocket(app: FastifyInstance, options: LiveSocketOptions): LiveHub {
+  const { sessionEvents, sessionRecheckMs = SESSION_RECHECK_MS, ...liveOptions } = options;
+  const live = new LiveServer(liveOptions);
+  const sessions = new SessionWatch(options.readSession, options.now, sessionRecheckMs);
   const wss = new WebSocketServer({ noServer: true, maxPayload: LIVE_FRAME_LIMIT });
   const idleMs = options.idleMs ?? 60_000;
   let sweeper: NodeJS.Timeout | null = null;
+  let sessionSweeper: NodeJS.Timeout | null = null;
 
   const unsubscribe = options.events.subscribe({
     changed: (doc, update, sourceConn) => live.documentChanged(doc, update, sourceConn),
     purged: (doc) => live.documentPurged(doc),
   });
+  const unsubscribeSessions = sessionEvents.subscribe(({ sessionId }) => sessions.ended(sessionId));
 
   app.server.on("upgrade", (request: IncomingMessage, socket: Duplex, head: Buffer) => {
     const path = (request.url ?? "").split("?")[0];
@@ -45,7 +59,7 @@ export function attachLiveSocket(app: FastifyInstance, options: LiveOptions): Li
       return refuseUpgrade(socket, "403 Forbidden");
     }
     wss.handleUpgrade(request, socket, head, (ws) => {
-      const connection = new Connection(ws, live, upgradeHeaders(request));
+      const connection = new Connection(ws, live, upgradeHeaders(request), sessions);
       connection.start(options.authDeadlineMs ?? 5000);
       ws.on("message", (data, isBinary) => {
         try {
@@ -62,10 +76,14 @@ export function attachLiveSocket(app: FastifyInstance, options: LiveOptions): Li
   app.addHook("onReady", async () => {
     sweeper = setInterval(() => live.sweepIdle(idleMs), Math.min(15_000, idleMs / 2));
     sweeper.unref();
+    sessionSweeper = setInterval(() => sessions.sweep(), sessionRecheckMs);
+    sessionSweeper.unref();
   });
   app.addHook("preClose", async () => {
     if (sweeper) clearInterval(sweeper);
+    if (sessionSweeper) clearInterval(sessionSweeper);
     unsubscribe();
+    unsubscribeSessions();
     live.closeAll();
     wss.close();
   });
