@@ -34,10 +34,10 @@ describe("signOut", () => {
     expect(log).toEqual(["stop live", "stop shared", "wipe", "forget tabs", "signed out"]);
   });
 
-  it("skips the last sync while offline", async () => {
+  it("skips the last sync while offline, and stops the live socket before the server ends the session", async () => {
     const { value, log } = deps({ online: () => false });
     await signOut(value);
-    expect(log[0]).toBe("server sign-out");
+    expect(log.slice(0, 2)).toEqual(["stop live", "server sign-out"]);
   });
 });
 

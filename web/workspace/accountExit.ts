@@ -34,7 +34,6 @@ function within(promise: Promise<unknown>, ms: number, deps: AccountExitDeps): P
 }
 
 async function wipe(deps: AccountExitDeps): Promise<void> {
-  deps.stopLive();
   deps.stopSharedPages();
   try {
     await deps.clearLocalUserData();
@@ -48,6 +47,9 @@ async function wipe(deps: AccountExitDeps): Promise<void> {
 export async function signOut(deps: AccountExitDeps): Promise<void> {
   if (deps.online()) await within(deps.syncAll(), SIGN_OUT_SYNC_MS, deps);
   if (deps.unregisterPush) await within(deps.unregisterPush(), SIGN_OUT_PUSH_MS, deps);
+  // The server closes the session's live socket as it ends the session; stopped first, that
+  // close cannot start a sign-in check that races the wipe.
+  deps.stopLive();
   await deps.serverSignOut().catch(() => undefined);
   await wipe(deps);
 }
@@ -67,6 +69,7 @@ export async function deleteAccount(
     if (error.status === 0) return NETWORK_ERROR;
     return authErrorMessage(error, "Could not delete the account. Try again.");
   }
+  deps.stopLive();
   await wipe(deps);
   return null;
 }

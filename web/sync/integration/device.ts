@@ -27,6 +27,8 @@ export interface Device {
   httpSyncs(): number;
   /** Count of every HTTP request made by this device's transport. */
   requests(): number;
+  /** Count of the live socket's closes for a failed sign-in (4401). */
+  authFailures(): number;
   logs: string[];
   close(): Promise<void>;
 }
@@ -50,6 +52,7 @@ export async function makeDevice(
     ...(timeoutMs ? { timeoutMs } : {}),
   });
   let syncs = 0;
+  let authFailures = 0;
   const counted: SyncTransport = {
     sync: (id, request) => {
       syncs++;
@@ -65,6 +68,9 @@ export async function makeDevice(
         url: liveUrl(server.url),
         createSocket: (url) => new WebSocket(url) as unknown as LiveSocket,
         authToken: () => token,
+        onAuthFailed: () => {
+          authFailures++;
+        },
         log: (m) => logs.push(m),
         baseBackoffMs: 50,
         maxBackoffMs: 400,
@@ -79,6 +85,7 @@ export async function makeDevice(
     live: liveSync,
     httpSyncs: () => syncs,
     requests: () => requests,
+    authFailures: () => authFailures,
     logs,
     async close() {
       liveSync?.stop();

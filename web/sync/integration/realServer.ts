@@ -129,18 +129,61 @@ export async function startRealServer(): Promise<RealServer> {
 
 let accounts = 0;
 
-/** Signs a new user up, verifies the mailed link and signs in: gives the bearer token and user id. */
-export async function signUpUser(server: RealServer): Promise<{ token: string; userId: string }> {
+/** A signed-up user: the bearer token of its first session, its id and how to sign in again. */
+export interface Account {
+  token: string;
+  userId: string;
+  email: string;
+  password: string;
+}
+
+/** Posts JSON to the server. */
+export function postJson(
+  server: Pick<RealServer, "url">,
+  path: string,
+  body: unknown,
+  headers: Record<string, string> = {},
+): Promise<Response> {
+  return fetch(server.url + path, {
+    method: "POST",
+    headers: { "content-type": "application/json", ...headers },
+    body: JSON.stringify(body),
+  });
+}
+
+/** The link in the newest mail to an address whose subject matches, from the server's outbox. */
+export function mailedLink(server: RealServer, to: string, subject: RegExp): URL {
+  const outbox = path.join(server.dataDir, "outbox");
+  const mail = fs
+    .readdirSync(outbox)
+    .sort()
+    .map(
+      (name) =>
+        JSON.parse(fs.readFileSync(path.join(outbox, name), "utf8")) as {
+          to: string;
+          subject: string;
+          text: string;
+        },
+    )
+    .filter((m) => m.to === to && subject.test(m.subject))
+    .at(-1);
+  return new URL(/https?:\/\/\S+/.exec(mail?.text ?? "")?.[0] ?? "");
+}
+
+/** Signs in once more: a new session with its own bearer token. */
+export async function signIn(server: RealServer, email: string, password: string): Promise<string> {
+  const answer = await postJson(server, "/api/auth/sign-in/email", { email, password });
+  const token = answer.headers.get("set-auth-token");
+  if (!answer.ok || !token) throw new Error(`sign-in failed: ${answer.status}`);
+  return token;
+}
+
+/** Signs a new user up, verifies the mailed link and signs in. */
+export async function signUpUser(server: RealServer): Promise<Account> {
   accounts += 1;
   const email = `sync${accounts}-${Date.now()}@example.com`;
   const password = "correct horse battery";
-  const post = (p: string, body: unknown, headers: Record<string, string> = {}) =>
-    fetch(server.url + p, {
-      method: "POST",
-      headers: { "content-type": "application/json", ...headers },
-      body: JSON.stringify(body),
-    });
-  const up = await post("/api/auth/sign-up/email", {
+  const up = await postJson(server, "/api/auth/sign-up/email", {
     email,
     password,
     name: "Sync Tester",
@@ -148,39 +191,22 @@ export async function signUpUser(server: RealServer): Promise<{ token: string; u
     callbackURL: "/verify-email",
   });
   if (!up.ok) throw new Error(`sign-up failed: ${up.status} ${await up.text()}`);
-  const outbox = path.join(server.dataDir, "outbox");
-  const mail = fs
-    .readdirSync(outbox)
-    .map(
-      (name) =>
-        JSON.parse(fs.readFileSync(path.join(outbox, name), "utf8")) as {
-          to: string;
-          text: string;
-        },
-    )
-    .find((m) => m.to === email);
-  const link = new URL(/https?:\/\/\S+/.exec(mail?.text ?? "")?.[0] ?? "");
+  const link = mailedLink(server, email, /Verify/);
   await fetch(
     `${server.url}/api/auth/verify-email?token=${encodeURIComponent(link.searchParams.get("token") ?? "")}`,
     {
       redirect: "manual",
     },
   );
-  const signIn = await post("/api/auth/sign-in/email", { email, password });
-  const token = signIn.headers.get("set-auth-token");
-  if (!signIn.ok || !token) throw new Error(`sign-in failed: ${signIn.status}`);
+  const token = await signIn(server, email, password);
   const session = await fetch(`${server.url}/api/auth/get-session`, {
     headers: { authorization: `Bearer ${token}` },
   });
   const { user } = (await session.json()) as { user: { id: string } };
-  return { token, userId: user.id };
+  return { token, userId: user.id, email, password };
 }
 
 /** Ends a session on the server, so its token is refused from now on. */
 export async function signOut(server: RealServer, token: string): Promise<void> {
-  await fetch(`${server.url}/api/auth/sign-out`, {
-    method: "POST",
-    headers: { "content-type": "application/json", authorization: `Bearer ${token}` },
-    body: "{}",
-  });
+  await postJson(server, "/api/auth/sign-out", {}, { authorization: `Bearer ${token}` });
 }
