@@ -44,8 +44,13 @@ export class Connection implements RoomMember, SessionSocket {
   }
 
   send(frame: object): void {
-    if (this.session && !this.sessions.mayDeliver(this.session)) return;
-    if (this.ws.readyState === this.ws.OPEN) this.ws.send(JSON.stringify(frame));
+    if (this.deliverable()) this.ws.send(JSON.stringify(frame));
+  }
+
+  /** Every way out to the client asks this first: nothing reaches a socket whose session ended. */
+  private deliverable(): boolean {
+    if (this.session && !this.sessions.mayDeliver(this.session)) return false;
+    return this.ws.readyState === this.ws.OPEN;
   }
 
   close(close: { code: number; reason: string }): void {

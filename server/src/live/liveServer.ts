@@ -76,7 +76,13 @@ export function attachLiveSocket(app: FastifyInstance, options: LiveSocketOption
   app.addHook("onReady", async () => {
     sweeper = setInterval(() => live.sweepIdle(idleMs), Math.min(15_000, idleMs / 2));
     sweeper.unref();
-    sessionSweeper = setInterval(() => sessions.sweep(), sessionRecheckMs);
+    sessionSweeper = setInterval(() => {
+      try {
+        sessions.sweep();
+      } catch (error) {
+        app.log.error({ err: error }, "live session check failed");
+      }
+    }, sessionRecheckMs);
     sessionSweeper.unref();
   });
   app.addHook("preClose", async () => {
