@@ -83,7 +83,8 @@ export async function buildApp({
     handleSecret: secrets.handleSecret,
   });
   registerAccountRoutes(app, readSession, db);
-  registerSyncRoutes(app, { readSession, db, events, now: clock });
+  const updateLimit = config.syncUpdateLimit;
+  registerSyncRoutes(app, { readSession, db, events, now: clock, updateLimit });
   registerSharedRoutes(app, { readSession });
   registerLinkPreviewRoutes(app, { readSession, outbound, now: clock });
   const store = createMediaStore(db, config.dataDir);
@@ -96,6 +97,7 @@ export async function buildApp({
     sessionEvents,
     allowedOrigins: config.allowedOrigins,
     now: clock,
+    updateLimit,
     ...live,
   });
   app.decorate("live", hub);

@@ -27,9 +27,13 @@ export interface ServerConfig {
   mail: MailTransportConfig;
   /** Sign-in, sign-up and mail requests allowed per client address and window. */
   authRateLimit: { windowSeconds: number; max: number };
+  /** Largest document update, in bytes, that one sync request or live frame may carry. */
+  syncUpdateLimit: number;
 }
 
 export const DEFAULT_PORT = 8420;
+/** A page's first sync carries all of it, so the default leaves room for very large pages. */
+export const DEFAULT_SYNC_UPDATE_LIMIT = 64 * 1024 * 1024;
 /** The desktop shell serves the web client from its own scheme, so every call is cross-origin. */
 export const DESKTOP_APP_ORIGIN = "pgw-app://localhost";
 const LOG_LEVELS: readonly LogLevel[] = [
@@ -153,5 +157,10 @@ export function loadServerConfig(env: NodeJS.ProcessEnv = process.env): ServerCo
       ),
       max: parsePositiveInt(env.PAGEWELL_AUTH_RATE_MAX, 10, "PAGEWELL_AUTH_RATE_MAX"),
     },
+    syncUpdateLimit: parsePositiveInt(
+      env.PAGEWELL_SYNC_UPDATE_LIMIT,
+      DEFAULT_SYNC_UPDATE_LIMIT,
+      "PAGEWELL_SYNC_UPDATE_LIMIT",
+    ),
   };
 }

@@ -25,6 +25,8 @@ describe("configuration", () => {
       "http://[::1]:8420",
     ]);
     expect(config.mail).toMatchObject({ kind: "outbox", dir: "/tmp/x/outbox" });
+    expect(config.syncUpdateLimit).toBe(64 * 1024 * 1024);
+    expect(loadServerConfig({ PAGEWELL_SYNC_UPDATE_LIMIT: "1000" }).syncUpdateLimit).toBe(1000);
   });
 
   it("reads the public address, extra origins, admin and SMTP settings", () => {
@@ -50,6 +52,7 @@ describe("configuration", () => {
     [{ PAGEWELL_HOST: "0.0.0.0" }, /PAGEWELL_SMTP_URL/],
     [{ PAGEWELL_ALLOWED_ORIGINS: "not a url" }, /PAGEWELL_ALLOWED_ORIGINS/],
     [{ PAGEWELL_AUTH_RATE_MAX: "0" }, /PAGEWELL_AUTH_RATE_MAX/],
+    [{ PAGEWELL_SYNC_UPDATE_LIMIT: "64MB" }, /PAGEWELL_SYNC_UPDATE_LIMIT/],
   ])("refuses %o", (env, message) => {
     expect(() => loadServerConfig(env)).toThrow(message);
   });

@@ -1,24 +1,140 @@
-import type { FastifyInstance } from "fastify";
-import type { SessionReader } from "../auth/sessionReader.js";
+import type { FastifyInstance, FastifyReply, FastifyRequest } from "fastify";
+import type { Caller, SessionReader } from "../auth/sessionReader.js";
 import type { Db } from "../db/database.js";
 import { decodeBase64, encodeBase64 } from "../sync/base64.js";
+import { BINARY_SYNC_TYPE, decodeBinarySync, encodeBinarySync } from "../sync/binarySyncBody.js";
 import { MalformedUpdateError, readStateVector } from "../sync/crdt.js";
 import type { DocumentEvents } from "../sync/documentEvents.js";
 import { parseDocId } from "../sync/docIds.js";
 import { changesSince } from "../sync/changeFeed.js";
-import { purgeDocument, syncDocument } from "../sync/documentStore.js";
+import { purgeDocument, syncDocument, type DerivedText } from "../sync/documentStore.js";
 import { parseDerived } from "../sync/derivedText.js";
+import { TOO_LARGE_CODE, bodyLimitFor, tooLargeMessage } from "../sync/updateLimit.js";
 import { requireCaller } from "./caller.js";
 
-/** Largest sync request: a page's full state travels on its first sync. */
-export const SYNC_BODY_LIMIT = 8 * 1024 * 1024;
 const FEED_PAGE = 200;
 
+interface SyncRouteDeps {
+  readSession: SessionReader;
+  db: Db;
+  events: DocumentEvents;
+  now: () => number;
+  /** Largest update one sync request may carry, in bytes. */
+  updateLimit: number;
+}
+
+/** What a sync request asks, in either of its forms. */
+interface SyncAsk {
+  update: Uint8Array;
+  stateVector: Uint8Array;
+  derived: DerivedText | undefined;
+}
+
+function readDerived(value: unknown): DerivedText | undefined | null {
+  return value === undefined ? undefined : parseDerived(value);
+}
+
+/** Reads a sync request body, or gives the message of a 400 answer. */
+function readAsk(body: unknown, binary: boolean): SyncAsk | string {
+  let update: Uint8Array | null;
+  let stateVector: Uint8Array | null;
+  let derived: DerivedText | undefined | null;
+  if (binary) {
+    const parts = body instanceof Uint8Array ? decodeBinarySync(body) : null;
+    if (!parts) return "The request body is not a sync body.";
+    ({ update, stateVector } = parts);
+    derived = readDerived(parts.header.derived);
+  } else {
+    const fields = (body ?? {}) as Record<string, unknown>;
+    update = decodeBase64(fields.update);
+    if (!update) return "The update is not base64.";
+    stateVector = decodeBase64(fields.stateVector);
+    derived = readDerived(fields.derived);
+  }
+  if (!stateVector || !readStateVector(stateVector)) return "The state vector is not valid.";
+  if (derived === null) return "The derived text is not valid.";
+  return { update, stateVector, derived };
+}
+
+function refuseTooLarge(reply: FastifyReply, updateLimit: number): FastifyReply {
+  return reply.code(413).send({ code: TOO_LARGE_CODE, message: tooLargeMessage(updateLimit) });
+}
+
+function isBinaryRequest(request: FastifyRequest): boolean {
+  const type = request.headers["content-type"] ?? "";
+  return type.split(";", 1)[0]?.trim().toLowerCase() === BINARY_SYNC_TYPE;
+}
+
+/**
+ * The sync exchange, in a scope of its own for its binary body form. The body limit leaves room
+ * for an update of `updateLimit` bytes in base64, so a refusal says why; strangers are answered
+ * before their body is read.
+ */
+function registerSyncExchange(scope: FastifyInstance, deps: SyncRouteDeps): void {
+  const { readSession, db, events, now, updateLimit } = deps;
+  const callers = new WeakMap<FastifyRequest, Caller>();
+  scope.addContentTypeParser(BINARY_SYNC_TYPE, { parseAs: "buffer" }, (_request, body, done) =>
+    done(null, body),
+  );
+
+  scope.post<{ Params: { docId: string } }>(
+    "/api/sync/:docId",
+    {
+      bodyLimit: bodyLimitFor(updateLimit),
+      onRequest: async (request, reply) => {
+        const caller = requireCaller(readSession, request, reply);
+        if (!caller) return reply;
+        callers.set(request, caller);
+      },
+      errorHandler: (error: Error & { code?: string }, _request, reply) => {
+        if (error.code === "FST_ERR_CTP_BODY_TOO_LARGE") return refuseTooLarge(reply, updateLimit);
+        throw error;
+      },
+    },
+    async (request, reply) => {
+      const caller = callers.get(request)!;
+      const doc = parseDocId(request.params.docId);
+      if (!doc) return reply.code(400).send({ message: "This is not a document id." });
+      const binary = isBinaryRequest(request);
+      const ask = readAsk(request.body, binary);
+      if (typeof ask === "string") return reply.code(400).send({ message: ask });
+      if (ask.update.byteLength > updateLimit) return refuseTooLarge(reply, updateLimit);
+      let result;
+      try {
+        result = syncDocument(db, {
+          doc,
+          userId: caller.userId,
+          update: ask.update,
+          clientStateVector: ask.stateVector,
+          derived: ask.derived,
+          now: now(),
+        });
+      } catch (error) {
+        if (!(error instanceof MalformedUpdateError)) throw error;
+        return reply.code(400).send({ message: "The update could not be read." });
+      }
+      if (!result.ok) return reply.code(result.status).send({ message: result.message });
+      if (result.integrated) events.changed(doc.id, ask.update, null);
+      if (binary) {
+        return reply.type(BINARY_SYNC_TYPE).send(
+          encodeBinarySync({
+            header: { seq: result.seq },
+            stateVector: result.stateVector,
+            update: result.diff,
+          }),
+        );
+      }
+      return {
+        update: encodeBase64(result.diff),
+        stateVector: encodeBase64(result.stateVector),
+        seq: result.seq,
+      };
+    },
+  );
+}
+
 /** HTTP sync, the change feed and page purges. */
-export function registerSyncRoutes(
-  app: FastifyInstance,
-  deps: { readSession: SessionReader; db: Db; events: DocumentEvents; now: () => number },
-): void {
+export function registerSyncRoutes(app: FastifyInstance, deps: SyncRouteDeps): void {
   const { readSession, db, events, now } = deps;
 
   app.get("/api/sync/changes", async (request, reply) => {
@@ -32,47 +148,7 @@ export function registerSyncRoutes(
     return changesSince(db, caller.userId, Number(since), FEED_PAGE);
   });
 
-  app.post<{ Params: { docId: string } }>(
-    "/api/sync/:docId",
-    { bodyLimit: SYNC_BODY_LIMIT },
-    async (request, reply) => {
-      const caller = requireCaller(readSession, request, reply);
-      if (!caller) return reply;
-      const doc = parseDocId(request.params.docId);
-      if (!doc) return reply.code(400).send({ message: "This is not a document id." });
-      const body = (request.body ?? {}) as Record<string, unknown>;
-      const update = decodeBase64(body.update);
-      if (!update) return reply.code(400).send({ message: "The update is not base64." });
-      const clientStateVector = decodeBase64(body.stateVector);
-      if (!clientStateVector || !readStateVector(clientStateVector)) {
-        return reply.code(400).send({ message: "The state vector is not valid." });
-      }
-      const derived = body.derived === undefined ? undefined : parseDerived(body.derived);
-      if (derived === null)
-        return reply.code(400).send({ message: "The derived text is not valid." });
-      let result;
-      try {
-        result = syncDocument(db, {
-          doc,
-          userId: caller.userId,
-          update,
-          clientStateVector,
-          derived,
-          now: now(),
-        });
-      } catch (error) {
-        if (!(error instanceof MalformedUpdateError)) throw error;
-        return reply.code(400).send({ message: "The update could not be read." });
-      }
-      if (!result.ok) return reply.code(result.status).send({ message: result.message });
-      if (result.integrated) events.changed(doc.id, update, null);
-      return {
-        update: encodeBase64(result.diff),
-        stateVector: encodeBase64(result.stateVector),
-        seq: result.seq,
-      };
-    },
-  );
+  void app.register(async (scope) => registerSyncExchange(scope, deps));
 
   app.delete<{ Params: { id: string } }>("/api/pages/:id", async (request, reply) => {
     const caller = requireCaller(readSession, request, reply);

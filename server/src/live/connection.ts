@@ -12,7 +12,7 @@ const PRE_AUTH_FRAME_LIMIT = 8 * 1024;
 
 /** What a connection needs of the server that holds it. */
 export interface ConnectionHost {
-  readonly options: { readSession: SessionReader; now: () => number };
+  readonly options: { readSession: SessionReader; now: () => number; updateLimit: number };
   register(connection: Connection): void;
   unregister(connection: Connection): void;
   handle(connection: Connection, frame: ClientFrame): void;
@@ -94,7 +94,7 @@ export class Connection implements RoomMember, SessionSocket {
     if (this.session && !this.sessions.mayHandle(this.session)) return;
     const text = data.toString();
     if (!this.caller && text.length > PRE_AUTH_FRAME_LIMIT) return this.close(CLOSE.unauthorized);
-    const parsed = parseClientFrame(text);
+    const parsed = parseClientFrame(text, this.server.options.updateLimit);
     if (!parsed.ok) {
       if (parsed.problem.kind === "malformed")
         return this.close(this.caller ? CLOSE.malformed : CLOSE.unauthorized);

@@ -3,6 +3,7 @@ import { decodeBase64 } from "../sync/base64.js";
 import { readStateVector } from "../sync/crdt.js";
 import { parseDocId, type ParsedDocId } from "../sync/docIds.js";
 import { parseDerived } from "../sync/derivedText.js";
+import { TOO_LARGE_CODE } from "../sync/updateLimit.js";
 
 /** Largest awareness state one client may publish, as JSON text. */
 export const AWARENESS_STATE_LIMIT = 16 * 1024;
@@ -31,10 +32,11 @@ function invalid(doc: unknown, code: string): Parsed {
 }
 
 /**
- * Reads one text frame from a client. Frame types the server does not know are malformed; a
- * frame nested deeper than any real one is refused unread, as it could only overflow the stack.
+ * Reads one text frame from a client, with the largest update it may carry. Frame types the
+ * server does not know are malformed; a frame nested deeper than any real one is refused unread,
+ * as it could only overflow the stack.
  */
-export function parseClientFrame(text: string): Parsed {
+export function parseClientFrame(text: string, updateLimit: number): Parsed {
   if (jsonTooDeep(text)) return invalid(undefined, "too_deep");
   let raw: unknown;
   try {
@@ -74,9 +76,9 @@ export function parseClientFrame(text: string): Parsed {
       return { ok: true, frame: { t: "leave", doc } };
     case "update": {
       const update = decodeBase64(f.update);
-      return update
-        ? { ok: true, frame: { t: "update", doc, update } }
-        : invalid(f.doc, "bad_update");
+      if (!update) return invalid(f.doc, "bad_update");
+      if (update.byteLength > updateLimit) return invalid(f.doc, TOO_LARGE_CODE);
+      return { ok: true, frame: { t: "update", doc, update } };
     }
     case "derived": {
       const derived = parseDerived(f);

@@ -19,6 +19,8 @@ export interface LiveOptions {
   events: DocumentEvents;
   allowedOrigins: readonly string[];
   now: () => number;
+  /** Largest update one "update" frame may carry, in bytes. */
+  updateLimit: number;
   /** How long a socket without a cookie session may take to send its "auth" frame. */
   authDeadlineMs?: number;
   /** Silence after which a socket is closed; clients ping every 25 s. */

@@ -4,14 +4,13 @@ import type { FastifyInstance } from "fastify";
 import { WebSocketServer } from "ws";
 import type { SessionEvents } from "../auth/sessionEvents.js";
 import { isAllowedOrigin } from "../http/cors.js";
+import { bodyLimitFor } from "../sync/updateLimit.js";
 import { Connection } from "./connection.js";
 import { LiveServer, type LiveHub, type LiveOptions } from "./liveHub.js";
 import { SESSION_RECHECK_MS, SessionWatch } from "./sessionWatch.js";
 
 /** Where the live socket is served. */
 export const LIVE_PATH = "/api/live";
-/** Largest frame: a join answer or update can carry a page's full state. */
-export const LIVE_FRAME_LIMIT = 8 * 1024 * 1024;
 
 function upgradeHeaders(request: IncomingMessage): Headers {
   const headers = new Headers();
@@ -40,7 +39,12 @@ export function attachLiveSocket(app: FastifyInstance, options: LiveSocketOption
   const { sessionEvents, sessionRecheckMs = SESSION_RECHECK_MS, ...liveOptions } = options;
   const live = new LiveServer(liveOptions);
   const sessions = new SessionWatch(options.readSession, options.now, sessionRecheckMs);
-  const wss = new WebSocketServer({ noServer: true, maxPayload: LIVE_FRAME_LIMIT });
+  // A frame over the update limit must still arrive whole, so it is answered with an error frame
+  // instead of the socket being closed.
+  const wss = new WebSocketServer({
+    noServer: true,
+    maxPayload: bodyLimitFor(options.updateLimit),
+  });
   const idleMs = options.idleMs ?? 60_000;
   let sweeper: NodeJS.Timeout | null = null;
   let sessionSweeper: NodeJS.Timeout | null = null;
