@@ -31,18 +31,19 @@ export function withDeadline<T>(
 /** Deadlines and the fetch function of `fetchText`. */
 export interface FetchTextOptions {
   timeoutMs?: number;
-  bodyTimeoutMs?: number;
+  /** The body's deadline, or a function of the answer (a large body may be given longer). */
+  bodyTimeoutMs?: number | ((response: Response) => number);
   fetch?: typeof fetch;
 }
 
-/** Fetches a URL and reads its body as text, with one deadline for the answer and one for the body. */
-export async function fetchText(
+/** Fetches a URL and reads its body, with one deadline for the answer and one for the body. */
+export async function fetchBody<T>(
   url: string,
-  init: RequestInit = {},
-  options: FetchTextOptions = {},
-): Promise<{ response: Response; text: string }> {
+  init: RequestInit,
+  options: FetchTextOptions,
+  read: (response: Response) => Promise<T>,
+): Promise<{ response: Response; body: T }> {
   const timeoutMs = options.timeoutMs ?? SHORT_REQUEST_TIMEOUT_MS;
-  const bodyTimeoutMs = options.bodyTimeoutMs ?? timeoutMs;
   const doFetch = options.fetch ?? globalThis.fetch;
   const controller = new AbortController();
   const callerSignal = init.signal ?? undefined;
@@ -60,9 +61,23 @@ export async function fetchText(
       timeoutMs,
       expire(timeoutMs),
     );
-    const text = await withDeadline(response.text(), bodyTimeoutMs, expire(bodyTimeoutMs));
-    return { response, text };
+    const bodyTimeoutMs =
+      typeof options.bodyTimeoutMs === "function"
+        ? options.bodyTimeoutMs(response)
+        : (options.bodyTimeoutMs ?? timeoutMs);
+    const body = await withDeadline(read(response), bodyTimeoutMs, expire(bodyTimeoutMs));
+    return { response, body };
   } finally {
     callerSignal?.removeEventListener("abort", abortFromCaller);
   }
+}
+
+/** Fetches a URL and reads its body as text, with one deadline for the answer and one for the body. */
+export async function fetchText(
+  url: string,
+  init: RequestInit = {},
+  options: FetchTextOptions = {},
+): Promise<{ response: Response; text: string }> {
+  const { response, body } = await fetchBody(url, init, options, (answer) => answer.text());
+  return { response, text: body };
 }

@@ -1,4 +1,4 @@
-import { BODY_TIMEOUT_MS, REQUEST_TIMEOUT_MS, fetchText, withDeadline } from "./deadline";
+import { BODY_TIMEOUT_MS, REQUEST_TIMEOUT_MS, fetchBody, withDeadline } from "./deadline";
 import { TransportError } from "./transportError";
 import { field, unvalidatedValue, type Unvalidated } from "./unvalidated";
 
@@ -22,6 +22,16 @@ export interface ApiRequest {
   timeoutMs?: number;
 }
 
+/** One request whose body and answer are bytes of the given type (errors still answer JSON). */
+export interface BinaryApiRequest {
+  method: "POST";
+  contentType: string;
+  body: Uint8Array<ArrayBuffer>;
+  timeoutMs?: number;
+  /** The deadline for reading the answer, by the answer's announced length. */
+  bodyTimeoutMs?: (response: Response) => number;
+}
+
 function messageOf(error: unknown, fallback: string): string {
   return error instanceof Error && error.message ? error.message : fallback;
 }
@@ -35,39 +45,75 @@ function parseOrNull(text: string): unknown {
   }
 }
 
+interface Exchange<T> {
+  contentType: string;
+  payload?: BodyInit;
+  signal?: AbortSignal;
+  timeoutMs?: number;
+  bodyTimeoutMs?: (response: Response) => number;
+  read: (response: Response) => Promise<T>;
+}
+
+/** Sends a request with the transport's headers and deadlines; failures before an answer are "network". */
+async function exchange<T>(
+  options: HttpRequestOptions,
+  path: string,
+  method: string,
+  request: Exchange<T>,
+): Promise<{ status: number; body: T }> {
+  const deadline = request.timeoutMs ?? options.timeoutMs ?? REQUEST_TIMEOUT_MS;
+  try {
+    const extra = options.headers
+      ? await withDeadline(Promise.resolve(options.headers()), deadline)
+      : {};
+    const { response, body } = await fetchBody(
+      options.baseUrl + path,
+      {
+        method,
+        credentials: "include",
+        headers: { "content-type": request.contentType, ...extra },
+        ...(request.payload === undefined ? {} : { body: request.payload }),
+        ...(request.signal ? { signal: request.signal } : {}),
+      },
+      {
+        timeoutMs: deadline,
+        bodyTimeoutMs: request.bodyTimeoutMs ?? options.bodyTimeoutMs ?? BODY_TIMEOUT_MS,
+        fetch: options.fetch,
+      },
+      request.read,
+    );
+    return { status: response.status, body };
+  } catch (error) {
+    if (request.signal?.aborted) throw error;
+    throw new TransportError("network", messageOf(error, "Network error"));
+  }
+}
+
+/** The error of an answer that is not 2xx, from its status and body text. */
+function refusal(status: number, text: string): TransportError {
+  const body = parseOrNull(text);
+  const message = field(body, "message");
+  return new TransportError(
+    status === 401 ? "auth" : status >= 500 ? "server" : "rejected",
+    typeof message === "string" ? message : `HTTP ${status}`,
+    status,
+    body,
+  );
+}
+
 /** Sends one request and classifies its outcome; gives the parsed JSON reply (undefined for 204). */
 export async function apiRequest(
   options: HttpRequestOptions,
   path: string,
   request: ApiRequest,
 ): Promise<Unvalidated> {
-  const deadline = request.timeoutMs ?? options.timeoutMs ?? REQUEST_TIMEOUT_MS;
-  let response: Response;
-  let text: string;
-  try {
-    const extra = options.headers
-      ? await withDeadline(Promise.resolve(options.headers()), deadline)
-      : {};
-    ({ response, text } = await fetchText(
-      options.baseUrl + path,
-      {
-        method: request.method,
-        credentials: "include",
-        headers: { "content-type": "application/json", ...extra },
-        ...(request.body === undefined ? {} : { body: JSON.stringify(request.body) }),
-        ...(request.signal ? { signal: request.signal } : {}),
-      },
-      {
-        timeoutMs: deadline,
-        bodyTimeoutMs: options.bodyTimeoutMs ?? BODY_TIMEOUT_MS,
-        fetch: options.fetch,
-      },
-    ));
-  } catch (error) {
-    if (request.signal?.aborted) throw error;
-    throw new TransportError("network", messageOf(error, "Network error"));
-  }
-  const { status } = response;
+  const { status, body: text } = await exchange(options, path, request.method, {
+    contentType: "application/json",
+    ...(request.body === undefined ? {} : { payload: JSON.stringify(request.body) }),
+    signal: request.signal,
+    timeoutMs: request.timeoutMs,
+    read: (response) => response.text(),
+  });
   if (status === 204) return unvalidatedValue(undefined);
   if (status >= 200 && status < 300) {
     try {
@@ -76,12 +122,22 @@ export async function apiRequest(
       throw new TransportError("server", messageOf(error, "Bad JSON"), status);
     }
   }
-  const body = parseOrNull(text);
-  const message = field(body, "message");
-  throw new TransportError(
-    status === 401 ? "auth" : status >= 500 ? "server" : "rejected",
-    typeof message === "string" ? message : `HTTP ${status}`,
-    status,
-    body,
-  );
+  throw refusal(status, text);
+}
+
+/** Sends bytes and gives the answer's bytes; a refusal is classified as for `apiRequest`. */
+export async function apiBinaryRequest(
+  options: HttpRequestOptions,
+  path: string,
+  request: BinaryApiRequest,
+): Promise<Uint8Array> {
+  const { status, body } = await exchange(options, path, request.method, {
+    contentType: request.contentType,
+    payload: request.body,
+    timeoutMs: request.timeoutMs,
+    bodyTimeoutMs: request.bodyTimeoutMs,
+    read: async (response) => new Uint8Array(await response.arrayBuffer()),
+  });
+  if (status >= 200 && status < 300) return body;
+  throw refusal(status, new TextDecoder().decode(body));
 }

@@ -1,8 +1,9 @@
 // @vitest-environment node
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { fromBase64, toBase64 } from "./base64";
+import { BINARY_SYNC_TYPE, decodeBinarySync, encodeBinarySync } from "./binarySync";
 import { TimeoutError, fetchText, withDeadline } from "./deadline";
-import { HttpTransport } from "./httpTransport";
+import { DERIVED_TEXT_MAX_CHARS, HttpTransport } from "./httpTransport";
 import { TransportError } from "./transportError";
 
 type Handler = (url: string, init: RequestInit) => Promise<Response> | Response;
@@ -124,28 +125,85 @@ describe("HttpTransport request classification", () => {
 });
 
 describe("HttpTransport operations", () => {
-  it("sends sync without derived text as update and state vector only, and decodes the reply", async () => {
-    const { transport, calls } = transportWith(() =>
-      Response.json({
-        update: toBase64(new Uint8Array([1, 2])),
-        stateVector: toBase64(new Uint8Array([3])),
-        seq: 9,
+  const binaryReply = () =>
+    new Response(
+      encodeBinarySync({
+        header: { seq: 9 },
+        stateVector: new Uint8Array([3]),
+        update: new Uint8Array([1, 2]),
       }),
+      { headers: { "content-type": BINARY_SYNC_TYPE } },
     );
+  const syncReply = { update: new Uint8Array([1, 2]), stateVector: new Uint8Array([3]), seq: 9 };
+
+  it("sends sync as a binary body, derived text in its header, and decodes the binary reply", async () => {
+    const { transport, calls } = transportWith(binaryReply);
     const reply = await transport.sync("doc/1", {
       update: new Uint8Array([0, 0]),
       stateVector: new Uint8Array([0]),
+      derived: { plainText: "x".repeat(DERIVED_TEXT_MAX_CHARS + 5), markdown: "# x" },
     });
-    expect(calls[0]!.url).toBe("https://pw.test/api/sync/doc%2F1");
-    expect(JSON.parse(String(calls[0]!.init.body))).toEqual({
+    const { url, init } = calls[0]!;
+    expect(url).toBe("https://pw.test/api/sync/doc%2F1");
+    expect(init.headers).toMatchObject({ "content-type": BINARY_SYNC_TYPE });
+    const sent = decodeBinarySync(init.body as Uint8Array)!;
+    expect(sent.update).toEqual(new Uint8Array([0, 0]));
+    expect(sent.stateVector).toEqual(new Uint8Array([0]));
+    expect(sent.header).toEqual({
+      derived: { plainText: "x".repeat(DERIVED_TEXT_MAX_CHARS), markdown: "# x" },
+    });
+    expect(reply).toEqual(syncReply);
+  });
+
+  it("falls back for good to JSON sync with update and state vector only when the server knows no binary form", async () => {
+    const { transport, calls } = transportWith((_url, init) =>
+      init.body instanceof Uint8Array
+        ? Response.json({ message: "Unsupported Media Type" }, { status: 415 })
+        : Response.json({
+            update: toBase64(new Uint8Array([1, 2])),
+            stateVector: toBase64(new Uint8Array([3])),
+            seq: 9,
+          }),
+    );
+    const request = { update: new Uint8Array([0, 0]), stateVector: new Uint8Array([0]) };
+    expect(await transport.sync("d", request)).toEqual(syncReply);
+    expect(await transport.sync("d", request)).toEqual(syncReply);
+    expect(calls.map((call) => call.init.body instanceof Uint8Array)).toEqual([true, false, false]);
+    expect(JSON.parse(String(calls[2]!.init.body))).toEqual({
       update: "AAA=",
       stateVector: "AA==",
     });
-    expect(reply).toEqual({
-      update: new Uint8Array([1, 2]),
-      stateVector: new Uint8Array([3]),
-      seq: 9,
-    });
+  });
+
+  it("refuses a sync the server finds too large as rejected, with its message", async () => {
+    const message = "This page is too large to sync.";
+    const { transport } = transportWith(() =>
+      Response.json({ code: "too_large", message }, { status: 413 }),
+    );
+    const error = await caught(
+      transport.sync("d", { update: new Uint8Array([0, 0]), stateVector: new Uint8Array([0]) }),
+    );
+    expect(error).toMatchObject({ kind: "rejected", status: 413, message });
+  });
+
+  it("gives a large sync time to travel on a slow link", async () => {
+    vi.useFakeTimers();
+    const { transport } = transportWith(
+      (_url, init) =>
+        new Promise<Response>((_resolve, reject) =>
+          init.signal?.addEventListener("abort", () => reject(init.signal?.reason)),
+        ),
+    );
+    const result = caught(
+      transport.sync("d", { update: new Uint8Array(640_000), stateVector: new Uint8Array([0]) }),
+    ).then((error) => error.message);
+    await vi.advanceTimersByTimeAsync(15_000 + 9_000);
+    let settled = false;
+    void result.then(() => (settled = true));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(settled).toBe(false);
+    await vi.advanceTimersByTimeAsync(1_100);
+    expect(await result).toMatch(/^Timed out after 250\d\d ms$/);
   });
 
   it("gives not_found for backlinks the server does not know and throws on a server fault", async () => {

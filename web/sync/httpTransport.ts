@@ -1,7 +1,14 @@
 import type { DerivedText } from "../workspace/store/docRecord";
 import { fromBase64, toBase64 } from "./base64";
-import { apiRequest, type ApiRequest, type HttpRequestOptions } from "./httpRequest";
-import { TransportError } from "./transportError";
+import { BINARY_SYNC_TYPE, decodeBinarySync, encodeBinarySync } from "./binarySync";
+import { BODY_TIMEOUT_MS, REQUEST_TIMEOUT_MS } from "./deadline";
+import {
+  apiBinaryRequest,
+  apiRequest,
+  type ApiRequest,
+  type HttpRequestOptions,
+} from "./httpRequest";
+import { TransportError, isTransportError } from "./transportError";
 import { field, inspect, unvalidatedValue, type Unvalidated } from "./unvalidated";
 
 export type { DerivedText };
@@ -38,6 +45,31 @@ export interface NotificationSettings {
 
 const enc = encodeURIComponent;
 
+/** The server keeps no more of each derived text; sending more only makes a sync larger. */
+export const DERIVED_TEXT_MAX_CHARS = 2 * 1024 * 1024;
+/**
+ * The slowest link a sync is given time for, in bytes per millisecond (64 kB/s): a page's first
+ * sync can carry tens of megabytes, which must not count as "offline" on a slow connection.
+ */
+const SLOW_LINK_BYTES_PER_MS = 64;
+
+function clip(text: string): string {
+  if (text.length <= DERIVED_TEXT_MAX_CHARS) return text;
+  const last = text.charCodeAt(DERIVED_TEXT_MAX_CHARS - 1);
+  // Never leave half of a surrogate pair at the end.
+  const end =
+    last >= 0xd800 && last <= 0xdbff ? DERIVED_TEXT_MAX_CHARS - 1 : DERIVED_TEXT_MAX_CHARS;
+  return text.slice(0, end);
+}
+
+function clipDerived(derived: DerivedText): DerivedText {
+  return { plainText: clip(derived.plainText), markdown: clip(derived.markdown) };
+}
+
+function transferMs(bytes: number): number {
+  return Math.ceil(bytes / SLOW_LINK_BYTES_PER_MS);
+}
+
 function badReply(what: string): TransportError {
   return new TransportError("server", `Bad ${what} reply`);
 }
@@ -55,6 +87,13 @@ function parseSyncReply(reply: Unvalidated): SyncReply {
   } catch {
     throw badReply("sync");
   }
+}
+
+function parseBinarySyncReply(body: Uint8Array): SyncReply {
+  const parts = decodeBinarySync(body);
+  const seq = parts?.header.seq;
+  if (!parts || typeof seq !== "number") throw badReply("sync");
+  return { update: parts.update, stateVector: parts.stateVector, seq };
 }
 
 function parseChangesPage(reply: Unvalidated): ChangesPage {
@@ -102,6 +141,8 @@ function membersPath(target: MembersTarget): string {
 export class HttpTransport {
   readonly baseUrl: string;
   private readonly options: HttpRequestOptions;
+  // Cleared for good when the server turns out to know only the JSON form of sync.
+  private binarySync = true;
 
   constructor(options: HttpRequestOptions) {
     this.options = options;
@@ -116,14 +157,56 @@ export class HttpTransport {
     await this.send(path, request);
   }
 
-  /** Exchanges a document's missing updates with the server. */
+  /**
+   * Exchanges a document's missing updates with the server, as raw bytes; in JSON with base64
+   * for a server that knows only that form. The deadlines grow with what travels.
+   */
   async sync(docId: string, request: SyncRequest): Promise<SyncReply> {
+    const path = `/api/sync/${enc(docId)}`;
+    const derived = request.derived ? clipDerived(request.derived) : null;
+    if (this.binarySync) {
+      try {
+        return await this.syncBinary(path, request, derived);
+      } catch (error) {
+        if (!isTransportError(error, "rejected") || error.status !== 415) throw error;
+        this.binarySync = false;
+      }
+    }
     const body: Record<string, unknown> = {
       update: toBase64(request.update),
       stateVector: toBase64(request.stateVector),
     };
-    if (request.derived) body.derived = request.derived;
-    return parseSyncReply(await this.send(`/api/sync/${enc(docId)}`, { method: "POST", body }));
+    if (derived) body.derived = derived;
+    const timeoutMs = this.answerTimeoutMs(String(body.update).length);
+    return parseSyncReply(await this.send(path, { method: "POST", body, timeoutMs }));
+  }
+
+  private async syncBinary(
+    path: string,
+    request: SyncRequest,
+    derived: DerivedText | null,
+  ): Promise<SyncReply> {
+    const body = encodeBinarySync({
+      header: derived ? { derived } : {},
+      stateVector: request.stateVector,
+      update: request.update,
+    });
+    const reply = await apiBinaryRequest(this.options, path, {
+      method: "POST",
+      contentType: BINARY_SYNC_TYPE,
+      body,
+      timeoutMs: this.answerTimeoutMs(body.byteLength),
+      bodyTimeoutMs: (response) =>
+        Math.max(
+          this.options.bodyTimeoutMs ?? BODY_TIMEOUT_MS,
+          transferMs(Number(response.headers.get("content-length")) || 0),
+        ),
+    });
+    return parseBinarySyncReply(reply);
+  }
+
+  private answerTimeoutMs(uploadBytes: number): number {
+    return (this.options.timeoutMs ?? REQUEST_TIMEOUT_MS) + transferMs(uploadBytes);
   }
 
   /** Reads one page of the change feed after `cursor`. */

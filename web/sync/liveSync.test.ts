@@ -4,7 +4,12 @@ import * as Y from "yjs";
 import { toBase64 } from "./base64";
 import type { LiveClientOptions, LiveFrameIn } from "./liveClient";
 import type { LiveStatus } from "./liveConnection";
-import { LiveSync, type LiveConnection, type LiveSyncTarget } from "./liveSync";
+import {
+  LIVE_UPDATE_MAX_BYTES,
+  LiveSync,
+  type LiveConnection,
+  type LiveSyncTarget,
+} from "./liveSync";
 import type { LiveObserver } from "./syncService";
 
 function setup() {
@@ -20,6 +25,10 @@ function setup() {
     markLiveSaved: async (id, _sv, seq) => void calls.push(["saved", id, seq]),
     markLiveDerivedSaved: async (id, derived) =>
       void calls.push(["derivedSaved", id, derived.plainText]),
+    syncDoc: async (id) => {
+      calls.push(["syncDoc", id]);
+      return true;
+    },
   };
   let status: LiveStatus = "connecting";
   const sent: Record<string, unknown>[] = [];
@@ -161,6 +170,38 @@ describe("LiveSync confirmations and presence", () => {
     expect(t.calls).toEqual([["derivedSaved", "p1", "five"]]);
   });
 
+  it("sends updates and derived text too large for a frame over HTTP at once, not over the socket", async () => {
+    const t = joined();
+    const sentBefore = t.sent.length;
+    t.observer().localUpdate("p1", new Uint8Array(LIVE_UPDATE_MAX_BYTES + 1));
+    t.observer().derived("p1", { plainText: "x".repeat(LIVE_UPDATE_MAX_BYTES), markdown: "x" });
+    expect(t.calls).toEqual([]);
+    await Promise.resolve();
+    expect(t.calls).toEqual([["syncDoc", "p1"]]);
+    t.observer().localUpdate("p1", new Uint8Array(LIVE_UPDATE_MAX_BYTES));
+    expect(t.sent.slice(sentBefore).map((f) => f.t)).toEqual(["update"]);
+  });
+
+  it("sends what the server lacks after joining over HTTP when it is too large for a frame", async () => {
+    const t = setup();
+    t.setStatus("open");
+    const doc = new Y.Doc();
+    doc.getText("body").insert(0, "x".repeat(LIVE_UPDATE_MAX_BYTES));
+    t.observer().opened("p1", doc);
+    t.receive({ t: "joined", doc: "p1", role: "edit", update: "AAA=", sv: "AA==" });
+    expect(t.sent.map((f) => f.t)).toEqual(["join"]);
+    await Promise.resolve();
+    expect(t.calls.at(-1)).toEqual(["syncDoc", "p1"]);
+  });
+
+  it("answers an update refused as too large by pushing the document over HTTP", async () => {
+    const t = joined();
+    t.receive({ t: "error", doc: "p1", code: "too_large" });
+    t.receive({ t: "error", doc: "p1", code: "not_joined" });
+    await Promise.resolve();
+    expect(t.calls).toEqual([["syncDoc", "p1"]]);
+  });
+
   it("passes saved confirmations and updates to the sync service", () => {
     const t = joined();
     t.receive({ t: "saved", doc: "p1", sv: "AA==", seq: 12 });
@@ -216,12 +257,12 @@ describe("LiveSync confirmations and presence", () => {
     ]) {
       t.receive(frame);
     }
-    t.receive({ t: "error", doc: "p1", code: "too_large" });
+    t.receive({ t: "error", doc: "p1", code: "bad_update" });
     expect(heard).toEqual(["shared", "discussion", "notifications"]);
     expect(t.live.roleOf("p1")).toBe("view");
     expect(t.logs).toEqual([
       "presence listener failed: Error: bad listener",
-      "live error on p1: too_large",
+      "live error on p1: bad_update",
     ]);
   });
 });

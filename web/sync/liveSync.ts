@@ -7,6 +7,15 @@ import { canEdit, isJoined, needsJoin, nextRoom, roomRole, type RoomState } from
 import type { LiveObserver, SyncService } from "./syncService";
 import { field, inspect, unvalidatedValue, type Unvalidated } from "./unvalidated";
 
+/**
+ * Largest update sent over the live socket. A larger one (a big paste, a page's first upload)
+ * goes over HTTP at once instead: as raw bytes rather than base64 text, without holding up the
+ * socket's other frames, and refused there with a status the sync service parks on.
+ */
+export const LIVE_UPDATE_MAX_BYTES = 1024 * 1024;
+/** The server's code for an update over its size limit. */
+const TOO_LARGE_CODE = "too_large";
+
 /** Another editor's presence in a document. */
 export interface Peer {
   key: string;
@@ -25,7 +34,12 @@ export type LiveConnection = Pick<
 /** The sync service's live plug-in points. */
 export type LiveSyncTarget = Pick<
   SyncService,
-  "observeLive" | "setLiveJoined" | "applyLive" | "markLiveSaved" | "markLiveDerivedSaved"
+  | "observeLive"
+  | "setLiveJoined"
+  | "applyLive"
+  | "markLiveSaved"
+  | "markLiveDerivedSaved"
+  | "syncDoc"
 >;
 
 /** What the room layer is built from. */
@@ -94,8 +108,7 @@ export class LiveSync {
         this.leave(id);
       },
       localUpdate: (id, update) => {
-        if (canEdit(roomRole(this.rooms.get(id))))
-          this.client.send({ t: "update", doc: id, update: toBase64(update) });
+        if (canEdit(roomRole(this.rooms.get(id)))) this.sendUpdate(id, update);
       },
       derived: (id, derived) => this.sendDerived(id, derived),
     };
@@ -194,10 +207,22 @@ export class LiveSync {
     this.notifyDoc(id);
   }
 
+  private sendUpdate(id: string, update: Uint8Array): void {
+    if (update.length > LIVE_UPDATE_MAX_BYTES) this.pushOverHttp(id);
+    else this.client.send({ t: "update", doc: id, update: toBase64(update) });
+  }
+
+  // After the change handler has scheduled its own push, so the run replaces that push.
+  private pushOverHttp(id: string): void {
+    queueMicrotask(() => void this.sync.syncDoc(id));
+  }
+
   private sendDerived(id: string, derived: DerivedText): void {
     if (!canEdit(roomRole(this.rooms.get(id)))) return;
-    const frameId = ++this.lastDerivedId;
     const { plainText, markdown } = derived;
+    // Text too long for a frame stays marked for upload and travels with the next HTTP push.
+    if (plainText.length + markdown.length > LIVE_UPDATE_MAX_BYTES) return;
+    const frameId = ++this.lastDerivedId;
     if (this.client.send({ t: "derived", doc: id, id: frameId, plainText, markdown })) {
       this.derivedSent.set(id, { id: frameId, plainText, markdown });
     }
@@ -294,13 +319,14 @@ export class LiveSync {
       case "notifications":
         this.notify(this.notificationListeners);
         return;
-      case "error":
-        this.log(
-          id
-            ? `live error on ${id}: ${String(field(value, "code"))}`
-            : `live error: ${String(field(value, "code"))}`,
-        );
+      case "error": {
+        const code = String(field(value, "code"));
+        this.log(id ? `live error on ${id}: ${code}` : `live error: ${code}`);
+        // The socket refused an update as too large: HTTP gets the same answer and parks the
+        // document with the server's reason, instead of every edit trying the socket again.
+        if (id && code === TOO_LARGE_CODE) this.pushOverHttp(id);
         return;
+      }
     }
   }
 
@@ -318,7 +344,7 @@ export class LiveSync {
     if (canEdit(roleText)) {
       const serverSv = bytes(field(value, "sv"));
       const missing = Y.encodeStateAsUpdate(doc, serverSv ?? undefined);
-      if (missing.length > 2) this.client.send({ t: "update", doc: id, update: toBase64(missing) });
+      if (missing.length > 2) this.sendUpdate(id, missing);
       this.sync.setLiveJoined(id, true);
     }
     for (const [clientId, state] of this.localAwareness.get(id) ?? []) {

@@ -119,6 +119,26 @@ describe("SyncService pushes", () => {
   });
 });
 
+describe("SyncService live confirmations", () => {
+  it("keeps a refused document parked when the socket saves only part of it, and frees it once the server has all", async () => {
+    const server = new FakeSyncServer();
+    server.refused.set("p1", "This page is too large to sync.");
+    const { service } = device(server);
+    await service.start();
+    const doc = await service.open("p1");
+    type(doc, "big paste");
+    await vi.advanceTimersByTimeAsync(1500);
+    expect(service.docSyncState("p1")).toMatchObject({ kind: "rejected" });
+    const partOfIt = new Y.Doc();
+    partOfIt.getText("body").insert(0, "small edit");
+    await service.markLiveSaved("p1", Y.encodeStateVector(partOfIt), 3);
+    expect(service.docSyncState("p1")).toMatchObject({ kind: "rejected" });
+    await service.markLiveSaved("p1", Y.encodeStateVector(doc), 4);
+    expect(service.docSyncState("p1").kind).toBe("idle");
+    expect(service.getStatus().pending).toBe(0);
+  });
+});
+
 describe("SyncService documents", () => {
   it("keeps a document open when it is opened again while its release persists", async () => {
     const { store, service } = device(new FakeSyncServer());

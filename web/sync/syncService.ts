@@ -800,7 +800,9 @@ export class SyncService {
     if (clean) {
       this.dirty.delete(id);
       this.dispatch(id, { type: "saved" });
-    } else {
+    } else if (this.docSyncState(id).kind !== "rejected") {
+      // A refused document stays parked while the server still lacks part of it: small edits
+      // that the socket took say nothing about the part it refused (a page too large to sync).
       this.dispatch(id, { type: "access", pushInMs: null });
       if (this.dirty.has(id) && this.liveJoined.has(id))
         this.schedule(id, LIVE_PUSH_MS, LIVE_PUSH_MS, false, true);
