@@ -68,7 +68,8 @@ describe("faults", () => {
       typeInto(await d.sync.open(id), "waiting");
       await eventually(() => d.sync.docSyncState(id).kind === "backoff", "the timed-out push");
       expect(d.sync.getStatus().error).toBe("Offline");
-      expect(d.logs.some((l) => l.includes("Timed out after 100 ms"))).toBe(true);
+      // The deadline of a sync grows by the time its body takes on a slow link: here 1 ms.
+      expect(d.logs.some((l) => l.includes("Timed out after 101 ms"))).toBe(true);
       expect(d.store.docs.get(id)?.dirty).toBe(true);
     } finally {
       silent.close();

@@ -71,8 +71,8 @@ async function waitUntilServing(url: string, child: ChildProcess): Promise<void>
   throw new Error(`server did not answer at ${url} within ${START_DEADLINE_MS} ms`);
 }
 
-/** Starts the server with a data folder of its own. */
-export async function startRealServer(): Promise<RealServer> {
+/** Starts the server with a data folder of its own, and any further settings given. */
+export async function startRealServer(settings: Record<string, string> = {}): Promise<RealServer> {
   await bundleServer();
   const port = await freePort();
   const root = fs.mkdtempSync(path.join(os.tmpdir(), "pagewell-sync-it-"));
@@ -93,6 +93,7 @@ export async function startRealServer(): Promise<RealServer> {
         PAGEWELL_WEB_DIST: webDist,
         PAGEWELL_LOG_LEVEL: "error",
         PAGEWELL_AUTH_RATE_MAX: "1000",
+        ...settings,
       },
       stdio: ["ignore", "ignore", "inherit"],
     });

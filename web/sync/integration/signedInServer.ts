@@ -13,14 +13,14 @@ export interface SignedInServer {
   closeAfterTests(device: Device): Device;
 }
 
-/** Starts the server and signs a user up before the file's tests; stops both after them. */
-export function setUpSignedInServer(): SignedInServer {
+/** Starts the server (with any settings given) and signs a user up before the file's tests; stops both after them. */
+export function setUpSignedInServer(settings: Record<string, string> = {}): SignedInServer {
   let server: RealServer | undefined;
   let account: { token: string; userId: string } | undefined;
   const open: Device[] = [];
 
   beforeAll(async () => {
-    server = await startRealServer();
+    server = await startRealServer(settings);
     account = await signUpUser(server);
   }, 30_000);
 
