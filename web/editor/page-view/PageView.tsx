@@ -41,6 +41,7 @@ import { PageCover } from "./PageCover";
 import { ancestorsOf, PageHeaderBar } from "./PageHeaderBar";
 import { usePageGateStatus, type GateDeps } from "./pageGate";
 import { PageTitleField } from "./PageTitleField";
+import { SyncRefusalBanner, usePageSyncRefusal } from "./SyncRefusalBanner";
 import { TrashBanner } from "./TrashBanner";
 import { useDocRole } from "./useDocRole";
 import { usePageFocusRequests } from "./usePageFocusRequests";
@@ -85,6 +86,7 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
     lastSyncedAt: status.lastSyncedAt,
   };
   const gate = usePageGateStatus(pageId, gateDeps);
+  const refusal = usePageSyncRefusal(service, pageId);
   usePageFocusRequests(pageId, titleRef, editorRef, gate === "ready");
   const compactShown = useCompactTitle(scrollRef, titleRef, phone);
 
@@ -182,6 +184,7 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
             onDeleteForever={() => workspace.deleteForever(pageId)}
           />
         )}
+        {refusal && gate === "ready" && <SyncRefusalBanner reason={refusal} />}
         <PageScroll scrollRef={scrollRef}>
           {cover && (
             <PageCover
