@@ -37,10 +37,16 @@ describe("over-deep input to the server", () => {
     `/api/sync/${crypto.randomUUID()}`,
     "/api/media/import-url",
   ])("refuses a body nested 4,500 deep on %s with 400", async (path) => {
+    // Signed in, since the sync route answers strangers before it reads their body.
+    const { client } = await signedInUser(server, "desktop");
     const errors = vi.spyOn(server.app.log, "error");
     const deep = await fetch(server.url + path, {
       method: "POST",
-      headers: { "content-type": "application/json", origin: server.url },
+      headers: {
+        "content-type": "application/json",
+        origin: server.url,
+        authorization: `Bearer ${client.token}`,
+      },
       body: `{"email":${nested(4500, '"a@b.c"')}}`,
     });
     expect(deep.status).toBe(400);
