@@ -149,4 +149,12 @@ describe("the update limit over the live socket", () => {
       live.close();
     }
   });
+
+  it("cuts off a socket that sends a large frame before signing in", async () => {
+    const stranger = new LiveTestClient(server.url);
+    await stranger.opened;
+    const update = b64(new Uint8Array(1024 * 1024));
+    stranger.send({ t: "update", doc: crypto.randomUUID(), update });
+    expect((await stranger.waitForClose()).code).toBe(1006);
+  });
 });

@@ -11,6 +11,23 @@ import { SESSION_RECHECK_MS, SessionWatch } from "./sessionWatch.js";
 
 /** Where the live socket is served. */
 export const LIVE_PATH = "/api/live";
+/**
+ * Bytes a socket may send before it has signed in: plenty for its "auth" frame. Frames may be
+ * as large as the update limit, which only a signed-in socket may make the server hold.
+ */
+const PRE_AUTH_BYTES = 64 * 1024;
+
+/** Cuts a socket off once it sent more than `PRE_AUTH_BYTES` without signing in. */
+function limitBeforeSignIn(socket: Duplex, connection: Connection): void {
+  let received = 0;
+  const count = (chunk: Buffer) => {
+    // Runs after the socket's own reader, so a chunk that carried the "auth" frame counts as signed in.
+    if (connection.caller) return void socket.off("data", count);
+    received += chunk.length;
+    if (received > PRE_AUTH_BYTES) socket.destroy();
+  };
+  socket.on("data", count);
+}
 
 function upgradeHeaders(request: IncomingMessage): Headers {
   const headers = new Headers();
@@ -65,6 +82,7 @@ export function attachLiveSocket(app: FastifyInstance, options: LiveSocketOption
     wss.handleUpgrade(request, socket, head, (ws) => {
       const connection = new Connection(ws, live, upgradeHeaders(request), sessions);
       connection.start(options.authDeadlineMs ?? 5000);
+      limitBeforeSignIn(socket, connection);
       ws.on("message", (data, isBinary) => {
         try {
           connection.receive(data, isBinary);
