@@ -212,7 +212,7 @@ export class LiveSync {
     else this.client.send({ t: "update", doc: id, update: toBase64(update) });
   }
 
-  // After the change handler has scheduled its own push, so the run replaces that push.
+  // Deferred until the change handler has scheduled its own push, whose place this run takes.
   private pushOverHttp(id: string): void {
     queueMicrotask(() => void this.sync.syncDoc(id));
   }
@@ -322,8 +322,8 @@ export class LiveSync {
       case "error": {
         const code = String(field(value, "code"));
         this.log(id ? `live error on ${id}: ${code}` : `live error: ${code}`);
-        // The socket refused an update as too large: HTTP gets the same answer and parks the
-        // document with the server's reason, instead of every edit trying the socket again.
+        // The socket refused an update as too large: HTTP gets the same refusal with the server's
+        // reason, on which the sync service parks the document.
         if (id && code === TOO_LARGE_CODE) this.pushOverHttp(id);
         return;
       }
