@@ -1,5 +1,6 @@
 // @vitest-environment node
 import WebSocket from "ws";
+import type * as Y from "yjs";
 import { describe, expect, it } from "vitest";
 import { liveUrl } from "../liveConnection";
 import { bodyOf, eventually, makeDevice, typeInto, type Device } from "./device";
@@ -14,9 +15,14 @@ async function liveDevice(token: string): Promise<Device> {
   return device;
 }
 
-/** Opens one page on every device and waits until each has joined its room. */
-async function openEverywhere(id: string, devices: Device[]) {
-  const docs = await Promise.all(devices.map((d) => d.sync.open(id)));
+/** Opens the page on every device and waits until each has joined its room; one document per device. */
+async function openEverywhere<const T extends readonly Device[]>(
+  id: string,
+  devices: T,
+): Promise<{ [K in keyof T]: Y.Doc }> {
+  const docs = (await Promise.all(devices.map((d) => d.sync.open(id)))) as {
+    [K in keyof T]: Y.Doc;
+  };
   await eventually(() => devices.every((d) => d.live!.roleOf(id) !== null), "every room joined");
   return docs;
 }
