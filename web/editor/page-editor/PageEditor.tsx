@@ -49,6 +49,7 @@ import { useWebKitCaret } from "../caret/webkitEngine";
 import { DEFAULT_PLACEHOLDER, EditorBody } from "./EditorBody";
 import { editorFeatures, type EditorVariant } from "./editorFeatures";
 import { rootClassName, textColorVars, type EditorAppearance } from "./editorLook";
+import "../nodes/editorTheme.css";
 import "../nodes/pageEditor.css";
 import "./pageSurface.css";
 

@@ -18,7 +18,11 @@ function syncCaretFromDom(editor: LexicalEditor, root: HTMLElement, event: Keybo
     const current = $getSelection();
     if (!$isRangeSelection(current)) return false;
     const fromDom = $createRangeSelectionFromDom(dom, editor);
-    return fromDom !== null && !fromDom.is(current);
+    // Only the places count: a mark toggled at a collapsed caret (Mod+B, then typing) lives in the
+    // selection's format alone, and a selection read from the page would drop it.
+    return (
+      fromDom !== null && !(fromDom.anchor.is(current.anchor) && fromDom.focus.is(current.focus))
+    );
   });
   if (!stale) return;
   editor.update(

@@ -40,6 +40,18 @@ async function renderTrash() {
   return workspace;
 }
 
+/**
+ * Waits until the screen lists exactly these trashed pages. The workspace lists subscribe in an
+ * effect after the first paint, so an edit made right after it shows up a render later.
+ */
+async function expectRows(ids: string[]) {
+  await waitFor(() =>
+    expect(screen.queryAllByTestId(/^trash-item-/).map((row) => row.dataset.testid)).toEqual(
+      ids.map((id) => `trash-item-${id}`),
+    ),
+  );
+}
+
 describe("TrashScreen", () => {
   it("says so when the trash is empty", async () => {
     await renderTrash();
@@ -53,15 +65,13 @@ describe("TrashScreen", () => {
       createPage(ws, { id: "kid", parentId: "top", title: "" });
       deletePage(ws, "top");
     });
-    expect(screen.getAllByTestId(/^trash-item-/).map((row) => row.dataset.testid)).toEqual([
-      "trash-item-top",
-    ]);
+    await expectRows(["top"]);
     fireEvent.click(screen.getByTestId("trash-delete-top"));
     expect((await screen.findByTestId("dialog-body")).textContent).toContain(
       "Its 1 sub-page is deleted too.",
     );
     fireEvent.click(screen.getByTestId("dialog-confirm"));
-    await waitFor(() => expect(screen.queryByTestId("trash-item-top")).toBeNull());
+    await expectRows([]);
     expect(ws.getMap("pages").size).toBe(0);
     expect(await screen.findByText("Deleted forever")).toBeTruthy();
   });
@@ -72,9 +82,9 @@ describe("TrashScreen", () => {
       createPage(ws, { id: "p", parentId: null, title: "Plans" });
       deletePage(ws, "p");
     });
-    fireEvent.click(screen.getByTestId("trash-restore-p"));
+    fireEvent.click(await screen.findByTestId("trash-restore-p"));
     expect(await screen.findByText("Restored")).toBeTruthy();
-    expect(screen.getByTestId("trash-empty")).toBeTruthy();
-    expect(screen.getByTestId("sidebar-page-p")).toBeTruthy();
+    expect(await screen.findByTestId("trash-empty")).toBeTruthy();
+    expect(await screen.findByTestId("sidebar-page-p")).toBeTruthy();
   });
 });

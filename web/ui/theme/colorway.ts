@@ -156,6 +156,7 @@ function classicTokens(dark: boolean): ColorwayTokens {
   return {
     classic: true,
     tokens: {},
+    // The editor theme's own values, drawn from the stylesheet's tokens, apply as they stand.
     editor: {},
     darkText: !dark,
     background: `hsl(${base.background})`,
