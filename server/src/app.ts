@@ -82,7 +82,7 @@ export async function buildApp({
     sessionEvents,
     handleSecret: secrets.handleSecret,
   });
-  registerAccountRoutes(app, readSession, db);
+  registerAccountRoutes(app, readSession, db, config.betaTesters);
   const updateLimit = config.syncUpdateLimit;
   registerSyncRoutes(app, { readSession, db, events, now: clock, updateLimit });
   registerSharedRoutes(app, { readSession });

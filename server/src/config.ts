@@ -24,12 +24,17 @@ export interface ServerConfig {
   authSecret: string | null;
   /** The e-mail address whose account becomes the first administrator. */
   adminEmail: string | null;
+  /** Accounts that get the beta features besides those marked in the database: everyone, or these lower-cased e-mail addresses. */
+  betaTesters: BetaTesters;
   mail: MailTransportConfig;
   /** Sign-in, sign-up and mail requests allowed per client address and window. */
   authRateLimit: { windowSeconds: number; max: number };
   /** Largest document update, in bytes, that one sync request or live frame may carry. */
   syncUpdateLimit: number;
 }
+
+/** Who is a beta tester by setting: everyone, or the listed addresses (none by default). */
+export type BetaTesters = "all" | ReadonlySet<string>;
 
 export const DEFAULT_PORT = 8420;
 /** A page's first sync carries all of it, so the default leaves room for very large pages. */
@@ -91,6 +96,16 @@ function parsePositiveInt(text: string | undefined, fallback: number, variable: 
   return value;
 }
 
+/** "all", or a comma-separated list of e-mail addresses compared without case. */
+export function parseBetaTesters(text: string | undefined): BetaTesters {
+  const items = (text ?? "")
+    .split(",")
+    .map((item) => item.trim().toLowerCase())
+    .filter((item) => item !== "");
+  if (items.length === 1 && items[0] === "all") return "all";
+  return new Set(items);
+}
+
 /** True for addresses only this machine can reach. */
 export function isLoopbackHost(host: string): boolean {
   return host === "localhost" || host === "::1" || host === "[::1]" || host.startsWith("127.");
@@ -148,6 +163,7 @@ export function loadServerConfig(env: NodeJS.ProcessEnv = process.env): ServerCo
     ],
     authSecret: env.PAGEWELL_AUTH_SECRET || null,
     adminEmail: env.PAGEWELL_ADMIN_EMAIL ? env.PAGEWELL_ADMIN_EMAIL.trim().toLowerCase() : null,
+    betaTesters: parseBetaTesters(env.PAGEWELL_BETA_TESTERS),
     mail,
     authRateLimit: {
       windowSeconds: parsePositiveInt(

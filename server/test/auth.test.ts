@@ -282,6 +282,28 @@ describe("features", () => {
     expect(beta.body.beta).toBe(true);
     expect(beta.body.enabled).toContain("dailyNote");
   });
+
+  it("makes beta testers of the accounts the setting names, or of everyone", async () => {
+    const testers = new Set<string>();
+    const listed = await startTestServer({ betaTesters: testers });
+    const everyone = await startTestServer({ betaTesters: "all" });
+    try {
+      const named = await signedInUser(listed);
+      const other = await signedInUser(listed);
+      testers.add(named.email.toLowerCase());
+      expect((await named.client.request("GET", "/api/features")).body.beta).toBe(true);
+      expect((await other.client.request("GET", "/api/features")).body).toEqual({
+        enabled: [],
+        beta: false,
+        betaOnly: [],
+      });
+      const anyone = await signedInUser(everyone);
+      expect((await anyone.client.request("GET", "/api/features")).body.enabled).toHaveLength(8);
+    } finally {
+      await listed.close();
+      await everyone.close();
+    }
+  });
 });
 
 describe("rate limits", () => {

@@ -36,6 +36,7 @@ describe("configuration", () => {
       PAGEWELL_ALLOWED_ORIGINS: "https://other.example.org, http://localhost:5173",
       PAGEWELL_ADMIN_EMAIL: " Admin@Example.org ",
       PAGEWELL_SMTP_URL: "smtps://user:pw@mail.example.org",
+      PAGEWELL_BETA_TESTERS: " Ada@Example.org, ,bob@example.org",
     });
     expect(config.publicUrl).toBe("https://notes.example.org");
     expect(config.allowedOrigins).toEqual([
@@ -46,6 +47,9 @@ describe("configuration", () => {
     ]);
     expect(config.adminEmail).toBe("admin@example.org");
     expect(config.mail.kind).toBe("smtp");
+    expect(config.betaTesters).toEqual(new Set(["ada@example.org", "bob@example.org"]));
+    expect(loadServerConfig({ PAGEWELL_BETA_TESTERS: "all" }).betaTesters).toBe("all");
+    expect(loadServerConfig({}).betaTesters).toEqual(new Set());
   });
 
   it.each([

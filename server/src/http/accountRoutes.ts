@@ -1,6 +1,7 @@
 import type { FastifyInstance } from "fastify";
 import type { SessionReader } from "../auth/sessionReader.js";
 import { HANDLE_TAKEN_MESSAGE, handleRefusal, normalizeHandle } from "../auth/handleRules.js";
+import type { BetaTesters } from "../config.js";
 import type { Db } from "../db/database.js";
 import { requireCaller } from "./caller.js";
 import { fetchHeaders } from "./fetchHeaders.js";
@@ -17,15 +18,26 @@ export const BETA_FEATURES = [
   "menuBar",
 ] as const;
 
-/** Sign-in options, username checks and feature switches. */
+/**
+ * Sign-in options, username checks and feature switches. Features only shape what the client
+ * offers; no right of any route here or elsewhere depends on them.
+ */
 export function registerAccountRoutes(
   app: FastifyInstance,
   readSession: SessionReader,
   db: Db,
+  betaTesters: BetaTesters,
 ): void {
   const ownerOfHandle = db.prepare<[string], { id: string }>(
     `SELECT id FROM "user" WHERE handle = ?`,
   );
+  const emailOf = db.prepare<[string], { email: string }>(`SELECT email FROM "user" WHERE id = ?`);
+  const isBetaTester = (userId: string, marked: boolean): boolean => {
+    if (marked || betaTesters === "all") return true;
+    if (betaTesters.size === 0) return false;
+    const email = emailOf.get(userId)?.email.toLowerCase();
+    return email !== undefined && betaTesters.has(email);
+  };
 
   app.get("/api/auth-config", async () => ({ google: false, apple: false }));
 
@@ -55,10 +67,11 @@ export function registerAccountRoutes(
   app.get("/api/features", async (request, reply) => {
     const caller = requireCaller(readSession, request, reply);
     if (!caller) return reply;
+    const beta = isBetaTester(caller.userId, caller.betaTester);
     return {
-      enabled: caller.betaTester ? [...BETA_FEATURES] : [],
-      beta: caller.betaTester,
-      betaOnly: [...BETA_FEATURES],
+      enabled: beta ? [...BETA_FEATURES] : [],
+      beta,
+      betaOnly: beta ? [...BETA_FEATURES] : [],
     };
   });
 }
