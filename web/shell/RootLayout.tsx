@@ -1,5 +1,7 @@
 import { useEffect } from "react";
+import { useSessionState } from "../account/pageAccount";
 import { useAppLocation } from "../routes/location";
+import { useFeaturesUser } from "../settings/features/features";
 import { GetAppsHost } from "../ui/apps/GetAppsHost";
 import { SmartBanner } from "../ui/apps/SmartBanner";
 import { FeedbackProvider } from "../ui/feedback/FeedbackProvider";
@@ -13,6 +15,8 @@ import { Router } from "./Router";
 /** The root of every screen: theme, colorway, browser title, dialogs and toasts, and the router. */
 export function RootLayout() {
   const { pathname } = useAppLocation();
+  const session = useSessionState();
+  useFeaturesUser(session.status === "signed-in" ? session.user.userId : null);
   useBrowserTitle(routeBrowserTitle(pathname));
   useEffect(() => initTheme(), []);
   useEffect(() => initArabicFont(), []);

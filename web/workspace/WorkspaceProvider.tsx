@@ -1,4 +1,6 @@
 import { useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from "react";
+import { featureEnabled } from "../settings/features/features";
+import { isFeatureKey } from "../settings/features/featureRules";
 import { authClient, revalidateSession, setSignedOut } from "../account/pageAccount";
 import { writeItem } from "../settings/storage";
 import { INITIAL_SYNC_STATUS } from "../sync/syncStatus";
@@ -50,7 +52,7 @@ function pageOperationsEnv(
       removeTabLayout: () => writeItem("tabs-layout:" + userId, null),
       setSignedOut,
     },
-    featureEnabled: () => false,
+    featureEnabled: (key) => isFeatureKey(key) && featureEnabled(key),
     onRecents,
   };
 }
