@@ -3,14 +3,14 @@ import type { SessionUser } from "../account/sessionTypes";
 import { AppShell } from "./app/AppShell";
 import { LandingShell } from "./LandingShell";
 import {
-  CommandRegistryProvider,
   NotificationsProvider,
   SafetyProvider,
   ShareProvider,
-  ShortcutSheetProvider,
   TabsProvider,
   VersionHistoryProvider,
 } from "./standIns/laterProviders";
+import { CommandRegistryProvider } from "../navigation/commands/CommandRegistryProvider";
+import { ShortcutSheetProvider } from "../navigation/shortcuts/sheet/ShortcutSheetProvider";
 import { WorkspaceProvider } from "../workspace/WorkspaceProvider";
 import { CenteredSpinner } from "../account/screens/Spinner";
 

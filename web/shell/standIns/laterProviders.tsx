@@ -14,14 +14,6 @@ export function TabsProvider({ children }: Children) {
 export function VersionHistoryProvider({ children }: Children) {
   return children;
 }
-/** The command registry (navigation). */
-export function CommandRegistryProvider({ children }: Children) {
-  return children;
-}
-/** The keyboard shortcut sheet (navigation). */
-export function ShortcutSheetProvider({ children }: Children) {
-  return children;
-}
 /** Blocking and reporting (collaboration). */
 export function SafetyProvider({ children }: Children) {
   return children;
