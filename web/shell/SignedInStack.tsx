@@ -11,6 +11,8 @@ import {
 } from "./standIns/laterProviders";
 import { CommandRegistryProvider } from "../navigation/commands/CommandRegistryProvider";
 import { ShortcutSheetProvider } from "../navigation/shortcuts/sheet/ShortcutSheetProvider";
+import { AppCommands } from "../navigation/commands/AppCommands";
+import { SettingsProvider } from "../settings/SettingsProvider";
 import { WorkspaceProvider } from "../workspace/WorkspaceProvider";
 import { CenteredSpinner } from "../account/screens/Spinner";
 
@@ -22,15 +24,18 @@ export function SignedInStack({ user, children }: { user: SessionUser; children:
         <VersionHistoryProvider>
           <CommandRegistryProvider>
             <ShortcutSheetProvider>
-              <SafetyProvider>
-                <ShareProvider>
-                  <NotificationsProvider>
-                    <LandingShell user={user}>
-                      <AppShell>{children}</AppShell>
-                    </LandingShell>
-                  </NotificationsProvider>
-                </ShareProvider>
-              </SafetyProvider>
+              <SettingsProvider>
+                <AppCommands />
+                <SafetyProvider>
+                  <ShareProvider>
+                    <NotificationsProvider>
+                      <LandingShell user={user}>
+                        <AppShell>{children}</AppShell>
+                      </LandingShell>
+                    </NotificationsProvider>
+                  </ShareProvider>
+                </SafetyProvider>
+              </SettingsProvider>
             </ShortcutSheetProvider>
           </CommandRegistryProvider>
         </VersionHistoryProvider>

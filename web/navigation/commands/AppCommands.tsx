@@ -1,0 +1,329 @@
+import {
+  CalendarDays,
+  ClipboardPaste,
+  Copy,
+  Gauge,
+  Inbox,
+  Keyboard,
+  Laptop,
+  Moon,
+  PanelLeft,
+  PenLine,
+  Plus,
+  Settings,
+  Shield,
+  Sun,
+  Trash2,
+  Bell,
+} from "lucide-react";
+import { useCallback, useEffect, useMemo } from "react";
+import { currentLocation, navigate } from "../../routes/location";
+import { setDevicePref, useDevicePref } from "../../settings/devicePrefs";
+import { useFeature } from "../../settings/features/features";
+import { useSettings } from "../../settings/SettingsProvider";
+import { useHistoryNavigation } from "../../shell/app/historyNavigation";
+import { useNavigateToPage } from "../../shell/app/useNavigateToPage";
+import { startupReport } from "../../shell/startupMarks";
+import { useFeedback } from "../../ui/feedback/FeedbackProvider";
+import { WIDE_BREAKPOINT } from "../../ui/metrics/breakpoints";
+import { useBelow } from "../../ui/metrics/useTextScale";
+import { setThemePreference, useThemePreference } from "../../ui/theme/themePreference";
+import { trashedIds } from "../../workspace/tree";
+import { useWorkspace } from "../../workspace/workspaceContext";
+import { revealInSidebar } from "../revealInSidebar";
+import { useShortcutSheet } from "../shortcuts/sheet/ShortcutSheetProvider";
+import { registerShortcuts } from "../shortcuts/shortcutRegistry";
+import { DAILY_NOTE_SHORTCUTS } from "../shortcuts/shortcutTable";
+import type { Command } from "./commandTypes";
+import { useRegisterCommands } from "./CommandRegistryProvider";
+import { pageIdOfPath, type GlobalKeyAction } from "./globalKeyRules";
+import { useLaterServices } from "./laterServices";
+import { useGlobalKeys } from "./useGlobalKeys";
+
+const THEME_KEYWORDS = "toggle appearance dark mode light mode color scheme";
+const NO_TEMPLATES = "No templates yet: page menu > Use as template";
+
+/** Registers the app-wide commands and handles the keys that belong to no screen; renders nothing. */
+export function AppCommands() {
+  const workspace = useWorkspace();
+  const { pages, undo } = workspace;
+  const openPage = useNavigateToPage();
+  const history = useHistoryNavigation();
+  const { openShortcuts } = useShortcutSheet();
+  const { openSettings } = useSettings();
+  const { alert, toast } = useFeedback();
+  const theme = useThemePreference();
+  const wide = !useBelow(WIDE_BREAKPOINT);
+  const sidebarHidden = useDevicePref("sidebarHidden");
+  const later = useLaterServices();
+  const templates = useFeature("templates");
+  const dailyNote = useFeature("dailyNote");
+  const reminders = useFeature("reminders");
+
+  // Pages made here are shown where they sit in the tree and opened; a failure says so.
+  const makeAndOpen = useCallback(
+    async (make: () => Promise<string>, failure: string) => {
+      let id: string;
+      try {
+        id = await make();
+      } catch {
+        toast(failure);
+        return;
+      }
+      revealInSidebar(id);
+      openPage(id);
+    },
+    [openPage, toast],
+  );
+
+  const newPage = useCallback(
+    () => makeAndOpen(() => workspace.newPage(null), "Could not make a page. Try again."),
+    [makeAndOpen, workspace],
+  );
+  const quickNote = useCallback(
+    () => makeAndOpen(workspace.quickNote, "Could not make a quick note. Try again."),
+    [makeAndOpen, workspace.quickNote],
+  );
+  const openDailyNote = useCallback(
+    () => makeAndOpen(workspace.openDailyNote, "Could not open today's note. Try again."),
+    [makeAndOpen, workspace.openDailyNote],
+  );
+  const toggleSidebar = useCallback(
+    () => setDevicePref("sidebarHidden", !sidebarHidden),
+    [sidebarHidden],
+  );
+
+  const appCommands = useMemo<Command[]>(() => {
+    const themeCommand = (
+      value: "light" | "dark" | "system",
+      label: string,
+      icon: Command["icon"],
+    ): Command => ({
+      id: `app.theme.${value}`,
+      scope: "app",
+      label,
+      icon,
+      keywords: THEME_KEYWORDS,
+      checked: theme === value,
+      ...(value === "dark" && theme !== "dark" ? { common: 7 } : {}),
+      run: () => setThemePreference(value),
+    });
+    const list: (Command | false)[] = [
+      {
+        id: "app.newPage",
+        scope: "app",
+        label: "New page",
+        icon: Plus,
+        keywords: "create add",
+        shortcut: "app.newPage",
+        common: 0,
+        run: newPage,
+      },
+      {
+        id: "app.quickNote",
+        scope: "app",
+        label: "Quick note",
+        icon: PenLine,
+        keywords: "new note capture write jot",
+        shortcut: "app.quickNote",
+        common: 1,
+        run: quickNote,
+      },
+      later.settingsWindow && {
+        id: "app.settings",
+        scope: "app",
+        label: "Open settings",
+        icon: Settings,
+        keywords: "preferences account options",
+        shortcut: "app.settings",
+        common: 4,
+        run: () => openSettings(),
+      },
+      later.pasteToInbox !== null && {
+        id: "app.pasteToInbox",
+        scope: "app",
+        label: "Paste to inbox",
+        icon: ClipboardPaste,
+        keywords: "clipboard paste capture inbox save",
+        shortcut: "app.pasteToInbox",
+        run: later.pasteToInbox,
+      },
+      later.inboxScreen && {
+        id: "app.inbox",
+        scope: "app",
+        label: "Review inbox",
+        icon: Inbox,
+        keywords: "inbox captures shared review triage",
+        run: () => navigate("/inbox"),
+      },
+      {
+        id: "app.trash",
+        scope: "app",
+        label: "Open trash",
+        icon: Trash2,
+        keywords: "deleted bin restore",
+        common: 6,
+        run: () => navigate("/trash"),
+      },
+      themeCommand("light", "Theme: Light", Sun),
+      themeCommand("dark", "Theme: Dark", Moon),
+      themeCommand("system", "Theme: System", Laptop),
+      {
+        id: "app.shortcuts",
+        scope: "app",
+        label: "Keyboard shortcuts",
+        icon: Keyboard,
+        keywords: "keys hotkeys help cheat sheet",
+        shortcut: "app.shortcuts",
+        common: 5,
+        run: openShortcuts,
+      },
+      {
+        id: "app.startupTimings",
+        scope: "app",
+        label: "Startup timings",
+        icon: Gauge,
+        keywords: "perf performance speed time to open launch",
+        run: () => alert({ title: "Startup timings", body: startupReport() }),
+      },
+      wide && {
+        id: "app.toggleSidebar",
+        scope: "app",
+        label: sidebarHidden ? "Show sidebar" : "Hide sidebar",
+        icon: PanelLeft,
+        keywords: "toggle sidebar panel focus",
+        shortcut: "sidebar.toggle",
+        run: toggleSidebar,
+      },
+    ];
+    return list.filter((command): command is Command => command !== false);
+  }, [
+    theme,
+    newPage,
+    quickNote,
+    later.settingsWindow,
+    later.pasteToInbox,
+    later.inboxScreen,
+    openSettings,
+    openShortcuts,
+    alert,
+    wide,
+    sidebarHidden,
+    toggleSidebar,
+  ]);
+
+  const adminCommands = useMemo<Command[] | null>(
+    () =>
+      later.adminDashboard
+        ? [
+            {
+              id: "app.admin",
+              scope: "app",
+              label: "Open admin dashboard",
+              icon: Shield,
+              keywords: "admin stats usage metrics users server",
+              run: () => navigate("/admin"),
+            },
+          ]
+        : null,
+    [later.adminDashboard],
+  );
+
+  const hasTemplates = useMemo(() => {
+    const trashed = trashedIds(pages);
+    return pages.some((page) => page.template && !trashed.has(page.id));
+  }, [pages]);
+
+  const featureCommands = useMemo<Command[] | null>(() => {
+    const { pickTemplate, openUpcomingReminders } = later;
+    const list: (Command | false)[] = [
+      templates &&
+        pickTemplate !== null && {
+          id: "app.newFromTemplate",
+          scope: "app",
+          label: "New page from template…",
+          icon: Copy,
+          keywords: "template create add copy",
+          beta: "templates",
+          ...(hasTemplates ? {} : { disabled: NO_TEMPLATES }),
+          run: async () => {
+            const templateId = await pickTemplate();
+            if (templateId === null) return;
+            await makeAndOpen(
+              () => workspace.newPageFromTemplate(templateId, null, null),
+              "Could not make a page from the template",
+            );
+          },
+        },
+      dailyNote && {
+        id: "app.dailyNote",
+        scope: "app",
+        label: "Open today's note",
+        icon: CalendarDays,
+        keywords: "daily note today journal diary date",
+        shortcut: "app.dailyNote",
+        beta: "dailyNote",
+        run: openDailyNote,
+      },
+      reminders &&
+        openUpcomingReminders !== null && {
+          id: "app.upcomingReminders",
+          scope: "app",
+          label: "Upcoming reminders",
+          icon: Bell,
+          keywords: "reminder remind alarm due to-do todo snooze notifications",
+          beta: "reminders",
+          run: openUpcomingReminders,
+        },
+    ];
+    const on = list.filter((command): command is Command => command !== false);
+    return on.length > 0 ? on : null;
+  }, [later, templates, dailyNote, reminders, hasTemplates, makeAndOpen, workspace, openDailyNote]);
+
+  useRegisterCommands(appCommands);
+  useRegisterCommands(adminCommands);
+  useRegisterCommands(featureCommands);
+  useEffect(() => (dailyNote ? registerShortcuts(DAILY_NOTE_SHORTCUTS) : undefined), [dailyNote]);
+
+  const undoPageAction = useCallback(
+    (action: "undo" | "redo") => {
+      if (action === "redo") {
+        undo.redo();
+        return;
+      }
+      if (!undo.undo()) return;
+      // Undoing the making of the page on screen leaves nothing to show: step back to where it was made from.
+      const shown = pageIdOfPath(currentLocation().pathname);
+      if (shown !== null && undo.isRemovedByUndo(shown)) history.back();
+    },
+    [undo, history],
+  );
+
+  const run = useCallback(
+    (action: GlobalKeyAction) => {
+      switch (action) {
+        case "shortcuts":
+          return openShortcuts();
+        case "quickNote":
+          return void quickNote();
+        case "pasteToInbox":
+          return void later.pasteToInbox?.();
+        case "dailyNote":
+          return void openDailyNote();
+        case "toggleSidebar":
+          return toggleSidebar();
+        case "back":
+          return history.back();
+        case "forward":
+          return history.forward();
+        case "undo":
+        case "redo":
+          return undoPageAction(action);
+      }
+    },
+    [openShortcuts, quickNote, later, openDailyNote, toggleSidebar, history, undoPageAction],
+  );
+
+  useGlobalKeys({ run, pasteToInbox: later.pasteToInbox !== null, dailyNote });
+  return null;
+}
