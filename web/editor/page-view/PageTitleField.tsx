@@ -1,3 +1,4 @@
+import { matchesShortcut } from "../../navigation/shortcuts/matchShortcut";
 import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent, type Ref } from "react";
 import type { EditorAppearance } from "../page-editor/editorLook";
 
@@ -10,10 +11,6 @@ const FONTS: Record<string, string> = {
   serif: "'Iowan Old Style', 'Palatino Linotype', Georgia, Cambria, 'Pgw Arabic', serif",
   mono: "ui-monospace, SFMono-Regular, Menlo, Consolas, 'Pgw Arabic', monospace",
 };
-
-function isMod(event: KeyboardEvent): boolean {
-  return /Mac|iPhone|iPad/.test(navigator.platform) ? event.metaKey : event.ctrlKey;
-}
 
 function fitHeight(field: HTMLTextAreaElement | null): void {
   if (!field) return;
@@ -82,9 +79,8 @@ export function PageTitleField({
       onLeave();
       return;
     }
-    const key = event.key.toLowerCase();
-    const undo = isMod(event) && key === "z" && !event.shiftKey;
-    const redo = (isMod(event) && key === "z" && event.shiftKey) || (event.ctrlKey && key === "y");
+    const undo = matchesShortcut(event, "edit.undo");
+    const redo = !undo && matchesShortcut(event, "edit.redo");
     if (!undo && !redo) return;
     event.preventDefault();
     const after = undo ? onUndo() : onRedo();

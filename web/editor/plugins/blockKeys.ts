@@ -1,3 +1,4 @@
+import { matchesShortcut } from "../../navigation/shortcuts/matchShortcut";
 import { $isHeadingNode, $isQuoteNode } from "@lexical/rich-text";
 import { mergeRegister } from "@lexical/utils";
 import {
@@ -25,10 +26,9 @@ import { $isToggleNode, $isToggleTitleNode } from "../nodes/ToggleNode";
 import { $backspaceBesideContainer, $backspaceInToggleTitle } from "./containerBackspace";
 import { $deleteForwardIntoBlock, $isObjectBlock, $removeSelectedObjects } from "./objectDeletes";
 
-function isMod(event: KeyboardEvent | null): boolean {
-  if (!event) return false;
-  return /Mac|iPhone|iPad/.test(navigator.platform) ? event.metaKey : event.ctrlKey;
-}
+// The to-do key opens and closes a toggle block too.
+const isToggleKey = (event: KeyboardEvent | null): boolean =>
+  event !== null && matchesShortcut(event, "block.toggleTodo");
 
 function caretBlock(): { selection: RangeSelection; block: LexicalNode } | null {
   const selection = $getSelection();
@@ -150,7 +150,7 @@ export function registerBlockKeys(
       KEY_ENTER_COMMAND,
       (event) => {
         const at = caretBlock();
-        if (at && isMod(event) && $isToggleNode(at.block)) {
+        if (at && isToggleKey(event) && $isToggleNode(at.block)) {
           event?.preventDefault();
           $setToggleOpen(at.block, !at.block.isOpen());
           return true;

@@ -11,16 +11,6 @@ import {
 } from "lexical";
 import { getLastHighlight, highlightVar } from "../toolbar/highlightMemory";
 
-/** Whether the platform's command modifier is held: Command on Apple systems, Control elsewhere. */
-export function isModKey(event: KeyboardEvent): boolean {
-  return /Mac|iPhone|iPad/.test(navigator.platform) ? event.metaKey : event.ctrlKey;
-}
-
-/** Whether a key event is the highlight shortcut, Mod+Shift+H. */
-export function isHighlightKey(event: KeyboardEvent): boolean {
-  return isModKey(event) && event.shiftKey && !event.altKey && event.code === "KeyH";
-}
-
 function $textBlockOf(node: LexicalNode): ElementNode | null {
   return $findMatchingParent(
     node,

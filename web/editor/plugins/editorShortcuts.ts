@@ -1,3 +1,4 @@
+import { matchesShortcut } from "../../navigation/shortcuts/matchShortcut";
 import { $findMatchingParent, mergeRegister } from "@lexical/utils";
 import { $isListItemNode } from "@lexical/list";
 import {
@@ -13,13 +14,7 @@ import {
   type LexicalEditor,
   type LexicalNode,
 } from "lexical";
-import {
-  $selectBlockFirst,
-  $toggleHighlight,
-  $toggleTodoAtCaret,
-  isHighlightKey,
-  isModKey,
-} from "./blockShortcuts";
+import { $selectBlockFirst, $toggleHighlight, $toggleTodoAtCaret } from "./blockShortcuts";
 import { registerIndentCommands } from "./indentCommands";
 
 const inListItem = (node: LexicalNode) => $findMatchingParent(node, $isListItemNode) !== null;
@@ -59,7 +54,7 @@ export function registerEditorShortcuts(editor: LexicalEditor): () => void {
     editor.registerCommand(
       KEY_DOWN_COMMAND,
       (event) => {
-        if (!isHighlightKey(event)) return false;
+        if (!matchesShortcut(event, "edit.highlight")) return false;
         event.preventDefault();
         $toggleHighlight();
         return true;
@@ -69,7 +64,8 @@ export function registerEditorShortcuts(editor: LexicalEditor): () => void {
     editor.registerCommand(
       KEY_ENTER_COMMAND,
       (event) => {
-        if (!event || !isModKey(event) || !$toggleTodoAtCaret()) return false;
+        if (!event || !matchesShortcut(event, "block.toggleTodo") || !$toggleTodoAtCaret())
+          return false;
         event.preventDefault();
         return true;
       },

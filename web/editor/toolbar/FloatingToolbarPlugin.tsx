@@ -27,7 +27,8 @@ import {
 import { colorMenuItems, type ColorMenuItem } from "./colorMenuItems";
 import { setLastHighlight } from "./highlightMemory";
 import { normalizeUrl } from "./normalizeUrl";
-import { isMod, MOD_LABEL } from "./platform";
+import { formatShortcut } from "../../navigation/shortcuts/keycaps";
+import { matchesShortcut } from "../../navigation/shortcuts/matchShortcut";
 import {
   $applyLink,
   $readSelectionFormat,
@@ -49,12 +50,22 @@ import "./floatingToolbar.css";
 /** Opens the link input for the selection, a bare caret included. */
 export const OPEN_LINK_INPUT_COMMAND = createCommand<void>("OPEN_LINK_INPUT_COMMAND");
 
-const MARKS: { mark: TextFormatType; label: string; key: string; glyph: ReactNode }[] = [
-  { mark: "bold", label: "Bold", key: "B", glyph: <b>B</b> },
-  { mark: "italic", label: "Italic", key: "I", glyph: <i style={{ fontFamily: "Georgia" }}>i</i> },
-  { mark: "underline", label: "Underline", key: "U", glyph: <u>U</u> },
-  { mark: "strikethrough", label: "Strikethrough", key: "⇧S", glyph: <s>S</s> },
-  { mark: "code", label: "Inline code", key: "E", glyph: <Code size={15} /> },
+const MARKS: { mark: TextFormatType; label: string; shortcut: string; glyph: ReactNode }[] = [
+  { mark: "bold", label: "Bold", shortcut: "edit.bold", glyph: <b>B</b> },
+  {
+    mark: "italic",
+    label: "Italic",
+    shortcut: "edit.italic",
+    glyph: <i style={{ fontFamily: "Georgia" }}>i</i>,
+  },
+  { mark: "underline", label: "Underline", shortcut: "edit.underline", glyph: <u>U</u> },
+  {
+    mark: "strikethrough",
+    label: "Strikethrough",
+    shortcut: "edit.strikethrough",
+    glyph: <s>S</s>,
+  },
+  { mark: "code", label: "Inline code", shortcut: "edit.code", glyph: <Code size={15} /> },
 ];
 
 function readData(editor: LexicalEditor, caretFallback: boolean): ToolbarData | null {
@@ -228,20 +239,17 @@ export function FloatingToolbarPlugin({
       editor.registerCommand(
         KEY_DOWN_COMMAND,
         (event) => {
-          if (!isMod(event) || event.altKey) return false;
-          const key = event.key.toLowerCase();
-          if (key === "k" && !event.shiftKey) {
+          if (matchesShortcut(event, "edit.link")) {
             if (!readData(editor, false)) return false;
             event.preventDefault();
             event.stopPropagation();
             return openLink();
           }
-          const mark: TextFormatType | null =
-            key === "e" && !event.shiftKey
-              ? "code"
-              : key === "s" && event.shiftKey
-                ? "strikethrough"
-                : null;
+          const mark: TextFormatType | null = matchesShortcut(event, "edit.code")
+            ? "code"
+            : matchesShortcut(event, "edit.strikethrough")
+              ? "strikethrough"
+              : null;
           if (!mark) return false;
           event.preventDefault();
           editor.dispatchCommand(FORMAT_TEXT_COMMAND, mark);
@@ -341,12 +349,12 @@ export function FloatingToolbarPlugin({
             <span className="pgw-toolbar-sep" />
           </>
         )}
-        {MARKS.map(({ mark, label, key, glyph }) => (
+        {MARKS.map(({ mark, label, shortcut, glyph }) => (
           <button
             key={mark}
             type="button"
             aria-pressed={format.formats[mark as keyof ToolbarData["formats"]]}
-            title={`${label} (${MOD_LABEL}${key})`}
+            title={`${label} (${formatShortcut(shortcut)})`}
             data-testid={`toolbar-${mark}`}
             onClick={() => editor.dispatchCommand(FORMAT_TEXT_COMMAND, mark)}
           >
@@ -356,7 +364,7 @@ export function FloatingToolbarPlugin({
         <button
           type="button"
           aria-pressed={format.isLink}
-          title={`Link (${MOD_LABEL}K)`}
+          title={`Link (${formatShortcut("edit.link")})`}
           data-testid="toolbar-link"
           onClick={() => {
             const selection = editor.getEditorState().read(() => $getSelection()?.clone() ?? null);

@@ -41,7 +41,7 @@ import {
   type BlockDirection,
 } from "./blockDirection";
 import { colorMenuItems } from "./colorMenuItems";
-import { MOD_LABEL } from "./platform";
+import { formatShortcut } from "../../navigation/shortcuts/keycaps";
 import { $setSelectionStyle } from "./selectionFormat";
 import { setLastHighlight } from "./highlightMemory";
 
@@ -275,7 +275,7 @@ export function blockMenuItems(
       id: "duplicate",
       label: "Duplicate",
       icon: Copy,
-      hint: `${MOD_LABEL}D`,
+      hint: formatShortcut("block.duplicate"),
       onSelect: act((block) => $selectBlockEnd($duplicateBlock(block))),
     },
     { kind: "separator", id: "sep-danger" },
