@@ -38,9 +38,10 @@ describe("matchRoute", () => {
   it("knows which page ids the workspace can hold and where the panes show", () => {
     expect(hasPageId({ name: "history", id: PAGE.toUpperCase() })).toBe(true);
     expect(hasPageId({ name: "ink", id: "not-a-page" })).toBe(false);
-    expect([showsPaneArea("/"), showsPaneArea(`/p/${PAGE}`), showsPaneArea("/inbox")]).toEqual([
+    expect(["/", `/p/${PAGE}`, "/inbox", "/p/nope"].map((path) => showsPaneArea(path))).toEqual([
       true,
       true,
+      false,
       false,
     ]);
   });

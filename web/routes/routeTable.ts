@@ -88,7 +88,9 @@ export function hasPageId(route: AppRoute): boolean {
   return "id" in route && isUuid(route.id);
 }
 
-/** Whether the pane area shows for a path: on "/" and on page addresses. */
+/** Whether the pane area shows for a path: on "/" and on addresses of a page id. */
 export function showsPaneArea(pathname: string): boolean {
-  return pathname === "/" || pathname.startsWith("/p/");
+  if (pathname === "/") return true;
+  const route = matchRoute(pathname);
+  return route.area === "app" && route.route.name === "page" && hasPageId(route.route);
 }

@@ -22,8 +22,12 @@ export function AppScreen({ route }: { route: AppRoute }) {
       return <NewNoteRoute />;
     case "trash":
       return <TrashScreen />;
+    case "index":
+      // The pane area shows the tabs on "/" and on page addresses.
+      return null;
     case "page":
-      return <PageView key={route.id.toLowerCase()} pageId={route.id.toLowerCase()} active />;
+      // Only an address that names no page id comes here: the page view says it does not exist.
+      return hasPageId(route) ? null : <PageView key={route.id} pageId={route.id} active />;
     default:
       return <div data-testid={`screen-${route.name}`} className="flex-1" />;
   }

@@ -6,9 +6,9 @@ import {
   NotificationsProvider,
   SafetyProvider,
   ShareProvider,
-  TabsProvider,
   VersionHistoryProvider,
 } from "./standIns/laterProviders";
+import { TabsProvider } from "../navigation/tabs/TabsProvider";
 import { CommandRegistryProvider } from "../navigation/commands/CommandRegistryProvider";
 import { ShortcutSheetProvider } from "../navigation/shortcuts/sheet/ShortcutSheetProvider";
 import { AppCommands } from "../navigation/commands/AppCommands";

@@ -2,6 +2,7 @@ import { useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } fr
 import { featureEnabled } from "../settings/features/features";
 import { isFeatureKey } from "../settings/features/featureRules";
 import { authClient, revalidateSession, setSignedOut } from "../account/pageAccount";
+import { layoutStorageKey } from "../navigation/layout/types";
 import { writeItem } from "../settings/storage";
 import { INITIAL_SYNC_STATUS } from "../sync/syncStatus";
 import { Button } from "../ui/kit/Button";
@@ -49,7 +50,7 @@ function pageOperationsEnv(
           session.vectorSync ?? nothing,
           session.media ?? nothing,
         ),
-      removeTabLayout: () => writeItem("tabs-layout:" + userId, null),
+      removeTabLayout: () => writeItem(layoutStorageKey(userId), null),
       setSignedOut,
     },
     featureEnabled: (key) => isFeatureKey(key) && featureEnabled(key),

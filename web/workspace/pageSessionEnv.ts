@@ -12,15 +12,21 @@ import { LiveSync } from "../sync/liveSync";
 import { getServerUrl } from "../sync/serverSetting";
 import { SharedPages } from "../sync/sharedPages";
 import { SyncService } from "../sync/syncService";
+import { startupPageIds } from "../navigation/layout/startupPageIds";
+import { layoutStorageKey } from "../navigation/layout/types";
+import { getDevicePref } from "../settings/devicePrefs";
+import { readItem } from "../settings/storage";
 import type { SessionEnv } from "./sessionServices";
 import { openDocStore } from "./store/docStore";
 
-const PAGE_PATH = /^\/p\/([0-9a-fA-F-]{36})(?:[/?#]|$)/;
-
-/** The page named by the address, the one start-up page this client knows how to find. */
-function pagePathIds(): string[] {
-  const match = PAGE_PATH.exec(window.location.pathname);
-  return match?.[1] ? [match[1]] : [];
+/** The pages to load first: the address's page or the start page, then those of the stored tabs. */
+function startupPages(userId: string): string[] {
+  const start = getDevicePref("startPage");
+  return startupPageIds(
+    window.location.pathname,
+    start.kind === "page" ? start.id : null,
+    readItem(layoutStorageKey(userId)),
+  );
 }
 
 const warn = (prefix: string, message: string) => console.warn(`${prefix} ${message}`);
@@ -51,7 +57,7 @@ export function pageSessionEnv(): SessionEnv {
         log: (message) => warn("[live]", message),
       }),
     makeSharedPages: (transport, store) => new SharedPages(transport, store),
-    startupPageIds: pagePathIds,
+    startupPageIds: startupPages,
     mark: perfMark,
     afterFirstContent,
     setTimeout: (callback, ms) => setTimeout(callback, ms),

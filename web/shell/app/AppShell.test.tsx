@@ -4,6 +4,7 @@ import { setDevicePref } from "../../settings/devicePrefs";
 import { FeedbackProvider } from "../../ui/feedback/FeedbackProvider";
 import { inertOperationsEnv, loggingEnv } from "../../workspace/testSessionEnv";
 import { WorkspaceProvider } from "../../workspace/WorkspaceProvider";
+import { TabsProvider } from "../../navigation/tabs/TabsProvider";
 import { AppShell } from "./AppShell";
 import { useShell } from "./shellContext";
 
@@ -29,6 +30,8 @@ afterEach(() => {
 });
 
 async function renderShell() {
+  // Away from "/" and page addresses the shell shows the route's own screen.
+  window.history.replaceState(null, "", "/inbox");
   const { env } = loggingEnv({ startupPageIds: () => [] });
   render(
     <FeedbackProvider>
@@ -39,9 +42,11 @@ async function renderShell() {
         env={env}
         operationsEnv={inertOperationsEnv}
       >
-        <AppShell>
-          <Content />
-        </AppShell>
+        <TabsProvider>
+          <AppShell>
+            <Content />
+          </AppShell>
+        </TabsProvider>
       </WorkspaceProvider>
     </FeedbackProvider>,
   );

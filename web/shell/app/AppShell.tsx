@@ -8,7 +8,6 @@ import {
   useState,
   type ReactNode,
 } from "react";
-import { SERVER_CHANGEABLE } from "../../sync/serverSetting";
 import { useAppLocation } from "../../routes/location";
 import { setDevicePref, SIDEBAR_DEFAULT_WIDTH, useDevicePref } from "../../settings/devicePrefs";
 import { WIDE_BREAKPOINT } from "../../ui/metrics/breakpoints";
@@ -21,7 +20,9 @@ import { perfMark } from "../startupMarks";
 import { useNavMetrics } from "./navMetrics";
 import { ShellContext, type ShellContextValue } from "./shellContext";
 import { SidebarResizeHandle } from "./SidebarResizeHandle";
-import { clampSidebarWidth, TRAFFIC_LIGHTS_WIDTH } from "./sidebarSize";
+import { PaneArea } from "../../navigation/tabs/PaneArea";
+import { showsPaneArea } from "../../routes/routeTable";
+import { clampSidebarWidth } from "./sidebarSize";
 import { WorkspaceSidebar } from "./WorkspaceSidebar";
 
 /** How long the sidebar column takes to open or close. */
@@ -94,7 +95,8 @@ export function AppShell({ children }: { children: ReactNode }) {
       closeDrawer,
       sidebarHidden: hidden,
       toggleSidebar,
-      titlebarInset: SERVER_CHANGEABLE && hidden ? TRAFFIC_LIGHTS_WIDTH : 0,
+      // The desktop window keeps its system title bar, so no window buttons sit over the content.
+      titlebarInset: 0,
     }),
     [MenuButton, closeDrawer, hidden, toggleSidebar],
   );
@@ -133,10 +135,11 @@ export function AppShell({ children }: { children: ReactNode }) {
             )}
           </div>
         )}
-        {/* The one pane: popups and page drops keep to it. */}
-        <div className="flex min-h-0 min-w-0 flex-1 flex-col" data-pane-content>
-          {children}
-        </div>
+        {showsPaneArea(pathname) ? (
+          <PaneArea />
+        ) : (
+          <div className="flex min-h-0 min-w-0 flex-1 flex-col">{children}</div>
+        )}
         {narrow && drawerOpen && (
           <div className="fixed inset-0 z-40" data-testid="phone-drawer">
             <button

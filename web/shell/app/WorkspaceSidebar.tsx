@@ -76,7 +76,8 @@ function PageRow({
           data-testid={`sidebar-open-${node.id}`}
           className="min-w-0 flex-1 truncate text-left"
           style={{ fontSize: metrics.rowFont, lineHeight: `${metrics.rowLineHeight}px` }}
-          onClick={() => open(node.id)}
+          data-open-page={node.id}
+          onClick={() => open(node.id, { preview: true })}
           draggable
           onDragStart={(event) =>
             startPageDrag(

@@ -4,8 +4,6 @@ export const SIDEBAR_MIN_WIDTH = 200;
 export const SIDEBAR_MAX_WIDTH = 480;
 /** How far one arrow key press moves the sidebar edge. */
 export const SIDEBAR_KEY_STEP = 16;
-/** Width of the desktop window buttons that a hidden sidebar leaves room for. */
-export const TRAFFIC_LIGHTS_WIDTH = 78;
 
 /** The widest sidebar for a window: 40% of it, between the minimum and 480 points. */
 export function sidebarMaxWidth(windowWidth: number): number {

@@ -1,15 +1,16 @@
 import { useCallback } from "react";
-import { navigate } from "../../routes/location";
+import type { OpenTarget } from "../../navigation/layout/layoutReducer";
+import { useTabsActions } from "../../navigation/tabs/tabsContext";
 
 /** How a page is opened. */
 export interface OpenPageOptions {
+  preview?: boolean;
   replace?: boolean;
+  target?: OpenTarget;
 }
 
-/** A function that opens a page; until the tabs exist it moves the single view to the page's address. */
+/** A function that opens a page in the focused pane through the tabs. */
 export function useNavigateToPage(): (pageId: string, options?: OpenPageOptions) => void {
-  return useCallback(
-    (pageId, options = {}) => navigate(`/p/${encodeURIComponent(pageId)}`, options),
-    [],
-  );
+  const { open } = useTabsActions();
+  return useCallback((pageId, options = {}) => open(pageId, options), [open]);
 }

@@ -6,10 +6,6 @@ import type { ReactNode } from "react";
 
 type Children = { children: ReactNode };
 
-/** Tabs and panes (navigation). */
-export function TabsProvider({ children }: Children) {
-  return children;
-}
 /** Version history (page surfaces). */
 export function VersionHistoryProvider({ children }: Children) {
   return children;

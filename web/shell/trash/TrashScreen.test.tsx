@@ -6,6 +6,7 @@ import { deletePage } from "../../workspace/pageLifecycle";
 import { inertOperationsEnv, loggingEnv } from "../../workspace/testSessionEnv";
 import { useWorkspace } from "../../workspace/workspaceContext";
 import { WorkspaceProvider } from "../../workspace/WorkspaceProvider";
+import { TabsProvider } from "../../navigation/tabs/TabsProvider";
 import { AppShell } from "../app/AppShell";
 import { TrashScreen } from "./TrashScreen";
 
@@ -18,6 +19,7 @@ function Capture() {
 }
 
 async function renderTrash() {
+  window.history.replaceState(null, "", "/trash");
   const { env } = loggingEnv({ startupPageIds: () => [] });
   render(
     <FeedbackProvider>
@@ -28,10 +30,12 @@ async function renderTrash() {
         env={env}
         operationsEnv={inertOperationsEnv}
       >
-        <AppShell>
-          <Capture />
-          <TrashScreen />
-        </AppShell>
+        <TabsProvider>
+          <AppShell>
+            <Capture />
+            <TrashScreen />
+          </AppShell>
+        </TabsProvider>
       </WorkspaceProvider>
     </FeedbackProvider>,
   );
