@@ -179,7 +179,7 @@ export function TabsProvider({ children }: { children: ReactNode }) {
         const pref = getDevicePref("startPage");
         return pref.kind === "page" && live(pref.id) ? pref.id : null;
       },
-      defer: queueMicrotask,
+      defer: (run) => queueMicrotask(run),
     });
     return { controller: made, seenAtStart: start.seenAtStart };
   });
