@@ -12,8 +12,22 @@ import { CommandRegistryProvider, useCommands } from "./CommandRegistryProvider"
 import type { Command } from "./commandTypes";
 import { provideLaterService } from "./laterServices";
 
-// Opening pages belongs to the tabs, which these tests leave out.
+// Opening pages and the tab commands belong to the tabs, which these tests leave out.
 vi.mock("../../shell/app/useNavigateToPage", () => ({ useNavigateToPage: () => () => {} }));
+vi.mock("../tabs/tabCommands", () => {
+  const tab = (id: string) => ({ id, scope: "app", label: id, run: () => {} });
+  const commands = {
+    back: tab("nav.back"),
+    forward: tab("nav.forward"),
+    newTab: tab("tabs.new"),
+    closeTab: tab("tabs.close"),
+    reopen: tab("tabs.reopen"),
+    next: tab("tabs.next"),
+    previous: tab("tabs.previous"),
+    splitRight: tab("tabs.splitRight"),
+  };
+  return { useTabCommands: () => commands };
+});
 
 const workspace = {
   pages: [],
@@ -72,7 +86,15 @@ describe("AppCommands", () => {
       "app.theme.system",
       "app.shortcuts",
       "app.startupTimings",
+      "nav.back",
+      "nav.forward",
+      "tabs.new",
+      "tabs.close",
+      "tabs.reopen",
+      "tabs.next",
+      "tabs.previous",
       "app.toggleSidebar",
+      "tabs.splitRight",
     ]);
     act(() => {
       removals.push(

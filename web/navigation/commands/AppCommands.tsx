@@ -32,6 +32,7 @@ import { trashedIds } from "../../workspace/tree";
 import { useWorkspace } from "../../workspace/workspaceContext";
 import { revealInSidebar } from "../revealInSidebar";
 import { useShortcutSheet } from "../shortcuts/sheet/ShortcutSheetProvider";
+import { useTabCommands } from "../tabs/tabCommands";
 import { registerShortcuts } from "../shortcuts/shortcutRegistry";
 import { DAILY_NOTE_SHORTCUTS } from "../shortcuts/shortcutTable";
 import type { Command } from "./commandTypes";
@@ -56,6 +57,7 @@ export function AppCommands() {
   const wide = !useBelow(WIDE_BREAKPOINT);
   const sidebarHidden = useDevicePref("sidebarHidden");
   const later = useLaterServices();
+  const tabs = useTabCommands();
   const templates = useFeature("templates");
   const dailyNote = useFeature("dailyNote");
   const reminders = useFeature("reminders");
@@ -186,6 +188,13 @@ export function AppCommands() {
         keywords: "perf performance speed time to open launch",
         run: () => alert({ title: "Startup timings", body: startupReport() }),
       },
+      tabs.back,
+      tabs.forward,
+      tabs.newTab,
+      tabs.closeTab,
+      tabs.reopen,
+      tabs.next,
+      tabs.previous,
       wide && {
         id: "app.toggleSidebar",
         scope: "app",
@@ -195,6 +204,7 @@ export function AppCommands() {
         shortcut: "sidebar.toggle",
         run: toggleSidebar,
       },
+      tabs.splitRight ?? false,
     ];
     return list.filter((command): command is Command => command !== false);
   }, [
@@ -207,6 +217,7 @@ export function AppCommands() {
     openSettings,
     openShortcuts,
     alert,
+    tabs,
     wide,
     sidebarHidden,
     toggleSidebar,
