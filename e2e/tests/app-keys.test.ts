@@ -30,9 +30,14 @@ describe("app keys", () => {
     await newPageButton.focus();
     await a.keyboard.press("Shift+Slash");
     await sheet(a).waitFor();
-    await expect(sheet(a).getByRole("heading", { level: 3 }).allTextContents()).resolves.toEqual(
-      expect.arrayContaining(["Navigation", "Pages", "Capture and inbox", "Editing", "Blocks"]),
-    );
+    await expect(sheet(a).getByRole("heading", { level: 3 }).allTextContents()).resolves.toEqual([
+      "Navigation",
+      "Pages",
+      "Capture and inbox",
+      "Editing",
+      "Blocks",
+      "Tabs",
+    ]);
     await expect(sheet(a).getByText("Ctrl+Shift+/").count()).resolves.toBeGreaterThan(0);
     await closeSheetWithEscape(a);
     await expect(newPageButton.evaluate((el) => el === document.activeElement)).resolves.toBe(true);
