@@ -56,7 +56,7 @@ export function PaneView({
         data-pane-id={pane.id}
         data-testid="pane"
         data-focused={focused || undefined}
-        className="flex h-full min-h-0 w-full min-w-0 flex-col bg-background"
+        className="flex h-full min-h-0 w-full min-w-0 flex-col bg-background text-foreground"
       >
         {strip && (
           <TabStrip pane={pane} focused={strip.marked} dimmed={strip.dimmed} inset={strip.inset} />

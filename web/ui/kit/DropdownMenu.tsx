@@ -41,11 +41,13 @@ export function DropdownMenuContent({
 }: DropdownMenuContentProps) {
   return (
     <Menu.Portal container={portalHost ?? undefined}>
-      <div className={cn("animate-in fade-in-0", overlayClassName)} style={overlayStyle}>
+      {/* No animation on this layer: its transform would become the containing block of the
+          fixed-positioned panel, which then lands off screen once the animation ends. */}
+      <div className={overlayClassName} style={overlayStyle}>
         <Menu.Content
           side={side}
           sideOffset={sideOffset}
-          className={cn(panel, className)}
+          className={cn("animate-in fade-in-0", panel, className)}
           {...props}
         />
       </div>
