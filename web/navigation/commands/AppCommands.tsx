@@ -47,7 +47,7 @@ const NO_TEMPLATES = "No templates yet: page menu > Use as template";
 /** Registers the app-wide commands and handles the keys that belong to no screen; renders nothing. */
 export function AppCommands() {
   const workspace = useWorkspace();
-  const { pages, undo } = workspace;
+  const { pages, undo, newPage: makePage, newPageFromTemplate } = workspace;
   const openPage = useNavigateToPage();
   const history = useHistoryNavigation();
   const { openShortcuts } = useShortcutSheet();
@@ -79,8 +79,8 @@ export function AppCommands() {
   );
 
   const newPage = useCallback(
-    () => makeAndOpen(() => workspace.newPage(null), "Could not make a page. Try again."),
-    [makeAndOpen, workspace],
+    () => makeAndOpen(() => makePage(null), "Could not make a page. Try again."),
+    [makeAndOpen, makePage],
   );
   const quickNote = useCallback(
     () => makeAndOpen(workspace.quickNote, "Could not make a quick note. Try again."),
@@ -261,7 +261,7 @@ export function AppCommands() {
             const templateId = await pickTemplate();
             if (templateId === null) return;
             await makeAndOpen(
-              () => workspace.newPageFromTemplate(templateId, null, null),
+              () => newPageFromTemplate(templateId, null, null),
               "Could not make a page from the template",
             );
           },
@@ -289,7 +289,16 @@ export function AppCommands() {
     ];
     const on = list.filter((command): command is Command => command !== false);
     return on.length > 0 ? on : null;
-  }, [later, templates, dailyNote, reminders, hasTemplates, makeAndOpen, workspace, openDailyNote]);
+  }, [
+    later,
+    templates,
+    dailyNote,
+    reminders,
+    hasTemplates,
+    makeAndOpen,
+    newPageFromTemplate,
+    openDailyNote,
+  ]);
 
   useRegisterCommands(appCommands);
   useRegisterCommands(adminCommands);
