@@ -1,41 +1,13 @@
-import { spawn } from "node:child_process";
 import fs from "node:fs";
-import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { EDITOR_PASSWORD, signUpVerified } from "../editor/editorSession.js";
 import { launchBrowser } from "../support/browser.js";
+import { runToEnd, WITH_SECRET_SERVICE } from "../support/hostProgram.js";
 import { startServer, type RunningServer } from "../support/server.js";
 
 /** The built host test program (tests/host/display/editor_in_host_test.cpp). */
 const HOST_TEST = process.env.PAGEWELL_HOST_EDITOR_TEST ?? "";
-const WITH_SECRET_SERVICE = fileURLToPath(
-  new URL("../../tests/host/services/with_secret_service.sh", import.meta.url),
-);
 const RUN_DEADLINE_MS = 240_000;
-
-interface ProgramRun {
-  code: number | null;
-  output: string;
-}
-
-/** Runs a command to its end, stdout and stderr together; killed with its children at the deadline. */
-function runToEnd(command: string, args: string[], env: NodeJS.ProcessEnv): Promise<ProgramRun> {
-  return new Promise((resolve, reject) => {
-    const child = spawn(command, args, { env, detached: true, stdio: ["ignore", "pipe", "pipe"] });
-    let output = "";
-    child.stdout.on("data", (chunk: Buffer) => (output += chunk.toString()));
-    child.stderr.on("data", (chunk: Buffer) => (output += chunk.toString()));
-    const timer = setTimeout(() => {
-      output += `\n[killed after ${RUN_DEADLINE_MS} ms]`;
-      if (child.pid !== undefined) process.kill(-child.pid, "SIGKILL");
-    }, RUN_DEADLINE_MS);
-    child.once("error", reject);
-    child.once("close", (code) => {
-      clearTimeout(timer);
-      resolve({ code, output });
-    });
-  });
-}
 
 if (!HOST_TEST) {
   console.warn(
@@ -74,6 +46,7 @@ describe.skipIf(!HOST_TEST)("the page editor in the desktop host under Xvfb", ()
           PAGEWELL_TEST_EMAIL: email,
           PAGEWELL_TEST_PASSWORD: EDITOR_PASSWORD,
         },
+        RUN_DEADLINE_MS,
       );
       expect(run.code, run.output).toBe(0);
       expect(run.output).toMatch(/\[ {2}PASSED {2}\] 4 tests\./);

@@ -10,7 +10,7 @@ APT_PACKAGES=(
   libgtest-dev libgmock-dev
   libsecret-1-dev gnome-keyring dbus dbus-x11
   libcurl4-openssl-dev libarchive-dev libidn2-dev minisign
-  xvfb xauth libkeybinder-3.0-dev
+  xvfb xauth libkeybinder-3.0-dev libxtst-dev openbox
   chromium
 )
 

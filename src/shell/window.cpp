@@ -192,6 +192,15 @@ void Window::start_dragging() {
   gtk_window_begin_move_drag(native_->window.get(), static_cast<int>(button.button),
                              static_cast<int>(button.x_root), static_cast<int>(button.y_root),
                              button.time);
+  // The window manager takes the pointer for the move and keeps the button's release, so WebKit
+  // would hold the button down and read the next press as a chorded move (no pointerdown). A
+  // release where the press was ends the press in the page.
+  GdkEvent* release = gdk_event_copy(press);
+  release->type = GDK_BUTTON_RELEASE;
+  release->button.state |= GDK_BUTTON1_MASK << (button.button - 1);
+  gtk_widget_event(GTK_WIDGET(web_view_->native()), release);
+  gdk_event_free(release);
+  native_->last_press.reset();
 }
 
 WindowGeometry Window::geometry() const {

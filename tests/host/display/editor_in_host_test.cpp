@@ -5,13 +5,13 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/script_literal.h"
 #include "host_under_test.h"
+#include "page_session.h"
 #include "synthetic_input.h"
 
 namespace pagewell::testing {
@@ -23,68 +23,6 @@ constexpr const char* kLongLine =
     "A long line of typed words keeps going past the right edge of the column, so the editor "
     "wraps it softly onto a second line and then a third one, which is where End has to keep "
     "the drawn caret on the upper line instead of jumping to the start of the lower one.";
-
-struct TestAccount {
-  std::string server_url;
-  std::string email;
-  std::string password;
-};
-
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-TestAccount account_from_environment() {
-  return {environment("PAGEWELL_SERVER_URL"), environment("PAGEWELL_TEST_EMAIL"),
-          environment("PAGEWELL_TEST_PASSWORD")};
-}
-
-/// The script's answer as JSON; null when it failed or did not answer in time.
-nlohmann::json answer_of(HostUnderTest& host, const std::string& body) {
-  auto result = host.run_script(body, 5s);
-  if (!result || !result->ok) {
-    return nullptr;
-  }
-  return nlohmann::json::parse(result->value, nullptr, false);
-}
-
-/// Waits until the script answers true.
-bool wait_for(HostUnderTest& host, const std::string& body, std::chrono::milliseconds deadline) {
-  return pump_until([&] { return answer_of(host, body) == true; }, deadline);
-}
-
-/// Clicks the middle of the first element matching `selector`; false when there is none.
-bool click_element(HostUnderTest& host, const std::string& selector) {
-  nlohmann::json box =
-      answer_of(host, "const r = document.querySelector(" + script_string_literal(selector) +
-                          ")?.getBoundingClientRect();"
-                          "return r ? [r.left + r.width / 2, r.top + r.height / 2] : null;");
-  if (!box.is_array()) {
-    return false;
-  }
-  click_at(host.main_window(), box[0].get<double>(), box[1].get<double>());
-  return true;
-}
-
-/// Clicks into an input and types into it, then waits for the page to have taken every key,
-/// since WebKit sends key and mouse events to the page on separate queues and the next click
-/// could otherwise overtake the last keys.
-bool fill_input(HostUnderTest& host, const std::string& id, const std::string& text) {
-  std::string input = "document.getElementById(" + script_string_literal(id) + ")";
-  if (!click_element(host, "#" + id) ||
-      !wait_for(host, "return document.activeElement === " + input, 5s)) {
-    ADD_FAILURE() << "could not focus #" << id;
-    return false;
-  }
-  type_text(host.main_window(), text);
-  if (!wait_for(host, "return " + input + ".value === " + script_string_literal(text), 5s)) {
-    ADD_FAILURE() << "#" << id << " holds " << answer_of(host, "return " + input + ".value")
-                  << " after typing " << text;
-    return false;
-  }
-  return true;
-}
 
 constexpr const char* kEditorFocusedScript =
     "return document.activeElement === document.querySelector('[data-testid=\"page-editor\"]');";
@@ -132,7 +70,7 @@ class EditorInHost : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     account_ = account_from_environment();
-    if (account_.server_url.empty() || account_.email.empty() || account_.password.empty()) {
+    if (!account_.complete()) {
       return;
     }
     host_ = std::make_unique<HostUnderTest>(HostSettings{account_.server_url, false});
@@ -155,20 +93,7 @@ std::string EditorInHost::page_id_;
 
 TEST_F(EditorInHost, signs_in_on_the_sign_in_screen_and_keeps_the_token_in_the_keychain) {
   HostUnderTest& host = *host_;
-  ASSERT_TRUE(host.wait_for_loads(1));
-  ASSERT_TRUE(wait_for(host, "return !!document.getElementById('sign-in-email')", 30s))
-      << "no sign-in screen at " << answer_of(host, "return location.href");
-  ASSERT_TRUE(activate_window(host.main_window()));
-
-  ASSERT_TRUE(fill_input(host, "sign-in-email", account_.email));
-  ASSERT_TRUE(fill_input(host, "sign-in-password", account_.password));
-  press_key(host.main_window(), GDK_KEY_Return);
-
-  ASSERT_TRUE(wait_for(host, "return !!document.querySelector('[data-testid=\"sidebar\"]')", 30s))
-      << "not signed in; message: "
-      << answer_of(host,
-                   "return document.querySelector('[data-testid=\"sign-in-message\"]')"
-                   "?.textContent ?? null");
+  ASSERT_TRUE(sign_in_on_screen(host, account_));
   nlohmann::json token =
       answer_of(host, "return await window.__PAGEWELL_BRIDGE__.invoke('auth_token_get', {origin: " +
                           script_string_literal(account_.server_url) + "});");

@@ -10,6 +10,7 @@ namespace pagewell::testing {
 namespace {
 
 static_assert(static_cast<unsigned>(Modifiers::Shift) == GDK_SHIFT_MASK);
+static_assert(static_cast<unsigned>(Modifiers::Control) == GDK_CONTROL_MASK);
 
 GdkSeat* default_seat() {
   return gdk_display_get_default_seat(gdk_display_get_default());
@@ -110,6 +111,21 @@ void type_text(shell::Window& window, std::string_view text) {
     bool shifted = g_unichar_isupper(character);
     press_key(window, keyval, shifted ? Modifiers::Shift : Modifiers::None);
   }
+}
+
+std::pair<int, int> window_origin(shell::Window& window) {
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(window.native())), &x, &y);
+  return {x, y};
+}
+
+std::pair<int, int> page_point_on_screen(shell::Window& window, double x, double y) {
+  // Button events are given in the view's own window coordinates, so that window's origin is
+  // where the page's CSS pixels start.
+  int origin_x = 0, origin_y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(window.web_view().native())), &origin_x,
+                        &origin_y);
+  return {origin_x + static_cast<int>(x), origin_y + static_cast<int>(y)};
 }
 
 }  // namespace pagewell::testing

@@ -1,0 +1,94 @@
+#include "page_session.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/script_literal.h"
+#include "synthetic_input.h"
+
+namespace pagewell::testing {
+namespace {
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+}  // namespace
+
+TestAccount account_from_environment() {
+  return {environment("PAGEWELL_SERVER_URL"), environment("PAGEWELL_TEST_EMAIL"),
+          environment("PAGEWELL_TEST_PASSWORD")};
+}
+
+nlohmann::json answer_of(HostUnderTest& host, const std::string& body) {
+  auto result = host.run_script(body, 5s);
+  if (!result || !result->ok) {
+    return nullptr;
+  }
+  return nlohmann::json::parse(result->value, nullptr, false);
+}
+
+bool wait_for(HostUnderTest& host, const std::string& body, std::chrono::milliseconds deadline) {
+  return pump_until([&] { return answer_of(host, body) == true; }, deadline);
+}
+
+nlohmann::json middle_of(HostUnderTest& host, const std::string& selector) {
+  return answer_of(host, "const r = document.querySelector(" + script_string_literal(selector) +
+                             ")?.getBoundingClientRect();"
+                             "return r ? [r.left + r.width / 2, r.top + r.height / 2] : null;");
+}
+
+bool click_element(HostUnderTest& host, const std::string& selector) {
+  nlohmann::json box = middle_of(host, selector);
+  if (!box.is_array()) {
+    return false;
+  }
+  click_at(host.main_window(), box[0].get<double>(), box[1].get<double>());
+  return true;
+}
+
+bool fill_input(HostUnderTest& host, const std::string& id, const std::string& text) {
+  std::string input = "document.getElementById(" + script_string_literal(id) + ")";
+  if (!click_element(host, "#" + id) ||
+      !wait_for(host, "return document.activeElement === " + input, 5s)) {
+    ADD_FAILURE() << "could not focus #" << id;
+    return false;
+  }
+  type_text(host.main_window(), text);
+  if (!wait_for(host, "return " + input + ".value === " + script_string_literal(text), 5s)) {
+    ADD_FAILURE() << "#" << id << " holds " << answer_of(host, "return " + input + ".value")
+                  << " after typing " << text;
+    return false;
+  }
+  return true;
+}
+
+bool sign_in_on_screen(HostUnderTest& host, const TestAccount& account) {
+  if (!host.wait_for_loads(1) ||
+      !wait_for(host, "return !!document.getElementById('sign-in-email')", 30s)) {
+    ADD_FAILURE() << "no sign-in screen at " << answer_of(host, "return location.href");
+    return false;
+  }
+  if (!activate_window(host.main_window())) {
+    ADD_FAILURE() << "the window did not become active";
+    return false;
+  }
+  if (!fill_input(host, "sign-in-email", account.email) ||
+      !fill_input(host, "sign-in-password", account.password)) {
+    return false;
+  }
+  press_key(host.main_window(), GDK_KEY_Return);
+  if (!wait_for(host, "return !!document.querySelector('[data-testid=\"sidebar\"]')", 30s)) {
+    ADD_FAILURE() << "not signed in; message: "
+                  << answer_of(host,
+                               "return document.querySelector('[data-testid=\"sign-in-message\"]')"
+                               "?.textContent ?? null");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pagewell::testing

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "host_under_test.h"
+
+namespace pagewell::testing {
+
+/// The server and account a signed-in display test uses, from PAGEWELL_SERVER_URL,
+/// PAGEWELL_TEST_EMAIL and PAGEWELL_TEST_PASSWORD (the e2e runner sets them).
+struct TestAccount {
+  std::string server_url;
+  std::string email;
+  std::string password;
+
+  bool complete() const { return !server_url.empty() && !email.empty() && !password.empty(); }
+};
+
+TestAccount account_from_environment();
+
+/// The script's answer as JSON; null when it failed or did not answer in time.
+nlohmann::json answer_of(HostUnderTest& host, const std::string& body);
+
+/// Waits until the script answers true.
+bool wait_for(HostUnderTest& host, const std::string& body, std::chrono::milliseconds deadline);
+
+/// Clicks the middle of the first element matching `selector`; false when there is none.
+bool click_element(HostUnderTest& host, const std::string& selector);
+
+/// The middle of the first element matching `selector` in CSS pixels of the view; null when
+/// there is none.
+nlohmann::json middle_of(HostUnderTest& host, const std::string& selector);
+
+/// Clicks into an input and types into it, then waits for the page to have taken every key,
+/// since WebKit sends key and mouse events to the page on separate queues and the next click
+/// could otherwise overtake the last keys.
+bool fill_input(HostUnderTest& host, const std::string& id, const std::string& text);
+
+/// Signs in on the sign-in screen with key presses and waits for the signed-in sidebar; a
+/// failure is reported to the running test.
+bool sign_in_on_screen(HostUnderTest& host, const TestAccount& account);
+
+}  // namespace pagewell::testing
