@@ -19,10 +19,10 @@ function panesOf(page: Page): Promise<PaneSummary[]> {
   return page.evaluate(() => {
     const area = document.querySelector('[data-testid="pane-area"]')!.getBoundingClientRect();
     const round = (n: number) => Math.round(n * 100) / 100;
-    return [...document.querySelectorAll<HTMLElement>("[data-pane-id]")]
+    return Array.from(document.querySelectorAll<HTMLElement>("[data-pane-id]"))
       .map((pane) => {
         const box = pane.getBoundingClientRect();
-        const tabs = [...pane.querySelectorAll<HTMLElement>("[data-tab-id]")];
+        const tabs = Array.from(pane.querySelectorAll<HTMLElement>("[data-tab-id]"));
         return {
           id: pane.dataset.paneId ?? "",
           tabs: tabs.map((tab) => tab.dataset.tabId ?? ""),

@@ -2,6 +2,7 @@
 // by spaces; a tab as "id:" and its history separated by commas, the current entry marked "^"
 // unless it is the last; "*" after a tab marks the active tab (else the first), "~" the preview.
 // "t1:A,B^,C* t2:" is a pane whose active tab t1 shows B, and a blank tab t2.
+import type { LayoutAction } from "./layoutReducer";
 import { paneOrder } from "./queries";
 import type { LayoutNode, LayoutPane, LayoutTab, SplitDir, TabLayout } from "./types";
 
@@ -88,4 +89,92 @@ export function describeTree(node: LayoutNode): string {
       `${describeTree(child)} ${String(+(node.sizes[at] ?? 0).toFixed(3)).replace(/^0\./, ".")}`,
   );
   return `${node.dir}(${parts.join(", ")})`;
+}
+
+/** A small seeded generator, so a failing run can be replayed from its printed seed. */
+export function mulberry32(seed: number): () => number {
+  let state = seed >>> 0;
+  return () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+/** A random action over a small set of pages, with fresh ids from a counter. */
+export function randomAction(
+  layout: TabLayout,
+  random: () => number,
+  nextId: () => string,
+): LayoutAction {
+  const pick = <T>(list: readonly T[]): T => list[Math.floor(random() * list.length)]!;
+  const paneIds = paneOrder(layout);
+  const tabIds = paneIds.flatMap((id) => layout.panes[id]!.tabs.map((tab) => tab.id));
+  const page = pick(["A", "B", "C", "D", "E", "F"]);
+  const splits: string[] = [];
+  const collect = (node: LayoutNode) => {
+    if (node.kind === "split") {
+      splits.push(node.id);
+      node.children.forEach(collect);
+    }
+  };
+  collect(layout.root);
+  const edge = pick(["left", "right", "top", "bottom"] as const);
+  const makers: (() => LayoutAction)[] = [
+    () => ({
+      type: "open",
+      pageId: page,
+      target: pick(["current", "tab", "beside"] as const),
+      paneId: pick([undefined, ...paneIds]),
+      replace: random() < 0.2,
+      preview: random() < 0.5,
+      newTabId: nextId(),
+      newPaneId: nextId(),
+    }),
+    () => ({ type: "newTab", tabId: nextId(), pageId: random() < 0.5 ? page : undefined }),
+    () => ({ type: "closeTab", tabId: pick(tabIds), blankTabId: nextId() }),
+    () => ({ type: "reopenClosed" }),
+    () => ({ type: "activateTab", tabId: pick(tabIds) }),
+    () => ({ type: "cycleTab", delta: pick([1, -1] as const) }),
+    () => ({ type: "jumpTab", n: 1 + Math.floor(random() * 9) }),
+    () => ({
+      type: "moveTab",
+      tabId: pick(tabIds),
+      toPaneId: pick(paneIds),
+      index: Math.floor(random() * 5),
+    }),
+    () => ({
+      type: "splitWithTab",
+      tabId: pick(tabIds),
+      targetPaneId: pick(paneIds),
+      edge,
+      newPaneId: nextId(),
+    }),
+    () => ({
+      type: "splitRight",
+      paneId: pick(paneIds),
+      edge,
+      newPaneId: nextId(),
+      newTabId: nextId(),
+    }),
+    () => ({ type: "focusPane", paneId: pick(paneIds) }),
+    () => ({
+      type: "resize",
+      splitId: pick(splits.length ? splits : ["none"]),
+      sizes: [random(), random(), random()].slice(0, 2 + Math.floor(random() * 2)),
+    }),
+    () => ({
+      type: "resetSizes",
+      splitId: pick(splits.length ? splits : ["none"]),
+      index: Math.floor(random() * 3),
+    }),
+    () => ({ type: pick(["back", "forward"] as const) }),
+    () => ({ type: "prune", keep: (id) => id !== page, blankTabId: nextId() }),
+    () => ({ type: "syncUrl", pageId: page }),
+    () => ({ type: "promotePage", pageId: page }),
+    () => ({ type: "clearPreviews" }),
+  ];
+  return pick(makers)();
 }
