@@ -1,4 +1,5 @@
-import { useMemo, useRef, type RefObject } from "react";
+import { useContext, useMemo, useRef, type RefObject } from "react";
+import { PaneContext } from "../../navigation/tabs/tabsContext";
 import { navigate } from "../../routes/location";
 import { readItem } from "../../settings/storage";
 import { perfMark } from "../../shell/startupMarks";
@@ -40,6 +41,7 @@ export function PageEditorHost(props: PageEditorHostProps) {
   const workspace = useWorkspace();
   const { service, touchPage, pages, editorServer, live, userId } = workspace;
   const { toast } = useFeedback();
+  const paneId = useContext(PaneContext);
   // Read at drop time, so the services keep their identity while pages change.
   const pagesRef = useRef(pages);
   pagesRef.current = pages;
@@ -53,7 +55,7 @@ export function PageEditorHost(props: PageEditorHostProps) {
       setDerived: (id, derived) => service.setDerived(id, derived),
       onEdited: (id) => {
         touchPage(id);
-        notePageInteraction(id, null);
+        notePageInteraction(id, paneId);
       },
       openPage: (id) => navigate(`/p/${id}`),
       mark: perfMark,
@@ -72,7 +74,7 @@ export function PageEditorHost(props: PageEditorHostProps) {
       subscribePresence: (id, listener) => live.subscribeDoc(id, listener),
       userId,
     }),
-    [service, touchPage, editorServer, toast, live, userId],
+    [service, touchPage, editorServer, toast, live, userId, paneId],
   );
   const pageTitles = useMemo(
     () => JSON.stringify(Object.fromEntries(pages.map((page) => [page.id, page.title]))),
