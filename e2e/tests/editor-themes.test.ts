@@ -125,6 +125,12 @@ describe("every block in every colorway and theme", () => {
     await a.locator(".pgw-editor-root .pgw-td").first().waitFor();
     empty = await newPage(a);
     expect(empty).not.toBe(filled);
+    // The reloads below must find the new page in the device's store, or the tabs drop it at the
+    // next start as a page that is gone: a second tab reads the same store and waits for it.
+    const other = await a.context().newPage();
+    await other.goto(`${suite.server.url}/trash`);
+    await other.getByTestId(`sidebar-page-${empty}`).waitFor();
+    await other.close();
   });
 
   async function open(id: string, colorway: string, scheme: "light" | "dark"): Promise<void> {

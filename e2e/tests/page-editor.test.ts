@@ -213,7 +213,9 @@ describe("page editor through the real server", () => {
   });
 
   it("a narrow touch screen gets the keyboard toolbar, which formats and knows when outdent is possible", async () => {
-    await a.goto(`${suite.server.url}/`);
+    // Away from page addresses, so the new page's address is a change even when "New page" reuses
+    // the empty page a test before left on screen ("/" now shows the focused tab's page).
+    await a.goto(`${suite.server.url}/trash`);
     await a.getByTestId("sidebar").waitFor();
     const id = await newPage(a);
     const phone = await openOnPhone(a, `${suite.server.url}/p/${id}`);
