@@ -47,8 +47,9 @@ describe("presence in the page editor through the real server", () => {
   });
 
   it("shows the other device as an avatar in the page header until it leaves the page", async () => {
-    // From the home screen, so a blank page left open by an earlier case can be reused.
-    await a.goto(`${suite.server.url}/`);
+    // Away from page addresses ("/" shows the focused tab's page), so the new page's address is a
+    // change even when "New page" reuses a blank page left open by an earlier case.
+    await a.goto(`${suite.server.url}/trash`);
     await a.getByTestId("sidebar").waitFor();
     const id = await newPage(a);
     // With text in it the page is not reused as the next new page, which is how this device leaves.
