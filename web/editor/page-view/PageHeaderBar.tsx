@@ -101,6 +101,7 @@ export function PageHeaderBar({
           <span key={entry.id} className="flex min-w-0 items-center gap-1">
             <button
               type="button"
+              data-open-page={entry.id}
               className="truncate rounded px-1 text-muted-foreground hover:bg-accent"
               onClick={() => actions.openPage(entry.id)}
             >
