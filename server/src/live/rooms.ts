@@ -49,6 +49,12 @@ export class Rooms {
     return this.rooms.get(doc)?.members.get(conn)?.role ?? null;
   }
 
+  /** Changes the role a connection holds in a room (its rights changed). */
+  setRole(doc: DocId, conn: string, role: Role): void {
+    const entry = this.rooms.get(doc)?.members.get(conn);
+    if (entry) entry.role = role;
+  }
+
   /** Removes a connection from a room and tells the others its presence is gone. */
   leave(doc: DocId, conn: string): void {
     const room = this.rooms.get(doc);
