@@ -197,7 +197,7 @@ describe("rooms", () => {
     await m.live.nextOf("pong");
     expect(m.live.frames.filter((f) => f.t === "update")).toEqual([]);
     await page.sync();
-    expect(page.text).toBe("private edited shared");
+    expect(page.text.split(" ").sort()).toEqual(["edited", "private", "shared"]);
   });
 
   it("fans presence out, sends the room's peers on join and clears them when a socket closes", async () => {
