@@ -6,7 +6,13 @@ import type { DocumentEvents } from "../sync/documentEvents.js";
 import type { DocId } from "../sync/docIds.js";
 import { resolveAccess, type Refusal } from "../sync/access.js";
 import { parseDocId } from "../sync/docIds.js";
-import { queueLiveUpdate, saveDerived, syncDocument } from "../sync/documentStore.js";
+import {
+  holdDocument,
+  queueLiveUpdate,
+  releaseDocument,
+  saveDerived,
+  syncDocument,
+} from "../sync/documentStore.js";
 import type { Saved } from "../sync/writeBatch.js";
 import { canEdit } from "../sync/roles.js";
 import { CLOSE } from "./closeCodes.js";
@@ -43,7 +49,11 @@ function refusalCode(refusal: Refusal): string {
 
 /** Routes the frames of authenticated connections to rooms and storage. */
 export class LiveServer implements LiveHub, ConnectionHost {
-  private readonly rooms = new Rooms();
+  /** An open room keeps its document loaded, so an edit never waits for a page to be parsed. */
+  private readonly rooms = new Rooms({
+    opened: (doc) => holdDocument(this.options.db, doc),
+    closed: (doc) => releaseDocument(this.options.db, doc),
+  });
   private readonly connections = new Set<Connection>();
   private readonly byUser = new Map<string, Set<Connection>>();
 

@@ -19,7 +19,7 @@ import {
   mergeUpdate,
   type MergedDocument,
 } from "./crdt.js";
-import { DocumentCache, type LoadedDocument } from "./documentCache.js";
+import { DocumentCache, IDLE_MS, type LoadedDocument } from "./documentCache.js";
 import type { DocId, ParsedDocId } from "./docIds.js";
 import { canEdit, type Role } from "./roles.js";
 import { insertDocument, loadStoredDocument } from "./updateLog.js";
@@ -71,10 +71,11 @@ function storeDerived(
   ).run(id, derived.id ?? null, derived.plainText, derived.markdown, now);
 }
 
-/** The loaded documents and waiting writes of one database. */
+/** The loaded documents, waiting writes and held documents of one database. */
 interface Writes {
   cache: DocumentCache;
   batch: WriteBatch;
+  held: Set<string>;
 }
 
 const writesOf = new WeakMap<Db, Writes>();
@@ -82,15 +83,32 @@ const writesOf = new WeakMap<Db, Writes>();
 function writes(db: Db): Writes {
   let found = writesOf.get(db);
   if (!found) {
+    const held = new Set<string>();
     let batch: WriteBatch | null = null;
-    const cache = new DocumentCache((id) => batch?.has(id) ?? false);
+    const cache = new DocumentCache((id) => held.has(id) || (batch?.has(id) ?? false));
     batch = new WriteBatch(db, cache, (error) =>
       console.error("[pagewell] sync write failed:", error),
     );
-    found = { cache, batch };
+    found = { cache, batch, held };
     writesOf.set(db, found);
+    const sweeper = setInterval(() => {
+      if (db.open) return cache.dropIdle();
+      cache.clear();
+      clearInterval(sweeper);
+    }, IDLE_MS / 3);
+    sweeper.unref();
   }
   return found;
+}
+
+/** Keeps a document loaded while a live room has it open. */
+export function holdDocument(db: Db, id: string): void {
+  writes(db).held.add(id);
+}
+
+/** Lets a document go back to the ordinary eviction once its live room closed. */
+export function releaseDocument(db: Db, id: string): void {
+  writes(db).held.delete(id);
 }
 
 /** Commits every waiting live update now (before shutting down, or before a purge). */
@@ -107,7 +125,9 @@ export function unloadDocument(db: Db, id: string): void {
 
 function loaded(db: Db, id: string): LoadedDocument {
   const { cache } = writes(db);
-  const found = cache.take(id) ?? loadStoredDocument(db, id);
+  const cached = cache.take(id);
+  if (cached) return cached;
+  const found = loadStoredDocument(db, id);
   if (!found) throw new Error(`Document ${id} is not stored.`);
   cache.keep(id, found);
   return found;
