@@ -32,7 +32,7 @@ describe("the loaded-document cache", () => {
     expect(["a", "b", "c"].map((id) => cache.peek(id) !== undefined)).toEqual([true, false, true]);
   });
 
-  it("drops documents idle past the limit unless they are pinned", () => {
+  it("drops documents idle past the limit unless they are pinned, and trims what a released pin left over", () => {
     const { cache, tick } = cacheOf(["held"], { count: 10, bytes: 1000 });
     cache.keep("held", loaded(1));
     cache.keep("idle", loaded(1));
@@ -46,5 +46,13 @@ describe("the loaded-document cache", () => {
       false,
       true,
     ]);
+
+    const pins = ["a", "b"];
+    const small = new DocumentCache((id) => pins.includes(id), Date.now, { count: 1, bytes: 100 });
+    small.keep("a", loaded(1));
+    small.keep("b", loaded(1));
+    pins.length = 0;
+    small.dropIdle(60_000);
+    expect(["a", "b"].map((id) => small.peek(id) !== undefined)).toEqual([false, true]);
   });
 });

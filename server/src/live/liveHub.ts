@@ -3,9 +3,8 @@ import type { Db } from "../db/database.js";
 import { encodeBase64 } from "../sync/base64.js";
 import { EMPTY_UPDATE, MalformedUpdateError } from "../sync/crdt.js";
 import type { DocumentEvents } from "../sync/documentEvents.js";
-import type { DocId } from "../sync/docIds.js";
+import { parseDocId, type DocId } from "../sync/docIds.js";
 import { resolveAccess, type Refusal } from "../sync/access.js";
-import { parseDocId } from "../sync/docIds.js";
 import {
   holdDocument,
   queueLiveUpdate,

@@ -6,7 +6,7 @@ export const CACHED_DOCUMENTS = 1000;
  * Stored bytes of the documents that stay loaded: a loaded page takes several times its stored
  * size, so the count alone would let a few hundred large pages fill the memory.
  */
-export const CACHED_BYTES = 64 * 1024 * 1024;
+export const CACHED_BYTES = 32 * 1024 * 1024;
 /** A loaded document nobody used for this long is dropped, unless it is held. */
 export const IDLE_MS = 30_000;
 
@@ -80,9 +80,14 @@ export class DocumentCache {
     const bytes = storedBytes(loaded);
     this.docs.set(id, { loaded, usedAt: this.now(), bytes });
     this.bytes += bytes;
+    this.trim(id);
+  }
+
+  /** Drops the least recently used unpinned documents (never `keep`) while over the limits. */
+  private trim(keep?: string): void {
     for (const oldest of this.docs.keys()) {
       if (this.docs.size <= this.limits.count && this.bytes <= this.limits.bytes) break;
-      if (oldest !== id && !this.pinned(oldest)) this.drop(oldest);
+      if (oldest !== keep && !this.pinned(oldest)) this.drop(oldest);
     }
   }
 
@@ -94,12 +99,16 @@ export class DocumentCache {
     this.docs.delete(id);
   }
 
-  /** Drops every unpinned document that was not used for `idleMs`. */
+  /**
+   * Drops every unpinned document that was not used for `idleMs`, and then more while over the
+   * limits (documents a closed room held stay over them until now).
+   */
   dropIdle(idleMs = IDLE_MS): void {
     const before = this.now() - idleMs;
     for (const [id, entry] of [...this.docs]) {
       if (entry.usedAt <= before && !this.pinned(id)) this.drop(id);
     }
+    this.trim();
   }
 
   /** Drops every document (the database closed). */
