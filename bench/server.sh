@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Server sync throughput, latency and memory under HTTP and live-socket load on loopback.
-# BENCH_SECONDS, BENCH_CLIENTS and BENCH_DOCUMENTS change the run (30, 50, 1000).
+# Live fan-out load on loopback against the Pagewell server and against a plain relay that stores
+# every update in SQLite, side by side: fan-out latency and delivery at 1,000 and 5,000 updates/s,
+# CPU per update, and memory at rest, under load and after the clients left, on 1 kB and 200 kB
+# pages. BENCH_CLIENTS, BENCH_ROOMS, BENCH_RATES, BENCH_SECONDS and BENCH_PAGE_KB change the run
+# (500, 250, "1000,5000", 10, "1,200"); a new device's first sync is in bench/sync.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 npm run build -w server >/dev/null

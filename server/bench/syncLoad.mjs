@@ -1,5 +1,12 @@
-// Sync load on loopback: many clients pushing small edits over HTTP and over the live socket.
-// Prints throughput, latency percentiles and the server's memory; asserts nothing.
+// Live fan-out load on loopback, run against the Pagewell server and against a plain relay that
+// stores every update in SQLite (plainRelay.mjs), with the same clients, rooms and pages, and
+// printed side by side: fan-out latency and delivery at each rate, CPU per update, and resident
+// memory at rest, under load and after the clients left. Prints figures; asserts nothing.
+//
+// BENCH_CLIENTS (500), BENCH_ROOMS (250), BENCH_RATES ("1000,5000" updates/s), BENCH_SECONDS (10
+// per rate), BENCH_PAGE_KB ("1,200"), BENCH_WORKERS (4) change the run; BENCH_SERVER_BUNDLE runs
+// another build of the server (to compare before and after a change); BENCH_NODE_ARGS passes
+// options to both processes' Node.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import net from "node:net";
@@ -11,15 +18,28 @@ import WebSocket from "ws";
 import * as Y from "yjs";
 
 const ROOT = fileURLToPath(new URL("../..", import.meta.url));
-const SECONDS = Number(process.env.BENCH_SECONDS ?? 30);
-const CLIENTS = Number(process.env.BENCH_CLIENTS ?? 50);
-const DOCUMENTS = Number(process.env.BENCH_DOCUMENTS ?? 1000);
-const REST_MS = 10_000;
+const list = (text) =>
+  text
+    .split(",")
+    .map(Number)
+    .filter((n) => n > 0);
+const CLIENTS = Number(process.env.BENCH_CLIENTS ?? 500);
+const ROOMS = Number(process.env.BENCH_ROOMS ?? 250);
+const RATES = list(process.env.BENCH_RATES ?? "1000,5000");
+const SECONDS = Number(process.env.BENCH_SECONDS ?? 10);
+const PAGE_KB = list(process.env.BENCH_PAGE_KB ?? "1,200");
 const WORKERS = Number(process.env.BENCH_WORKERS ?? 4);
+const SERVER_BUNDLE = process.env.BENCH_SERVER_BUNDLE ?? path.join(ROOT, "server/dist/server.mjs");
+/** Rooms per signed-up account: sign-up is slow by design, so accounts are shared. */
+const ROOMS_PER_USER = 10;
+/** An update that arrives later than this counts as not delivered. */
+const DELIVERY_DEADLINE_MS = 2000;
+const REST_MS = 10_000;
 
 const b64 = (bytes) => Buffer.from(bytes).toString("base64");
 const bytes = (text) => new Uint8Array(Buffer.from(text, "base64"));
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const clock = () => performance.timeOrigin + performance.now();
 
 async function freePort() {
   return new Promise((resolve, reject) => {
@@ -34,47 +54,75 @@ async function freePort() {
 
 function rssMiB(pid) {
   const status = fs.readFileSync(`/proc/${pid}/status`, "utf8");
-  const kb = Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0);
-  return (kb / 1024).toFixed(1);
+  return Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0) / 1024;
+}
+
+/** User plus system CPU time of a process, in milliseconds (clock ticks of 10 ms). */
+function cpuMs(pid) {
+  const fields = fs.readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
+  return (Number(fields[11]) + Number(fields[12])) * 10;
 }
 
 function percentile(sorted, p) {
-  if (sorted.length === 0) return 0;
-  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
+  if (sorted.length === 0) return NaN;
+  return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
 }
 
-async function startServer() {
-  const port = await freePort();
-  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "pagewell-bench-"));
-  const child = spawn(
-    process.execPath,
-    [
-      ...(process.env.BENCH_NODE_ARGS ?? "").split(" ").filter(Boolean),
-      path.join(ROOT, "server/dist/server.mjs"),
-    ],
-    {
-      env: {
-        ...process.env,
-        PAGEWELL_PORT: String(port),
-        PAGEWELL_HOST: "127.0.0.1",
-        PAGEWELL_DATA_DIR: dataDir,
-        PAGEWELL_LOG_LEVEL: "warn",
-        PAGEWELL_AUTH_RATE_MAX: "100000",
-      },
-      stdio: ["ignore", "inherit", "inherit"],
-    },
-  );
-  const url = `http://127.0.0.1:${port}`;
-  for (let i = 0; i < 150; i++) {
-    try {
-      if ((await fetch(`${url}/api/app-config`)).ok) return { url, dataDir, child };
-    } catch {
-      // not listening yet
-    }
+async function waitForPort(port, child) {
+  for (let i = 0; i < 300; i++) {
+    if (child.exitCode !== null) throw new Error(`process exited with ${child.exitCode}`);
+    const open = await new Promise((resolve) => {
+      const socket = net.connect(port, "127.0.0.1", () => resolve(socket.end() && true));
+      socket.once("error", () => resolve(false));
+    });
+    if (open) return;
     await sleep(100);
   }
-  child.kill("SIGKILL");
-  throw new Error("server did not start");
+  throw new Error("process did not listen");
+}
+
+async function startTarget(kind) {
+  const port = await freePort();
+  const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), `pagewell-bench-${kind}-`));
+  const webDist = path.join(dataDir, "web-dist");
+  fs.mkdirSync(webDist);
+  fs.writeFileSync(path.join(webDist, "index.html"), "<!doctype html><title>Pagewell</title>");
+  const script =
+    kind === "pagewell" ? SERVER_BUNDLE : fileURLToPath(new URL("plainRelay.mjs", import.meta.url));
+  const nodeArgs = (process.env.BENCH_NODE_ARGS ?? "").split(" ").filter(Boolean);
+  const child = spawn(process.execPath, [...nodeArgs, script], {
+    env: {
+      ...process.env,
+      PAGEWELL_PORT: String(port),
+      PAGEWELL_HOST: "127.0.0.1",
+      PAGEWELL_DATA_DIR: dataDir,
+      PAGEWELL_WEB_DIST: webDist,
+      PAGEWELL_LOG_LEVEL: "warn",
+      PAGEWELL_AUTH_RATE_MAX: "100000",
+      BENCH_RELAY_PORT: String(port),
+      BENCH_RELAY_DATA: dataDir,
+    },
+    stdio: ["ignore", "inherit", "inherit"],
+  });
+  try {
+    await waitForPort(port, child);
+  } catch (error) {
+    child.kill("SIGKILL");
+    throw error;
+  }
+  return {
+    kind,
+    url: `http://127.0.0.1:${port}`,
+    dataDir,
+    pid: child.pid,
+    async stop() {
+      const exited = new Promise((r) => child.once("exit", r));
+      child.kill("SIGTERM");
+      await Promise.race([exited, sleep(5000)]);
+      if (child.exitCode === null && child.signalCode === null) child.kill("SIGKILL");
+      fs.rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
 }
 
 async function call(url, method, pathname, body, token) {
@@ -100,196 +148,245 @@ function verificationToken(dataDir, email) {
   throw new Error(`no mail for ${email}`);
 }
 
-async function makeUser(server, i) {
+async function makeUser(target, i) {
+  if (target.kind !== "pagewell") return "relay";
   const email = `bench${i}@example.com`;
   const password = "bench password 123";
-  const up = await call(server.url, "POST", "/api/auth/sign-up/email", {
+  const up = await call(target.url, "POST", "/api/auth/sign-up/email", {
     email,
     password,
     name: `Bench ${i}`,
   });
   if (!up.response.ok)
     throw new Error(`sign-up answered ${up.response.status}: ${JSON.stringify(up.body)}`);
-  const token = verificationToken(server.dataDir, email);
-  await call(server.url, "GET", `/api/auth/verify-email?token=${encodeURIComponent(token)}`);
-  const { response } = await call(server.url, "POST", "/api/auth/sign-in/email", {
+  const token = verificationToken(target.dataDir, email);
+  await call(target.url, "GET", `/api/auth/verify-email?token=${encodeURIComponent(token)}`);
+  const { response } = await call(target.url, "POST", "/api/auth/sign-in/email", {
     email,
     password,
   });
   return response.headers.get("set-auth-token");
 }
 
-class Copy {
-  constructor(id) {
-    this.id = id;
-    this.doc = new Y.Doc();
-    this.serverStateVector = null;
-  }
-  edit() {
-    const text = this.doc.getText("t");
-    text.insert(Math.floor(Math.random() * (text.length + 1)), "x");
-  }
+/** A page of about `kb` kilobytes written as many small edits, as a real page is. */
+function pageState(kb) {
+  const doc = new Y.Doc();
+  const text = doc.getText("t");
+  const chunk = "lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor. ";
+  let seed = 7;
+  const random = () => (seed = (seed * 16807) % 2147483647) / 2147483647;
+  while (text.length < kb * 1024) text.insert(Math.floor(random() * (text.length + 1)), chunk);
+  return Y.encodeStateAsUpdate(doc);
 }
 
-async function httpPush(server, token, copy) {
-  const update = copy.serverStateVector
-    ? Y.encodeStateAsUpdate(copy.doc, copy.serverStateVector)
-    : Y.encodeStateAsUpdate(copy.doc);
-  const { response, body } = await call(
-    server.url,
-    "POST",
-    `/api/sync/${copy.id}`,
-    { update: b64(update), stateVector: b64(Y.encodeStateVector(copy.doc)) },
-    token,
-  );
-  if (response.status !== 200) throw new Error(`sync answered ${response.status}`);
-  Y.applyUpdate(copy.doc, bytes(body.update), "remote");
-  copy.serverStateVector = bytes(body.stateVector);
-}
-
-function openLive(server, token, copies) {
+/** One socket, authenticated and joined to its room; resolves once "joined" arrived. */
+function openSocket(url, token, room, onUpdate) {
   return new Promise((resolve, reject) => {
-    const ws = new WebSocket(server.url.replace("http", "ws") + "/api/live");
-    const waiting = new Map();
-    let joined = 0;
+    const ws = new WebSocket(url.replace("http", "ws") + "/api/live");
+    const saved = [];
     ws.on("open", () => ws.send(JSON.stringify({ t: "auth", token })));
     ws.on("error", reject);
+    ws.on("close", (code) => reject(new Error(`socket closed with ${code}`)));
     ws.on("message", (data) => {
       const frame = JSON.parse(data.toString());
-      if (frame.t === "hello") {
-        for (const copy of copies) {
-          ws.send(
-            JSON.stringify({ t: "join", doc: copy.id, sv: b64(Y.encodeStateVector(copy.doc)) }),
-          );
-        }
-      } else if (frame.t === "joined") {
-        joined += 1;
-        if (joined === copies.length) resolve({ ws, waiting });
-      } else if (frame.t === "saved") {
-        waiting.get(frame.doc)?.();
-        waiting.delete(frame.doc);
-      }
+      if (frame.t === "hello") ws.send(JSON.stringify({ t: "join", doc: room, sv: "AA==" }));
+      else if (frame.t === "joined") resolve({ ws, saved });
+      else if (frame.t === "update") onUpdate(frame);
+      else if (frame.t === "saved") saved.shift()?.();
+      else if (frame.t === "denied" || frame.t === "error")
+        reject(new Error(`${frame.t} ${frame.code}`));
     });
   });
 }
 
-async function livePush(live, copy) {
-  const before = Y.encodeStateVector(copy.doc);
-  copy.edit();
-  const update = Y.encodeStateAsUpdate(copy.doc, before);
-  const saved = new Promise((resolve) => live.waiting.set(copy.id, resolve));
-  live.ws.send(JSON.stringify({ t: "update", doc: copy.id, update: b64(update) }));
-  await saved;
+/** Writes the page into every room through one socket per room, as its first edit. */
+async function seedRooms(target, tokens, rooms, state) {
+  const update = b64(state);
+  for (let i = 0; i < rooms.length; i += 25) {
+    await Promise.all(
+      rooms.slice(i, i + 25).map(async (room, k) => {
+        const token = tokens[Math.floor((i + k) / ROOMS_PER_USER)];
+        const socket = await openSocket(target.url, token, room, () => {});
+        const saved = new Promise((resolve) => socket.saved.push(resolve));
+        socket.ws.send(JSON.stringify({ t: "update", doc: room, update }));
+        await saved;
+        socket.ws.removeAllListeners("close");
+        socket.ws.close(1000, "bye");
+      }),
+    );
+  }
 }
 
-async function runClients({ url, tokens, perClient, firstIndex }) {
-  const server = { url };
-  const copies = tokens.map(() =>
-    Array.from({ length: perClient }, () => new Copy(crypto.randomUUID())),
-  );
-  await Promise.all(
-    copies.map(async (own, i) => {
-      for (const copy of own) {
-        copy.edit();
-        await httpPush(server, tokens[i], copy);
+// ---- worker: a share of the clients ----------------------------------------------------------
+
+async function runWorker({ url, clients }) {
+  const received = [];
+  const sockets = [];
+  for (const client of clients) {
+    const doc = new Y.Doc();
+    const socket = await openSocket(url, client.token, client.room, (frame) => {
+      const now = clock();
+      for (const struct of Y.decodeUpdate(bytes(frame.update)).structs) {
+        const sent = Number(struct.content?.str?.split(";")[0]);
+        if (Number.isFinite(sent)) received.push(now - sent);
       }
-    }),
-  );
+    });
+    socket.ws.removeAllListeners("close");
+    socket.ws.on("close", () => {});
+    sockets.push({ ...socket, doc, room: client.room });
+  }
   parentPort.postMessage({ ready: true });
-  const deadline = await new Promise((resolve) =>
-    parentPort.once("message", (m) => resolve(m.deadline)),
-  );
-  const latencies = { http: [], live: [] };
-  await Promise.all(
-    tokens.map(async (token, i) => {
-      const own = copies[i];
-      const overLive = (firstIndex + i) % 2 === 1;
-      const live = overLive ? await openLive(server, token, own) : null;
-      while (Date.now() < deadline) {
-        const copy = own[Math.floor(Math.random() * own.length)];
-        const started = performance.now();
-        if (live) await livePush(live, copy);
-        else {
-          copy.edit();
-          await httpPush(server, token, copy);
-        }
-        latencies[overLive ? "live" : "http"].push(performance.now() - started);
+
+  parentPort.on("message", async (message) => {
+    if (message.leave) {
+      for (const socket of sockets) socket.ws.close(1000, "bye");
+      return parentPort.postMessage({ left: true });
+    }
+    const { rate, seconds } = message;
+    received.length = 0;
+    let sent = 0;
+    const started = performance.now();
+    const end = started + seconds * 1000;
+    while (performance.now() < end) {
+      const due = Math.floor(((performance.now() - started) / 1000) * rate) - sent;
+      for (let i = 0; i < due; i++) {
+        const socket = sockets[Math.floor(Math.random() * sockets.length)];
+        const text = socket.doc.getText("bench");
+        const before = Y.encodeStateVector(socket.doc);
+        text.insert(text.length, `${clock().toFixed(3)};`);
+        const update = Y.encodeStateAsUpdate(socket.doc, before);
+        socket.ws.send(JSON.stringify({ t: "update", doc: socket.room, update: b64(update) }));
+        sent += 1;
       }
-      live?.ws.close(1000, "bye");
-    }),
-  );
-  parentPort.postMessage({ latencies });
+      await sleep(5);
+    }
+    await sleep(DELIVERY_DEADLINE_MS);
+    parentPort.postMessage({ sent, latencies: Float64Array.from(received) });
+  });
 }
 
-async function main() {
-  const server = await startServer();
+// ---- main: one scenario per target and page size --------------------------------------------
+
+function worker(data) {
+  const w = new Worker(new URL(import.meta.url), { workerData: data });
+  const next = () =>
+    new Promise((resolve, reject) => {
+      w.once("message", resolve);
+      w.once("error", reject);
+    });
+  return { w, next };
+}
+
+async function scenario(kind, kb, state) {
+  const target = await startTarget(kind);
   try {
+    const users = Math.ceil(ROOMS / ROOMS_PER_USER);
     const tokens = [];
-    for (let i = 0; i < CLIENTS; i += 10) {
-      const batch = Array.from({ length: Math.min(10, CLIENTS - i) }, (_, k) =>
-        makeUser(server, i + k),
+    for (let i = 0; i < users; i += 10) {
+      const batch = Array.from({ length: Math.min(10, users - i) }, (_, k) =>
+        makeUser(target, i + k),
       );
       tokens.push(...(await Promise.all(batch)));
     }
-    const perClient = Math.ceil(DOCUMENTS / CLIENTS);
-    // Clients run in worker threads, so the load generator does not become the bottleneck.
-    const workerCount = Math.min(WORKERS, CLIENTS);
-    const workers = [];
-    for (let w = 0; w < workerCount; w++) {
-      const from = Math.floor((w * CLIENTS) / workerCount);
-      const to = Math.floor(((w + 1) * CLIENTS) / workerCount);
-      const workerData = {
-        url: server.url,
-        tokens: tokens.slice(from, to),
-        perClient,
-        seconds: SECONDS,
-        firstIndex: from,
-      };
-      workers.push(new Worker(new URL(import.meta.url), { workerData }));
-    }
-    const nextMessage = (worker) =>
-      new Promise((resolve, reject) => {
-        worker.once("message", resolve);
-        worker.once("error", reject);
-      });
-    await Promise.all(workers.map(nextMessage));
-    const rssBefore = rssMiB(server.child.pid);
-    const deadline = Date.now() + SECONDS * 1000;
-    const results = workers.map(nextMessage);
-    workers.forEach((worker) => worker.postMessage({ deadline }));
-    const latencies = { http: [], live: [] };
-    for (const result of await Promise.all(results)) {
-      latencies.http.push(...result.latencies.http);
-      latencies.live.push(...result.latencies.live);
-    }
-    await Promise.all(workers.map((worker) => worker.terminate()));
-    const rssAfter = rssMiB(server.child.pid);
-    await sleep(REST_MS);
-    const rssRested = rssMiB(server.child.pid);
+    const rooms = Array.from({ length: ROOMS }, () => crypto.randomUUID());
+    await seedRooms(target, tokens, rooms, state);
+    await sleep(2000);
+    const rest = rssMiB(target.pid);
 
-    console.log(
-      `server sync load: ${CLIENTS} clients, ${perClient * CLIENTS} documents, ${SECONDS} s on loopback`,
+    const clients = Array.from({ length: CLIENTS }, (_, i) => {
+      const r = i % ROOMS;
+      return { room: rooms[r], token: tokens[Math.floor(r / ROOMS_PER_USER)] };
+    });
+    const count = Math.min(WORKERS, CLIENTS);
+    const workers = Array.from({ length: count }, (_, w) =>
+      worker({
+        url: target.url,
+        clients: clients.slice(
+          Math.floor((w * CLIENTS) / count),
+          Math.floor(((w + 1) * CLIENTS) / count),
+        ),
+      }),
     );
-    for (const [name, list] of Object.entries(latencies)) {
-      const sorted = [...list].sort((a, b) => a - b);
-      console.log(
-        `  ${name.padEnd(4)} ${String(list.length).padStart(7)} pushes  ${(list.length / SECONDS).toFixed(0).padStart(6)}/s` +
-          `  p50 ${percentile(sorted, 50).toFixed(2)} ms  p99 ${percentile(sorted, 99).toFixed(2)} ms` +
-          `  max ${(sorted.at(-1) ?? 0).toFixed(2)} ms`,
-      );
+    await Promise.all(workers.map(({ next }) => next()));
+    const rates = [];
+    let peak = rssMiB(target.pid);
+    for (const rate of RATES) {
+      const sampler = setInterval(() => (peak = Math.max(peak, rssMiB(target.pid))), 250);
+      const cpuBefore = cpuMs(target.pid);
+      const results = workers.map(({ next }) => next());
+      workers.forEach(({ w }) => w.postMessage({ rate: rate / count, seconds: SECONDS }));
+      const done = await Promise.all(results);
+      clearInterval(sampler);
+      const cpu = cpuMs(target.pid) - cpuBefore;
+      const sent = done.reduce((sum, r) => sum + r.sent, 0);
+      const latencies = done.flatMap((r) => [...r.latencies]).sort((a, b) => a - b);
+      const expected = sent * (CLIENTS / ROOMS - 1);
+      const onTime = latencies.filter((ms) => ms <= DELIVERY_DEADLINE_MS).length;
+      rates.push({
+        rate,
+        sent,
+        p50: percentile(latencies, 50),
+        p99: percentile(latencies, 99),
+        delivered: expected > 0 ? (100 * onTime) / expected : NaN,
+        cpuPerUpdate: sent > 0 ? (cpu * 1000) / sent : NaN,
+      });
     }
-    const total = latencies.http.length + latencies.live.length;
-    console.log(
-      `  all  ${String(total).padStart(7)} pushes  ${(total / SECONDS).toFixed(0).padStart(6)}/s`,
-    );
-    console.log(
-      `  server RSS: ${rssBefore} MiB before, ${rssAfter} MiB after the run, ${rssRested} MiB after ${REST_MS / 1000} s rest`,
-    );
+    const results = workers.map(({ next }) => next());
+    workers.forEach(({ w }) => w.postMessage({ leave: true }));
+    await Promise.all(results);
+    await Promise.all(workers.map(({ w }) => w.terminate()));
+    await sleep(REST_MS);
+    return { kind, kb, rest, peak, after: rssMiB(target.pid), rates };
   } finally {
-    server.child.kill("SIGTERM");
-    fs.rmSync(server.dataDir, { recursive: true, force: true });
+    await target.stop();
+  }
+}
+
+const fmt = (value, digits = 1) => (Number.isFinite(value) ? value.toFixed(digits) : "n/a");
+const ratio = (a, b) =>
+  Number.isFinite(a) && Number.isFinite(b) && b > 0 ? `${(a / b).toFixed(2)}×` : "n/a";
+
+function report(ours, relay) {
+  console.log(`\n${ours.kb} kB pages`);
+  const rows = [];
+  const row = (name, a, b, digits = 1, unit = "") =>
+    rows.push([name, fmt(a, digits) + unit, fmt(b, digits) + unit, ratio(a, b)]);
+  ours.rates.forEach((r, i) => {
+    const p = relay.rates[i];
+    row(`p50 fan-out at ${r.rate}/s`, r.p50, p.p50, 2, " ms");
+    row(`p99 fan-out at ${r.rate}/s`, r.p99, p.p99, 2, " ms");
+    row(`delivered ≤2 s at ${r.rate}/s`, r.delivered, p.delivered, 2, " %");
+    row(`CPU per update at ${r.rate}/s`, r.cpuPerUpdate, p.cpuPerUpdate, 0, " µs");
+  });
+  row("RSS at rest", ours.rest, relay.rest, 1, " MiB");
+  row("RSS peak under load", ours.peak, relay.peak, 1, " MiB");
+  row(`RSS ${REST_MS / 1000} s after clients left`, ours.after, relay.after, 1, " MiB");
+  row("  after / rest", (100 * ours.after) / ours.rest, (100 * relay.after) / relay.rest, 0, " %");
+  const widths = [0, 1, 2, 3].map((c) =>
+    Math.max(...[["", "pagewell", "plain relay", "ratio"], ...rows].map((r) => r[c].length)),
+  );
+  for (const r of [["", "pagewell", "plain relay", "ratio"], ...rows]) {
+    console.log(
+      "  " +
+        r
+          .map((cell, c) => (c === 0 ? cell.padEnd(widths[c]) : cell.padStart(widths[c])))
+          .join("   "),
+    );
+  }
+}
+
+async function main() {
+  console.log(
+    `live fan-out load: ${CLIENTS} clients in ${ROOMS} rooms, ${SECONDS} s per rate, on loopback` +
+      ` (server ${path.relative(ROOT, SERVER_BUNDLE)})`,
+  );
+  for (const kb of PAGE_KB) {
+    const state = pageState(kb);
+    const ours = await scenario("pagewell", kb, state);
+    const relay = await scenario("relay", kb, state);
+    report(ours, relay);
   }
 }
 
 if (isMainThread) await main();
-else await runClients(workerData);
+else await runWorker(workerData);

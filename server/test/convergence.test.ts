@@ -1,7 +1,12 @@
 import * as Y from "yjs";
 import { describe, expect, it } from "vitest";
 import { openDatabase } from "../src/db/database.js";
-import { syncDocument } from "../src/sync/documentStore.js";
+import {
+  flushWrites,
+  queueLiveUpdate,
+  syncDocument,
+  unloadDocument,
+} from "../src/sync/documentStore.js";
 import { parseDocId } from "../src/sync/docIds.js";
 import { storedState } from "../src/sync/updateLog.js";
 
@@ -22,7 +27,13 @@ interface Device {
   serverStateVector: Uint8Array | null;
 }
 
-function runScenario(seed: number) {
+/**
+ * Three devices edit one page; their live updates reach the server in any order and wait for
+ * batched commits, HTTP syncs cut in, the server forgets its loaded copy now and then and
+ * compacts its log in the background. Every acknowledged update must be stored when it is
+ * acknowledged, and everyone must end with the same text.
+ */
+async function runScenario(seed: number) {
   const random = mulberry32(seed);
   const db = openDatabase(":memory:");
   const now = new Date().toISOString();
@@ -40,34 +51,56 @@ function runScenario(seed: number) {
       if (origin !== "server") device.outbox.push(update);
     }),
   );
-  const sync = (device: Device, update: Uint8Array, clientStateVector: Uint8Array | null) => {
-    const result = syncDocument(db, {
-      doc,
-      userId: "u1",
-      update,
-      clientStateVector,
-      now: Date.now(),
-    });
+  const sync = (update: Uint8Array, clientStateVector: Uint8Array | null) => {
+    const result = syncDocument(db, { doc, userId: "u1", update, clientStateVector, now: 1 });
     if (!result.ok) throw new Error(result.message);
     return result;
   };
+  const stored = () => {
+    const copy = new Y.Doc();
+    Y.applyUpdate(copy, storedState(db, doc.id)!);
+    return copy;
+  };
+  let acknowledged = 0;
+  let unstored = 0;
+  const ackOf = (update: Uint8Array) => (saved: unknown) => {
+    if (!saved) throw new Error("a live update was not stored");
+    const probe = stored();
+    const before = Y.encodeStateAsUpdate(probe);
+    Y.applyUpdate(probe, update);
+    if (!sameBytes(before, Y.encodeStateAsUpdate(probe))) unstored += 1;
+    acknowledged += 1;
+  };
 
-  for (let step = 0; step < 300; step++) {
+  sync(new Uint8Array([0, 0]), null);
+  for (let step = 0; step < 600; step++) {
     const device = devices[Math.floor(random() * devices.length)]!;
     const text = device.doc.getText("t");
     const roll = random();
-    if (roll < 0.45)
+    if (roll < 0.4)
       text.insert(Math.floor(random() * (text.length + 1)), String.fromCharCode(97 + (step % 26)));
-    else if (roll < 0.6 && text.length > 0) text.delete(Math.floor(random() * text.length), 1);
-    else if (roll < 0.9 && device.outbox.length > 0) {
+    else if (roll < 0.55 && text.length > 0) text.delete(Math.floor(random() * text.length), 1);
+    else if (roll < 0.8 && device.outbox.length > 0) {
       // Live frames reach the server in any order, so updates may arrive before what they build on.
       const [update] = device.outbox.splice(Math.floor(random() * device.outbox.length), 1);
-      sync(device, update!, null);
-    } else {
-      const answer = sync(device, new Uint8Array([0, 0]), Y.encodeStateVector(device.doc));
+      const result = queueLiveUpdate(
+        db,
+        { doc, userId: "u1", update: update!, now: 1 },
+        ackOf(update!),
+      );
+      if (!result.ok) throw new Error(result.message);
+    } else if (roll < 0.88) {
+      const answer = sync(new Uint8Array([0, 0]), Y.encodeStateVector(device.doc));
       Y.applyUpdate(device.doc, answer.diff, "server");
+    } else if (roll < 0.94) {
+      flushWrites(db);
+    } else if (roll < 0.97) {
+      unloadDocument(db, doc.id);
+    } else {
+      await new Promise((resolve) => setImmediate(resolve));
     }
   }
+  flushWrites(db);
   // Every device then runs the HTTP sync until clean: the diff against the server's reported
   // state vector carries whatever the server still lacks.
   for (let round = 0; round < 2; round++) {
@@ -75,27 +108,34 @@ function runScenario(seed: number) {
       const update = device.serverStateVector
         ? Y.encodeStateAsUpdate(device.doc, device.serverStateVector)
         : Y.encodeStateAsUpdate(device.doc);
-      const answer = sync(device, update, Y.encodeStateVector(device.doc));
+      const answer = sync(update, Y.encodeStateVector(device.doc));
       Y.applyUpdate(device.doc, answer.diff, "server");
       device.serverStateVector = answer.stateVector;
     }
   }
-  const server = new Y.Doc();
-  Y.applyUpdate(server, storedState(db, doc.id)!);
+  const server = stored().getText("t").toString();
   db.close();
   return {
     texts: devices.map((d) => d.doc.getText("t").toString()),
-    server: server.getText("t").toString(),
+    server,
+    acknowledged,
+    unstored,
   };
+}
+
+function sameBytes(a: Uint8Array, b: Uint8Array): boolean {
+  return a.length === b.length && a.every((byte, i) => byte === b[i]);
 }
 
 describe("convergence through the server's merge", () => {
   it.each([1, 2, 3, 42, 1337, 9001])(
-    "three devices with shuffled deliveries agree (seed %i)",
-    (seed) => {
-      const { texts, server } = runScenario(seed);
+    "three devices with shuffled, batched deliveries agree, and nothing is acknowledged unstored (seed %i)",
+    async (seed) => {
+      const { texts, server, acknowledged, unstored } = await runScenario(seed);
       expect(new Set(texts).size, `seed ${seed}`).toBe(1);
       expect(server, `seed ${seed}`).toBe(texts[0]);
+      expect(acknowledged, `seed ${seed}`).toBeGreaterThan(0);
+      expect(unstored, `seed ${seed}`).toBe(0);
     },
   );
 });

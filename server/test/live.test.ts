@@ -1,7 +1,7 @@
 import * as Y from "yjs";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { DESKTOP_APP_ORIGIN } from "../src/config.js";
-import { grantAccess } from "../src/sync/changeFeed.js";
+import { grantAccess, revokeAccess } from "../src/sync/changeFeed.js";
 import type { DocId } from "../src/sync/docIds.js";
 import { storedState } from "../src/sync/updateLog.js";
 import { TestClient, signedInUser } from "./client.js";
@@ -158,6 +158,46 @@ describe("rooms", () => {
     const s = await connected(stranger.client);
     s.live.send({ t: "join", doc: id, sv: "AA==" });
     expect((await s.live.nextOf("denied", id)).code).toBe("not_found");
+  });
+
+  it("follows a member's changed rights at once: a new role is told, a removed member is denied and refused", async () => {
+    const owner = await signedInUser(server);
+    const member = await signedInUser(server);
+    const id = crypto.randomUUID();
+    const page = new SyncedDoc(owner.client, id);
+    page.type(0, "shared");
+    await page.sync();
+    grantAccess(server.db, id as DocId, member.userId, "edit", Date.now());
+    const o = await connected(owner.client);
+    const m = await connected(member.client);
+    const ownerDoc = (await joinedDoc(o.live, id)).doc;
+    const { doc, joined } = await joinedDoc(m.live, id);
+    expect(joined.role).toBe("edit");
+    doc.getText("t").insert(0, "edited ");
+    await m.live.nextOf("saved", id);
+
+    grantAccess(server.db, id as DocId, member.userId, "view", Date.now());
+    expect((await m.live.nextOf("role", id)).role).toBe("view");
+    doc.getText("t").insert(0, "viewer ");
+    expect((await m.live.nextOf("error", id)).code).toBe("read_only");
+
+    revokeAccess(server.db, id as DocId, member.userId);
+    expect((await m.live.nextOf("denied", id)).code).toBe("not_found");
+    doc.getText("t").insert(0, "stranger ");
+    expect((await m.live.nextOf("error", id)).code).toBe("not_joined");
+    const http = new SyncedDoc(member.client, id);
+    http.type(0, "stranger ");
+    expect((await http.sync()).status).toBe(404);
+
+    // The owner's next edit reaches the room before its "saved"; a pong that follows it on the
+    // removed member's socket shows that nothing of it went there.
+    ownerDoc.getText("t").insert(0, "private ");
+    await o.live.nextOf("saved", id);
+    m.live.send({ t: "ping" });
+    await m.live.nextOf("pong");
+    expect(m.live.frames.filter((f) => f.t === "update")).toEqual([]);
+    await page.sync();
+    expect(page.text.split(" ").sort()).toEqual(["edited", "private", "shared"]);
   });
 
   it("fans presence out, sends the room's peers on join and clears them when a socket closes", async () => {

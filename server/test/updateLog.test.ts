@@ -1,13 +1,12 @@
 import * as Y from "yjs";
 import { describe, expect, it } from "vitest";
 import { openDatabase } from "../src/db/database.js";
-import { documentCache } from "../src/sync/documentCache.js";
-import { syncDocument } from "../src/sync/documentStore.js";
+import { syncDocument, unloadDocument } from "../src/sync/documentStore.js";
 import { parseDocId } from "../src/sync/docIds.js";
 import { storedState } from "../src/sync/updateLog.js";
 
 describe("the update log", () => {
-  it("appends small edits, folds them into the base state, and reloads the same document", () => {
+  it("appends small edits without waiting for compaction, folds them into the base state afterwards, and reloads the same document", async () => {
     const db = openDatabase(":memory:");
     const now = new Date().toISOString();
     db.prepare(
@@ -31,18 +30,24 @@ describe("the update log", () => {
       source.getText("t").insert(i, "x");
       push(Y.encodeStateAsUpdate(source, before));
     }
-    const logged = db.prepare("SELECT log_count FROM documents WHERE id = ?").get(doc.id) as {
-      log_count: number;
-    };
-    const rows = db.prepare("SELECT count(*) AS n FROM document_updates").get() as { n: number };
-    expect(logged.log_count).toBe(50);
-    expect(rows.n).toBe(50);
+    const logged = () =>
+      (
+        db.prepare("SELECT log_count FROM documents WHERE id = ?").get(doc.id) as {
+          log_count: number;
+        }
+      ).log_count;
+    const rows = () =>
+      (db.prepare("SELECT count(*) AS n FROM document_updates").get() as { n: number }).n;
+    expect([logged(), rows()]).toEqual([250, 250]);
+    // Compaction runs on later turns of the event loop.
+    while (logged() > 0) await new Promise((resolve) => setImmediate(resolve));
+    expect(rows()).toBe(0);
 
     const copy = new Y.Doc();
     Y.applyUpdate(copy, storedState(db, doc.id)!);
     expect(copy.getText("t").toString()).toBe("x".repeat(250));
 
-    documentCache(db).drop(doc.id);
+    unloadDocument(db, doc.id);
     const fresh = syncDocument(db, {
       doc,
       userId: "u1",

@@ -3,7 +3,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import * as Y from "yjs";
 import { emptyRecord } from "./docStore";
 import { PURGE_QUEUE_KEY } from "./purgeQueue";
-import { CHANGES_CURSOR_KEY, REMOTE_ORIGIN, SyncService, type SyncTransport } from "./syncService";
+import {
+  CHANGES_CURSOR_KEY,
+  PULL_PARALLEL,
+  REMOTE_ORIGIN,
+  SyncService,
+  type SyncTransport,
+} from "./syncService";
 import { FakeSyncServer } from "./testSupport/fakeSyncServer";
 import { MemoryDocStore } from "./testSupport/memoryDocStore";
 import { TransportError } from "./transportError";
@@ -264,6 +270,48 @@ describe("SyncService change feed", () => {
     failSync = false;
     await flaky.service.pullChanges();
     expect(await flaky.store.getMeta(CHANGES_CURSOR_KEY)).toBe(String(server.lastSeq));
+  });
+
+  it("fetches a page's entries a bounded number at a time and keeps the cursor before a failed one", async () => {
+    const server = new FakeSyncServer();
+    const ids = Array.from({ length: 20 }, (_, i) => `p${i}`);
+    ids.forEach((id) => server.announce(id));
+    const inner = server.transport();
+    let inFlight = 0;
+    let most = 0;
+    let release: () => void = () => {};
+    const gate = new Promise<void>((r) => (release = r));
+    let broken = true;
+    const { store, service } = device(server, {
+      ...inner,
+      sync: async (id, request) => {
+        inFlight += 1;
+        most = Math.max(most, inFlight);
+        try {
+          await gate;
+          if (broken && id === "p7") throw new TransportError("server", "boom", 500);
+          return await inner.sync(id, request);
+        } finally {
+          inFlight -= 1;
+        }
+      },
+    });
+    const pulled = service.pullChanges();
+    for (let turn = 0; turn < 100 && inFlight < PULL_PARALLEL; turn++) {
+      await vi.advanceTimersByTimeAsync(0);
+    }
+    expect(inFlight).toBe(PULL_PARALLEL);
+    release();
+    await pulled;
+    expect(most).toBe(PULL_PARALLEL);
+    expect(await store.getMeta(CHANGES_CURSOR_KEY)).toBeNull();
+    expect(ids.filter((id) => !store.docs.has(id))).toEqual(["p7"]);
+
+    broken = false;
+    server.calls.length = 0;
+    await service.pullChanges();
+    expect(await store.getMeta(CHANGES_CURSOR_KEY)).toBe(String(server.lastSeq));
+    expect(server.calls.filter((c) => c.startsWith("sync"))).toEqual(["sync p7"]);
   });
 
   it("lets callers wait for the first pull, up to a timeout", async () => {

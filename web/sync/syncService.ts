@@ -10,6 +10,7 @@ import {
 } from "./docSyncScheduler";
 import type { DocSyncContext, DocSyncEvent, DocSyncState, SyncResult } from "./docSyncTypes";
 import type { DerivedText, HttpTransport } from "./httpTransport";
+import { forEachBounded } from "./boundedParallel";
 import { readPurgeQueue, writePurgeQueue } from "./purgeQueue";
 import { RecordLocks } from "./recordLocks";
 import { covers } from "./stateVector";
@@ -23,6 +24,8 @@ export { LOAD_ORIGIN, REMOTE_ORIGIN };
 export const CHANGES_CURSOR_KEY = "changes-cursor";
 // A live-joined document's edits travel over the socket; its HTTP push only backs them up.
 const LIVE_PUSH_MS = 15_000;
+/** Change-feed entries fetched at once: a new device's first pull is hundreds of pages. */
+export const PULL_PARALLEL = 8;
 
 /** The server calls the sync service makes. */
 export type SyncTransport = Pick<HttpTransport, "sync" | "changes" | "deleteDoc">;
@@ -664,14 +667,16 @@ export class SyncService {
         else this.setStatus({ error: String(error) });
         return;
       }
+      // The entries of a page are fetched a few at a time; the cursor moves past the page only
+      // once every entry of it was handled, so a failed one is read again next time.
       let failed = false;
-      for (const entry of page.docs) {
-        if (this.purged.has(entry.id)) continue;
+      await forEachBounded(page.docs, PULL_PARALLEL, async (entry) => {
+        if (this.purged.has(entry.id) || this.closed) return;
         const record = await this.locks.run(entry.id, () => this.store.load(entry.id));
-        if (record && record.seq >= entry.seq) continue;
+        if (record && record.seq >= entry.seq) return;
         const result = await this.request(entry.id, true);
         if (!handledForCursor(result)) failed = true;
-      }
+      });
       if (failed || this.closed) return;
       await this.store.setMeta(CHANGES_CURSOR_KEY, String(page.cursor));
       cursor = page.cursor;

@@ -163,4 +163,18 @@ export const MIGRATIONS: readonly Migration[] = [
       CREATE INDEX media_page ON media (page_id);
     `,
   },
+  {
+    version: 6,
+    name: "document states apart",
+    // Every edit rewrites a document's row (seq, state vector, log size); with the compacted
+    // state in that row, a small edit of a large page rewrote the whole page each time.
+    sql: `
+      CREATE TABLE document_states (
+        doc_id TEXT PRIMARY KEY REFERENCES documents (id) ON DELETE CASCADE,
+        state BLOB NOT NULL
+      ) STRICT;
+      INSERT INTO document_states (doc_id, state) SELECT id, state FROM documents;
+      ALTER TABLE documents DROP COLUMN state;
+    `,
+  },
 ];

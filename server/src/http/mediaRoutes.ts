@@ -116,7 +116,7 @@ export function registerMediaRoutes(app: FastifyInstance, deps: MediaRouteDeps):
       // members share its media.
       const allowed =
         row !== undefined &&
-        (row.owner_id === caller.userId || (access?.ok === true && access.row !== undefined));
+        (row.owner_id === caller.userId || (access?.ok === true && access.exists));
       if (!row || !allowed) return reply.code(404).send({ message: "This file was not found." });
       const download = request.query.download === "1" || isBlockedInline(row.mime);
       const disposition = `${download ? "attachment" : "inline"}; filename*=UTF-8''${encodeURIComponent(row.filename)}`;

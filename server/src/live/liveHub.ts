@@ -3,9 +3,16 @@ import type { Db } from "../db/database.js";
 import { encodeBase64 } from "../sync/base64.js";
 import { EMPTY_UPDATE, MalformedUpdateError } from "../sync/crdt.js";
 import type { DocumentEvents } from "../sync/documentEvents.js";
-import type { DocId } from "../sync/docIds.js";
-import type { Refusal } from "../sync/access.js";
-import { saveDerived, syncDocument } from "../sync/documentStore.js";
+import { parseDocId, type DocId } from "../sync/docIds.js";
+import { resolveAccess, type Refusal } from "../sync/access.js";
+import {
+  holdDocument,
+  queueLiveUpdate,
+  releaseDocument,
+  saveDerived,
+  syncDocument,
+} from "../sync/documentStore.js";
+import type { Saved } from "../sync/writeBatch.js";
 import { canEdit } from "../sync/roles.js";
 import { CLOSE } from "./closeCodes.js";
 import type { Connection, ConnectionHost } from "./connection.js";
@@ -41,7 +48,11 @@ function refusalCode(refusal: Refusal): string {
 
 /** Routes the frames of authenticated connections to rooms and storage. */
 export class LiveServer implements LiveHub, ConnectionHost {
-  private readonly rooms = new Rooms();
+  /** An open room keeps its document loaded, so an edit never waits for a page to be parsed. */
+  private readonly rooms = new Rooms({
+    opened: (doc) => holdDocument(this.options.db, doc),
+    closed: (doc) => releaseDocument(this.options.db, doc),
+  });
   private readonly connections = new Set<Connection>();
   private readonly byUser = new Map<string, Set<Connection>>();
 
@@ -76,6 +87,28 @@ export class LiveServer implements LiveHub, ConnectionHost {
 
   documentChanged(doc: DocId, update: Uint8Array, sourceConn: string | null): void {
     this.rooms.broadcast(doc, { t: "update", doc, update: encodeBase64(update) }, sourceConn);
+  }
+
+  /**
+   * Checks every member of a room again after the document's rights changed (all rooms when
+   * `doc` is null): a member who lost access is denied and hears no more of it, a changed role
+   * is told.
+   */
+  accessChanged(doc: DocId | null): void {
+    const { db } = this.options;
+    for (const connection of this.connections) {
+      for (const joined of doc === null ? [...connection.joined] : [doc]) {
+        const current = this.rooms.roleOf(joined, connection.conn);
+        const parsed = current ? parseDocId(joined) : null;
+        if (!current || !parsed) continue;
+        const access = resolveAccess(db, parsed, connection.caller!.userId);
+        if (!access.ok) this.deny(connection, joined, access);
+        else if (access.role !== current) {
+          this.rooms.setRole(joined, connection.conn, access.role);
+          connection.send({ t: "role", doc: joined, role: access.role });
+        }
+      }
+    }
   }
 
   documentPurged(doc: DocId): void {
@@ -138,27 +171,27 @@ export class LiveServer implements LiveHub, ConnectionHost {
         if (!role) return connection.send({ t: "error", doc: frame.doc.id, code: "not_joined" });
         if (!canEdit(role))
           return connection.send({ t: "error", doc: frame.doc.id, code: "read_only" });
+        const doc = frame.doc.id;
+        // "saved" only once the update is committed; the room hears it before that.
+        const ack = (saved: Saved | null) =>
+          connection.send(
+            saved
+              ? { t: "saved", doc, sv: encodeBase64(saved.stateVector), seq: saved.seq }
+              : { t: "error", doc, code: "server_error" },
+          );
         let result;
         try {
-          result = syncDocument(db, {
-            doc: frame.doc,
-            userId,
-            update: frame.update,
-            clientStateVector: null,
-            now: now(),
-          });
+          result = queueLiveUpdate(
+            db,
+            { doc: frame.doc, userId, update: frame.update, now: now() },
+            ack,
+          );
         } catch (error) {
           const code = error instanceof MalformedUpdateError ? "bad_update" : "server_error";
-          return connection.send({ t: "error", doc: frame.doc.id, code });
+          return connection.send({ t: "error", doc, code });
         }
-        if (!result.ok) return this.deny(connection, frame.doc.id, result);
-        if (result.integrated) events.changed(frame.doc.id, frame.update, connection.conn);
-        connection.send({
-          t: "saved",
-          doc: frame.doc.id,
-          sv: encodeBase64(result.stateVector),
-          seq: result.seq,
-        });
+        if (!result.ok) return this.deny(connection, doc, result);
+        if (result.integrated) events.changed(doc, frame.update, connection.conn);
         return;
       }
       case "derived": {

@@ -5,6 +5,9 @@ import { WebSocketServer } from "ws";
 import type { SessionEvents } from "../auth/sessionEvents.js";
 import { isAllowedOrigin } from "../http/cors.js";
 import { bodyLimitFor } from "../sync/updateLimit.js";
+import { accessCache } from "../sync/accessCache.js";
+import type { DocId } from "../sync/docIds.js";
+import { flushWrites } from "../sync/documentStore.js";
 import { Connection } from "./connection.js";
 import { LiveServer, type LiveHub, type LiveOptions } from "./liveHub.js";
 import { SESSION_RECHECK_MS, SessionWatch } from "./sessionWatch.js";
@@ -66,11 +69,14 @@ export function attachLiveSocket(app: FastifyInstance, options: LiveSocketOption
   let sweeper: NodeJS.Timeout | null = null;
   let sessionSweeper: NodeJS.Timeout | null = null;
 
-  const unsubscribe = options.events.subscribe({
+  const unsubscribeDocuments = options.events.subscribe({
     changed: (doc, update, sourceConn) => live.documentChanged(doc, update, sourceConn),
     purged: (doc) => live.documentPurged(doc),
   });
   const unsubscribeSessions = sessionEvents.subscribe(({ sessionId }) => sessions.ended(sessionId));
+  const unsubscribeAccess = accessCache(options.db).subscribe((doc) =>
+    live.accessChanged(doc as DocId | null),
+  );
 
   app.server.on("upgrade", (request: IncomingMessage, socket: Duplex, head: Buffer) => {
     const path = (request.url ?? "").split("?")[0];
@@ -110,10 +116,13 @@ export function attachLiveSocket(app: FastifyInstance, options: LiveSocketOption
   app.addHook("preClose", async () => {
     if (sweeper) clearInterval(sweeper);
     if (sessionSweeper) clearInterval(sessionSweeper);
-    unsubscribe();
+    unsubscribeDocuments();
     unsubscribeSessions();
+    unsubscribeAccess();
     live.closeAll();
     wss.close();
+    // Updates already relayed wait for their batch; they are stored before the database closes.
+    flushWrites(options.db);
   });
   return live;
 }

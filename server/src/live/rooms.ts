@@ -33,12 +33,21 @@ interface Room {
 export class Rooms {
   private readonly rooms = new Map<DocId, Room>();
 
+  /** `opened` and `closed` hear when a document gets its first member and loses its last. */
+  constructor(
+    private readonly lifecycle: { opened(doc: DocId): void; closed(doc: DocId): void } = {
+      opened: () => {},
+      closed: () => {},
+    },
+  ) {}
+
   /** Adds a connection to a document's room and answers the presence already there. */
   join(doc: DocId, member: RoomMember, role: Role): Peer[] {
     let room = this.rooms.get(doc);
     if (!room) {
       room = { members: new Map(), peers: new Map() };
       this.rooms.set(doc, room);
+      this.lifecycle.opened(doc);
     }
     room.members.set(member.conn, { member, role });
     return [...room.peers.values()];
@@ -47,6 +56,12 @@ export class Rooms {
   /** The role a connection joined a room with, or null when it has not joined. */
   roleOf(doc: DocId, conn: string): Role | null {
     return this.rooms.get(doc)?.members.get(conn)?.role ?? null;
+  }
+
+  /** Changes the role a connection holds in a room (its rights changed). */
+  setRole(doc: DocId, conn: string, role: Role): void {
+    const entry = this.rooms.get(doc)?.members.get(conn);
+    if (entry) entry.role = role;
   }
 
   /** Removes a connection from a room and tells the others its presence is gone. */
@@ -60,7 +75,10 @@ export class Rooms {
       gone.push({ ...peer, state: null });
     }
     if (gone.length > 0) this.broadcast(doc, { t: "awareness", doc, peers: gone }, conn);
-    if (room.members.size === 0) this.rooms.delete(doc);
+    if (room.members.size === 0) {
+      this.rooms.delete(doc);
+      this.lifecycle.closed(doc);
+    }
   }
 
   /** Stores (or with a null state removes) one presence entry and fans it out to the others. */
@@ -88,6 +106,7 @@ export class Rooms {
     const room = this.rooms.get(doc);
     if (!room) return;
     this.rooms.delete(doc);
+    this.lifecycle.closed(doc);
     for (const { member } of room.members.values()) member.send(frame);
   }
 }

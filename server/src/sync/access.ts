@@ -1,5 +1,6 @@
 import type { Db } from "../db/database.js";
 import { statement } from "../db/statements.js";
+import { accessCache, type AccessDecision } from "./accessCache.js";
 import type { ParsedDocId } from "./docIds.js";
 import type { Role } from "./roles.js";
 
@@ -8,13 +9,6 @@ export interface Refusal {
   ok: false;
   status: 403 | 404 | 410;
   message: string;
-}
-
-/** The stored fields access checks and merges read. */
-export interface DocumentRow {
-  owner_id: string;
-  state: Uint8Array;
-  seq: number;
 }
 
 /** Refusal texts the client shows as the sync error. */
@@ -36,24 +30,38 @@ export function memberRole(db: Db, id: string, userId: string): Role | null {
   return row?.role ?? null;
 }
 
+/** The caller's access, or why it is refused; `exists` is false for a page nobody has yet. */
+export type Access = { ok: true; role: Role; exists: boolean } | Refusal;
+
+function decide(db: Db, id: string, userId: string): AccessDecision | null {
+  if (isTombstoned(db, id)) return { ok: false, status: 410, message: DELETED_MESSAGE };
+  const row = statement<[string], { owner_id: string }>(
+    db,
+    "SELECT owner_id FROM documents WHERE id = ?",
+  ).get(id);
+  if (!row) return null;
+  if (row.owner_id === userId) return { ok: true, role: "owner" };
+  const role = memberRole(db, id, userId);
+  return role ? { ok: true, role } : { ok: false, status: 404, message: NO_ACCESS_MESSAGE };
+}
+
 /**
  * The caller's role on a document, or why it is refused. A page nobody has yet is the caller's
  * to create; a workspace document only ever belongs to its own user; a deleted id never returns.
+ * Decisions about stored documents are cached until their rights change; the page's state is
+ * never read for them.
  */
-export function resolveAccess(
-  db: Db,
-  doc: ParsedDocId,
-  userId: string,
-): { ok: true; role: Role; row: DocumentRow | undefined } | Refusal {
-  if (isTombstoned(db, doc.id)) return { ok: false, status: 410, message: DELETED_MESSAGE };
+export function resolveAccess(db: Db, doc: ParsedDocId, userId: string): Access {
   if (doc.kind === "workspace" && doc.ownerId !== userId) {
     return { ok: false, status: 403, message: "This workspace belongs to another account." };
   }
-  const row = statement<[string], DocumentRow>(
-    db,
-    "SELECT owner_id, state, seq FROM documents WHERE id = ?",
-  ).get(doc.id);
-  if (!row || row.owner_id === userId) return { ok: true, role: "owner", row };
-  const role = memberRole(db, doc.id, userId);
-  return role ? { ok: true, role, row } : { ok: false, status: 404, message: NO_ACCESS_MESSAGE };
+  const cache = accessCache(db);
+  let decision = cache.get(doc.id, userId);
+  if (!decision) {
+    const decided = decide(db, doc.id, userId);
+    if (!decided) return { ok: true, role: "owner", exists: false };
+    cache.set(doc.id, userId, decided);
+    decision = decided;
+  }
+  return decision.ok ? { ...decision, exists: true } : decision;
 }

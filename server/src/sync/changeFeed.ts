@@ -1,15 +1,24 @@
 import type { Db } from "../db/database.js";
 import { statement } from "../db/statements.js";
+import { accessCache } from "./accessCache.js";
 import type { DocId } from "./docIds.js";
 import type { Role } from "./roles.js";
 
+/**
+ * Takes the next `count` values of the one global change counter and gives the first: a batch
+ * of writes moves the counter once, not once per document.
+ */
+export function reservePositions(db: Db, count: number): number {
+  const row = statement<[number], { value: number }>(
+    db,
+    "UPDATE change_counter SET value = value + ? WHERE id = 1 RETURNING value",
+  ).get(count);
+  return row!.value - count + 1;
+}
+
 /** Takes the next value of the one global change counter. */
 export function nextPosition(db: Db): number {
-  const row = statement<[], { value: number }>(
-    db,
-    "UPDATE change_counter SET value = value + 1 WHERE id = 1 RETURNING value",
-  ).get();
-  return row!.value;
+  return reservePositions(db, 1);
 }
 
 /** Moves the document to the head of the feed of everyone who may sync it. */
@@ -86,4 +95,11 @@ export function grantAccess(
          ON CONFLICT (user_id, doc_id) DO UPDATE SET position = excluded.position`,
     ).run(userId, id, nextPosition(db));
   })();
+  accessCache(db).invalidate(id);
+}
+
+/** Takes a member's role on a document away; a live room of theirs is denied at once. */
+export function revokeAccess(db: Db, id: DocId, userId: string): void {
+  statement(db, "DELETE FROM document_members WHERE doc_id = ? AND user_id = ?").run(id, userId);
+  accessCache(db).invalidate(id);
 }

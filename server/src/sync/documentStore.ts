@@ -1,3 +1,4 @@
+import * as Y from "yjs";
 import type { Db } from "../db/database.js";
 import { statement } from "../db/statements.js";
 import {
@@ -8,12 +9,21 @@ import {
   resolveAccess,
   type Refusal,
 } from "./access.js";
+import { accessCache } from "./accessCache.js";
 import { announce, nextPosition } from "./changeFeed.js";
-import { EMPTY_UPDATE, diffFor, encodeState, loadDocument, mergeUpdate } from "./crdt.js";
-import { documentCache, type DocumentCache } from "./documentCache.js";
+import {
+  EMPTY_UPDATE,
+  diffFor,
+  encodeState,
+  loadDocument,
+  mergeUpdate,
+  type MergedDocument,
+} from "./crdt.js";
+import { DocumentCache, IDLE_MS, type LoadedDocument } from "./documentCache.js";
 import type { DocId, ParsedDocId } from "./docIds.js";
 import { canEdit, type Role } from "./roles.js";
-import { appendUpdate, loadStoredDocument } from "./updateLog.js";
+import { insertDocument, loadStoredDocument } from "./updateLog.js";
+import { WriteBatch, type Ack } from "./writeBatch.js";
 
 /** Derived text of a page, kept for search, backlinks and version texts. */
 export interface DerivedText {
@@ -61,79 +71,194 @@ function storeDerived(
   ).run(id, derived.id ?? null, derived.plainText, derived.markdown, now);
 }
 
-/**
- * Merges an update into a document and answers what the client lacks, all in one transaction:
- * a crash midway leaves the previous state, seq and feed together. `seq` moves only when the
- * merge integrated something new, so replays do not wake other devices. Throws on a malformed
- * update (nothing is written then).
- */
-export function syncDocument(db: Db, input: SyncInput): SyncOutput | Refusal {
-  const cache = documentCache(db);
-  try {
-    const result = mergeAndStore(db, input, cache);
-    if (!result.ok) cache.drop(input.doc.id);
-    return result;
-  } catch (error) {
-    // The loaded document may hold what the failed write did not store.
-    cache.drop(input.doc.id);
-    throw error;
-  }
+/** The loaded documents, waiting writes and held documents of one database. */
+interface Writes {
+  cache: DocumentCache;
+  batch: WriteBatch;
+  held: Set<string>;
 }
 
-function mergeAndStore(db: Db, input: SyncInput, cache: DocumentCache): SyncOutput | Refusal {
-  return db.transaction((): SyncOutput | Refusal => {
-    const access = resolveAccess(db, input.doc, input.userId);
-    if (!access.ok) return access;
-    const { role, row } = access;
-    const loaded =
-      cache.take(input.doc.id) ??
-      (row ? loadStoredDocument(db, input.doc.id, row.state) : loadDocument(null));
-    const merged = mergeUpdate(loaded, input.update);
-    if (merged.changed && !canEdit(role)) {
-      return { ok: false, status: 403, message: READ_ONLY_MESSAGE };
-    }
-    let seq = row?.seq ?? 0;
-    if (!row) {
-      seq = nextPosition(db);
-      const state = encodeState(merged.doc);
-      statement(
-        db,
-        `INSERT INTO documents (id, owner_id, state, state_vector, seq, byte_size, created_at, updated_at)
-           VALUES (?, ?, ?, ?, ?, ?, ?, ?)`,
-      ).run(
-        input.doc.id,
-        input.userId,
+const writesOf = new WeakMap<Db, Writes>();
+
+function writes(db: Db): Writes {
+  let found = writesOf.get(db);
+  if (!found) {
+    const held = new Set<string>();
+    let batch: WriteBatch | null = null;
+    const cache = new DocumentCache((id) => held.has(id) || (batch?.has(id) ?? false));
+    batch = new WriteBatch(db, cache, (error) =>
+      console.error("[pagewell] sync write failed:", error),
+    );
+    found = { cache, batch, held };
+    writesOf.set(db, found);
+    const sweeper = setInterval(() => {
+      if (db.open) return cache.dropIdle();
+      cache.clear();
+      clearInterval(sweeper);
+    }, IDLE_MS / 3);
+    sweeper.unref();
+  }
+  return found;
+}
+
+/** Keeps a document loaded while a live room has it open. */
+export function holdDocument(db: Db, id: string): void {
+  writes(db).held.add(id);
+}
+
+/** Lets a document go back to the ordinary eviction once its live room closed. */
+export function releaseDocument(db: Db, id: string): void {
+  writes(db).held.delete(id);
+}
+
+/** Commits every waiting live update now (before shutting down, or before a purge). */
+export function flushWrites(db: Db): void {
+  writesOf.get(db)?.batch.flush();
+}
+
+/** Forgets a loaded document after committing what waits for it, so the next use reads storage. */
+export function unloadDocument(db: Db, id: string): void {
+  const { cache, batch } = writes(db);
+  if (batch.has(id)) batch.flush();
+  cache.drop(id);
+}
+
+function loaded(db: Db, id: string): LoadedDocument {
+  const { cache } = writes(db);
+  const cached = cache.take(id);
+  if (cached) return cached;
+  const found = loadStoredDocument(db, id);
+  if (!found) throw new Error(`Document ${id} is not stored.`);
+  cache.keep(id, found);
+  return found;
+}
+
+/** Stores a document nobody had yet, owned by the caller, at once. */
+function createDocument(db: Db, input: SyncInput): LoadedDocument {
+  const merged = mergeUpdate(loadDocument(null), input.update);
+  const state = encodeState(merged.doc);
+  const seq = db.transaction(() => {
+    const position = nextPosition(db);
+    insertDocument(
+      db,
+      {
+        id: input.doc.id,
+        ownerId: input.userId,
         state,
-        merged.stateVector,
-        seq,
-        state.length,
-        input.now,
-        input.now,
-      );
-      announce(db, input.doc.id, seq);
-    } else if (merged.changed) {
-      if (merged.integrated) seq = nextPosition(db);
-      statement(
-        db,
-        `UPDATE documents SET state_vector = ?, seq = ?, byte_size = byte_size + ?, updated_at = ?
-           WHERE id = ?`,
-      ).run(merged.stateVector, seq, input.update.length, input.now, input.doc.id);
-      appendUpdate(db, input.doc.id, input.update, merged.doc);
-      if (merged.integrated) announce(db, input.doc.id, seq);
-    }
-    if (canEdit(role) && input.doc.kind === "page") {
-      storeDerived(db, input.doc.id, input.derived, input.now);
-    }
-    cache.keep(input.doc.id, merged.doc);
-    return {
-      ok: true,
-      role,
-      seq,
-      stateVector: merged.stateVector,
-      diff: input.clientStateVector ? diffFor(merged.doc, input.clientStateVector) : EMPTY_UPDATE,
-      integrated: merged.integrated,
-    };
+        stateVector: merged.stateVector,
+        seq: position,
+      },
+      input.now,
+    );
+    announce(db, input.doc.id, position);
+    return position;
   })();
+  const created = { doc: merged.doc, seq, logCount: 0, logBytes: 0, baseBytes: state.length };
+  writes(db).cache.keep(input.doc.id, created);
+  return created;
+}
+
+/**
+ * Merges an update into a loaded document and queues it for the next batch; changes nothing on
+ * a malformed update (throws) or a refusal after the merge (a reader's change).
+ */
+function mergeAndQueue(
+  db: Db,
+  id: string,
+  input: { update: Uint8Array; now: number; mayEdit: boolean },
+  ack?: Ack,
+): { merged: MergedDocument; loaded: LoadedDocument } | null {
+  const target = loaded(db, id);
+  let merged: MergedDocument;
+  try {
+    merged = mergeUpdate(target.doc, input.update);
+  } catch (error) {
+    // The loaded document may hold part of the update.
+    unloadDocument(db, id);
+    throw error;
+  }
+  if (merged.changed && !input.mayEdit) {
+    unloadDocument(db, id);
+    return null;
+  }
+  const { batch } = writes(db);
+  if (merged.changed) {
+    batch.add(id, target, { ...input, ...merged }, ack);
+  } else if (ack && !batch.acknowledgeWith(id, ack)) {
+    // Nothing new and nothing waiting: everything the document holds is stored.
+    ack({ seq: target.seq, stateVector: merged.stateVector });
+  }
+  return { merged, loaded: target };
+}
+
+/**
+ * Merges an update into a document and answers what the client lacks. The answer is given only
+ * once the update (and anything equal to it still waiting) is committed, with seq, state and
+ * feed together. `seq` moves only when the merge integrated something new, so replays do not
+ * wake other devices. Throws on a malformed update (nothing is written then).
+ */
+export function syncDocument(db: Db, input: SyncInput): SyncOutput | Refusal {
+  const access = resolveAccess(db, input.doc, input.userId);
+  if (!access.ok) return access;
+  const { role } = access;
+  const id = input.doc.id;
+  let target: LoadedDocument;
+  let integrated: boolean;
+  let stateVector: Uint8Array;
+  if (!access.exists) {
+    target = createDocument(db, input);
+    integrated = true;
+    stateVector = Y.encodeStateVector(target.doc);
+  } else {
+    const done = mergeAndQueue(db, id, {
+      update: input.update,
+      now: input.now,
+      mayEdit: canEdit(role),
+    });
+    if (!done) return { ok: false, status: 403, message: READ_ONLY_MESSAGE };
+    const { batch } = writes(db);
+    // Something the client sent may still wait for its batch (its own earlier live update).
+    if (batch.has(id) && input.update.length > EMPTY_UPDATE.length) batch.flush();
+    target = done.loaded;
+    integrated = done.merged.integrated;
+    stateVector = done.merged.stateVector;
+  }
+  if (canEdit(role) && input.doc.kind === "page") {
+    storeDerived(db, id, input.derived, input.now);
+  }
+  return {
+    ok: true,
+    role,
+    seq: target.seq,
+    stateVector,
+    diff: input.clientStateVector ? diffFor(target.doc, input.clientStateVector) : EMPTY_UPDATE,
+    integrated,
+  };
+}
+
+/** The outcome of a live update: whether it brought something new, so the room must hear it. */
+export type LiveUpdateResult = { ok: true; integrated: boolean } | Refusal;
+
+/**
+ * Merges a live update and queues it for the next batch, so the caller can relay it to the
+ * room at once; `ack` hears when it is durable (null: it could not be stored). Throws on a
+ * malformed update.
+ */
+export function queueLiveUpdate(
+  db: Db,
+  input: { doc: ParsedDocId; userId: string; update: Uint8Array; now: number },
+  ack: Ack,
+): LiveUpdateResult {
+  const access = resolveAccess(db, input.doc, input.userId);
+  if (!access.ok) return access;
+  if (!canEdit(access.role)) return { ok: false, status: 403, message: READ_ONLY_MESSAGE };
+  if (!access.exists) {
+    const created = createDocument(db, { ...input, clientStateVector: null });
+    ack({ seq: created.seq, stateVector: Y.encodeStateVector(created.doc) });
+    return { ok: true, integrated: true };
+  }
+  const done = mergeAndQueue(db, input.doc.id, { ...input, mayEdit: true }, ack)!;
+  return { ok: true, integrated: done.merged.integrated };
 }
 
 /** Stores derived text sent on its own (the live "derived" frame). */
@@ -147,7 +272,7 @@ export function saveDerived(
   return db.transaction((): { ok: true } | Refusal => {
     const access = resolveAccess(db, doc, userId);
     if (!access.ok) return access;
-    if (!access.row) return { ok: false, status: 404, message: NO_ACCESS_MESSAGE };
+    if (!access.exists) return { ok: false, status: 404, message: NO_ACCESS_MESSAGE };
     if (!canEdit(access.role)) return { ok: false, status: 403, message: READ_ONLY_MESSAGE };
     if (doc.kind === "page") storeDerived(db, doc.id, derived, now);
     return { ok: true };
@@ -162,7 +287,9 @@ export type PurgeResult = { ok: true } | Refusal;
  * Members, feed rows and derived text go with the document. Only the owner may purge.
  */
 export function purgeDocument(db: Db, id: DocId, userId: string, now: number): PurgeResult {
-  return db.transaction((): PurgeResult => {
+  // Whatever was acknowledged goes first; nothing may wait for a document that is gone.
+  flushWrites(db);
+  const result = db.transaction((): PurgeResult => {
     if (isTombstoned(db, id)) return { ok: true };
     const row = statement<[string], { owner_id: string }>(
       db,
@@ -174,7 +301,6 @@ export function purgeDocument(db: Db, id: DocId, userId: string, now: number): P
         : { ok: false, status: 404, message: NO_ACCESS_MESSAGE };
     }
     statement(db, "DELETE FROM documents WHERE id = ?").run(id);
-    documentCache(db).drop(id);
     statement(db, "INSERT INTO tombstones (id, owner_id, deleted_at) VALUES (?, ?, ?)").run(
       id,
       userId,
@@ -182,10 +308,16 @@ export function purgeDocument(db: Db, id: DocId, userId: string, now: number): P
     );
     return { ok: true };
   })();
+  if (result.ok) {
+    writes(db).cache.drop(id);
+    accessCache(db).invalidate(id);
+  }
+  return result;
 }
 
 /** Tombstones every document of an account that is being deleted. */
 export function tombstoneOwnedDocuments(db: Db, userId: string, now: number): void {
+  flushWrites(db);
   statement(
     db,
     `INSERT OR IGNORE INTO tombstones (id, owner_id, deleted_at)
@@ -195,5 +327,7 @@ export function tombstoneOwnedDocuments(db: Db, userId: string, now: number): vo
     db,
     "SELECT id FROM documents WHERE owner_id = ?",
   );
-  for (const { id } of owned.all(userId)) documentCache(db).drop(id);
+  for (const { id } of owned.all(userId)) writes(db).cache.drop(id);
+  // The account's memberships go with it, so every decision about it is stale.
+  accessCache(db).clear();
 }

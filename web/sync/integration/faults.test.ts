@@ -26,6 +26,25 @@ describe("faults", () => {
     expect(bodyOf(await b.sync.open(id))).toBe("before during");
   }, 30_000);
 
+  it("keeps a live edit the server confirmed as saved when it is killed right after", async () => {
+    const a = await device({ live: true });
+    await eventually(() => a.live!.getStatus() === "open", "the socket open");
+    const id = crypto.randomUUID();
+    const doc = await a.sync.open(id);
+    await eventually(() => a.live!.roleOf(id) !== null, "the room joined");
+    await a.sync.whenPulled(5000);
+    const syncs = a.httpSyncs();
+    typeInto(doc, "confirmed over the socket");
+    // A live-joined page holds its HTTP push back, so only the server's "saved" makes it clean.
+    await eventually(() => a.sync.getStatus().pending === 0, "the saved confirmation");
+    expect(a.httpSyncs()).toBe(syncs);
+    await real.server.kill();
+    await real.server.restart();
+    const b = await device();
+    await b.sync.syncAll();
+    expect(bodyOf(await b.sync.open(id))).toBe("confirmed over the socket");
+  }, 30_000);
+
   it("reconnects a dropped socket with back-off and rejoins its rooms", async () => {
     const [a, b] = [await device({ live: true }), await device({ live: true })];
     await eventually(
