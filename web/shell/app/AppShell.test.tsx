@@ -75,7 +75,8 @@ describe("AppShell", () => {
     resize(1200);
     await renderShell();
     act(() => setDevicePref("sidebarHidden", true));
-    expect(screen.getByTestId("sidebar-expand")).toBeTruthy();
+    // A busy machine can land the shell's own start-up renders after the change; wait for it.
+    expect(await screen.findByTestId("sidebar-expand")).toBeTruthy();
     resize(600);
     expect(screen.queryByTestId("sidebar-column")).toBeNull();
     fireEvent.click(screen.getByTestId("open-drawer"));
