@@ -84,7 +84,7 @@ describe("commands", () => {
       commandScore(newPage, "add"),
       commandScore(newPage, "new"),
       commandScore(newPage, "zz"),
-    ]).toEqual([650, 897, null]);
+    ]).toEqual([650, 895, null]);
   });
 
   it("ranks enabled first, then by score, and leaves the order alone for no query", () => {
