@@ -12,12 +12,17 @@ interface Word {
 }
 
 /**
- * One line of the text around its first hit, with every hit wrapped in <b> marks. The marks
+ * One line of the text around its first hit, with every hit wrapped in <b> marks; a hit is a
+ * word whose normalised form is one of the terms, or passes the test given instead. The marks
  * surround raw page text: callers draw the result as text runs, never as HTML.
  */
-export function buildSnippet(text: string, terms: readonly string[]): string | null {
-  if (terms.length === 0) return null;
-  const wanted = new Set(terms);
+export function buildSnippet(
+  text: string,
+  terms: readonly string[] | ((word: string) => boolean),
+): string | null {
+  if (Array.isArray(terms) && terms.length === 0) return null;
+  const wanted = new Set(Array.isArray(terms) ? terms : []);
+  const isHit = typeof terms === "function" ? terms : (word: string) => wanted.has(word);
   const words: Word[] = [];
   let firstHit = -1;
   let previousEnd = 0;
@@ -28,7 +33,7 @@ export function buildSnippet(text: string, terms: readonly string[]): string | n
       words.length = 0;
     }
     previousEnd = start + match[0].length;
-    const hit = wanted.has(normalizeSearchText(match[0]));
+    const hit = isHit(normalizeSearchText(match[0]));
     words.push({ start, end: previousEnd, hit });
     if (hit && firstHit === -1) firstHit = words.length - 1;
     if (firstHit !== -1 && words.length - firstHit > SNIPPET_WORDS) break;
