@@ -13,7 +13,8 @@ export const TERM_WORDS = 8;
 export const WORD_CHARS = 64;
 
 // Tatweel and the Arabic vowel and Quranic marks that users type inconsistently.
-const ARABIC_MARKS = /\u0640|[\u064B-\u065F]|\u0670|[\u06D6-\u06DC]|[\u06DF-\u06E8]|[\u06EA-\u06ED]/g;
+const ARABIC_MARKS =
+  /\u0640|[\u064B-\u065F]|\u0670|[\u06D6-\u06DC]|[\u06DF-\u06E8]|[\u06EA-\u06ED]/g;
 const ALEF_FORMS = /[\u0622\u0623\u0625\u0671]/g;
 
 /** Text folded so that the ways users type one word compare equal. */
