@@ -36,21 +36,54 @@ interface Entry {
   body: string;
 }
 
-// The index keeps its terms in a radix tree whose own edit-distance lookup finds typo terms far
-// faster than a scan of every term; the library does not expose it on its public surface.
-interface FuzzyLookup {
+// The index keeps its terms in a radix tree. Its own edit-distance lookup finds typo terms far
+// faster than a scan of every term, and the library does not expose it on its public surface.
+interface TermTree {
   fuzzyGet(key: string, maxDistance: number): Map<string, [unknown, number]>;
+  fetch(key: string, initial: () => unknown): unknown;
+  delete(key: string): void;
 }
 
-/** In-memory full-text index over page titles and texts, with prefix and typo matching. */
-export class LocalSearchIndex {
-  private readonly entries = new Map<string, Entry>();
-  private readonly mini = new MiniSearch<{ id: string; title: string; body: string }>({
+function termTree(mini: MiniSearch): TermTree {
+  return (mini as unknown as { _index: TermTree })._index;
+}
+
+// Adding a page walks the radix tree once per word occurrence, which dominated building the index
+// for many pages. The tree's value per term is one stable object until the term is deleted, so a
+// plain map in front of the walk returns the same object; deletions go through to both.
+function cacheTermLookups(tree: TermTree): void {
+  const cache = new Map<string, unknown>();
+  const fetch = tree.fetch.bind(tree);
+  const remove = tree.delete.bind(tree);
+  tree.fetch = (key, initial) => {
+    let value = cache.get(key);
+    if (value === undefined) {
+      value = fetch(key, initial);
+      cache.set(key, value);
+    }
+    return value;
+  };
+  tree.delete = (key) => {
+    cache.delete(key);
+    remove(key);
+  };
+}
+
+function newMiniSearch(): MiniSearch<{ id: string; title: string; body: string }> {
+  const mini = new MiniSearch<{ id: string; title: string; body: string }>({
     fields: ["title", "body"],
     tokenize: searchTokens,
     processTerm: (term) => term,
     searchOptions: { tokenize: searchTokens, processTerm: (term) => term },
   });
+  cacheTermLookups(termTree(mini));
+  return mini;
+}
+
+/** In-memory full-text index over page titles and texts, with prefix and typo matching. */
+export class LocalSearchIndex {
+  private readonly entries = new Map<string, Entry>();
+  private mini = newMiniSearch();
 
   /** Indexes a page, or replaces it when its title or text changed. */
   set(id: string, title: string, body: string): void {
@@ -68,7 +101,7 @@ export class LocalSearchIndex {
 
   clear(): void {
     this.entries.clear();
-    this.mini.removeAll();
+    this.mini = newMiniSearch();
   }
 
   get size(): number {
@@ -120,9 +153,8 @@ export class LocalSearchIndex {
   /** Index terms one edit away from a long query word, sharing its first letter. */
   private typoTerms(word: string): string[] {
     if (word.length < TYPO_MIN_CHARS) return [];
-    const lookup = (this.mini as unknown as { _index: FuzzyLookup })._index;
     const found: string[] = [];
-    for (const [term, [, distance]] of lookup.fuzzyGet(word, 1)) {
+    for (const [term, [, distance]] of termTree(this.mini).fuzzyGet(word, 1)) {
       if (distance !== 1 || term[0] !== word[0] || term.startsWith(word)) continue;
       found.push(term);
       if (found.length === TYPO_TERMS) break;

@@ -18,9 +18,20 @@ export interface RankableCommand {
 const MARKS = /[\u0300-\u036f]/g;
 const WORD_STARTS = new Set([" ", "-", "/", ":", "(", ".", "_"]);
 
+// Every keystroke scores every page title again; titles change rarely, so their folded forms are
+// kept (the whole cache is dropped once it grows past a large workspace's worth of titles).
+const folded = new Map<string, string>();
+const FOLDED_KEPT = 50_000;
+
 /** Lower case, decomposed, accents removed, trimmed. */
 export function normalizeForScore(text: string): string {
-  return text.toLowerCase().normalize("NFKD").replace(MARKS, "").trim();
+  let result = folded.get(text);
+  if (result === undefined) {
+    if (folded.size >= FOLDED_KEPT) folded.clear();
+    result = text.toLowerCase().normalize("NFKD").replace(MARKS, "").trim();
+    folded.set(text, result);
+  }
+  return result;
 }
 
 function termScore(text: string, term: string): number | null {
