@@ -17,8 +17,12 @@ const ARABIC_MARKS =
   /\u0640|[\u064B-\u065F]|\u0670|[\u06D6-\u06DC]|[\u06DF-\u06E8]|[\u06EA-\u06ED]/g;
 const ALEF_FORMS = /[\u0622\u0623\u0625\u0671]/g;
 
+// Printable ASCII is its own NFKC form and holds no Arabic; most words are, and are folded often.
+const ASCII_ONLY = /^[\t\n\r -~]*$/;
+
 /** Text folded so that the ways users type one word compare equal. */
 export function normalizeSearchText(text: string): string {
+  if (ASCII_ONLY.test(text)) return text.toLowerCase();
   let folded: string;
   try {
     folded = text.normalize("NFKC");
