@@ -2,6 +2,7 @@ import { randomUUID } from "node:crypto";
 import * as Y from "yjs";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openDatabase } from "../src/db/database.js";
+import { SEARCH_RATE_PER_MINUTE } from "../src/http/searchRoutes.js";
 import { fillPageSearchOnce } from "../src/search/pageSearchIndex.js";
 import { grantAccess } from "../src/sync/changeFeed.js";
 import type { DocId } from "../src/sync/docIds.js";
@@ -192,4 +193,14 @@ it("fills the search index once from the documents stored before it existed", ()
     .all();
   expect(found).toHaveLength(1);
   db.close();
+});
+
+it("limits searches per account, not per address", async () => {
+  const first = await signedInUser(server, "desktop");
+  const second = await signedInUser(server, "desktop");
+  const ask = (user: User) => user.client.request("GET", "/api/pages/search?q=x");
+  for (let sent = 0; sent < SEARCH_RATE_PER_MINUTE; sent += 50)
+    await Promise.all(Array.from({ length: 50 }, () => ask(first)));
+  expect((await ask(first)).status).toBe(429);
+  expect((await ask(second)).status).toBe(200);
 });
