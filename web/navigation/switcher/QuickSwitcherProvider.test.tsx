@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { INERT_SEMANTIC } from "../../search/semanticSearch";
 import { DEFAULT_PAGE_SETTINGS, type PageEntry } from "../../workspace/pages";
@@ -50,9 +50,9 @@ function Probe() {
   return null;
 }
 
-function renderSwitcher(): void {
+function renderSwitcher(value: WorkspaceContextValue = workspace): void {
   render(
-    <WorkspaceContext.Provider value={workspace}>
+    <WorkspaceContext.Provider value={value}>
       <TabsActionsContext.Provider value={{ open: () => {} } as unknown as TabsActions}>
         <CommandRegistryProvider>
           <QuickSwitcherProvider>
@@ -65,6 +65,33 @@ function renderSwitcher(): void {
 }
 
 afterEach(cleanup);
+
+describe("palette", () => {
+  it("says it is searching, then shows the server's page text as text with bold matches", async () => {
+    let answer: (results: unknown[]) => void = () => {};
+    const searchServer = () => new Promise<unknown[]>((resolve) => (answer = resolve));
+    renderSwitcher({
+      ...workspace,
+      status: { online: true },
+      searchServer,
+    } as unknown as WorkspaceContextValue);
+    act(() => controls.openSwitcher());
+    fireEvent.change(screen.getByTestId("quick-switcher-input"), { target: { value: "onerror" } });
+    await waitFor(() =>
+      expect(screen.getByTestId("quick-switcher-state").textContent).toBe("Searching…"),
+    );
+    act(() =>
+      answer([
+        { id: "s", title: "Shared", icon: null, snippet: "<img src=x <b>onerror</b>=alert(1)>" },
+      ]),
+    );
+    const row = await screen.findByTestId("switcher-page-s");
+    expect(row.querySelector("img")).toBeNull();
+    expect(row.querySelector("b")?.textContent).toBe("onerror");
+    expect(screen.getByTestId("switcher-snippet").textContent).toBe("<img src=x onerror=alert(1)>");
+    expect(screen.getByTestId("quick-switcher-state").textContent).toBe("");
+  });
+});
 
 describe("page picker", () => {
   it("answers null on Escape, and null for a picker another one replaced", async () => {
