@@ -1,7 +1,14 @@
-import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import {
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type KeyboardEvent,
+} from "react";
 import { useAppLocation } from "../../routes/location";
 import { useDevicePref } from "../../settings/devicePrefs";
-import { useWindowWidth } from "../../ui/metrics/windowQueries";
+import { useTouchScreen, useWindowWidth } from "../../ui/metrics/windowQueries";
 import { OverlayModal } from "../../ui/overlay/OverlayModal";
 import { cn } from "../../ui/kit/cn";
 import { trashedIds } from "../../workspace/tree";
@@ -37,6 +44,26 @@ function footerHint(row: SwitcherRow<Command> | undefined, picker: boolean): str
   return "Open";
 }
 
+/** A visible area this much shorter than the window means the on-screen keyboard is up. */
+const KEYBOARD_MIN_HEIGHT = 120;
+
+function subscribeVisibleHeight(listener: () => void): () => void {
+  window.visualViewport?.addEventListener("resize", listener);
+  window.addEventListener("resize", listener);
+  return () => {
+    window.visualViewport?.removeEventListener("resize", listener);
+    window.removeEventListener("resize", listener);
+  };
+}
+
+/** The height of the window's visible area, less the on-screen keyboard when it is up. */
+function useVisibleHeight(): number {
+  return useSyncExternalStore(
+    subscribeVisibleHeight,
+    () => window.visualViewport?.height ?? window.innerHeight,
+  );
+}
+
 const finePointer = () => window.matchMedia?.("(pointer: fine)").matches ?? true;
 
 /** The open switcher: the search field, the ranked list and the footer, over a dimmed backdrop. */
@@ -54,6 +81,8 @@ export function QuickSwitcherCard({
   const { pathname } = useAppLocation();
   const semanticPref = useDevicePref("semanticSearch");
   const wide = useWindowWidth() >= KEYCAPS_MIN_WIDTH;
+  const visibleHeight = useVisibleHeight();
+  const touchScreen = useTouchScreen();
   const [input, setInput] = useState("");
   const [selected, setSelected] = useState(0);
   const [moved, setMoved] = useState(false);
@@ -220,6 +249,10 @@ export function QuickSwitcherCard({
   else if (hits.serverState === "loading") state = "Searching…";
   else if (!picker && input === "" && finePointer()) state = "Type > for commands";
   const hint = footerHint(selectedRow, !!picker);
+  const cardTop =
+    touchScreen && visibleHeight < window.innerHeight - KEYBOARD_MIN_HEIGHT
+      ? "calc(env(safe-area-inset-top) + 12px)"
+      : "max(12vh, calc(env(safe-area-inset-top) + 12px))";
   let index = 0;
 
   return (
@@ -238,7 +271,7 @@ export function QuickSwitcherCard({
         aria-label={placeholder}
         data-testid={picker ? "page-picker" : "quick-switcher"}
         className="absolute left-1/2 flex w-[calc(100%-16px)] max-w-[576px] -translate-x-1/2 flex-col overflow-hidden rounded-xl border border-border bg-background text-foreground shadow-xl shadow-black/20 duration-150 animate-in fade-in-0 zoom-in-95 pgw-reduce-fade"
-        style={{ top: "max(12vh, calc(env(safe-area-inset-top) + 12px))" }}
+        style={{ top: cardTop }}
       >
         <input
           autoFocus
@@ -262,8 +295,7 @@ export function QuickSwitcherCard({
           role="listbox"
           className="overflow-y-auto overscroll-contain py-1.5"
           style={{
-            maxHeight:
-              "max(88px, min(420px, calc(100dvh - max(12vh, calc(env(safe-area-inset-top) + 12px)) - 8px - 48px - 32px - 2px)))",
+            maxHeight: `max(88px, min(420px, calc(${visibleHeight}px - ${cardTop} - 8px - 48px - 32px - 2px)))`,
           }}
         >
           {!hasChoices && (
