@@ -13,6 +13,7 @@ import { registerEmbedRoutes } from "./http/embedRoutes.js";
 import { registerJsonBodies } from "./http/jsonBodies.js";
 import { registerLinkPreviewRoutes } from "./http/linkPreviewRoutes.js";
 import { registerMediaRoutes } from "./http/mediaRoutes.js";
+import { registerSearchRoutes } from "./http/searchRoutes.js";
 import { registerSharedRoutes } from "./http/sharedRoutes.js";
 import { OneLineRequestLog, pathOnly } from "./http/requestLog.js";
 import { registerSyncRoutes } from "./http/syncRoutes.js";
@@ -23,6 +24,8 @@ import { createMailer } from "./mail/createMailer.js";
 import { createMediaStore } from "./media/mediaStore.js";
 import type { SafeFetchOptions } from "./outbound/safeFetch.js";
 import { loadServerSecrets } from "./secrets.js";
+import { fillPageSearchOnce } from "./search/pageSearchIndex.js";
+import { workspaceDocument } from "./sync/documentStore.js";
 import { createDocumentEvents } from "./sync/documentEvents.js";
 
 /** What the service is assembled from. */
@@ -86,6 +89,8 @@ export async function buildApp({
   const updateLimit = config.syncUpdateLimit;
   registerSyncRoutes(app, { readSession, db, events, now: clock, updateLimit });
   registerSharedRoutes(app, { readSession });
+  fillPageSearchOnce(db, (ownerId) => workspaceDocument(db, ownerId));
+  registerSearchRoutes(app, { readSession, db });
   registerLinkPreviewRoutes(app, { readSession, outbound, now: clock });
   const store = createMediaStore(db, config.dataDir);
   registerMediaRoutes(app, { readSession, db, store, outbound, now: clock });

@@ -12,6 +12,7 @@ import { TabsProvider } from "../navigation/tabs/TabsProvider";
 import { CommandRegistryProvider } from "../navigation/commands/CommandRegistryProvider";
 import { ShortcutSheetProvider } from "../navigation/shortcuts/sheet/ShortcutSheetProvider";
 import { AppCommands } from "../navigation/commands/AppCommands";
+import { QuickSwitcherProvider } from "../navigation/switcher/QuickSwitcherProvider";
 import { SettingsProvider } from "../settings/SettingsProvider";
 import { WorkspaceProvider } from "../workspace/WorkspaceProvider";
 import { CenteredSpinner } from "../account/screens/Spinner";
@@ -24,18 +25,20 @@ export function SignedInStack({ user, children }: { user: SessionUser; children:
         <VersionHistoryProvider>
           <CommandRegistryProvider>
             <ShortcutSheetProvider>
-              <SettingsProvider>
-                <AppCommands />
-                <SafetyProvider>
-                  <ShareProvider>
-                    <NotificationsProvider>
-                      <LandingShell user={user}>
-                        <AppShell>{children}</AppShell>
-                      </LandingShell>
-                    </NotificationsProvider>
-                  </ShareProvider>
-                </SafetyProvider>
-              </SettingsProvider>
+              <QuickSwitcherProvider>
+                <SettingsProvider>
+                  <AppCommands />
+                  <SafetyProvider>
+                    <ShareProvider>
+                      <NotificationsProvider>
+                        <LandingShell user={user}>
+                          <AppShell>{children}</AppShell>
+                        </LandingShell>
+                      </NotificationsProvider>
+                    </ShareProvider>
+                  </SafetyProvider>
+                </SettingsProvider>
+              </QuickSwitcherProvider>
             </ShortcutSheetProvider>
           </CommandRegistryProvider>
         </VersionHistoryProvider>

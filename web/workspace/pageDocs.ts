@@ -73,7 +73,7 @@ export async function seedPageDoc(
 }
 
 /** The plain text and Markdown of a page document, read through a throwaway headless editor. */
-export async function pageDocText(doc: Y.Doc): Promise<DerivedText> {
+export async function derivePageDocText(doc: Y.Doc): Promise<DerivedText> {
   const copy = new Y.Doc();
   Y.applyUpdate(copy, Y.encodeStateAsUpdate(doc));
   const editor = createPgwHeadlessEditor();

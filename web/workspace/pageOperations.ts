@@ -22,7 +22,7 @@ import {
   isCreatedHere,
   markCreatedHere,
   openFilled,
-  pageDocText,
+  derivePageDocText,
   seedPageDoc,
   withPageDoc,
   type PageDocService,
@@ -158,7 +158,7 @@ export function createPageOperations(deps: PageOperationDeps) {
     await withPageDoc(service, id, async (doc) => {
       if (update.length > 2) Y.applyUpdate(doc, update, origin);
       if (isEditorDocEmpty(doc)) bootstrapPageDoc(doc);
-      await service.setDerived(id, await pageDocText(doc));
+      await service.setDerived(id, await derivePageDocText(doc));
     });
   };
 

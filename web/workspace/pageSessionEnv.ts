@@ -4,6 +4,7 @@ import {
   IS_DESKTOP_ACCOUNT,
   revalidateSession,
 } from "../account/pageAccount";
+import { ContentSearch } from "../search/contentSearch";
 import { afterFirstContent, perfMark } from "../shell/startupMarks";
 import { HttpTransport } from "../sync/httpTransport";
 import type { LiveSocket } from "../sync/liveClient";
@@ -32,7 +33,7 @@ function startupPages(userId: string): string[] {
 const warn = (prefix: string, message: string) => console.warn(`${prefix} ${message}`);
 
 /**
- * The services of a session in this page. Search, media, backlinks and the inbox session are
+ * The services of a session in this page. Search by meaning, media, backlinks and the inbox session are
  * made by their own parts of the client; until those are present the session runs without them.
  */
 export function pageSessionEnv(): SessionEnv {
@@ -56,6 +57,7 @@ export function pageSessionEnv(): SessionEnv {
         onAuthFailed: () => void revalidateSession(),
         log: (message) => warn("[live]", message),
       }),
+    makeContentSearch: (service, store) => new ContentSearch({ sync: service, store }),
     makeSharedPages: (transport, store) => new SharedPages(transport, store),
     startupPageIds: startupPages,
     mark: perfMark,

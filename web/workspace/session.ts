@@ -2,6 +2,7 @@ import type * as Y from "yjs";
 import type { HttpTransport } from "../sync/httpTransport";
 import type { LiveSync } from "../sync/liveSync";
 import type { SharedPages } from "../sync/sharedPages";
+import { INERT_SEMANTIC, type SemanticSearchService } from "../search/semanticSearch";
 import type { SyncService } from "../sync/syncService";
 import { AppUndo } from "./appUndo";
 import { workspaceDocId } from "./ids";
@@ -34,7 +35,7 @@ export interface WorkspaceSession {
   service: SyncService;
   contentSearch: ContentSearchService | null;
   vectorSync: VectorSyncService | null;
-  semantic: unknown;
+  semantic: SemanticSearchService;
   media: MediaSessionService | null;
   live: LiveSync;
   sharedPages: SharedPages;
@@ -155,7 +156,7 @@ export async function buildWorkspaceSession(
     const semantic =
       vectorSync && env.makeSemanticSearch
         ? env.makeSemanticSearch(vectorSync, transport, online)
-        : null;
+        : INERT_SEMANTIC;
     const media = (built.media = env.makeMediaSession?.(userId, store, transport) ?? null);
     const live = (built.live = env.makeLiveSync(service));
     const sharedPages = (built.sharedPages = env.makeSharedPages(transport, store));

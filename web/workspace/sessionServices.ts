@@ -3,6 +3,8 @@ import type { HttpTransport } from "../sync/httpTransport";
 import type { LiveSync } from "../sync/liveSync";
 import type { SharedPages } from "../sync/sharedPages";
 import type { SyncService } from "../sync/syncService";
+import type { SearchHit } from "../search/localSearchIndex";
+import type { SemanticSearchService } from "../search/semanticSearch";
 import type { PageEntry } from "./pages";
 import type { DocStore } from "./store/docStore";
 
@@ -13,6 +15,11 @@ import type { DocStore } from "./store/docStore";
 export interface ContentSearchService {
   setPages(pages: readonly PageEntry[]): void;
   ensureBuilt(): Promise<void> | void;
+  search(query: string, options?: { recents?: readonly string[] }): SearchHit[];
+  snippet(hit: SearchHit): string | null;
+  text(id: string): string | undefined;
+  getVersion(): number;
+  subscribe(listener: () => void): () => void;
   clear(): Promise<void> | void;
   dispose(): void;
 }
@@ -69,7 +76,7 @@ export interface SessionEnv {
     vectorSync: VectorSyncService,
     transport: HttpTransport,
     online: () => boolean,
-  ): unknown;
+  ): SemanticSearchService;
   makeMediaSession?(userId: string, store: DocStore, transport: HttpTransport): MediaSessionService;
   makeLiveSync(service: SyncService): LiveSync;
   makeSharedPages(transport: HttpTransport, store: DocStore): SharedPages;

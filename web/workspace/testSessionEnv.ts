@@ -1,3 +1,4 @@
+import { INERT_SEMANTIC } from "../search/semanticSearch";
 import type { HttpTransport } from "../sync/httpTransport";
 import type { LiveSync } from "../sync/liveSync";
 import type { SharedPages } from "../sync/sharedPages";
@@ -58,6 +59,11 @@ export function loggingEnv(overrides: Partial<SessionEnv> = {}) {
       return {
         setPages: () => {},
         ensureBuilt: () => {},
+        search: () => [],
+        snippet: () => null,
+        text: () => undefined,
+        getVersion: () => 0,
+        subscribe: () => () => {},
         clear: () => {},
         dispose: note("content search dispose"),
       };
@@ -71,7 +77,10 @@ export function loggingEnv(overrides: Partial<SessionEnv> = {}) {
         clear: () => {},
       };
     },
-    makeSemanticSearch: () => void log.push("semantic"),
+    makeSemanticSearch: () => {
+      log.push("semantic");
+      return INERT_SEMANTIC;
+    },
     makeMediaSession: () => {
       log.push("media");
       return {

@@ -177,4 +177,25 @@ export const MIGRATIONS: readonly Migration[] = [
       ALTER TABLE documents DROP COLUMN state;
     `,
   },
+  {
+    version: 7,
+    name: "page search",
+    // One row per page document with what search shows and filters on; the full-text table keeps
+    // only its index (the page text itself stays in derived_texts) under the same row id.
+    sql: `
+      CREATE TABLE page_search_pages (
+        id INTEGER PRIMARY KEY,
+        page_id TEXT NOT NULL UNIQUE REFERENCES documents (id) ON DELETE CASCADE,
+        owner_id TEXT NOT NULL,
+        title TEXT NOT NULL,
+        icon TEXT,
+        trashed INTEGER NOT NULL DEFAULT 0
+      ) STRICT;
+      CREATE INDEX page_search_pages_owner ON page_search_pages (owner_id);
+      CREATE VIRTUAL TABLE page_search USING fts5(
+        title, text, content = '', contentless_delete = 1,
+        tokenize = 'unicode61 remove_diacritics 2'
+      );
+    `,
+  },
 ];

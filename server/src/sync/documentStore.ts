@@ -24,6 +24,14 @@ import type { DocId, ParsedDocId } from "./docIds.js";
 import { canEdit, type Role } from "./roles.js";
 import { insertDocument, loadStoredDocument } from "./updateLog.js";
 import { WriteBatch, type Ack } from "./writeBatch.js";
+import {
+  indexPage,
+  indexWorkspace,
+  unindexOwner,
+  unindexPage,
+  watchWorkspacePages,
+  type WorkspaceChange,
+} from "../search/pageSearchIndex.js";
 
 /** Derived text of a page, kept for search, backlinks and version texts. */
 export interface DerivedText {
@@ -69,6 +77,15 @@ function storeDerived(
          plain_text = excluded.plain_text, markdown = excluded.markdown,
          updated_at = excluded.updated_at`,
   ).run(id, derived.id ?? null, derived.plainText, derived.markdown, now);
+}
+
+/** Brings a stored page's search row up to date; `text` is its new plain text, if any. */
+function indexDocument(db: Db, id: string, text?: string): void {
+  const owner = statement<[string], { owner_id: string }>(
+    db,
+    "SELECT owner_id FROM documents WHERE id = ?",
+  ).get(id)?.owner_id;
+  if (owner) indexPage(db, id, owner, text, (user) => workspaceDocument(db, user));
 }
 
 /** The loaded documents, waiting writes and held documents of one database. */
@@ -123,6 +140,18 @@ export function unloadDocument(db: Db, id: string): void {
   cache.drop(id);
 }
 
+/** The owner's workspace document as this server holds it now, or null when it has none. */
+export function workspaceDocument(db: Db, ownerId: string): Y.Doc | null {
+  const id = "ws:" + ownerId;
+  const { cache } = writes(db);
+  const cached = cache.take(id);
+  if (cached) return cached.doc;
+  const found = loadStoredDocument(db, id);
+  if (!found) return null;
+  cache.keep(id, found);
+  return found.doc;
+}
+
 function loaded(db: Db, id: string): LoadedDocument {
   const { cache } = writes(db);
   const cached = cache.take(id);
@@ -169,18 +198,25 @@ function mergeAndQueue(
   ack?: Ack,
 ): { merged: MergedDocument; loaded: LoadedDocument } | null {
   const target = loaded(db, id);
+  const owner = id.startsWith("ws:") ? id.slice(3) : null;
+  const stopWatching = owner === null ? null : watchWorkspacePages(target.doc);
   let merged: MergedDocument;
+  let pagesChange: WorkspaceChange | null = null;
   try {
     merged = mergeUpdate(target.doc, input.update);
   } catch (error) {
     // The loaded document may hold part of the update.
     unloadDocument(db, id);
     throw error;
+  } finally {
+    pagesChange = stopWatching?.() ?? null;
   }
   if (merged.changed && !input.mayEdit) {
     unloadDocument(db, id);
     return null;
   }
+  if (owner !== null && merged.changed && pagesChange)
+    indexWorkspace(db, owner, target.doc, pagesChange);
   const { batch } = writes(db);
   if (merged.changed) {
     batch.add(id, target, { ...input, ...merged }, ack);
@@ -223,8 +259,10 @@ export function syncDocument(db: Db, input: SyncInput): SyncOutput | Refusal {
     integrated = done.merged.integrated;
     stateVector = done.merged.stateVector;
   }
-  if (canEdit(role) && input.doc.kind === "page") {
-    storeDerived(db, id, input.derived, input.now);
+  if (input.doc.kind === "page") {
+    const derived = canEdit(role) ? input.derived : undefined;
+    storeDerived(db, id, derived, input.now);
+    if (!access.exists || derived) indexDocument(db, id, derived?.plainText);
   }
   return {
     ok: true,
@@ -254,6 +292,7 @@ export function queueLiveUpdate(
   if (!canEdit(access.role)) return { ok: false, status: 403, message: READ_ONLY_MESSAGE };
   if (!access.exists) {
     const created = createDocument(db, { ...input, clientStateVector: null });
+    if (input.doc.kind === "page") indexDocument(db, input.doc.id);
     ack({ seq: created.seq, stateVector: Y.encodeStateVector(created.doc) });
     return { ok: true, integrated: true };
   }
@@ -274,7 +313,10 @@ export function saveDerived(
     if (!access.ok) return access;
     if (!access.exists) return { ok: false, status: 404, message: NO_ACCESS_MESSAGE };
     if (!canEdit(access.role)) return { ok: false, status: 403, message: READ_ONLY_MESSAGE };
-    if (doc.kind === "page") storeDerived(db, doc.id, derived, now);
+    if (doc.kind === "page") {
+      storeDerived(db, doc.id, derived, now);
+      indexDocument(db, doc.id, derived.plainText);
+    }
     return { ok: true };
   })();
 }
@@ -300,6 +342,7 @@ export function purgeDocument(db: Db, id: DocId, userId: string, now: number): P
         ? { ok: false, status: 403, message: "Only the owner can delete this page." }
         : { ok: false, status: 404, message: NO_ACCESS_MESSAGE };
     }
+    unindexPage(db, id);
     statement(db, "DELETE FROM documents WHERE id = ?").run(id);
     statement(db, "INSERT INTO tombstones (id, owner_id, deleted_at) VALUES (?, ?, ?)").run(
       id,
@@ -323,6 +366,7 @@ export function tombstoneOwnedDocuments(db: Db, userId: string, now: number): vo
     `INSERT OR IGNORE INTO tombstones (id, owner_id, deleted_at)
        SELECT id, owner_id, ? FROM documents WHERE owner_id = ?`,
   ).run(now, userId);
+  unindexOwner(db, userId);
   const owned = statement<[string], { id: string }>(
     db,
     "SELECT id FROM documents WHERE owner_id = ?",

@@ -1,0 +1,110 @@
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from "react";
+import { overlayOpen } from "../../shell/app/overlays";
+import { matchesShortcut } from "../shortcuts/matchShortcut";
+import { QuickSwitcherCard } from "./QuickSwitcherCard";
+import {
+  replacedPicker,
+  switcherReducer,
+  SWITCHER_CLOSED,
+  type PickPageOptions,
+  type SwitcherAction,
+  type SwitcherState,
+} from "./switcherState";
+
+/** What screens can ask of the quick switcher. */
+export interface QuickSwitcherControls {
+  openSwitcher(): void;
+  /** Lets the user choose a page: its id, a target's value, `PICK_TOP_LEVEL`, or null when dismissed. */
+  pickPage(options?: PickPageOptions | string): Promise<string | null>;
+  isOpen: boolean;
+}
+
+const INERT: QuickSwitcherControls = {
+  openSwitcher: () => {},
+  pickPage: () => Promise.resolve(null),
+  isOpen: false,
+};
+
+const QuickSwitcherContext = createContext<QuickSwitcherControls | null>(null);
+
+/** The quick switcher's controls; outside its provider they do nothing and a pick answers null. */
+export function useQuickSwitcher(): QuickSwitcherControls {
+  return useContext(QuickSwitcherContext) ?? INERT;
+}
+
+/** Holds the quick switcher and its page picker, and opens it on its key. */
+export function QuickSwitcherProvider({ children }: { children: ReactNode }) {
+  const [state, setState] = useState<SwitcherState>(SWITCHER_CLOSED);
+  const current = useRef(state);
+  // Each opening gets a fresh card, so a picker that replaces another starts with an empty input.
+  const [opening, setOpening] = useState(0);
+
+  const dispatch = useCallback((action: SwitcherAction) => {
+    const previous = current.current;
+    const next = switcherReducer(previous, action);
+    if (next === previous) return;
+    current.current = next;
+    setState(next);
+    if (next.kind !== "closed") setOpening((n) => n + 1);
+    replacedPicker(previous, next)?.resolve(null);
+  }, []);
+
+  const openSwitcher = useCallback(() => dispatch({ type: "openPalette" }), [dispatch]);
+  const pickPage = useCallback(
+    (options: PickPageOptions | string = {}) =>
+      new Promise<string | null>((resolve) =>
+        dispatch({
+          type: "pick",
+          picker: {
+            options: typeof options === "string" ? { placeholder: options } : options,
+            resolve,
+          },
+        }),
+      ),
+    [dispatch],
+  );
+  const close = useCallback(() => dispatch({ type: "close" }), [dispatch]);
+
+  // After other handlers: a key the editor or a screen already took is not the switcher's.
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.defaultPrevented || event.repeat) return;
+      if (!matchesShortcut(event, "app.quickSwitcher")) return;
+      if (current.current.kind === "closed" && overlayOpen()) return;
+      event.preventDefault();
+      dispatch({ type: "openPalette" });
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [dispatch]);
+
+  // A picker still open when the provider goes answers null rather than never.
+  useEffect(() => () => dispatch({ type: "close" }), [dispatch]);
+
+  const isOpen = state.kind !== "closed";
+  const controls = useMemo(
+    () => ({ openSwitcher, pickPage, isOpen }),
+    [openSwitcher, pickPage, isOpen],
+  );
+  return (
+    <QuickSwitcherContext.Provider value={controls}>
+      {children}
+      {state.kind !== "closed" && (
+        <QuickSwitcherCard
+          key={opening}
+          picker={state.kind === "picker" ? state.picker : null}
+          onClose={close}
+        />
+      )}
+    </QuickSwitcherContext.Provider>
+  );
+}

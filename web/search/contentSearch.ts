@@ -1,0 +1,332 @@
+import type * as Y from "yjs";
+import type { PageEntry } from "../workspace/pages";
+import { trashedIds } from "../workspace/tree";
+import { LocalSearchIndex, type SearchHit } from "./localSearchIndex";
+import { pageDocText } from "./pageText";
+import { parseSearchQuery } from "./searchText";
+
+/** Hits answered by one search. */
+export const LOCAL_HIT_LIMIT = 100;
+/** Hits asked of the index before ranking. */
+export const INDEX_HIT_LIMIT = 200;
+/** Work done in one slice before the thread is handed back. */
+export const SLICE_BUDGET_MS = 12;
+/** Pause between slices. */
+export const SLICE_DELAY_MS = 16;
+
+/** What content search needs of the sync service. */
+export interface ContentSearchSync {
+  onContentChange(listener: (id: string, plainText?: string) => void): () => void;
+  searchText(id: string, extract: (doc: Y.Doc) => string): Promise<string | null>;
+}
+
+/** What content search needs of the local document store. */
+export interface ContentSearchStore {
+  listSearchTexts(): Promise<{ id: string; text: string }[]>;
+}
+
+/** The clock and timers content search runs on. */
+export interface ContentSearchClock {
+  now(): number;
+  setTimeout(fn: () => void, ms: number): unknown;
+  clearTimeout(timer: unknown): void;
+}
+
+/** What content search is built with. */
+export interface ContentSearchDeps {
+  sync: ContentSearchSync;
+  store: ContentSearchStore;
+  sliceDelayMs?: number;
+  clock?: ContentSearchClock;
+}
+
+/** Where content search stands. */
+export type ContentSearchState = "idle" | "building" | "ready";
+
+const realClock: ContentSearchClock = {
+  now: () => performance.now(),
+  setTimeout: (fn, ms) => setTimeout(fn, ms),
+  clearTimeout: (timer) => clearTimeout(timer as ReturnType<typeof setTimeout>),
+};
+
+function isWorkspaceDoc(id: string): boolean {
+  return id.startsWith("ws:");
+}
+
+function liveOf(pages: readonly PageEntry[]): Map<string, PageEntry> {
+  const trashed = trashedIds(pages);
+  const live = new Map<string, PageEntry>();
+  for (const page of pages) if (!trashed.has(page.id)) live.set(page.id, page);
+  return live;
+}
+
+/** Buckets scores so that near-equal ones tie and later rules decide. */
+function scoreBucket(score: number): number {
+  return Math.round(50 * Math.log(Math.max(score, 1e-9)));
+}
+
+/**
+ * Keeps the local full-text index in step with the workspace: seeded from stored texts, filled
+ * with texts derived from page documents, and following edits, renames and the trash, in short
+ * slices so typing never stalls.
+ */
+export class ContentSearch {
+  private readonly index = new LocalSearchIndex();
+  private live = new Map<string, PageEntry>();
+  private pendingPages: readonly PageEntry[] | null = null;
+  private state: ContentSearchState = "idle";
+  private build: Promise<void> | null = null;
+  private readonly toExtract = new Set<string>();
+  private readonly toSet = new Map<string, string>();
+  private timer: unknown = null;
+  private working = false;
+  private disposed = false;
+  private epoch = 0;
+  private version = 0;
+  private readonly listeners = new Set<() => void>();
+  private readonly unsubscribe: () => void;
+  private readonly clock: ContentSearchClock;
+  private readonly sliceDelayMs: number;
+
+  constructor(private readonly deps: ContentSearchDeps) {
+    this.clock = deps.clock ?? realClock;
+    this.sliceDelayMs = deps.sliceDelayMs ?? SLICE_DELAY_MS;
+    this.unsubscribe = deps.sync.onContentChange((id, text) => this.contentChanged(id, text));
+  }
+
+  get ready(): boolean {
+    return this.state === "ready";
+  }
+
+  get indexing(): boolean {
+    return !this.ready || this.hasWork();
+  }
+
+  getVersion(): number {
+    return this.version;
+  }
+
+  subscribe(listener: () => void): () => void {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  }
+
+  /** Hands in the workspace's current page list; it is applied at the next slice or search. */
+  setPages(pages: readonly PageEntry[]): void {
+    this.pendingPages = pages;
+    if (this.ready) this.schedule();
+  }
+
+  /** The build, started on the first call. */
+  ensureBuilt(): Promise<void> {
+    if (!this.build) this.build = this.runBuild(this.epoch);
+    return this.build;
+  }
+
+  /** Live pages matching the query, ranked for the quick switcher; empty until built. */
+  search(query: string, options: { recents?: readonly string[] } = {}): SearchHit[] {
+    if (!this.ready) return [];
+    if (this.applyPages()) this.bump();
+    const hits = this.index
+      .search(parseSearchQuery(query), INDEX_HIT_LIMIT)
+      .filter((hit) => this.live.has(hit.id));
+    const recentRank = new Map((options.recents ?? []).map((id, rank) => [id, rank]));
+    const rank = (id: string) => recentRank.get(id) ?? Number.MAX_SAFE_INTEGER;
+    const edited = (id: string) => {
+      const page = this.live.get(id);
+      return page?.editedAt ?? page?.createdAt ?? "";
+    };
+    const buckets = new Map(hits.map((hit) => [hit.id, scoreBucket(hit.score)]));
+    hits.sort((a, b) => {
+      const timeA = edited(a.id);
+      const timeB = edited(b.id);
+      return (
+        Number(a.fuzzy) - Number(b.fuzzy) ||
+        Number(b.titleHit) - Number(a.titleHit) ||
+        (buckets.get(b.id) as number) - (buckets.get(a.id) as number) ||
+        rank(a.id) - rank(b.id) ||
+        (timeA < timeB ? 1 : timeA > timeB ? -1 : 0) ||
+        b.score - a.score
+      );
+    });
+    return hits.slice(0, LOCAL_HIT_LIMIT);
+  }
+
+  /** The snippet of a hit that matched in the page's text. */
+  snippet(hit: SearchHit): string | null {
+    return hit.bodyHit ? this.index.snippet(hit.id, hit.terms) : null;
+  }
+
+  /** The indexed text of a live page. */
+  text(id: string): string | undefined {
+    return this.live.has(id) ? this.index.body(id) : undefined;
+  }
+
+  /** Forgets everything (sign-out, local reset); the next `ensureBuilt` builds anew. */
+  clear(): void {
+    this.epoch++;
+    this.index.clear();
+    this.toExtract.clear();
+    this.toSet.clear();
+    this.live = new Map();
+    this.state = "idle";
+    this.build = null;
+    this.cancelTimer();
+    this.bump();
+  }
+
+  dispose(): void {
+    this.disposed = true;
+    this.epoch++;
+    this.unsubscribe();
+    this.cancelTimer();
+    this.listeners.clear();
+  }
+
+  private contentChanged(id: string, text: string | undefined): void {
+    if (isWorkspaceDoc(id)) return;
+    if (text !== undefined) {
+      this.toSet.set(id, text);
+      this.toExtract.delete(id);
+    } else {
+      this.toSet.delete(id);
+      this.toExtract.add(id);
+    }
+    if (this.ready) this.schedule();
+  }
+
+  private hasWork(): boolean {
+    return this.toSet.size > 0 || this.toExtract.size > 0 || this.pendingPages !== null;
+  }
+
+  private stale(epoch: number): boolean {
+    return this.disposed || epoch !== this.epoch;
+  }
+
+  private async runBuild(epoch: number): Promise<void> {
+    this.state = "building";
+    let stored: { id: string; text: string }[] = [];
+    try {
+      stored = await this.deps.store.listSearchTexts();
+    } catch {
+      stored = [];
+    }
+    if (this.stale(epoch)) return;
+    const texts = new Map(stored.map((entry) => [entry.id, entry.text]));
+    const pages = this.pendingPages ?? [...this.live.values()];
+    this.pendingPages = null;
+    this.live = liveOf(pages);
+    let sliceStart = this.clock.now();
+    for (const page of this.live.values()) {
+      const text = this.toSet.get(page.id) ?? texts.get(page.id);
+      this.index.set(page.id, page.title, text ?? "");
+      this.toSet.delete(page.id);
+      if (text === undefined) this.toExtract.add(page.id);
+      if (this.clock.now() - sliceStart > SLICE_BUDGET_MS) {
+        await this.pause();
+        if (this.stale(epoch)) return;
+        sliceStart = this.clock.now();
+      }
+    }
+    this.state = "ready";
+    this.bump();
+    this.schedule();
+  }
+
+  private pause(): Promise<void> {
+    return new Promise((resolve) => this.clock.setTimeout(resolve, this.sliceDelayMs));
+  }
+
+  /** Takes a pending page list into the index; true when anything changed. */
+  private applyPages(): boolean {
+    const pages = this.pendingPages;
+    if (!pages) return false;
+    this.pendingPages = null;
+    const next = liveOf(pages);
+    let changed = false;
+    for (const id of this.live.keys()) {
+      if (next.has(id)) continue;
+      this.index.remove(id);
+      this.toExtract.delete(id);
+      this.toSet.delete(id);
+      changed = true;
+    }
+    for (const [id, page] of next) {
+      const old = this.live.get(id);
+      if (!old) {
+        this.index.set(id, page.title, "");
+        this.toExtract.add(id);
+        changed = true;
+      } else if (old.title !== page.title) {
+        this.index.set(id, page.title, this.index.body(id) ?? "");
+        changed = true;
+      }
+    }
+    this.live = next;
+    if (this.toExtract.size > 0) this.schedule();
+    return changed;
+  }
+
+  private schedule(): void {
+    if (this.timer !== null || this.working || this.disposed) return;
+    this.timer = this.clock.setTimeout(() => {
+      this.timer = null;
+      void this.slice();
+    }, this.sliceDelayMs);
+  }
+
+  private cancelTimer(): void {
+    if (this.timer === null) return;
+    this.clock.clearTimeout(this.timer);
+    this.timer = null;
+  }
+
+  private async slice(): Promise<void> {
+    if (!this.ready || this.working || this.disposed) return;
+    this.working = true;
+    const epoch = this.epoch;
+    const start = this.clock.now();
+    const over = () => this.clock.now() - start > SLICE_BUDGET_MS;
+    let changed = this.applyPages();
+    try {
+      for (const [id, text] of this.toSet) {
+        this.toSet.delete(id);
+        const page = this.live.get(id);
+        if (page) {
+          this.index.set(id, page.title, text);
+          changed = true;
+        }
+        if (over()) break;
+      }
+      for (const id of this.toExtract) {
+        if (over()) break;
+        this.toExtract.delete(id);
+        if (!this.live.has(id)) continue;
+        let text: string | null = null;
+        try {
+          text = await this.deps.sync.searchText(id, pageDocText);
+        } catch {
+          text = null;
+        }
+        // A change that came in while the text was derived is newer; its text wins.
+        if (this.stale(epoch) || !this.ready || this.toSet.has(id) || this.toExtract.has(id))
+          continue;
+        const page = this.live.get(id);
+        if (page && text !== null) {
+          this.index.set(id, page.title, text);
+          changed = true;
+        }
+      }
+    } finally {
+      this.working = false;
+    }
+    if (this.stale(epoch)) return;
+    if (changed) this.bump();
+    if (this.hasWork()) this.schedule();
+  }
+
+  private bump(): void {
+    this.version++;
+    for (const listener of this.listeners) listener();
+  }
+}

@@ -1,0 +1,251 @@
+import MiniSearch, { type Query, type SearchResult } from "minisearch";
+import { buildSnippet } from "./snippet";
+import {
+  parseSearchQuery,
+  positiveWords,
+  searchTokens,
+  type ParsedQuery,
+  type QueryTerm,
+} from "./searchText";
+
+/** Hits answered unless the caller asks for another number. */
+export const DEFAULT_HIT_LIMIT = 100;
+/** Query words shorter than this match only whole index terms. */
+export const PREFIX_MIN_CHARS = 2;
+/** Query words shorter than this never look for typos. */
+export const TYPO_MIN_CHARS = 5;
+/** Typo terms tried per query word. */
+export const TYPO_TERMS = 20;
+/** How much a match through a typo term counts against an exact one. */
+export const TYPO_WEIGHT = 0.3;
+/** How much a title match counts against a body match. */
+export const TITLE_WEIGHT = 3;
+
+/** One page found by the index. */
+export interface SearchHit {
+  id: string;
+  score: number;
+  titleHit: boolean;
+  bodyHit: boolean;
+  terms: string[];
+  fuzzy: boolean;
+}
+
+interface Entry {
+  title: string;
+  body: string;
+}
+
+// The index keeps its terms in a radix tree. Its own edit-distance lookup finds typo terms far
+// faster than a scan of every term, and the library does not expose it on its public surface.
+interface TermTree {
+  fuzzyGet(key: string, maxDistance: number): Map<string, [unknown, number]>;
+  fetch(key: string, initial: () => unknown): unknown;
+  delete(key: string): void;
+}
+
+function termTree(mini: MiniSearch): TermTree {
+  return (mini as unknown as { _index: TermTree })._index;
+}
+
+// Adding a page walks the radix tree once per word occurrence, which dominated building the index
+// for many pages. The tree's value per term is one stable object until the term is deleted, so a
+// plain map in front of the walk returns the same object; deletions go through to both.
+function cacheTermLookups(tree: TermTree): void {
+  const cache = new Map<string, unknown>();
+  const fetch = tree.fetch.bind(tree);
+  const remove = tree.delete.bind(tree);
+  tree.fetch = (key, initial) => {
+    let value = cache.get(key);
+    if (value === undefined) {
+      value = fetch(key, initial);
+      cache.set(key, value);
+    }
+    return value;
+  };
+  tree.delete = (key) => {
+    cache.delete(key);
+    remove(key);
+  };
+}
+
+function newMiniSearch(): MiniSearch<{ id: string; title: string; body: string }> {
+  const mini = new MiniSearch<{ id: string; title: string; body: string }>({
+    fields: ["title", "body"],
+    tokenize: searchTokens,
+    processTerm: (term) => term,
+    searchOptions: { tokenize: searchTokens, processTerm: (term) => term },
+  });
+  cacheTermLookups(termTree(mini));
+  return mini;
+}
+
+/** In-memory full-text index over page titles and texts, with prefix and typo matching. */
+export class LocalSearchIndex {
+  private readonly entries = new Map<string, Entry>();
+  private mini = newMiniSearch();
+
+  /** Indexes a page, or replaces it when its title or text changed. */
+  set(id: string, title: string, body: string): void {
+    const old = this.entries.get(id);
+    if (old && old.title === title && old.body === body) return;
+    this.entries.set(id, { title, body });
+    if (old) this.mini.replace({ id, title, body });
+    else this.mini.add({ id, title, body });
+  }
+
+  remove(id: string): void {
+    if (!this.entries.delete(id)) return;
+    this.mini.discard(id);
+  }
+
+  clear(): void {
+    this.entries.clear();
+    this.mini = newMiniSearch();
+  }
+
+  get size(): number {
+    return this.entries.size;
+  }
+
+  has(id: string): boolean {
+    return this.entries.has(id);
+  }
+
+  title(id: string): string | undefined {
+    return this.entries.get(id)?.title;
+  }
+
+  body(id: string): string | undefined {
+    return this.entries.get(id)?.body;
+  }
+
+  /** Pages that match the query, unfuzzy hits first, then title hits, then by relevance. */
+  search(query: string | ParsedQuery, limit = DEFAULT_HIT_LIMIT): SearchHit[] {
+    const parsed = typeof query === "string" ? parseSearchQuery(query) : query;
+    if (parsed.groups.length === 0 || this.entries.size === 0) return [];
+    const tree = this.queryTree(parsed);
+    const needsPhraseCheck =
+      parsed.groups.some(isLonePhraseGroup) ||
+      parsed.excluded.some((term) => term.normalized.length > 1);
+    const wanted = positiveWords(parsed);
+    const hits: SearchHit[] = [];
+    for (const result of this.mini.search(tree, { boost: { title: TITLE_WEIGHT } })) {
+      const id = String(result.id);
+      if (needsPhraseCheck && !this.passesPhrases(id, parsed)) continue;
+      hits.push(toHit(id, result, wanted));
+    }
+    hits.sort(
+      (a, b) =>
+        Number(a.fuzzy) - Number(b.fuzzy) ||
+        Number(b.titleHit) - Number(a.titleHit) ||
+        b.score - a.score,
+    );
+    return hits.slice(0, limit);
+  }
+
+  /** The snippet of a page's text around the given index terms. */
+  snippet(id: string, terms: readonly string[]): string | null {
+    const body = this.entries.get(id)?.body;
+    return body ? buildSnippet(body, terms) : null;
+  }
+
+  /** Index terms one edit away from a long query word, sharing its first letter. */
+  private typoTerms(word: string): string[] {
+    if (word.length < TYPO_MIN_CHARS) return [];
+    const found: string[] = [];
+    for (const [term, [, distance]] of termTree(this.mini).fuzzyGet(word, 1)) {
+      if (distance !== 1 || term[0] !== word[0] || term.startsWith(word)) continue;
+      found.push(term);
+      if (found.length === TYPO_TERMS) break;
+    }
+    return found;
+  }
+
+  private wordQuery(word: string): Query {
+    const own: Query = {
+      combineWith: "OR",
+      prefix: word.length >= PREFIX_MIN_CHARS,
+      queries: [word],
+    };
+    const typos = this.typoTerms(word);
+    if (typos.length === 0) return own;
+    return {
+      combineWith: "OR",
+      queries: [
+        own,
+        { combineWith: "OR", prefix: false, boostTerm: () => TYPO_WEIGHT, queries: typos },
+      ],
+    };
+  }
+
+  private termQuery(term: QueryTerm): Query {
+    if (term.phrase) return { combineWith: "AND", prefix: false, queries: term.normalized };
+    return { combineWith: "AND", queries: term.normalized.map((word) => this.wordQuery(word)) };
+  }
+
+  private queryTree(parsed: ParsedQuery): Query {
+    const all: Query = {
+      combineWith: "AND",
+      queries: parsed.groups.map((group) => ({
+        combineWith: "OR",
+        queries: group.map((term) => this.termQuery(term)),
+      })),
+    };
+    const singles = parsed.excluded.filter((term) => term.normalized.length === 1);
+    if (singles.length === 0) return all;
+    return {
+      combineWith: "AND_NOT",
+      queries: [
+        all,
+        ...singles.map((term): Query => ({
+          combineWith: "OR",
+          prefix: false,
+          queries: term.normalized,
+        })),
+      ],
+    };
+  }
+
+  private passesPhrases(id: string, parsed: ParsedQuery): boolean {
+    const entry = this.entries.get(id);
+    if (!entry) return false;
+    const tokens = searchTokens(entry.title + "\n" + entry.body);
+    for (const group of parsed.groups) {
+      if (isLonePhraseGroup(group) && !holdsPhrase(tokens, (group[0] as QueryTerm).normalized))
+        return false;
+    }
+    return !parsed.excluded.some(
+      (term) => term.normalized.length > 1 && holdsPhrase(tokens, term.normalized),
+    );
+  }
+}
+
+function isLonePhraseGroup(group: readonly QueryTerm[]): boolean {
+  return group.length === 1 && (group[0] as QueryTerm).phrase && group[0]!.normalized.length > 1;
+}
+
+/** True when the words stand in a row among the tokens. */
+export function holdsPhrase(tokens: readonly string[], words: readonly string[]): boolean {
+  outer: for (let i = 0; i + words.length <= tokens.length; i++) {
+    for (let j = 0; j < words.length; j++) if (tokens[i + j] !== words[j]) continue outer;
+    return true;
+  }
+  return false;
+}
+
+function toHit(id: string, result: SearchResult, wanted: readonly string[]): SearchHit {
+  let titleHit = false;
+  let bodyHit = false;
+  for (const fields of Object.values(result.match)) {
+    if (fields.includes("title")) titleHit = true;
+    if (fields.includes("body")) bodyHit = true;
+  }
+  const terms = result.terms;
+  const fuzzy = !terms.some((term) =>
+    wanted.some(
+      (word) => term === word || (word.length >= PREFIX_MIN_CHARS && term.startsWith(word)),
+    ),
+  );
+  return { id, score: result.score, titleHit, bodyHit, terms, fuzzy };
+}
