@@ -10,7 +10,6 @@ import {
   INLINE_CODE,
   ITALIC_STAR,
   ITALIC_UNDERSCORE,
-  LINK,
   ORDERED_LIST,
   QUOTE,
   STRIKETHROUGH,
@@ -24,6 +23,7 @@ import {
   ORDERED_LIST_PAREN,
   TOGGLE_SHORTCUT,
 } from "./blockTransformers";
+import { LINK } from "./linkTransformer";
 import { GALLERY, LINK_PREVIEW, MEDIA } from "./mediaTransformers";
 import { tableTransformer } from "./tableTransformer";
 import { toggleTransformer } from "./toggleTransformer";

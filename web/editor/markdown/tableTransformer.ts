@@ -67,7 +67,10 @@ function $cellNodes(text: string, all: TransformerList): LexicalNode[] {
 }
 
 function cellMarkdown(cell: TableCellNode, all: TransformerList): string {
-  return $exportMarkdownBlocks(cell, all()).replace(/\|/g, "\\|").replace(/\n+/g, "<br>").trim();
+  return $exportMarkdownBlocks(cell, all())
+    .replace(/\|/g, "\\|")
+    .replace(/(?:\\?\n)+/g, "<br>")
+    .trim();
 }
 
 /** A table as a pipe table with a header row; at most 500 rows of 64 cells are read. */
