@@ -47,6 +47,7 @@ const ASCII_PUNCTUATION = /[!-/:-@[-`{-~]/;
 const WHITESPACE = /\s/;
 // Characters that may start markup; everything between them is copied in one slice.
 const SPECIAL_RE = /[\\&`*_~=[\]]/g;
+const MARKUP_RE = /[\\&`*_~=[\]]/;
 const ENTITY_RE = /&(?:#(\d+)|#[xX]([0-9a-fA-F]+)|(amp|lt|gt|quot|apos|nbsp));/y;
 const NAMED: Record<string, string> = {
   amp: "&",
@@ -57,6 +58,11 @@ const NAMED: Record<string, string> = {
   nbsp: "\u00A0",
 };
 const MAX_LINK_DEPTH = 32;
+
+/** True when a text holds a character that may start inline markup; otherwise it reads as itself. */
+export function mayHoldInlineMarkup(text: string): boolean {
+  return MARKUP_RE.test(text);
+}
 
 /** The character a numeric reference stands for, U+FFFD where it names no valid code point. */
 export function codePointText(value: number): string {

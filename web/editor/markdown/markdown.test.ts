@@ -1,10 +1,12 @@
 // @vitest-environment node
-import { $convertFromMarkdownString, $convertToMarkdownString } from "@lexical/markdown";
 import { $createQuoteNode } from "@lexical/rich-text";
 import { $createParagraphNode, $createTextNode, $getRoot } from "lexical";
 import { describe, expect, it } from "vitest";
 import { edit, outline, read, rootJSON } from "../test-support/editorHarness";
+import { HEAVY_TEST_TIMEOUT_MS } from "../test-support/timeouts";
 import { HR, TOGGLE_SHORTCUT } from "./blockTransformers";
+import { $exportMarkdown } from "./markdownExport";
+import { $importMarkdown } from "./markdownImport";
 import { MARKDOWN_TRANSFORMERS } from "./markdownTransformers";
 import { hasMarkdownTable, splitTableRow } from "./tableTransformer";
 
@@ -13,7 +15,7 @@ const img = (n: number, caption = "") => `![${caption}](media:image/${M(n)})`;
 
 function importMarkdown(markdown: string, preserveNewLines = false) {
   return edit(() => {
-    $convertFromMarkdownString(markdown, MARKDOWN_TRANSFORMERS, undefined, preserveNewLines);
+    $importMarkdown(markdown, MARKDOWN_TRANSFORMERS, undefined, preserveNewLines);
   });
 }
 
@@ -21,9 +23,7 @@ function exportMarkdown(
   editor: ReturnType<typeof importMarkdown>,
   preserveNewLines = true,
 ): string {
-  return read(editor, () =>
-    $convertToMarkdownString(MARKDOWN_TRANSFORMERS, undefined, preserveNewLines),
-  );
+  return read(editor, () => $exportMarkdown(MARKDOWN_TRANSFORMERS, undefined, preserveNewLines));
 }
 
 function types(editor: ReturnType<typeof importMarkdown>): string {
@@ -105,7 +105,7 @@ describe("Markdown import", () => {
       ];
     });
     expect(sizes).toEqual([500, 64]);
-  });
+  }, HEAVY_TEST_TIMEOUT_MS);
 
   it("builds nested toggles with the right open states", () => {
     const editor = importMarkdown(

@@ -20,7 +20,7 @@ import {
   type TextFormatType,
   type TextNode,
 } from "lexical";
-import { parseInline, type InlineSyntax } from "./inlineMarkdown";
+import { mayHoldInlineMarkup, parseInline, type InlineSyntax } from "./inlineMarkdown";
 import { isMarkdownLink, markdownLinkAllowed } from "./linkTransformer";
 import { isEmptyParagraph } from "./markdownExport";
 
@@ -135,8 +135,13 @@ function $importMultiline(
 /** Replaces a text node holding inline Markdown with the formatted texts and links it stands for. */
 export function $replaceWithInline(placeholder: TextNode, syntax: InlineSyntax): void {
   const text = placeholder.getTextContent();
-  if (text === "") return;
+  if (!mayHoldInlineMarkup(text)) return;
   const segments = parseInline(text, syntax);
+  const only = segments[0];
+  if (segments.length === 1 && only && only.formats.length === 0 && !only.link) {
+    placeholder.setTextContent(only.text);
+    return;
+  }
   let link: { url: string; title: string | null } | undefined;
   let holder: ElementNode | null = null;
   for (const segment of segments) {
@@ -166,6 +171,20 @@ function continuedBlock(previous: LexicalNode | null): ElementNode | null {
     target = last ? $findMatchingParent(last, $isListItemNode) : null;
   }
   return target && target.getTextContentSize() > 0 ? (target as ElementNode | ListItemNode) : null;
+}
+
+/**
+ * True when a line of Markdown reads back as a paragraph holding exactly its own text, so that
+ * callers with many small texts (table cells) can skip building them through an import.
+ */
+export function isPlainMarkdownLine(line: string, transformers: readonly Transformer[]): boolean {
+  const { elements, multiline } = prepare(transformers);
+  return (
+    !mayHoldInlineMarkup(line) &&
+    !LIST_LINE_RE.test(line) &&
+    !multiline.some((transformer) => transformer.regExpStart.test(line)) &&
+    !elements.some((transformer) => transformer.regExp.test(line))
+  );
 }
 
 /**
@@ -261,7 +280,7 @@ function $importLine(
   if (target) placeholder.setTextContent(line.trimStart());
   // The import may build into a holder outside the page, so "still placed" means "under root".
   if (isUnder(placeholder, root)) $replaceWithInline(placeholder, syntax);
-  if (!target || paragraph.getParent() !== root) return;
+  if (!target || !paragraph.getParent()?.is(root)) return;
   const separator = breakBefore ? $createLineBreakNode() : $createTextNode(" ");
   target.splice(target.getChildrenSize(), 0, [separator, ...paragraph.getChildren()]);
   paragraph.remove();
