@@ -57,7 +57,6 @@ function prepare(transformers: readonly Transformer[]): Prepared {
 }
 
 const LIST_LINE_RE = /^([ \t]*)(?:[-*+]|\d{1,9}[.)]|\[[ xX]?\])[ \t]/;
-const TRAILING_SPACES_RE = / {2,}$/;
 
 // An odd run of backslashes at the end: the last one is a hard line break, not an escape.
 function endsWithBreakMark(line: string): boolean {
@@ -142,24 +141,26 @@ export function $replaceWithInline(placeholder: TextNode, syntax: InlineSyntax):
     placeholder.setTextContent(only.text);
     return;
   }
+  // Built apart and put in with one splice each: inserting one by one costs a walk per node.
+  const nodes: LexicalNode[] = [];
   let link: { url: string; title: string | null } | undefined;
-  let holder: ElementNode | null = null;
+  let linkChildren: LexicalNode[] = [];
+  const closeLink = () => {
+    if (!link) return;
+    const holder = $createLinkNode(link.url, { title: link.title });
+    holder.splice(0, 0, linkChildren);
+    nodes.push(holder);
+    linkChildren = [];
+  };
   for (const segment of segments) {
     const node = $createTextNode(segment.text);
     for (const format of segment.formats) node.toggleFormat(format);
-    if (segment.link) {
-      if (segment.link !== link || !holder) {
-        holder = $createLinkNode(segment.link.url, { title: segment.link.title });
-        placeholder.insertBefore(holder);
-      }
-      holder.append(node);
-    } else {
-      holder = null;
-      placeholder.insertBefore(node);
-    }
+    if (segment.link !== link) closeLink();
     link = segment.link;
+    (link ? linkChildren : nodes).push(node);
   }
-  placeholder.remove();
+  closeLink();
+  placeholder.getParentOrThrow().splice(placeholder.getIndexWithinParent(), 1, nodes);
 }
 
 // The block a following plain line continues: a paragraph, a quote or the last list item.
@@ -219,7 +220,7 @@ export function $importMarkdown(
     if (!nextBlank && endsWithBreakMark(line)) {
       line = line.slice(0, -1);
       breakAfter = true;
-    } else if (!preserveNewLines && !nextBlank && TRAILING_SPACES_RE.test(line)) {
+    } else if (!preserveNewLines && !nextBlank && line.endsWith("  ")) {
       breakAfter = true;
     }
     if (!preserveNewLines) line = line.trimEnd();

@@ -1,3 +1,5 @@
+import { markdownImages } from "../markdown/imageReferences";
+
 /** A remote image found in pasted Markdown. */
 export interface RecordedImage {
   url: string;
@@ -8,21 +10,31 @@ export interface RecordedImage {
 export const IMAGE_MARKER = "pgw-paste-image-";
 
 const FENCE_OPEN_RE = /^ {0,3}(`{3,}|~{3,})/;
-const IMAGE_RE = /!\[([^\]\n]*)\]\(([^)\n]*)\)/g;
 const REMOTE_RE = /^(?:https?:\/\/|\/\/)/i;
 
+function rewriteImage(alt: string, rawAddress: string, remote: boolean, images: RecordedImage[]) {
+  const address = rawAddress.trim();
+  if (address.startsWith("media:")) return null;
+  const label = alt.trim() || address;
+  if (remote && REMOTE_RE.test(address)) {
+    const url = address.startsWith("//") ? `https:${address}` : address;
+    images.push({ url, alt });
+    return `[${label}](${url} "${IMAGE_MARKER}${images.length - 1}")`;
+  }
+  return `[${label}](${address})`;
+}
+
 function rewriteLine(line: string, remote: boolean, images: RecordedImage[]): string {
-  return line.replace(IMAGE_RE, (whole, alt: string, rawAddress: string) => {
-    const address = rawAddress.trim();
-    if (address.startsWith("media:")) return whole;
-    const label = alt.trim() || address;
-    if (remote && REMOTE_RE.test(address)) {
-      const url = address.startsWith("//") ? `https:${address}` : address;
-      images.push({ url, alt });
-      return `[${label}](${url} "${IMAGE_MARKER}${images.length - 1}")`;
-    }
-    return `[${label}](${address})`;
-  });
+  const parts: string[] = [];
+  let position = 0;
+  for (const { start, end, alt, source } of markdownImages(line)) {
+    const link = rewriteImage(alt ?? "", source, remote, images);
+    if (link === null) continue;
+    parts.push(line.slice(position, start), link);
+    position = end;
+  }
+  parts.push(line.slice(position));
+  return parts.join("");
 }
 
 /** Turns image references outside code fences into links, recording remote ones when asked. */
