@@ -90,22 +90,26 @@ describe("Markdown import", () => {
     expect(types(importMarkdown(markdown))).toBe(expected);
   });
 
-  it("keeps 500 of 600 table rows and 64 of 70 columns", () => {
-    const row = `|${" x |".repeat(70)}`;
-    const markdown = [
-      row,
-      `|${" --- |".repeat(70)}`,
-      ...Array.from({ length: 599 }, () => row),
-    ].join("\n");
-    const sizes = read(importMarkdown(markdown), () => {
-      const table = $getRoot().getFirstChildOrThrow<import("@lexical/table").TableNode>();
-      return [
-        table.getChildrenSize(),
-        table.getFirstChildOrThrow<import("@lexical/table").TableRowNode>().getChildrenSize(),
-      ];
-    });
-    expect(sizes).toEqual([500, 64]);
-  }, HEAVY_TEST_TIMEOUT_MS);
+  it(
+    "keeps 500 of 600 table rows and 64 of 70 columns",
+    () => {
+      const row = `|${" x |".repeat(70)}`;
+      const markdown = [
+        row,
+        `|${" --- |".repeat(70)}`,
+        ...Array.from({ length: 599 }, () => row),
+      ].join("\n");
+      const sizes = read(importMarkdown(markdown), () => {
+        const table = $getRoot().getFirstChildOrThrow<import("@lexical/table").TableNode>();
+        return [
+          table.getChildrenSize(),
+          table.getFirstChildOrThrow<import("@lexical/table").TableRowNode>().getChildrenSize(),
+        ];
+      });
+      expect(sizes).toEqual([500, 64]);
+    },
+    HEAVY_TEST_TIMEOUT_MS,
+  );
 
   it("builds nested toggles with the right open states", () => {
     const editor = importMarkdown(

@@ -277,8 +277,8 @@ function $importLine(
     !matched && line !== "" && (breakBefore || !preserveNewLines)
       ? continuedBlock(paragraph.getPreviousSibling())
       : null;
-  // A continued line loses the indentation that only lined it up under the line before.
-  if (target) placeholder.setTextContent(line.trimStart());
+  // Indentation only lines a paragraph's lines up; kept only where the lines stand as written.
+  if (target || (!matched && !preserveNewLines)) placeholder.setTextContent(line.trimStart());
   // The import may build into a holder outside the page, so "still placed" means "under root".
   if (isUnder(placeholder, root)) $replaceWithInline(placeholder, syntax);
   if (!target || !paragraph.getParent()?.is(root)) return;
