@@ -57,7 +57,6 @@ const NAMED: Record<string, string> = {
   apos: "'",
   nbsp: "\u00A0",
 };
-const MAX_LINK_DEPTH = 32;
 
 /** True when a text holds a character that may start inline markup; otherwise it reads as itself. */
 export function mayHoldInlineMarkup(text: string): boolean {
@@ -65,7 +64,7 @@ export function mayHoldInlineMarkup(text: string): boolean {
 }
 
 /** The character a numeric reference stands for, U+FFFD where it names no valid code point. */
-export function codePointText(value: number): string {
+function codePointText(value: number): string {
   const valid =
     Number.isInteger(value) &&
     value > 0 &&

@@ -111,6 +111,32 @@ describe("Markdown import", () => {
     HEAVY_TEST_TIMEOUT_MS,
   );
 
+  it("nests lists indented by two spaces as it nests lists indented by four", () => {
+    const two = importMarkdown("- a\n  - b\n    - c\n- d");
+    const four = importMarkdown("- a\n    - b\n        - c\n- d");
+    expect(rootJSON(two)).toEqual(rootJSON(four));
+    expect(outline(rootJSON(two)[0]!)).toBe(
+      "list[listitem[text:a],listitem[list[listitem[text:b],listitem[list[listitem[text:c]]]]],listitem[text:d]]",
+    );
+  });
+
+  it.each([
+    [
+      "the lines of a wrapped paragraph join with spaces",
+      "one\ntwo\n  three\n\nfour",
+      ["paragraph[text:one two three]", "paragraph[text:four]"],
+    ],
+    ["a wrapped list item keeps its lines", "- one\ntwo", ["list[listitem[text:one two]]"]],
+    [
+      "two trailing spaces or a backslash break the line",
+      "one  \ntwo\\\nthree",
+      ["paragraph[text:one,linebreak,text:two,linebreak,text:three]"],
+    ],
+    ["a last line's backslash stays", "one\\", ["paragraph[text:one\\]"]],
+  ])("%s", (_name, markdown, expected) => {
+    expect(rootJSON(importMarkdown(markdown)).map(outline)).toEqual(expected);
+  });
+
   it("builds nested toggles with the right open states", () => {
     const editor = importMarkdown(
       "<details open>\n<summary>A</summary>\n<details>\n<summary>B</summary>\nb\n</details>\n</details>",

@@ -75,6 +75,15 @@ const textSibling = (node: TextNode, backward: boolean): TextNode | null => {
   return $isTextNode(sibling) ? sibling : null;
 };
 
+// How many texts in a row, from this one on, carry a format.
+function runLength(node: TextNode, format: TextFormatType): number {
+  let count = 0;
+  for (let text: TextNode | null = node; text && text.hasFormat(format); count += 1) {
+    text = textSibling(text, false);
+  }
+  return count;
+}
+
 class InlineWriter {
   constructor(private readonly prepared: Prepared) {}
 
@@ -112,13 +121,20 @@ class InlineWriter {
     const previous = textSibling(node, true);
     const next = textSibling(node, false);
     const applied = new Set<TextFormatType>();
+    const opened: Tag[] = [];
     for (const { format, tag } of this.prepared.formats) {
       if (!node.hasFormat(format) || applied.has(format)) continue;
       applied.add(format);
       if (!hasFormat(previous, format) || !unclosed.some((open) => open.tag === tag)) {
-        unclosed.push({ format, tag });
-        opening += tag;
+        opened.push({ format, tag });
       }
+    }
+    // The format that runs on furthest opens first, so that it closes last: "***a** b*".
+    const reach = new Map(opened.map(({ format }) => [format, runLength(node, format)]));
+    opened.sort((a, b) => (reach.get(b.format) as number) - (reach.get(a.format) as number));
+    for (const tag of opened) {
+      unclosed.push(tag);
+      opening += tag.tag;
     }
     for (let index = 0; index < unclosed.length; index += 1) {
       const own = hasFormat(node, (unclosed[index] as Tag).format);
