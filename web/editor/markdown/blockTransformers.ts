@@ -1,5 +1,11 @@
+import { $isCodeNode } from "@lexical/code";
 import { HorizontalRuleNode } from "@lexical/extension";
-import { ORDERED_LIST, type ElementTransformer } from "@lexical/markdown";
+import {
+  CODE,
+  ORDERED_LIST,
+  type ElementTransformer,
+  type MultilineElementTransformer,
+} from "@lexical/markdown";
 import { $isRootNode, $createParagraphNode, type LexicalNode } from "lexical";
 import { $createCalloutNode, $isCalloutNode, CalloutNode } from "../nodes/CalloutNode";
 import {
@@ -9,6 +15,7 @@ import {
   ToggleNode,
   ToggleTitleNode,
 } from "../nodes/ToggleNode";
+import { escapeMarkdownText } from "./escapeMarkdown";
 import { $exportMarkdownBlocks, type TransformerList } from "./nestedMarkdown";
 
 /** "---", "***" or "___" makes a horizontal rule. */
@@ -56,8 +63,10 @@ export function calloutTransformer(all: TransformerList): ElementTransformer {
     export: (node) => {
       if (!$isCalloutNode(node)) return null;
       const lines = $exportMarkdownBlocks(node, all()).split("\n");
+      // The emoji is a saved value that a peer may have filled with anything.
+      const emoji = escapeMarkdownText(node.getEmoji(), false);
       return lines
-        .map((line, index) => (index === 0 ? `> ${node.getEmoji()} ${line}` : `> ${line}`))
+        .map((line, index) => (index === 0 ? `> ${emoji} ${line}` : `> ${line}`))
         .join("\n");
     },
     replace: (parent, children, match, isImport) => {
@@ -91,4 +100,17 @@ export const ORDERED_LIST_PAREN: ElementTransformer = {
   export: () => null,
   replace: (parent, children, match, isImport) =>
     isImport ? ORDERED_LIST.replace(parent, children, match, isImport) : false,
+};
+
+/** Fenced code blocks; the language after the fence keeps only the characters a language name has. */
+export const CODE_BLOCK: MultilineElementTransformer = {
+  ...CODE,
+  export: (node, traverseChildren) => {
+    const markdown = CODE.export?.(node, traverseChildren);
+    if (markdown == null || !$isCodeNode(node)) return markdown ?? null;
+    const language = node.getLanguage() ?? "";
+    const fence = /^`+/.exec(markdown)?.[0] ?? "```";
+    const rest = markdown.slice(fence.length + language.length);
+    return fence + language.replace(/[^\w-]/g, "") + rest;
+  },
 };

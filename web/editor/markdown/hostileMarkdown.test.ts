@@ -1,4 +1,5 @@
 // @vitest-environment node
+import { $createCodeNode } from "@lexical/code";
 import { $createLinkNode } from "@lexical/link";
 import {
   $createLineBreakNode,
@@ -10,6 +11,7 @@ import {
 import { describe, expect, it } from "vitest";
 import { convertMarkdown } from "../import/convertMarkdown";
 import type { ImportBlock } from "../import/importBlocks";
+import { $createCalloutNode } from "../nodes/CalloutNode";
 import { looksLikeMarkdown } from "../paste/looksLikeMarkdown";
 import { $markdownPasteBlocks } from "../paste/markdownPasteBlocks";
 import { edit, outline, read, rootJSON } from "../test-support/editorHarness";
@@ -183,6 +185,16 @@ describe("Markdown export of text", () => {
     expect(markdown).not.toMatch(
       /(?<!\\)<(?:script|img)|(?<!\\)\]\((?:javascript|data|vbscript):/i,
     );
+  });
+
+  it("writes saved values a peer may have filled as text: a callout's emoji, a code language", () => {
+    const editor = edit(() => {
+      $getRoot().append(
+        $createCalloutNode("<script>").append($createParagraphNode().append($createTextNode("a"))),
+        $createCodeNode("js\n<img src=x onerror=alert(1)>").append($createTextNode("b")),
+      );
+    });
+    expect(exported(editor)).toBe("> \\<script> a\n\n```jsimgsrcxonerroralert1\nb\n```");
   });
 
   it("writes a link to an address the editor does not allow as its text alone", () => {

@@ -224,13 +224,9 @@ export function $importMarkdown(
       breakAfter = true;
     }
     if (!preserveNewLines) line = line.trimEnd();
-    if (line.trim() === "") {
-      if (!preserveNewLines) indents.reset();
-    } else if (LIST_LINE_RE.test(line)) {
-      line = indents.line(line);
-    } else {
-      indents.reset();
-    }
+    if (LIST_LINE_RE.test(line)) line = indents.line(line);
+    // A blank line keeps a list going: the item after it still nests under the one above.
+    else if (line.trim() !== "") indents.reset();
     $importLine(line, root, elements, syntax, preserveNewLines, breakBefore);
     breakBefore = breakAfter;
   }

@@ -4,7 +4,6 @@ import {
   BOLD_STAR,
   BOLD_UNDERSCORE,
   CHECK_LIST,
-  CODE,
   HEADING,
   HIGHLIGHT,
   INLINE_CODE,
@@ -18,6 +17,7 @@ import {
 } from "@lexical/markdown";
 import {
   CALLOUT_CONTINUATION,
+  CODE_BLOCK,
   calloutTransformer,
   HR,
   ORDERED_LIST_PAREN,
@@ -55,7 +55,7 @@ export const MARKDOWN_TRANSFORMERS: Transformer[] = [
   ORDERED_LIST_PAREN,
   TOGGLE,
   TABLE,
-  CODE,
+  CODE_BLOCK,
   INLINE_CODE,
   BOLD_ITALIC_STAR,
   BOLD_ITALIC_UNDERSCORE,
