@@ -3,6 +3,7 @@ import { HorizontalRuleNode } from "@lexical/extension";
 import {
   CODE,
   ORDERED_LIST,
+  QUOTE,
   type ElementTransformer,
   type MultilineElementTransformer,
 } from "@lexical/markdown";
@@ -113,4 +114,14 @@ export const CODE_BLOCK: MultilineElementTransformer = {
     const rest = markdown.slice(fence.length + language.length);
     return fence + language.replace(/[^\w-]/g, "") + rest;
   },
+};
+
+/** Quotes; one that begins with an emoji writes it as a reference so it does not read back as a callout. */
+export const QUOTE_BLOCK: ElementTransformer = {
+  ...QUOTE,
+  export: (node, exportChildren) =>
+    QUOTE.export?.(node, exportChildren)?.replace(
+      /^> (\p{Extended_Pictographic})/u,
+      (_line, emoji: string) => `> &#${emoji.codePointAt(0) as number};`,
+    ) ?? null,
 };

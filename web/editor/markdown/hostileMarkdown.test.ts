@@ -238,6 +238,7 @@ describe("Markdown round trips", () => {
     ["hard breaks", "one  \ntwo\\\nthree"],
     ["lists nested by two spaces", "- a\n  - b\n    - c\n- d"],
     ["a quote of two lines", "> a\n> b"],
+    ["a quote that begins with an emoji", "> &#128161; not a callout"],
     ["escaped markup", "\\*a\\* \\[b\\](c) \\# d"],
   ])("import(export(import(x))) is import(x) for %s", (_name, markdown) => {
     const once = paste(markdown);

@@ -10,7 +10,6 @@ import {
   ITALIC_STAR,
   ITALIC_UNDERSCORE,
   ORDERED_LIST,
-  QUOTE,
   STRIKETHROUGH,
   UNORDERED_LIST,
   type Transformer,
@@ -21,6 +20,7 @@ import {
   calloutTransformer,
   HR,
   ORDERED_LIST_PAREN,
+  QUOTE_BLOCK,
   TOGGLE_SHORTCUT,
 } from "./blockTransformers";
 import { LINK } from "./linkTransformer";
@@ -49,7 +49,7 @@ export const MARKDOWN_TRANSFORMERS: Transformer[] = [
   CALLOUT,
   CALLOUT_CONTINUATION,
   HEADING,
-  QUOTE,
+  QUOTE_BLOCK,
   UNORDERED_LIST,
   ORDERED_LIST,
   ORDERED_LIST_PAREN,
