@@ -1,4 +1,4 @@
-import { $isCodeNode } from "@lexical/code";
+import { $createCodeNode, $isCodeNode } from "@lexical/code";
 import { HorizontalRuleNode } from "@lexical/extension";
 import {
   CODE,
@@ -7,7 +7,7 @@ import {
   type ElementTransformer,
   type MultilineElementTransformer,
 } from "@lexical/markdown";
-import { $isRootNode, $createParagraphNode, type LexicalNode } from "lexical";
+import { $createParagraphNode, $createTextNode, $isRootNode, type LexicalNode } from "lexical";
 import { $createCalloutNode, $isCalloutNode, CalloutNode } from "../nodes/CalloutNode";
 import {
   $buildToggle,
@@ -103,9 +103,36 @@ export const ORDERED_LIST_PAREN: ElementTransformer = {
     isImport ? ORDERED_LIST.replace(parent, children, match, isImport) : false,
 };
 
-/** Fenced code blocks; the language after the fence keeps only the characters a language name has. */
+/**
+ * Fenced code blocks. Their lines are read exactly as written (the framework's reading drops a
+ * first blank line and a first space, so code shrank on every round), and the language after
+ * the fence keeps only the characters a language name has.
+ */
 export const CODE_BLOCK: MultilineElementTransformer = {
   ...CODE,
+  handleImportAfterStartMatch: ({ lines, rootNode, startLineIndex, startMatch }) => {
+    const start = lines[startLineIndex] as string;
+    const fence = (startMatch[1] as string).trim();
+    const afterFence = start.slice((startMatch.index ?? 0) + (startMatch[1] as string).length);
+    const closing = new RegExp(`\`{${fence.length},}$`).exec(afterFence);
+    // "```code```" on one line: the code is everything between the fences, with no language.
+    if (closing && closing.index > 0) {
+      const code = $createCodeNode();
+      code.append($createTextNode(afterFence.slice(0, closing.index)));
+      rootNode.append(code);
+      return [true, startLineIndex];
+    }
+    const close = new RegExp(`^[ \\t]*\`{${fence.length},}[ \\t]*$`);
+    let end = startLineIndex + 1;
+    while (end < lines.length && !close.test(lines[end] as string)) end += 1;
+    const first = start.slice(startMatch[0].length);
+    const body = lines.slice(startLineIndex + 1, end);
+    const text = (first.trim() === "" ? body : [first, ...body]).join("\n");
+    const code = $createCodeNode(startMatch[2]);
+    if (text !== "") code.append($createTextNode(text));
+    rootNode.append(code);
+    return [true, Math.min(end, lines.length - 1)];
+  },
   export: (node, traverseChildren) => {
     const markdown = CODE.export?.(node, traverseChildren);
     if (markdown == null || !$isCodeNode(node)) return markdown ?? null;
@@ -116,12 +143,12 @@ export const CODE_BLOCK: MultilineElementTransformer = {
   },
 };
 
-/** Quotes; one that begins with an emoji writes it as a reference so it does not read back as a callout. */
+/** Quotes; a line that begins with an emoji writes it as a reference, or it would read back as a callout. */
 export const QUOTE_BLOCK: ElementTransformer = {
   ...QUOTE,
   export: (node, exportChildren) =>
     QUOTE.export?.(node, exportChildren)?.replace(
-      /^> (\p{Extended_Pictographic})/u,
+      /^> (\p{Extended_Pictographic})/gmu,
       (_line, emoji: string) => `> &#${emoji.codePointAt(0) as number};`,
     ) ?? null,
 };

@@ -6,8 +6,8 @@ export const HARD_BREAK = "\\\n";
 const entity = (char: string): string => `&#${char.codePointAt(0) as number};`;
 
 // Backslashes, emphasis, code, brackets and tags always; "&" where it would start a reference;
-// "=" where it would start highlight.
-const INLINE_RE = /[\\*_`~[\]<]|&(?=#|[A-Za-z]+;)|=(?==)/g;
+// "=" beside another "=" or at an edge, where a highlight mark may stand next to it.
+const INLINE_RE = /[\\*_`~[\]<]|&(?=#|[A-Za-z]+;)|=(?==)|(?<==)=|^=|=$/g;
 
 /**
  * Text escaped for Markdown. Formatted text keeps its outer white space as references, since
@@ -24,11 +24,15 @@ export function escapeMarkdownText(text: string, formatted: boolean): string {
   return refs(escaped.slice(0, start)) + escaped.slice(start, end) + refs(escaped.slice(end));
 }
 
-/** Code in a backtick span long enough to hold its own backticks, padded where it needs to be. */
+/**
+ * Code in a backtick span whose fence matches no run of backticks inside it, as short as can be
+ * (a fence of three at a line's start would open a code block), padded where it needs to be.
+ */
 export function codeSpan(code: string): string {
-  let longest = 0;
-  for (const run of code.match(/`+/g) ?? []) longest = Math.max(longest, run.length);
-  const fence = "`".repeat(longest + 1);
+  const runs = new Set((code.match(/`+/g) ?? []).map((run) => run.length));
+  let length = 1;
+  while (runs.has(length)) length += 1;
+  const fence = "`".repeat(length);
   const padded =
     code.startsWith("`") ||
     code.endsWith("`") ||

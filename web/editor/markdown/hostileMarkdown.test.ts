@@ -239,6 +239,15 @@ describe("Markdown round trips", () => {
     ["lists nested by two spaces", "- a\n  - b\n    - c\n- d"],
     ["a quote of two lines", "> a\n> b"],
     ["a quote that begins with an emoji", "> &#128161; not a callout"],
+    ["a quote whose second line begins with an emoji", "> a\\\n> &#128161; b"],
+    ["a link without text", "a[](https://a.example)*b*"],
+    ["an empty heading and an empty list item", "# \n\n1. "],
+    [
+      "an image inside inline code or escaped",
+      "`![x](https://i.example)` \\![y](https://i.example)",
+    ],
+    ["a code block with a blank first line and indented lines", "```\n\n  a\n\n```"],
+    ["bold closing before a symbol", "**(a)**\u{1F4A1}"],
     ["escaped markup", "\\*a\\* \\[b\\](c) \\# d"],
   ])("import(export(import(x))) is import(x) for %s", (_name, markdown) => {
     const once = paste(markdown);

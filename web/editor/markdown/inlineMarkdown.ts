@@ -45,6 +45,8 @@ interface Span {
 
 const ASCII_PUNCTUATION = /[!-/:-@[-`{-~]/;
 const WHITESPACE = /\s/;
+// Punctuation and symbols, as emphasis flanking counts them.
+const PUNCTUATION = /[\p{P}\p{S}]/u;
 // Characters that may start markup; everything between them is copied in one slice.
 const SPECIAL_RE = /[\\&`*_~=[\]]/g;
 const MARKUP_RE = /[\\&`*_~=[\]]/;
@@ -73,18 +75,26 @@ function codePointText(value: number): string {
   return valid ? String.fromCodePoint(value) : "\uFFFD";
 }
 
+// The whole character before or at a position, so an emoji counts as the symbol it is.
+function characterBefore(text: string, index: number): string | undefined {
+  if (index <= 0) return undefined;
+  const low = text.charCodeAt(index - 1);
+  const start = low >= 0xdc00 && low <= 0xdfff && index >= 2 ? index - 2 : index - 1;
+  return String.fromCodePoint(text.codePointAt(start) as number);
+}
+
+function characterAt(text: string, index: number): string | undefined {
+  const point = text.codePointAt(index);
+  return point === undefined ? undefined : String.fromCodePoint(point);
+}
+
 function isFlanking(text: string, index: number, length: number, left: boolean): boolean {
-  const before = text[index - 1];
-  const after = text[index + length];
+  const before = characterBefore(text, index);
+  const after = characterAt(text, index + length);
   const [primary, secondary] = left ? [after, before] : [before, after];
   if (primary === undefined || WHITESPACE.test(primary)) return false;
-  if (!ASCII_PUNCTUATION.test(primary) && !/\p{P}/u.test(primary)) return true;
-  return (
-    secondary === undefined ||
-    WHITESPACE.test(secondary) ||
-    ASCII_PUNCTUATION.test(secondary) ||
-    /\p{P}/u.test(secondary)
-  );
+  if (!PUNCTUATION.test(primary)) return true;
+  return secondary === undefined || WHITESPACE.test(secondary) || PUNCTUATION.test(secondary);
 }
 
 function canEmphasis(char: string, text: string, index: number, length: number, open: boolean) {
@@ -131,6 +141,32 @@ function backtickRuns(text: string): Map<number, { starts: number[]; next: numbe
     index = text.indexOf("`", end);
   }
   return runs;
+}
+
+/**
+ * Where the code spans of a line stand, [start, end) pairs in order: a run of backticks up to the
+ * next run of the same length. Escapes are not read here; callers that care skip escaped runs.
+ */
+export function codeSpanRanges(text: string): [number, number][] {
+  const runs = backtickRuns(text);
+  const ranges: [number, number][] = [];
+  let index = text.indexOf("`");
+  while (index >= 0) {
+    let end = index;
+    while (text[end] === "`") end += 1;
+    const list = runs.get(end - index);
+    while (list && list.next < list.starts.length && (list.starts[list.next] as number) < end) {
+      list.next += 1;
+    }
+    const closer = list?.starts[list.next];
+    if (closer === undefined) {
+      index = text.indexOf("`", end);
+      continue;
+    }
+    ranges.push([index, closer + (end - index)]);
+    index = text.indexOf("`", closer + (end - index));
+  }
+  return ranges;
 }
 
 function codeContent(raw: string): string {
@@ -340,6 +376,12 @@ export function parseInline(text: string, syntax: InlineSyntax): InlineSegment[]
         continue;
       }
       flush();
+      // A link without text would vanish from the page; its Markdown stays as text instead.
+      if (bracket.item === items.length - 1) {
+        buffer += char;
+        index += 1;
+        continue;
+      }
       processEmphasis(bracket.delimiter);
       (items[bracket.item] as Item).text = "";
       // An address the editor does not link to leaves the link's text alone.

@@ -5,6 +5,7 @@ import type {
   TextMatchTransformer,
   Transformer,
 } from "@lexical/markdown";
+import { $isLinkNode } from "@lexical/link";
 import {
   $getRoot,
   $isDecoratorNode,
@@ -149,6 +150,10 @@ class InlineWriter {
         unclosed.pop();
       }
       break;
+    }
+    // "!" right before a link would make the link an image.
+    if (closingAfter === "" && output.endsWith("!") && $isLinkNode(node.getNextSibling())) {
+      output = `${output.slice(0, -1)}\\!`;
     }
     output = opening + output + closingAfter;
     return closingBefore + output;

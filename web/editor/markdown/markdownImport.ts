@@ -65,6 +65,17 @@ function endsWithBreakMark(line: string): boolean {
   return count % 2 === 1;
 }
 
+// Trailing white space goes, except the one space that makes an empty heading or list item.
+function trimLineEnd(line: string, elements: readonly ElementTransformer[]): string {
+  const trimmed = line.trimEnd();
+  if (trimmed === line) return line;
+  const spaced = `${trimmed} `;
+  const emptyBlock = elements.some(
+    ({ regExp }) => regExp.exec(spaced)?.[0].length === spaced.length,
+  );
+  return emptyBlock ? spaced : trimmed;
+}
+
 /**
  * Nesting of list lines by their indentation relative to the items above them, so lists nested
  * by two spaces nest like lists nested by four. Rewrites a list line's indentation to the
@@ -223,7 +234,7 @@ export function $importMarkdown(
     } else if (!preserveNewLines && !nextBlank && line.endsWith("  ")) {
       breakAfter = true;
     }
-    if (!preserveNewLines) line = line.trimEnd();
+    if (!preserveNewLines) line = trimLineEnd(line, elements);
     if (LIST_LINE_RE.test(line)) line = indents.line(line);
     // A blank line keeps a list going: the item after it still nests under the one above.
     else if (line.trim() !== "") indents.reset();

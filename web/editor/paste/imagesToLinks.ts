@@ -1,4 +1,5 @@
 import { markdownImages } from "../markdown/imageReferences";
+import { codeSpanRanges } from "../markdown/inlineMarkdown";
 
 /** A remote image found in pasted Markdown. */
 export interface RecordedImage {
@@ -24,10 +25,22 @@ function rewriteImage(alt: string, rawAddress: string, remote: boolean, images: 
   return `[${label}](${address})`;
 }
 
+function escaped(line: string, index: number): boolean {
+  let count = 0;
+  while (line[index - 1 - count] === "\\") count += 1;
+  return count % 2 === 1;
+}
+
 function rewriteLine(line: string, remote: boolean, images: RecordedImage[]): string {
   const parts: string[] = [];
   let position = 0;
+  const code = codeSpanRanges(line);
+  let span = 0;
   for (const { start, end, alt, source } of markdownImages(line)) {
+    // An image written inside code, or with its "!" escaped, is text.
+    while (span < code.length && (code[span] as [number, number])[1] <= start) span += 1;
+    const inCode = span < code.length && (code[span] as [number, number])[0] <= start;
+    if (inCode || escaped(line, start)) continue;
     const link = rewriteImage(alt ?? "", source, remote, images);
     if (link === null) continue;
     parts.push(line.slice(position, start), link);
