@@ -5,6 +5,8 @@ import { bench, describe } from "vitest";
 import * as Y from "yjs";
 import { convertMarkdown } from "../import/convertMarkdown";
 import { looksLikeMarkdown } from "../paste/looksLikeMarkdown";
+import { $markdownPasteBlocks } from "../paste/markdownPasteBlocks";
+import { edit } from "../test-support/editorHarness";
 import { writeNewPageDoc } from "../page-doc/newPageDoc";
 import { exportPageDoc } from "./exportPageDoc";
 
@@ -43,4 +45,26 @@ describe("page input and output, 2,000 blocks", () => {
   bench("decide whether a paste is Markdown", () => {
     looksLikeMarkdown(markdownFile);
   });
+});
+
+// One long line: the inline reader's time should grow with the line, not with its square.
+const CLOSED_MARKUP = "**b** _i_ `c` [l](https://l.example) ~~s~~ ==h== ";
+const UNCLOSED_OPENERS = "*a _b `c [d ~~e ";
+const line = (unit: string, kilobytes: number) =>
+  unit.repeat(Math.ceil((kilobytes * 1000) / unit.length));
+
+describe("inline markup import of one line", () => {
+  for (const kilobytes of [10, 50, 100]) {
+    const closed = line(CLOSED_MARKUP, kilobytes);
+    const unclosed = line(UNCLOSED_OPENERS, kilobytes);
+    bench(`${kilobytes} KB of closed markup, pasted`, () => {
+      edit(() => void $markdownPasteBlocks(closed));
+    });
+    bench(`${kilobytes} KB of unclosed openers, pasted`, () => {
+      edit(() => void $markdownPasteBlocks(unclosed));
+    });
+    bench(`${kilobytes} KB of closed markup, converted for import`, () => {
+      convertMarkdown(closed, { resolve: (address) => address });
+    });
+  }
 });

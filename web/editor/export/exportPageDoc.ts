@@ -1,4 +1,4 @@
-import { $convertToMarkdownString } from "@lexical/markdown";
+import { $exportMarkdown } from "../markdown/markdownExport";
 import { $getRoot } from "lexical";
 import * as Y from "yjs";
 import { MARKDOWN_TRANSFORMERS } from "../markdown/markdownTransformers";
@@ -22,7 +22,7 @@ export async function exportPageDoc(doc: Y.Doc, options: ExportOptions = {}): Pr
   try {
     const { plainText } = deriveText(editor);
     return editor.getEditorState().read(() => ({
-      markdown: $convertToMarkdownString(MARKDOWN_TRANSFORMERS, undefined, false),
+      markdown: $exportMarkdown(MARKDOWN_TRANSFORMERS, undefined, false),
       plainText,
       html: $pageHtml(options),
       words: countWords($getRoot().getTextContent()),

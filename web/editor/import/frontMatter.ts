@@ -1,3 +1,5 @@
+import { levelOneHeading } from "./lineForms";
+
 const OPEN_RE = /^---[ \t]*$/;
 const CLOSE_RE = /^(?:---|\.\.\.)[ \t]*$/;
 const ENTRY_RE = /^([A-Za-z_][\w-]*):(.*)$/;
@@ -36,8 +38,6 @@ export function splitFrontMatter(text: string): { data: Record<string, string>; 
   return { data, body: lines.slice(close + 1).join("\n") };
 }
 
-const TITLE_HEADING_RE = /^#[ \t]+(.*?)(?:[ \t]+#+)?[ \t]*$/;
-
 /** A heading's text without emphasis and code marks. */
 export function stripMarkup(text: string): string {
   return text.replace(STRIP_MARKUP_RE, "").trim();
@@ -45,8 +45,7 @@ export function stripMarkup(text: string): string {
 
 /** The text of a line that is a level-1 heading, or null. */
 export function titleHeading(line: string): string | null {
-  const match = TITLE_HEADING_RE.exec(line);
-  return match ? (match[1] as string) : null;
+  return levelOneHeading(line);
 }
 
 /** A Markdown file's title: front matter's, else its first "# " heading's, else null. */

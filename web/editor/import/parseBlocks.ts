@@ -1,6 +1,9 @@
+import { imageReferences, onlyImageReferences } from "../markdown/imageReferences";
+import { MAX_BLOCK_NESTING } from "../markdown/nestedMarkdown";
 import { splitTableRow } from "../markdown/tableTransformer";
 import { mdInline, type ImportBlock, type ImportListItem, type InlineValue } from "./importBlocks";
 import type { ImportStats } from "./importStats";
+import { atxHeading, isThematicBreak } from "./lineForms";
 import { rewriteLinks, type CollectedImage, type LinkResolver } from "./rewriteLinks";
 
 /** What block parsing needs to rewrite inline text. */
@@ -10,13 +13,9 @@ export interface ParseContext {
 }
 
 const FENCE_RE = /^(\s*)(`{3,}|~{3,})\s*([^\s`~]*)/;
-const HEADING_RE = /^ {0,3}(#{1,6})\s+(.*?)(?:\s+#+)?\s*$/;
-const BREAK_RE = /^ {0,3}([*\-_])(?:[ \t]*\1){2,}[ \t]*$/;
 const LIST_RE = /^([-*+]|\d{1,9}[.)])(?:\s+(.*)|\s*)$/;
 const TODO_RE = /^\[([ xX])\](?:\s+|$)/;
 const DELIMITER_CELL_RE = /^:?-+:?$/;
-const IMAGE_ONLY_RE = /^\s*(?:(?:!\[[^\]\n]*\]\([^)\n]*\)|<img\b[^>]*>)\s*)+$/i;
-const IMAGE_REF_RE = /!\[([^\]\n]*)\]\(([^)\n]*)\)|<img\b[^>]*>/gi;
 const BR_RE = /<br\s*\/?>/gi;
 const EMOJI_RE =
   /^\p{Extended_Pictographic}(?:\uFE0F|[\u{1F3FB}-\u{1F3FF}]|\u200D\p{Extended_Pictographic})*/u;
@@ -34,16 +33,16 @@ export function leadingEmoji(text: string): string | null {
 
 /** True for a line made only of image references. */
 export function imageOnlyLine(line: string): boolean {
-  return IMAGE_ONLY_RE.test(line) && line.trim() !== "";
+  return onlyImageReferences(line);
 }
 
 function startsBlock(line: string): boolean {
   const trimmed = line.trimStart();
   return (
-    HEADING_RE.test(line) ||
+    atxHeading(line) !== null ||
     FENCE_RE.test(line) ||
     LIST_RE.test(trimmed) ||
-    BREAK_RE.test(line) ||
+    isThematicBreak(line) ||
     /^[>|]/.test(trimmed) ||
     /^<(?:aside|details)\b/i.test(trimmed)
   );
@@ -54,9 +53,23 @@ function inline(text: string, context: ParseContext, images?: CollectedImage[]):
 }
 
 function dedent(lines: readonly string[]): string[] {
-  const indents = lines.filter((line) => !isBlank(line)).map(indentOf);
-  const common = indents.length > 0 ? Math.min(...indents) : 0;
+  let common = Infinity;
+  for (const line of lines) if (!isBlank(line)) common = Math.min(common, indentOf(line));
   return lines.map((line) => (isBlank(line) ? "" : line.slice(common)));
+}
+
+const TAG_LINE_RE = /^\s*<\/?(?:details|aside)\b[^>]*>\s*$/i;
+const SUMMARY_LINE_RE = /^\s*<summary>(.*)<\/summary>\s*$/i;
+
+// At the deepest nesting, blocks that would nest further join the level as plain lines.
+function flattened(lines: readonly string[]): string[] {
+  return lines
+    .filter((line) => !TAG_LINE_RE.test(line))
+    .map((line) => (SUMMARY_LINE_RE.exec(line)?.[1] ?? line).trimStart());
+}
+
+function pushAll<T>(target: T[], items: readonly T[]): void {
+  for (const item of items) target.push(item);
 }
 
 function imageBlocks(images: readonly CollectedImage[]): ImportBlock[] {
@@ -65,8 +78,14 @@ function imageBlocks(images: readonly CollectedImage[]): ImportBlock[] {
 
 function imageLineBlock(line: string, context: ParseContext): ImportBlock[] {
   const images: CollectedImage[] = [];
-  for (const match of line.matchAll(IMAGE_REF_RE))
-    rewriteLinks(match[0], context.resolve, context.stats, images);
+  for (const reference of imageReferences(line)) {
+    rewriteLinks(
+      line.slice(reference.start, reference.end),
+      context.resolve,
+      context.stats,
+      images,
+    );
+  }
   if (images.length === 1) return imageBlocks(images);
   return images.length > 1 ? [{ type: "gallery", items: images }] : [];
 }
@@ -90,7 +109,8 @@ function paragraphBlocks(raw: string, context: ParseContext): ImportBlock[] {
   const value = inline(raw, context, images);
   const paragraph: ImportBlock[] =
     "md" in value && value.md.trim() !== "" ? [{ type: "paragraph", text: value }] : [];
-  return [...paragraph, ...imageBlocks(images)];
+  pushAll(paragraph, imageBlocks(images));
+  return paragraph;
 }
 
 function calloutFrom(children: ImportBlock[]): ImportBlock {
@@ -110,9 +130,15 @@ function calloutFrom(children: ImportBlock[]): ImportBlock {
   return { type: "callout", emoji: "\u{1F4A1}", children };
 }
 
-/** Parses lines of a Markdown file into import blocks. */
-export function parseBlocks(source: readonly string[], context: ParseContext): ImportBlock[] {
-  const lines = dedent(source);
+/** Parses lines of a Markdown file into import blocks; nesting deeper than the limit flattens. */
+export function parseBlocks(
+  source: readonly string[],
+  context: ParseContext,
+  depth = 0,
+): ImportBlock[] {
+  const flat = depth >= MAX_BLOCK_NESTING;
+  const lines = flat ? flattened(source) : dedent(source);
+  const nested = (inner: readonly string[]) => parseBlocks(inner, context, depth + 1);
   const blocks: ImportBlock[] = [];
   let index = 0;
   const take = (until: (line: string) => boolean): string[] => {
@@ -130,12 +156,7 @@ export function parseBlocks(source: readonly string[], context: ParseContext): I
       continue;
     }
     if (indentOf(line) >= 2) {
-      blocks.push(
-        ...parseBlocks(
-          take((next) => !isBlank(next) && indentOf(next) < 2),
-          context,
-        ),
-      );
+      pushAll(blocks, nested(take((next) => !isBlank(next) && indentOf(next) < 2)));
       continue;
     }
     const fence = FENCE_RE.exec(line);
@@ -151,7 +172,7 @@ export function parseBlocks(source: readonly string[], context: ParseContext): I
       blocks.push({ type: "code", language: fence[3] ?? "", text });
       continue;
     }
-    if (/^<aside\b/i.test(trimmed)) {
+    if (!flat && /^<aside\b/i.test(trimmed)) {
       const start = index;
       while (index < lines.length && !/<\/aside>/i.test(lines[index] as string)) index += 1;
       const body = lines.slice(start, index + 1).join("\n");
@@ -160,10 +181,10 @@ export function parseBlocks(source: readonly string[], context: ParseContext): I
         .replace(/^\s*<aside\b[^>]*>/i, "")
         .replace(/<\/aside>[\s\S]*$/i, "")
         .replace(/<img\b[^>]*>/gi, "");
-      blocks.push(calloutFrom(parseBlocks(inner.split("\n"), context)));
+      blocks.push(calloutFrom(nested(inner.split("\n"))));
       continue;
     }
-    if (/^<details\b/i.test(trimmed)) {
+    if (!flat && /^<details\b/i.test(trimmed)) {
       let depth = 0;
       const start = index;
       do {
@@ -187,18 +208,18 @@ export function parseBlocks(source: readonly string[], context: ParseContext): I
       blocks.push({
         type: "toggle",
         summary: inline(summary, context),
-        children: parseBlocks(inner.split("\n"), context),
+        children: nested(inner.split("\n")),
       });
       continue;
     }
-    const heading = HEADING_RE.exec(line);
+    const heading = atxHeading(line);
     if (heading) {
-      const level = Math.min(3, (heading[1] as string).length) as 1 | 2 | 3;
-      blocks.push({ type: "heading", level, text: inline(heading[2] as string, context) });
+      const level = Math.min(3, heading.level) as 1 | 2 | 3;
+      blocks.push({ type: "heading", level, text: inline(heading.text, context) });
       index += 1;
       continue;
     }
-    if (BREAK_RE.test(line)) {
+    if (isThematicBreak(line)) {
       blocks.push({ type: "divider" });
       index += 1;
       continue;
@@ -245,9 +266,9 @@ export function parseBlocks(source: readonly string[], context: ParseContext): I
       }
       const continued = take((next) => isBlank(next) || indentOf(next) >= 2 || startsBlock(next));
       text = [text, ...continued.map((more) => more.trim())].join("\n");
-      const nested = take((next) => !isBlank(next) && indentOf(next) < 2);
-      while (nested.length > 0 && isBlank(nested[nested.length - 1])) nested.pop();
-      const children = parseBlocks(nested, context);
+      const inner = take((next) => !isBlank(next) && indentOf(next) < 2);
+      while (inner.length > 0 && isBlank(inner[inner.length - 1])) inner.pop();
+      const children = nested(inner);
       if (
         kind === "bullet" &&
         children.some((child) => child.type !== "list" && child.type !== "toggle")
@@ -263,13 +284,13 @@ export function parseBlocks(source: readonly string[], context: ParseContext): I
       continue;
     }
     if (imageOnlyLine(line)) {
-      blocks.push(...imageLineBlock(line, context));
+      pushAll(blocks, imageLineBlock(line, context));
       index += 1;
       continue;
     }
     index += 1;
     const rest = take((next) => isBlank(next) || startsBlock(next));
-    blocks.push(...paragraphBlocks([line, ...rest].join("\n"), context));
+    pushAll(blocks, paragraphBlocks([line, ...rest].join("\n"), context));
   }
   return blocks;
 }

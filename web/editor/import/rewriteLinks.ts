@@ -1,3 +1,4 @@
+import { htmlImages } from "../markdown/imageReferences";
 import { imageCaption } from "./captions";
 import { countImage, type ImportStats } from "./importStats";
 
@@ -12,24 +13,26 @@ export type LinkResolver = (address: string) => string | null;
 
 const WRAPPERS = ["~~", "**", "*", "_"] as const;
 const AUTOLINK_RE = /^<(https?:\/\/[^\s<>]+)>/i;
-const IMG_TAG_RE = /<img\b[^>]*>/gi;
 
-function matching(text: string, start: number, open: string, close: string): number {
-  let depth = 0;
-  for (let index = start; index < text.length; index += 1) {
+/**
+ * For every opening bracket, where its closing partner on the same line is (escapes skipped), or
+ * -1. Found for all brackets in one pass, since a search per bracket grows with the square of a
+ * line full of unclosed ones.
+ */
+function partners(text: string, open: string, close: string): Int32Array {
+  const found = new Int32Array(text.length).fill(-1);
+  const stack: number[] = [];
+  for (let index = 0; index < text.length; index += 1) {
     const char = text[index];
-    if (char === "\n") return -1;
-    if (char === "\\") {
-      index += 1;
-      continue;
-    }
-    if (char === open) depth += 1;
+    if (char === "\n") stack.length = 0;
+    else if (char === "\\") index += 1;
+    else if (char === open) stack.push(index);
     else if (char === close) {
-      depth -= 1;
-      if (depth === 0) return index;
+      const opener = stack.pop();
+      if (opener !== undefined) found[opener] = index;
     }
   }
-  return -1;
+  return found;
 }
 
 function cleanAddress(raw: string): string {
@@ -78,6 +81,8 @@ export function rewriteLinks(
 ): string {
   let out = "";
   let index = 0;
+  let brackets: Int32Array | null = null;
+  let parentheses: Int32Array | null = null;
   while (index < text.length) {
     const char = text[index] as string;
     if (char === "\\" && index + 1 < text.length) {
@@ -105,8 +110,13 @@ export function rewriteLinks(
     const isImage = char === "!" && text[index + 1] === "[";
     if (char === "[" || isImage) {
       const open = isImage ? index + 1 : index;
-      const close = matching(text, open, "[", "]");
-      const end = close > 0 && text[close + 1] === "(" ? matching(text, close + 1, "(", ")") : -1;
+      brackets ??= partners(text, "[", "]");
+      const close = brackets[open] as number;
+      parentheses ??= close > 0 && text[close + 1] === "(" ? partners(text, "(", ")") : null;
+      const end =
+        close > 0 && text[close + 1] === "(" && parentheses
+          ? (parentheses[close + 1] as number)
+          : -1;
       if (end > 0) {
         const label = text.slice(open + 1, close);
         const address = cleanAddress(text.slice(close + 2, end));
@@ -119,10 +129,15 @@ export function rewriteLinks(
     out += char;
     index += 1;
   }
-  return out.replace(IMG_TAG_RE, (tag) => {
-    takeImage(attribute(tag, "alt"), attribute(tag, "src"), stats, images);
-    return "";
-  });
+  const parts: string[] = [];
+  let position = 0;
+  for (const { start, end, source } of htmlImages(out)) {
+    takeImage(attribute(source, "alt"), attribute(source, "src"), stats, images);
+    parts.push(out.slice(position, start));
+    position = end;
+  }
+  parts.push(out.slice(position));
+  return parts.join("");
 }
 
 /** A resolver that lets through only web, mail and in-app page addresses of the given one. */

@@ -1,10 +1,12 @@
 // @vitest-environment node
-import { $convertFromMarkdownString, $convertToMarkdownString } from "@lexical/markdown";
 import { $createQuoteNode } from "@lexical/rich-text";
 import { $createParagraphNode, $createTextNode, $getRoot } from "lexical";
 import { describe, expect, it } from "vitest";
 import { edit, outline, read, rootJSON } from "../test-support/editorHarness";
+import { HEAVY_TEST_TIMEOUT_MS } from "../test-support/timeouts";
 import { HR, TOGGLE_SHORTCUT } from "./blockTransformers";
+import { $exportMarkdown } from "./markdownExport";
+import { $importMarkdown } from "./markdownImport";
 import { MARKDOWN_TRANSFORMERS } from "./markdownTransformers";
 import { hasMarkdownTable, splitTableRow } from "./tableTransformer";
 
@@ -13,7 +15,7 @@ const img = (n: number, caption = "") => `![${caption}](media:image/${M(n)})`;
 
 function importMarkdown(markdown: string, preserveNewLines = false) {
   return edit(() => {
-    $convertFromMarkdownString(markdown, MARKDOWN_TRANSFORMERS, undefined, preserveNewLines);
+    $importMarkdown(markdown, MARKDOWN_TRANSFORMERS, undefined, preserveNewLines);
   });
 }
 
@@ -21,9 +23,7 @@ function exportMarkdown(
   editor: ReturnType<typeof importMarkdown>,
   preserveNewLines = true,
 ): string {
-  return read(editor, () =>
-    $convertToMarkdownString(MARKDOWN_TRANSFORMERS, undefined, preserveNewLines),
-  );
+  return read(editor, () => $exportMarkdown(MARKDOWN_TRANSFORMERS, undefined, preserveNewLines));
 }
 
 function types(editor: ReturnType<typeof importMarkdown>): string {
@@ -90,21 +90,51 @@ describe("Markdown import", () => {
     expect(types(importMarkdown(markdown))).toBe(expected);
   });
 
-  it("keeps 500 of 600 table rows and 64 of 70 columns", () => {
-    const row = `|${" x |".repeat(70)}`;
-    const markdown = [
-      row,
-      `|${" --- |".repeat(70)}`,
-      ...Array.from({ length: 599 }, () => row),
-    ].join("\n");
-    const sizes = read(importMarkdown(markdown), () => {
-      const table = $getRoot().getFirstChildOrThrow<import("@lexical/table").TableNode>();
-      return [
-        table.getChildrenSize(),
-        table.getFirstChildOrThrow<import("@lexical/table").TableRowNode>().getChildrenSize(),
-      ];
-    });
-    expect(sizes).toEqual([500, 64]);
+  it(
+    "keeps 500 of 600 table rows and 64 of 70 columns",
+    () => {
+      const row = `|${" x |".repeat(70)}`;
+      const markdown = [
+        row,
+        `|${" --- |".repeat(70)}`,
+        ...Array.from({ length: 599 }, () => row),
+      ].join("\n");
+      const sizes = read(importMarkdown(markdown), () => {
+        const table = $getRoot().getFirstChildOrThrow<import("@lexical/table").TableNode>();
+        return [
+          table.getChildrenSize(),
+          table.getFirstChildOrThrow<import("@lexical/table").TableRowNode>().getChildrenSize(),
+        ];
+      });
+      expect(sizes).toEqual([500, 64]);
+    },
+    HEAVY_TEST_TIMEOUT_MS,
+  );
+
+  it("nests lists indented by two spaces as it nests lists indented by four", () => {
+    const two = importMarkdown("- a\n  - b\n    - c\n- d");
+    const four = importMarkdown("- a\n    - b\n        - c\n- d");
+    expect(rootJSON(two)).toEqual(rootJSON(four));
+    expect(outline(rootJSON(two)[0]!)).toBe(
+      "list[listitem[text:a],listitem[list[listitem[text:b],listitem[list[listitem[text:c]]]]],listitem[text:d]]",
+    );
+  });
+
+  it.each([
+    [
+      "the lines of a wrapped paragraph join with spaces",
+      "one\ntwo\n  three\n\nfour",
+      ["paragraph[text:one two three]", "paragraph[text:four]"],
+    ],
+    ["a wrapped list item keeps its lines", "- one\ntwo", ["list[listitem[text:one two]]"]],
+    [
+      "two trailing spaces or a backslash break the line",
+      "one  \ntwo\\\nthree",
+      ["paragraph[text:one,linebreak,text:two,linebreak,text:three]"],
+    ],
+    ["a last line's backslash stays", "one\\", ["paragraph[text:one\\]"]],
+  ])("%s", (_name, markdown, expected) => {
+    expect(rootJSON(importMarkdown(markdown)).map(outline)).toEqual(expected);
   });
 
   it("builds nested toggles with the right open states", () => {

@@ -4,26 +4,26 @@ import {
   BOLD_STAR,
   BOLD_UNDERSCORE,
   CHECK_LIST,
-  CODE,
   HEADING,
   HIGHLIGHT,
   INLINE_CODE,
   ITALIC_STAR,
   ITALIC_UNDERSCORE,
-  LINK,
   ORDERED_LIST,
-  QUOTE,
   STRIKETHROUGH,
   UNORDERED_LIST,
   type Transformer,
 } from "@lexical/markdown";
 import {
   CALLOUT_CONTINUATION,
+  CODE_BLOCK,
   calloutTransformer,
   HR,
   ORDERED_LIST_PAREN,
+  QUOTE_BLOCK,
   TOGGLE_SHORTCUT,
 } from "./blockTransformers";
+import { LINK } from "./linkTransformer";
 import { GALLERY, LINK_PREVIEW, MEDIA } from "./mediaTransformers";
 import { tableTransformer } from "./tableTransformer";
 import { toggleTransformer } from "./toggleTransformer";
@@ -49,13 +49,13 @@ export const MARKDOWN_TRANSFORMERS: Transformer[] = [
   CALLOUT,
   CALLOUT_CONTINUATION,
   HEADING,
-  QUOTE,
+  QUOTE_BLOCK,
   UNORDERED_LIST,
   ORDERED_LIST,
   ORDERED_LIST_PAREN,
   TOGGLE,
   TABLE,
-  CODE,
+  CODE_BLOCK,
   INLINE_CODE,
   BOLD_ITALIC_STAR,
   BOLD_ITALIC_UNDERSCORE,

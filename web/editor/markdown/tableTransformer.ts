@@ -1,5 +1,5 @@
 import type { MultilineElementTransformer } from "@lexical/markdown";
-import { $createParagraphNode, type LexicalNode } from "lexical";
+import { $createParagraphNode, $createTextNode, type LexicalNode } from "lexical";
 import { $isTableNode, TableCellNode, TableNode, TableRowNode } from "@lexical/table";
 import {
   $createTable,
@@ -9,6 +9,7 @@ import {
   MAX_TABLE_ROWS,
 } from "../table-rules/tableModel";
 import { $toParagraphs } from "../table-rules/toParagraphs";
+import { isPlainMarkdownLine } from "./markdownImport";
 import {
   $exportMarkdownBlocks,
   $importMarkdownBlocks,
@@ -61,13 +62,19 @@ function $cellNodes(text: string, all: TransformerList): LexicalNode[] {
   return text.split(BREAK_RE).flatMap((piece) => {
     const trimmed = piece.trim();
     if (trimmed === "") return [$createParagraphNode()];
+    if (isPlainMarkdownLine(trimmed, all())) {
+      return [$createParagraphNode().append($createTextNode(trimmed))];
+    }
     const paragraphs = $toParagraphs($importMarkdownBlocks(trimmed, all()));
     return paragraphs.length > 0 ? paragraphs : [$createParagraphNode()];
   });
 }
 
 function cellMarkdown(cell: TableCellNode, all: TransformerList): string {
-  return $exportMarkdownBlocks(cell, all()).replace(/\|/g, "\\|").replace(/\n+/g, "<br>").trim();
+  return $exportMarkdownBlocks(cell, all())
+    .replace(/\|/g, "\\|")
+    .replace(/(?:\\?\n)+/g, "<br>")
+    .trim();
 }
 
 /** A table as a pipe table with a header row; at most 500 rows of 64 cells are read. */

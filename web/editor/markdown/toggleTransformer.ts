@@ -10,6 +10,8 @@ import {
 import {
   $exportMarkdownBlocks,
   $importMarkdownBlocks,
+  MAX_BLOCK_NESTING,
+  markdownNesting,
   type TransformerList,
 } from "./nestedMarkdown";
 
@@ -47,11 +49,13 @@ export function toggleTransformer(all: TransformerList): MultilineElementTransfo
       if (!$isToggleNode(node)) return null;
       const title = node.getTitle();
       const body = node.getContent();
-      const summary = title ? traverseChildren(title).replace(/\n/g, " ") : "";
+      // A summary is one line: its line breaks, with their break marks, become spaces.
+      const summary = title ? traverseChildren(title).replace(/\\?\n/g, " ") : "";
       const inner = body ? $exportMarkdownBlocks(body, all()) : "";
       return `<details${node.isOpen() ? " open" : ""}>\n<summary>${summary}</summary>\n\n${inner}\n\n</details>`;
     },
     handleImportAfterStartMatch: ({ lines, rootNode, startLineIndex, startMatch }) => {
+      if (markdownNesting() >= MAX_BLOCK_NESTING) return null;
       const end = closingLine(lines, startLineIndex);
       if (end === null) return null;
       const summary = SUMMARY_RE.exec(lines[startLineIndex + 1] ?? "");

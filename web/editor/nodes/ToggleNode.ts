@@ -198,9 +198,12 @@ export function $buildToggle(
   bodyNodes: LexicalNode[] = [],
   open = true,
 ): ToggleNode {
-  const title = $createToggleTitleNode().append(...titleNodes);
-  const body = $createToggleContentNode().append(
-    ...(bodyNodes.length > 0 ? bodyNodes : [$createParagraphNode()]),
+  // Spliced, not spread: an imported toggle may hold more blocks than a call takes arguments.
+  const title = $createToggleTitleNode().splice(0, 0, titleNodes);
+  const body = $createToggleContentNode().splice(
+    0,
+    0,
+    bodyNodes.length > 0 ? bodyNodes : [$createParagraphNode()],
   );
   return $createToggleNode(open).append(title, body);
 }

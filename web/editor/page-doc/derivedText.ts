@@ -1,4 +1,4 @@
-import { $convertToMarkdownString } from "@lexical/markdown";
+import { $exportMarkdown } from "../markdown/markdownExport";
 import {
   $getRoot,
   $isDecoratorNode,
@@ -41,6 +41,6 @@ export function $searchText(node: LexicalNode): string {
 export function deriveText(editor: LexicalEditor): DerivedText {
   return editor.getEditorState().read(() => ({
     plainText: $searchText($getRoot()),
-    markdown: $convertToMarkdownString(MARKDOWN_TRANSFORMERS, undefined, true),
+    markdown: $exportMarkdown(MARKDOWN_TRANSFORMERS, undefined, true),
   }));
 }

@@ -45,7 +45,9 @@ export function writeNewPageDoc(
     editor.update(
       () => {
         const nodes = build() ?? [];
-        $getRoot().append(...(nodes.length > 0 ? nodes : [$createParagraphNode()]));
+        // One splice of the whole list: spreading a long list into arguments overflows the stack.
+        const root = $getRoot();
+        root.splice(root.getChildrenSize(), 0, nodes.length > 0 ? nodes : [$createParagraphNode()]);
       },
       { discrete: true },
     );

@@ -1,3 +1,6 @@
+import { markdownImages } from "../markdown/imageReferences";
+import { codeSpanRanges } from "../markdown/inlineMarkdown";
+
 /** A remote image found in pasted Markdown. */
 export interface RecordedImage {
   url: string;
@@ -8,21 +11,43 @@ export interface RecordedImage {
 export const IMAGE_MARKER = "pgw-paste-image-";
 
 const FENCE_OPEN_RE = /^ {0,3}(`{3,}|~{3,})/;
-const IMAGE_RE = /!\[([^\]\n]*)\]\(([^)\n]*)\)/g;
 const REMOTE_RE = /^(?:https?:\/\/|\/\/)/i;
 
+function rewriteImage(alt: string, rawAddress: string, remote: boolean, images: RecordedImage[]) {
+  const address = rawAddress.trim();
+  if (address.startsWith("media:")) return null;
+  const label = alt.trim() || address;
+  if (remote && REMOTE_RE.test(address)) {
+    const url = address.startsWith("//") ? `https:${address}` : address;
+    images.push({ url, alt });
+    return `[${label}](${url} "${IMAGE_MARKER}${images.length - 1}")`;
+  }
+  return `[${label}](${address})`;
+}
+
+function escaped(line: string, index: number): boolean {
+  let count = 0;
+  while (line[index - 1 - count] === "\\") count += 1;
+  return count % 2 === 1;
+}
+
 function rewriteLine(line: string, remote: boolean, images: RecordedImage[]): string {
-  return line.replace(IMAGE_RE, (whole, alt: string, rawAddress: string) => {
-    const address = rawAddress.trim();
-    if (address.startsWith("media:")) return whole;
-    const label = alt.trim() || address;
-    if (remote && REMOTE_RE.test(address)) {
-      const url = address.startsWith("//") ? `https:${address}` : address;
-      images.push({ url, alt });
-      return `[${label}](${url} "${IMAGE_MARKER}${images.length - 1}")`;
-    }
-    return `[${label}](${address})`;
-  });
+  const parts: string[] = [];
+  let position = 0;
+  const code = codeSpanRanges(line);
+  let span = 0;
+  for (const { start, end, alt, source } of markdownImages(line)) {
+    // An image written inside code, or with its "!" escaped, is text.
+    while (span < code.length && (code[span] as [number, number])[1] <= start) span += 1;
+    const inCode = span < code.length && (code[span] as [number, number])[0] <= start;
+    if (inCode || escaped(line, start)) continue;
+    const link = rewriteImage(alt ?? "", source, remote, images);
+    if (link === null) continue;
+    parts.push(line.slice(position, start), link);
+    position = end;
+  }
+  parts.push(line.slice(position));
+  return parts.join("");
 }
 
 /** Turns image references outside code fences into links, recording remote ones when asked. */

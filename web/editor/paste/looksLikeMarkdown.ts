@@ -12,7 +12,7 @@ const BREAK_RE = /^ {0,3}(?:-{3,}|\*{3,}|_{3,})\s*$/;
 
 const BOLD_RE = /\*\*[^*\n]+\*\*|(?<![\p{L}\p{N}_])__[^_\n]+__(?![\p{L}\p{N}_])/u;
 const STRIKE_RE = /~~[^~\n]+~~/;
-const LINK_RE = /\[[^\]\n]*\]\((?:https?:\/\/|mailto:|\/|#)[^)\n]*\)|!\[[^\]\n]*\]\([^)\n]+\)/;
+const LINK_ADDRESS_RE = /^(?:https?:\/\/|mailto:|\/|#)/;
 const CODE_SPAN_RE = /`[^`\n]+`/g;
 const EMPHASIS_RE =
   /(?<![\p{L}\p{N}*])\*[^*\s][^*\n]*?\*(?![\p{L}\p{N}*])|(?<![\p{L}\p{N}_])_[^_\s][^_\n]*?_(?![\p{L}\p{N}_])/u;
@@ -130,11 +130,47 @@ function tallyLines(lines: readonly string[]): LineTally {
   return tally;
 }
 
+/**
+ * True when a text holds a link to a web, mail or local address or an image reference. Read in
+ * one pass: a regular expression retries from every "[" and is slow on lines full of them.
+ */
+function hasLinkOrImage(text: string): boolean {
+  let open = false;
+  let image = false;
+  // Where the next ")" and the next line feed are, found again only once passed.
+  let paren = -1;
+  let lineEnd = -1;
+  const next = (char: string, from: number) => {
+    const found = text.indexOf(char, from);
+    return found < 0 ? text.length : found;
+  };
+  for (let index = 0; index < text.length; index += 1) {
+    const char = text[index];
+    if (char === "\n") {
+      open = image = false;
+    } else if (char === "[") {
+      open = true;
+      image ||= text[index - 1] === "!";
+    } else if (char === "]") {
+      if (open && text[index + 1] === "(") {
+        if (paren <= index) paren = next(")", index + 2);
+        if (lineEnd <= index) lineEnd = next("\n", index + 2);
+        const closed = paren < lineEnd;
+        const address = text.slice(index + 2, index + 10);
+        if (closed && LINK_ADDRESS_RE.test(address)) return true;
+        if (closed && image && paren > index + 2) return true;
+      }
+      open = image = false;
+    }
+  }
+  return false;
+}
+
 function inlineScore(text: string): number {
   let score = 0;
   if (BOLD_RE.test(text)) score += 2;
   if (STRIKE_RE.test(text)) score += 2;
-  if (LINK_RE.test(text)) score += 2;
+  if (hasLinkOrImage(text)) score += 2;
   score += Math.min(2, text.match(CODE_SPAN_RE)?.length ?? 0);
   if (EMPHASIS_RE.test(text)) score += 1;
   return score;

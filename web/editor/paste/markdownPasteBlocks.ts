@@ -1,4 +1,4 @@
-import { $convertFromMarkdownString } from "@lexical/markdown";
+import { $importMarkdown } from "../markdown/markdownImport";
 import { $isLinkNode, type LinkNode } from "@lexical/link";
 import {
   $createParagraphNode,
@@ -115,7 +115,7 @@ export function $markdownPasteBlocks(
   // Built off-page so that neither the page nor the caret moves before insertion.
   const selection = $getSelection();
   const holder = $createToggleContentNode();
-  $convertFromMarkdownString(markdown, MARKDOWN_TRANSFORMERS, holder, false);
+  $importMarkdown(markdown, MARKDOWN_TRANSFORMERS, holder, false);
   $setSelection(selection);
   if (recorded.length === 0) return { nodes: holder.getChildren(), images: [] };
 

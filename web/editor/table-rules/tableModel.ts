@@ -49,8 +49,11 @@ export function $createTableCell(
   children: readonly LexicalNode[] = [],
 ): TableCellNode {
   const paragraphs = $toParagraphs(children);
-  return $createTableCellNode(headerState).append(
-    ...(paragraphs.length > 0 ? paragraphs : [$createParagraphNode()]),
+  // Spliced, not spread: an imported cell may hold more paragraphs than a call takes arguments.
+  return $createTableCellNode(headerState).splice(
+    0,
+    0,
+    paragraphs.length > 0 ? paragraphs : [$createParagraphNode()],
   );
 }
 

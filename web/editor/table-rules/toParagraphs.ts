@@ -28,7 +28,7 @@ export function $toParagraphs(nodes: readonly LexicalNode[]): ParagraphNode[] {
         children.forEach(take);
         open = null;
       } else {
-        paragraphs.push($createParagraphNode().append(...children));
+        paragraphs.push($createParagraphNode().splice(0, 0, children));
       }
     } else if ($isDecoratorNode(node) && !node.isInline()) {
       open = null;
