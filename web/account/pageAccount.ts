@@ -79,5 +79,14 @@ export function useSessionState(): SessionState {
   useEffect(() => {
     void controller.init();
   }, [controller]);
+  return useSessionStateWithoutStarting();
+}
+
+/**
+ * The session state, re-rendering on each change, without starting the session: for code that
+ * only follows the user, so a screen that needs no session (verification, reset) asks no server.
+ */
+export function useSessionStateWithoutStarting(): SessionState {
+  const controller = sessionController();
   return useSyncExternalStore(controller.subscribe, controller.getState, controller.getState);
 }

@@ -1,5 +1,5 @@
 import { useEffect } from "react";
-import { useSessionState } from "../account/pageAccount";
+import { useSessionStateWithoutStarting } from "../account/pageAccount";
 import { useAppLocation } from "../routes/location";
 import { useFeaturesUser } from "../settings/features/features";
 import { GetAppsHost } from "../ui/apps/GetAppsHost";
@@ -15,7 +15,8 @@ import { Router } from "./Router";
 /** The root of every screen: theme, colorway, browser title, dialogs and toasts, and the router. */
 export function RootLayout() {
   const { pathname } = useAppLocation();
-  const session = useSessionState();
+  // Follows the session without starting it: the screens that need one start its one check.
+  const session = useSessionStateWithoutStarting();
   useFeaturesUser(session.status === "signed-in" ? session.user.userId : null);
   useBrowserTitle(routeBrowserTitle(pathname));
   useEffect(() => initTheme(), []);
