@@ -210,6 +210,41 @@ describe("SyncService documents", () => {
     expect(body(copy)).toBe("unsaved");
   });
 
+  it("writes unsaved open documents at once before the page goes away, keeping their stored fields", async () => {
+    const server = new FakeSyncServer();
+    const { store, service } = device(server);
+    await service.start();
+    const edited = await service.open("p1");
+    const untouched = await service.open("p2");
+    type(edited, "synced");
+    type(untouched, "stored");
+    await vi.advanceTimersByTimeAsync(1500);
+    const synced = store.docs.get("p1")!;
+    expect(synced.seq).toBeGreaterThan(0);
+    const saveNow = vi.spyOn(store, "saveNow");
+
+    type(edited, " and typed just before");
+    service.saveBeforeExit();
+    // Nothing awaited: the writes started inside the call.
+    const written = saveNow.mock.calls[0]![0];
+    expect([...written.keys()]).toEqual(["p1"]);
+    const record = store.docs.get("p1")!;
+    const reopened = new Y.Doc();
+    Y.applyUpdate(reopened, record.state);
+    expect(body(reopened)).toBe("synced and typed just before");
+    expect(record).toMatchObject({
+      dirty: true,
+      seq: synced.seq,
+      serverStateVector: synced.serverStateVector,
+    });
+    expect(await store.listDirty()).toEqual(["p1"]);
+
+    // The usual timed write still follows, and then there is nothing left to write.
+    await vi.advanceTimersByTimeAsync(300);
+    service.saveBeforeExit();
+    expect(saveNow).toHaveBeenCalledTimes(1);
+  });
+
   it("survives a failed local write and persists on the next change", async () => {
     const { store, service, logs } = device(new FakeSyncServer());
     const doc = await service.open("p1");

@@ -54,11 +54,24 @@ export interface SyncServiceOptions {
   random?: () => number;
 }
 
+/** What the store holds for a document besides its state. */
+type StoredFields = Omit<DocRecord, "state">;
+
 interface OpenDoc {
   doc: Y.Doc;
   refs: number;
   persistTimer: unknown;
   changed: boolean;
+  /** Counts the document's changes; `savedVersion` is the count the store is known to hold. */
+  version: number;
+  savedVersion: number;
+  /** The stored record's other fields as last read or written, for a write that cannot read. */
+  stored: StoredFields | null;
+}
+
+function storedFields(record: DocRecord): StoredFields {
+  const { serverStateVector, dirty, seq, derived, derivedDirty, searchText } = record;
+  return { serverStateVector, dirty, seq, derived, derivedDirty, searchText };
 }
 
 type ContentListener = (id: string, plainText?: string) => void;
@@ -183,6 +196,28 @@ export class SyncService {
   /** Persists every open document. */
   async flush(): Promise<void> {
     await Promise.all([...this.openDocs.keys()].map((id) => this.persist(id)));
+  }
+
+  /**
+   * Starts writing every open document with changes the store may not hold yet, before
+   * returning: for a page that is going away, where no later callback runs. The usual timed
+   * writes stay scheduled, so a page that lives on still stores everything its usual way.
+   */
+  saveBeforeExit(): void {
+    if (this.closed) return;
+    const records = new Map<string, DocRecord>();
+    for (const [id, entry] of this.openDocs) {
+      if (entry.version === entry.savedVersion || this.purged.has(id)) continue;
+      const stored = entry.stored ?? storedFields(emptyRecord());
+      records.set(id, {
+        ...stored,
+        state: Y.encodeStateAsUpdate(entry.doc),
+        dirty: stored.dirty || this.dirty.has(id),
+        // Recomputed from the state on the next read.
+        searchText: null,
+      });
+    }
+    if (records.size > 0) this.store.saveNow(records);
   }
 
   /** Follows the device's online state; coming back online syncs everything. */
@@ -343,7 +378,13 @@ export class SyncService {
       if (this.closed || this.purged.has(id)) return;
       const record = (await this.store.load(id)) ?? emptyRecord();
       if (await edit(record)) await this.store.save(id, record);
+      this.noteStored(id, record);
     });
+  }
+
+  private noteStored(id: string, record: DocRecord): void {
+    const entry = this.openDocs.get(id);
+    if (entry) entry.stored = storedFields(record);
   }
 
   private armPersist(id: string, entry: OpenDoc): void {
@@ -363,12 +404,15 @@ export class SyncService {
     entry.persistTimer = null;
     const changed = entry.changed;
     entry.changed = false;
+    let version = entry.savedVersion;
     await this.withRecord(id, (record) => {
+      version = entry.version;
       record.state = Y.encodeStateAsUpdate(entry.doc);
       record.dirty = record.dirty || this.dirty.has(id);
       if (changed) record.searchText = null;
       return true;
     });
+    entry.savedVersion = Math.max(entry.savedVersion, version);
   }
 
   // ---- open and release ------------------------------------------------------------------
@@ -400,7 +444,15 @@ export class SyncService {
     const record = await this.locks.run(id, () => this.store.load(id));
     const doc = new Y.Doc();
     if (record && record.state.length > 2) Y.applyUpdate(doc, record.state, LOAD_ORIGIN);
-    const entry: OpenDoc = { doc, refs: 1, persistTimer: null, changed: false };
+    const entry: OpenDoc = {
+      doc,
+      refs: 1,
+      persistTimer: null,
+      changed: false,
+      version: 0,
+      savedVersion: 0,
+      stored: record ? storedFields(record) : null,
+    };
     doc.on("update", (update: Uint8Array, origin: unknown) =>
       this.onUpdate(id, entry, update, origin),
     );
@@ -411,6 +463,7 @@ export class SyncService {
 
   private onUpdate(id: string, entry: OpenDoc, update: Uint8Array, origin: unknown): void {
     if (origin === LOAD_ORIGIN) return;
+    entry.version++;
     if (origin !== REMOTE_ORIGIN) {
       entry.changed = true;
       this.countChange(id);
@@ -467,6 +520,7 @@ export class SyncService {
         doc.destroy();
       }
       await this.store.save(id, record);
+      this.noteStored(id, record);
       return record.searchText;
     });
   }

@@ -24,7 +24,7 @@ async function wired(browserOnline = true) {
   Object.assign(session.live, live);
   Object.assign(session.sharedPages, shared);
   const revalidate = vi.fn();
-  const flush = vi.spyOn(session.service, "flush");
+  const saveBeforeExit = vi.spyOn(session.service, "saveBeforeExit");
   const syncAll = vi.spyOn(session.service, "syncAll");
   const pages: PageEntry[] = [];
   const target = new EventTarget();
@@ -47,7 +47,7 @@ async function wired(browserOnline = true) {
     live,
     shared,
     revalidate,
-    flush,
+    saveBeforeExit,
     syncAll,
     target,
     doc,
@@ -82,7 +82,8 @@ describe("registerSessionWiring", () => {
     w.doc.visibilityState = "hidden";
     w.doc.dispatchEvent(new Event("visibilitychange"));
     w.target.dispatchEvent(new Event("pagehide"));
-    expect(w.flush).toHaveBeenCalledTimes(2);
+    w.target.dispatchEvent(new Event("beforeunload"));
+    expect(w.saveBeforeExit).toHaveBeenCalledTimes(3);
     w.stop();
     w.target.dispatchEvent(new Event("focus"));
     expect(w.syncAll).toHaveBeenCalledTimes(1);

@@ -54,7 +54,8 @@ export function registerSessionWiring(session: WorkspaceSession, env: WiringEnv)
     live.kick();
     sharedPages.refresh();
   };
-  const writeOpenDocs = () => void service.flush().catch(() => undefined);
+  // A page that goes away runs no more callbacks, so its writes must start inside the event.
+  const writeOpenDocs = () => service.saveBeforeExit();
 
   listen(env.window, "online", () => {
     setOnline(true);
@@ -63,6 +64,7 @@ export function registerSessionWiring(session: WorkspaceSession, env: WiringEnv)
   listen(env.window, "offline", () => setOnline(false));
   listen(env.window, "focus", wake);
   listen(env.window, "pagehide", writeOpenDocs);
+  listen(env.window, "beforeunload", writeOpenDocs);
   listen(env.document, "visibilitychange", () => {
     if (env.document.visibilityState === "visible") wake();
     else writeOpenDocs();

@@ -20,6 +20,12 @@ export class MemoryDocStore implements SyncStore {
     if (record.dirty || record.derivedDirty) this.meta.set(`dirty:${id}`, true);
     else this.meta.delete(`dirty:${id}`);
   }
+  saveNow(records: ReadonlyMap<string, DocRecord>): void {
+    for (const [id, record] of records) {
+      this.docs.set(id, structuredClone(record));
+      if (record.dirty || record.derivedDirty) this.meta.set(`dirty:${id}`, true);
+    }
+  }
   async delete(id: string): Promise<void> {
     this.docs.delete(id);
     this.meta.delete(`dirty:${id}`);

@@ -23,6 +23,8 @@ export interface KeyValueDatabase {
   readonly storeName: string;
   /** The open connection, reopened after the browser closed it or after a failed open. */
   connection(): Promise<IDBPDatabase>;
+  /** The connection if it is open now, for writes that cannot wait. */
+  opened(): IDBPDatabase | null;
 }
 
 /** A lazily opened one-store database of a user. */
@@ -30,6 +32,7 @@ export function keyValueDatabase(userId: string, database: UserDatabase): KeyVal
   const name = userDatabaseName(userId, database);
   const storeName = USER_DATABASES[database].store;
   let opening: Promise<IDBPDatabase> | null = null;
+  let open: IDBPDatabase | null = null;
   return {
     storeName,
     connection() {
@@ -39,15 +42,23 @@ export function keyValueDatabase(userId: string, database: UserDatabase): KeyVal
             if (!db.objectStoreNames.contains(storeName)) db.createObjectStore(storeName);
           },
           terminated() {
-            if (opening === attempt) opening = null;
+            if (opening !== attempt) return;
+            opening = null;
+            open = null;
           },
         });
-        attempt.catch(() => {
-          if (opening === attempt) opening = null;
-        });
+        attempt.then(
+          (db) => {
+            if (opening === attempt) open = db;
+          },
+          () => {
+            if (opening === attempt) opening = null;
+          },
+        );
         opening = attempt;
       }
       return opening;
     },
+    opened: () => open,
   };
 }

@@ -112,6 +112,17 @@ describe("document records", () => {
     expect(await store.listDirty()).toEqual(listed ? ["doc"] : []);
   });
 
+  it("starts a record's writes inside the call, with its marker and without a stale search copy", async () => {
+    const { store } = await freshStore();
+    await store.save("p1", record({ searchText: "old words" }));
+    const { calls } = watchStores();
+    store.saveNow(new Map([["p1", record({ state: new Uint8Array([4, 5]), dirty: true })]]));
+    expect(calls).toEqual(["put meta", "put docs", "delete search"]);
+    expect((await store.load("p1"))?.state).toEqual(new Uint8Array([4, 5]));
+    expect(await store.listDirty()).toEqual(["p1"]);
+    expect(await store.listSearchTexts()).toEqual([]);
+  });
+
   it("deletes the record, its search copy and its marker", async () => {
     const { store } = await freshStore();
     await store.save("p", record({ dirty: true, searchText: "hello" }));

@@ -1,3 +1,4 @@
+import { unwrap } from "idb";
 import { emptyRecord, parseDocRecord, type DocRecord, type StoredValue } from "./docRecord";
 import { keyValueDatabase, type KeyValueDatabase } from "./databases";
 
@@ -14,6 +15,7 @@ export interface SearchText {
 export interface DocStore {
   load(id: string): Promise<DocRecord | null>;
   save(id: string, record: DocRecord): Promise<void>;
+  saveNow(records: ReadonlyMap<string, DocRecord>): void;
   delete(id: string): Promise<void>;
   listDirty(): Promise<string[]>;
   listSearchTexts(): Promise<SearchText[]>;
@@ -32,6 +34,22 @@ async function put(db: KeyValueDatabase, key: string, value: unknown): Promise<v
 
 async function remove(db: KeyValueDatabase, key: string): Promise<void> {
   await (await db.connection()).delete(db.storeName, key);
+}
+
+/**
+ * Starts one write transaction on an open database and commits it at once, so that it lands even
+ * when the page goes away before any callback could run.
+ */
+function writeNow(db: KeyValueDatabase, write: (store: IDBObjectStore) => void): void {
+  const connection = db.opened();
+  if (!connection) return;
+  try {
+    const tx = unwrap(connection).transaction(db.storeName, "readwrite");
+    write(tx.objectStore(db.storeName));
+    tx.commit();
+  } catch {
+    // The browser is closing the connection: nothing more can be written from this page.
+  }
 }
 
 /**
@@ -71,6 +89,25 @@ export async function openDocStore(userId: string): Promise<DocStore> {
         searchCache.set(id, text);
       }
       if (!needsUpload) await remove(meta, DIRTY_PREFIX + id);
+    },
+
+    saveNow(records) {
+      // The same writes as `save` in the same order, without reading anything first: the
+      // marker, then the record, then the search copy.
+      writeNow(meta, (store) => {
+        for (const [id, record] of records)
+          if (record.dirty || record.derivedDirty) store.put(true, DIRTY_PREFIX + id);
+      });
+      writeNow(docs, (store) => {
+        for (const [id, record] of records) store.put(record, id);
+      });
+      writeNow(search, (store) => {
+        for (const [id, record] of records) {
+          if (typeof record.searchText === "string") store.put(record.searchText, id);
+          else store.delete(id);
+          searchCache.set(id, record.searchText);
+        }
+      });
     },
 
     async delete(id) {
