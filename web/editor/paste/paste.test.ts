@@ -192,6 +192,17 @@ describe("registerMarkdownPaste", () => {
     expect(rootJSON(editor).filter((node) => outline(node).includes("link"))).toHaveLength(count);
   });
 
+  it("pastes a lone table into an empty page as a table", async () => {
+    const editor = edit(() => $getRoot().append($createParagraphNode()).selectEnd());
+    cleanups.push(registerMarkdownPaste(editor));
+    editor.dispatchCommand(PASTE_COMMAND, clipboardEvent("| a | b |\n| --- | --- |\n| 1 | 2 |"));
+    await flush();
+    expect(rootJSON(editor).map(outline)[0]).toBe(
+      "table[tablerow[tablecell[paragraph[text:a]],tablecell[paragraph[text:b]]]," +
+        "tablerow[tablecell[paragraph[text:1]],tablecell[paragraph[text:2]]]]",
+    );
+  });
+
   it.each([
     ["inside a code block", () => $createCodeNode().append($createTextNode("x")), "- a\n- b"],
     ["many blocks into a table cell", () => $createTable(1, 1), "- a\n- b"],
