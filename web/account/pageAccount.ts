@@ -70,6 +70,11 @@ export const revalidateSession = (): Promise<void> => sessionController().revali
 export const setSignedIn = (user: SessionUser): void => sessionController().setSignedIn(user);
 /** Records a sign-out: cache and token go at once. */
 export const setSignedOut = (): void => sessionController().setSignedOut();
+/**
+ * Takes the sign-out over for an account exit: no session check publishes until `setSignedOut`,
+ * or until the returned function hands the session back after a refused exit.
+ */
+export const beginSignOut = (): (() => void) => sessionController().beginSignOut();
 /** The current session state. */
 export const getSessionState = (): SessionState => sessionController().getState();
 

@@ -156,4 +156,30 @@ describe("explicit sign-in and sign-out", () => {
     expect(token.cleared).toBe(1);
     expect(heard).toHaveBeenCalledTimes(1);
   });
+
+  it("lets an account exit own the sign-out: a running check is ignored and none starts until it ends or hands back", async () => {
+    let answerLate!: (value: SessionAnswer) => void;
+    const getSession = vi.fn(() => new Promise<SessionAnswer>((resolve) => (answerLate = resolve)));
+    const { controller, storage } = harness(JSON.stringify(ANN), getSession);
+    const started = controller.init();
+    await vi.advanceTimersByTimeAsync(0);
+    const heard = vi.fn();
+    controller.subscribe(heard);
+
+    const handBack = controller.beginSignOut();
+    answerLate({ data: null, error: { status: 401 } });
+    await started;
+    await controller.revalidate();
+    expect(getSession).toHaveBeenCalledTimes(1);
+    expect(controller.getState()).toMatchObject({ status: "signed-in", user: ANN });
+    expect(JSON.parse(storage.value ?? "null")).toEqual(ANN);
+    expect(heard).not.toHaveBeenCalled();
+
+    // A refused exit hands the session back, and checks run again.
+    handBack();
+    const check = controller.revalidate();
+    answerLate({ data: null, error: { status: 401 } });
+    await check;
+    expect(controller.getState()).toEqual({ status: "signed-out" });
+  });
 });

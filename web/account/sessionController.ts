@@ -27,6 +27,7 @@ export interface SessionController {
   revalidate(): Promise<void>;
   setSignedIn(user: SessionUser): void;
   setSignedOut(): void;
+  beginSignOut(): () => void;
   getState(): SessionState;
   subscribe(listener: () => void): () => void;
 }
@@ -38,6 +39,8 @@ export function createSessionController(deps: SessionDeps): SessionController {
   let started: Promise<void> | null = null;
   let running: Promise<void> | null = null;
   let epoch = 0;
+  // An account exit owns the sign-out: no check may publish before its wipe is done.
+  let exiting = false;
   const listeners = new Set<() => void>();
 
   const publish = (next: SessionState) => {
@@ -65,6 +68,7 @@ export function createSessionController(deps: SessionDeps): SessionController {
     });
 
   const revalidate = (): Promise<void> => {
+    if (exiting) return Promise.resolve();
     if (running) return running;
     const asked = epoch;
     const check = ask().then((result) => {
@@ -90,6 +94,7 @@ export function createSessionController(deps: SessionDeps): SessionController {
   const newEpoch = () => {
     epoch += 1;
     running = null;
+    exiting = false;
     started ??= Promise.resolve();
   };
 
@@ -122,6 +127,16 @@ export function createSessionController(deps: SessionDeps): SessionController {
       deps.cache.clear();
       deps.token.clear();
       publish({ status: "signed-out" });
+    },
+    beginSignOut() {
+      // The check in flight is left to finish unheard; the state stands until `setSignedOut`.
+      epoch += 1;
+      running = null;
+      exiting = true;
+      const at = epoch;
+      return () => {
+        if (epoch === at) exiting = false;
+      };
     },
     getState: () => state,
     subscribe(listener) {

@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from "react";
 import { featureEnabled } from "../settings/features/features";
 import { isFeatureKey } from "../settings/features/featureRules";
-import { authClient, revalidateSession, setSignedOut } from "../account/pageAccount";
+import { authClient, beginSignOut, revalidateSession, setSignedOut } from "../account/pageAccount";
 import { layoutStorageKey } from "../navigation/layout/types";
 import { writeItem } from "../settings/storage";
 import { INITIAL_SYNC_STATUS } from "../sync/syncStatus";
@@ -52,6 +52,7 @@ function pageOperationsEnv(
         ),
       removeTabLayout: () => writeItem(layoutStorageKey(userId), null),
       setSignedOut,
+      beginSignOut,
     },
     featureEnabled: (key) => isFeatureKey(key) && featureEnabled(key),
     onRecents,

@@ -1,6 +1,9 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { NETWORK_ERROR, RATE_LIMITED } from "../account/authMessages";
+import { NO_TOKEN_STORE } from "../account/desktopToken";
+import { createSessionController } from "../account/sessionController";
+import type { SessionAnswer } from "../account/sessionRules";
 import { deleteAccount, signOut, type AccountExitDeps } from "./accountExit";
 
 function deps(overrides: Partial<AccountExitDeps> = {}) {
@@ -16,6 +19,10 @@ function deps(overrides: Partial<AccountExitDeps> = {}) {
     clearLocalUserData: async () => void log.push("wipe"),
     removeTabLayout: step("forget tabs"),
     setSignedOut: step("signed out"),
+    beginSignOut: () => {
+      log.push("own sign-out");
+      return () => void log.push("hand back");
+    },
     ...overrides,
   };
   return { value, log };
@@ -31,13 +38,20 @@ describe("signOut", () => {
       setTimeout: (fn) => fn(),
     });
     await signOut(value);
-    expect(log).toEqual(["stop live", "stop shared", "wipe", "forget tabs", "signed out"]);
+    expect(log).toEqual([
+      "own sign-out",
+      "stop live",
+      "stop shared",
+      "wipe",
+      "forget tabs",
+      "signed out",
+    ]);
   });
 
   it("skips the last sync while offline, and stops the live socket before the server ends the session", async () => {
     const { value, log } = deps({ online: () => false });
     await signOut(value);
-    expect(log.slice(0, 2)).toEqual(["stop live", "server sign-out"]);
+    expect(log.slice(0, 3)).toEqual(["own sign-out", "stop live", "server sign-out"]);
   });
 });
 
@@ -58,7 +72,7 @@ describe("deleteAccount", () => {
   ])("answers %s with its message and wipes nothing", async (_name, serverDeleteUser, message) => {
     const { value, log } = deps({ serverDeleteUser });
     expect(await deleteAccount(value, "pw")).toBe(message);
-    expect(log).not.toContain("wipe");
+    expect(log).toEqual(["own sign-out", "hand back"]);
   });
 
   it("wipes after success and sends the password only when given", async () => {
@@ -73,5 +87,59 @@ describe("deleteAccount", () => {
     await deleteAccount(value, "secret");
     expect(bodies).toEqual([{}, { password: "secret" }]);
     expect(log).toContain("signed out");
+  });
+
+  it("shows the sign-in screen only after the wipe, though the socket's close starts a check that answers mid-wipe", async () => {
+    const ANN = { userId: "u1", email: "ann@example.com", name: "Ann" };
+    const checks: ((answer: SessionAnswer) => void)[] = [];
+    let cache: string | null = JSON.stringify(ANN);
+    const session = createSessionController({
+      getSession: () => new Promise((resolve) => checks.push(resolve)),
+      cache: {
+        read: () => cache,
+        write: (text) => void (cache = text),
+        clear: () => void (cache = null),
+      },
+      token: NO_TOKEN_STORE,
+      mark: () => {},
+      setTimeout: () => null,
+      clearTimeout: () => {},
+    });
+    const started = session.init();
+    await Promise.resolve();
+    checks.shift()?.({
+      data: { user: { id: "u1", email: ANN.email, name: ANN.name } },
+      error: null,
+    });
+    await started;
+    expect(session.getState().status).toBe("signed-in");
+
+    const seenDuringWipe: string[] = [];
+    let finishWipe!: () => void;
+    const { value, log } = deps({
+      // One check was already running; the server's close of the live socket starts another.
+      serverDeleteUser: async () => {
+        void session.revalidate();
+        return { error: null };
+      },
+      clearLocalUserData: async () => {
+        log.push("wipe");
+        for (const answer of checks.splice(0)) answer({ data: null, error: { status: 401 } });
+        await new Promise<void>((resolve) => (finishWipe = resolve));
+        seenDuringWipe.push(session.getState().status);
+      },
+      beginSignOut: () => session.beginSignOut(),
+      setSignedOut: () => session.setSignedOut(),
+    });
+    void session.revalidate();
+    const deleting = deleteAccount(value, "pw");
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(log).toContain("wipe");
+    expect(session.getState().status).toBe("signed-in");
+    finishWipe();
+    expect(await deleting).toBeNull();
+    expect(seenDuringWipe).toEqual(["signed-in"]);
+    expect(session.getState().status).toBe("signed-out");
+    expect(cache).toBeNull();
   });
 });

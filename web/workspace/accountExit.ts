@@ -19,6 +19,8 @@ export interface AccountExitDeps {
   clearLocalUserData: () => Promise<void>;
   removeTabLayout: () => void;
   setSignedOut: () => void;
+  /** Stops session checks from signing out before the wipe is done; gives back a release. */
+  beginSignOut: () => () => void;
   setTimeout?: (fn: () => void, ms: number) => unknown;
 }
 
@@ -48,7 +50,8 @@ export async function signOut(deps: AccountExitDeps): Promise<void> {
   if (deps.online()) await within(deps.syncAll(), SIGN_OUT_SYNC_MS, deps);
   if (deps.unregisterPush) await within(deps.unregisterPush(), SIGN_OUT_PUSH_MS, deps);
   // The server closes the session's live socket as it ends the session; stopped first, that
-  // close cannot start a sign-in check that races the wipe.
+  // close cannot start a sign-in check that races the wipe, nor can any other check.
+  deps.beginSignOut();
   deps.stopLive();
   await deps.serverSignOut().catch(() => undefined);
   await wipe(deps);
@@ -59,6 +62,9 @@ export async function deleteAccount(
   deps: AccountExitDeps,
   password?: string,
 ): Promise<string | null> {
+  // The server ends the session, and closes its live socket, while it deletes the account: the
+  // sign-in check that close starts must not show the sign-in screen before the wipe is done.
+  const release = deps.beginSignOut();
   let error: { status: number; code?: string; message?: string } | null;
   try {
     ({ error } = await deps.serverDeleteUser(password ? { password } : {}));
@@ -66,6 +72,7 @@ export async function deleteAccount(
     error = { status: 0 };
   }
   if (error) {
+    release();
     if (error.status === 0) return NETWORK_ERROR;
     return authErrorMessage(error, "Could not delete the account. Try again.");
   }

@@ -141,6 +141,7 @@ export const inertOperationsEnv: OperationsEnv = {
     serverDeleteUser: async () => ({ error: null }),
     clearLocalUserData: async () => {},
     removeTabLayout: () => {},
+    beginSignOut: () => () => {},
     setSignedOut: () => {},
   },
   featureEnabled: () => false,
