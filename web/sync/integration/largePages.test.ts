@@ -60,10 +60,11 @@ describe("large pages", () => {
       () => a.live!.roleOf(id) !== null && b.live!.roleOf(id) !== null,
       "both rooms joined",
     );
-    const syncsOfB = b.httpSyncs();
+    // B's own HTTP syncs (its opening sync may still be on its way) fail from here on, so the
+    // page can only reach B through its socket.
+    b.transport.sync = () => Promise.reject(new TypeError("no HTTP for this device"));
     writeLargePage(docA);
     await eventually(() => sameContent(docA, docB), "B receiving the page", 60_000);
-    expect(b.httpSyncs()).toBe(syncsOfB);
     await eventually(() => a.sync.getStatus().pending === 0, "A's upload confirmed", 60_000);
     expect(a.logs.filter((line) => line.includes("failed"))).toEqual([]);
   }, 120_000);
