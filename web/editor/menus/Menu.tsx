@@ -50,6 +50,8 @@ export interface MenuProps {
   /** Forces the light or dark look; absent follows the page. */
   dark?: boolean;
   testId?: string;
+  /** The button that toggles the menu: pressing it is left to its own click. */
+  trigger?: HTMLElement | null;
 }
 
 interface OpenLevel {
@@ -91,6 +93,7 @@ export function Menu({
   className,
   dark,
   testId,
+  trigger,
 }: MenuProps) {
   const [mode] = useState(menuMode);
   const baseId = `pgw-menu-${useId().replace(/[^a-zA-Z0-9_-]/g, "")}`;
@@ -100,8 +103,8 @@ export function Menu({
   const panels = useRef(new Map<number, HTMLDivElement>());
   const flyouts = useRef(new Map<number, { rect: Bounds; side: FlyoutSide }>());
   const pendingFocus = useRef<{ level: number; id: string } | null>(null);
-  const latest = useRef({ onClose, returnFocus });
-  latest.current = { onClose, returnFocus };
+  const latest = useRef({ onClose, returnFocus, trigger });
+  latest.current = { onClose, returnFocus, trigger };
 
   const rowElement = (level: number, id: string) =>
     document.getElementById(`${baseId}-${level}-${id}`);
@@ -121,8 +124,7 @@ export function Menu({
       new SubmenuIntent({
         openAt: (level) => pathRef.current[level]?.id ?? null,
         flyoutAt: (level) => flyouts.current.get(level) ?? null,
-        highlight: (level, id) =>
-          rowElementRef.current(level, id)?.focus({ preventScroll: true }),
+        highlight: (level, id) => rowElementRef.current(level, id)?.focus({ preventScroll: true }),
         open: (level, id) => openAt(level, id, "pointer"),
       }),
     [],
@@ -130,9 +132,12 @@ export function Menu({
 
   useEffect(() => {
     const inside = (target: EventTarget | null) =>
-      target instanceof Node && [...panels.current.values()].some((panel) => panel.contains(target));
+      target instanceof Node &&
+      [...panels.current.values()].some((panel) => panel.contains(target));
     const onPress = (event: Event) => {
-      if (!inside(event.target)) latest.current.onClose();
+      const onTrigger =
+        event.target instanceof Node && latest.current.trigger?.contains(event.target);
+      if (!inside(event.target) && !onTrigger) latest.current.onClose();
     };
     const onScroll = (event: Event) => {
       if (!inside(event.target)) latest.current.onClose();
@@ -450,11 +455,14 @@ function MenuPanel(props: MenuPanelProps) {
             }}
             onPointerLeave={() => mode === "flyout" && intent.leaveRow(level, item.id)}
             onClick={() => {
-              if (submenu) props.openSubmenu(level, item.id, lastInputWasKey() ? "keyboard" : "pointer");
+              if (submenu)
+                props.openSubmenu(level, item.id, lastInputWasKey() ? "keyboard" : "pointer");
               else item.onSelect?.();
             }}
           >
-            <span className="pgw-menu-icon">{item.icon ? <MenuIcon icon={item.icon} /> : null}</span>
+            <span className="pgw-menu-icon">
+              {item.icon ? <MenuIcon icon={item.icon} /> : null}
+            </span>
             <span className="pgw-menu-label">{item.label}</span>
             {!submenu && item.badge && (
               <span className="pgw-menu-badge" data-testid="menu-badge">

@@ -83,8 +83,7 @@ export function clampPopup(
   const above = anchor.top - size.height - gap;
   const fitsBelow = below + size.height <= down.bottom - margin;
   const fitsAbove = above >= down.top + margin;
-  const top =
-    prefer === "above" ? (fitsAbove ? above : below) : fitsBelow ? below : above;
+  const top = prefer === "above" ? (fitsAbove ? above : below) : fitsBelow ? below : above;
   return {
     left,
     top: Math.max(Math.min(top, down.bottom - size.height - margin), down.top + margin),
@@ -154,7 +153,8 @@ export function flyoutOrigin(side: FlyoutSide, rowTop: number, top: number): str
   return `${side === "left" ? "right" : "left"} ${Math.max(0, rowTop - top)}px`;
 }
 
-const cross = (p: Point, a: Point, b: Point) => (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+const cross = (p: Point, a: Point, b: Point) =>
+  (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
 
 /** True when `p` lies inside the triangle a, b, c or on its edges. */
 export function pointInTriangle(p: Point, a: Point, b: Point, c: Point): boolean {

@@ -1,4 +1,10 @@
-import { graceTriangle, pointInTriangle, type Bounds, type FlyoutSide, type Point } from "./placement";
+import {
+  graceTriangle,
+  pointInTriangle,
+  type Bounds,
+  type FlyoutSide,
+  type Point,
+} from "./placement";
 
 /** Delay before hovering a row opens its submenu. */
 export const HOVER_OPEN_MS = 120;
