@@ -20,6 +20,7 @@ import { EDITOR_NODES } from "../nodes/editorNodes";
 import { EDITOR_THEME } from "../nodes/theme";
 import { FloatingToolbarPlugin } from "../toolbar/FloatingToolbarPlugin";
 import { SlashMenuPlugin } from "../menus/SlashMenuPlugin";
+import { BlockHandlesPlugin } from "../menus/BlockHandlesPlugin";
 import { PAGE_LINK_RE } from "../inline/pageLinks";
 import { KeyboardToolbarBridgePlugin } from "../keyboard-toolbar/KeyboardToolbarBridgePlugin";
 import { runToolbarCommand, type ToolbarCommand } from "../keyboard-toolbar/toolbarCommands";
@@ -294,6 +295,12 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
             bridgeRef.current?.flush();
             if (PAGE_LINK_RE.test(url)) swallow(latest.current.onOpenPage?.(url.slice(3)));
           }}
+        />
+      )}
+      {anchor && editable && features.blockHandles && (
+        <BlockHandlesPlugin
+          anchorElem={anchor}
+          showTextDirection={props.showTextDirection ?? false}
         />
       )}
       {anchor && editable && features.selectionToolbar && (
