@@ -21,6 +21,8 @@ import { EDITOR_THEME } from "../nodes/theme";
 import { FloatingToolbarPlugin } from "../toolbar/FloatingToolbarPlugin";
 import { SlashMenuPlugin } from "../menus/SlashMenuPlugin";
 import { BlockHandlesPlugin } from "../menus/BlockHandlesPlugin";
+import { SwipeDismissPlugin } from "../menus/SwipeDismissPlugin";
+import { SwipeIndentPlugin } from "../menus/SwipeIndentPlugin";
 import { PAGE_LINK_RE } from "../inline/pageLinks";
 import { KeyboardToolbarBridgePlugin } from "../keyboard-toolbar/KeyboardToolbarBridgePlugin";
 import { runToolbarCommand, type ToolbarCommand } from "../keyboard-toolbar/toolbarCommands";
@@ -259,6 +261,8 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
       {editable && <ClickBelowPlugin fill={fill} />}
       {(fill || coarsePointer) && <CaretFollowPlugin bottomInset={props.bottomInset ?? 0} />}
       {editable && <EditorShortcutsPlugin />}
+      {editable && <SwipeIndentPlugin />}
+      {editable && coarsePointer && <SwipeDismissPlugin fill={fill} />}
       {editable && <BlockSelectionPlugin />}
       <MarkdownPastePlugin
         importImage={props.onImportImage}
