@@ -38,9 +38,8 @@ interface Gesture {
 }
 
 /** The blocks a swipe on one of them moves: the selected blocks, the selection's, or it alone. */
-function $swipedBlocks(editor: LexicalEditor, touched: LexicalNode): LexicalNode[] {
-  const root = editor.getRootElement();
-  const selected = [...(root?.querySelectorAll(".pgw-block-selected") ?? [])].flatMap((element) => {
+function $swipedBlocks(touched: LexicalNode, selectedElements: readonly Element[]): LexicalNode[] {
+  const selected = selectedElements.flatMap((element) => {
     const node = $getNearestNodeFromDOMNode(element);
     const target = node ? $indentTarget(node) : null;
     return target ? [target] : [];
@@ -74,6 +73,14 @@ export function SwipeIndentPlugin({ onHaptic }: { onHaptic?: () => void }) {
 
   useEffect(() => {
     let gesture: Gesture | null = null;
+    // The press that starts a touch clears the block selection before the touch begins.
+    let selectedAtPress: Element[] = [];
+    const notePress = (event: PointerEvent) => {
+      const root = editor.getRootElement();
+      if (event.pointerType !== "touch" || !root?.contains(event.target as Node)) return;
+      selectedAtPress = [...root.querySelectorAll(".pgw-block-selected")];
+    };
+    document.addEventListener("pointerdown", notePress, true);
 
     const reset = (current: Gesture) => {
       for (const element of current.elements) element.style.removeProperty("transform");
@@ -88,10 +95,12 @@ export function SwipeIndentPlugin({ onHaptic }: { onHaptic?: () => void }) {
       cancel();
       if (event.touches.length !== 1 || !editor.isEditable()) return;
       const touch = event.touches[0]!;
-      const keys = editor.getEditorState().read(() => {
+      const keys = editor.read(() => {
         const node = $getNearestNodeFromDOMNode(event.target as Node);
         const touched = node ? $indentTarget(node) : null;
-        return touched ? $swipedBlocks(editor, touched).map((block) => block.getKey()) : [];
+        return touched
+          ? $swipedBlocks(touched, selectedAtPress).map((block) => block.getKey())
+          : [];
       });
       if (keys.length === 0) return;
       const first = editor.getElementByKey(keys[0]!);
@@ -162,7 +171,7 @@ export function SwipeIndentPlugin({ onHaptic }: { onHaptic?: () => void }) {
       slideFrom(places, SETTLE_MS, SETTLE_EASING, "x");
     };
 
-    return editor.registerRootListener((root, previous) => {
+    const stopRoot = editor.registerRootListener((root, previous) => {
       previous?.removeEventListener("touchstart", start);
       previous?.removeEventListener("touchmove", move);
       previous?.removeEventListener("touchend", end);
@@ -174,6 +183,10 @@ export function SwipeIndentPlugin({ onHaptic }: { onHaptic?: () => void }) {
       root.addEventListener("touchend", end, { passive: false });
       root.addEventListener("touchcancel", cancel);
     });
+    return () => {
+      stopRoot();
+      document.removeEventListener("pointerdown", notePress, true);
+    };
   }, [editor]);
 
   return null;

@@ -66,6 +66,8 @@ export class BlockDrag {
   private ghost: HTMLElement | null = null;
   private dimmed: HTMLElement[] = [];
   private grab = { x: 0, y: 0 };
+  /** Where a touch drag measures its drops from: the block's start edge. */
+  private startX = 0;
   readonly nested: boolean;
   target: DropTarget | null = null;
 
@@ -86,6 +88,7 @@ export class BlockDrag {
     this.anchorElem.classList.add("pgw-is-dragging");
     for (const element of elements) element.classList.add("pgw-drag-source");
     this.dimmed = elements;
+    this.startX = options.rtl ? rect.right : rect.left;
     const start = options.rtl ? rect.right - x : x - rect.left;
     this.grab = options.lifted
       ? { x: x - rect.left + 8, y: y - rect.top }
@@ -116,7 +119,9 @@ export class BlockDrag {
     const editor = this.editor;
     const target = editor.getEditorState().read(() => {
       const keys = $getRoot().getChildrenKeys();
-      const found = $dropAt(editor, keys, x, y, { key: this.key, nested: this.nested }, anchor);
+      const dropX = options.touchDx === undefined ? x : this.startX + options.touchDx;
+      const drag = { key: this.key, nested: this.nested };
+      const found = $dropAt(editor, keys, dropX, y, drag, anchor);
       if (!found || options.depth !== "nest" || !this.nested) return found;
       const parent = $nestParent(this.key, found);
       if (!parent) return found;
