@@ -184,10 +184,19 @@ export class BlockDrag {
     const high = 2 * window.innerHeight;
     const found: HTMLElement[] = [];
     const visit = (parent: Element) => {
-      for (const child of parent.children) {
-        if (!(child instanceof HTMLElement)) continue;
-        const rect = child.getBoundingClientRect();
-        if (rect.bottom < low || rect.top > high) continue;
+      const children = [...parent.children].filter(
+        (child): child is HTMLElement => child instanceof HTMLElement,
+      );
+      // Blocks are in page order, so the first one in view is found by halving.
+      let first = 0;
+      let last = children.length;
+      while (first < last) {
+        const middle = (first + last) >> 1;
+        if (children[middle]!.getBoundingClientRect().bottom < low) first = middle + 1;
+        else last = middle;
+      }
+      for (const child of children.slice(first)) {
+        if (child.getBoundingClientRect().top > high) break;
         if (child.tagName === "UL" || child.tagName === "OL") visit(child);
         else found.push(child);
       }

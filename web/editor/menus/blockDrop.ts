@@ -56,21 +56,38 @@ function $pickSibling(
   nodes: readonly LexicalNode[],
   y: number,
 ): { node: LexicalNode; span: Span } | null {
-  const placed = nodes.flatMap((node) => {
-    const span = spanOf(rectOf(editor, node));
-    return span && span.bottom > span.top ? [{ node, span }] : [];
-  });
-  if (placed.length === 0) return null;
+  // Rectangles are read only along the binary search: a long page has thousands of blocks.
+  const spans = new Map<number, Span | null>();
+  const spanAt = (index: number): Span | null => {
+    if (!spans.has(index)) {
+      const span = spanOf(rectOf(editor, nodes[index] ?? null));
+      spans.set(index, span && span.bottom > span.top ? span : null);
+    }
+    return spans.get(index) ?? null;
+  };
+  const placedNear = (index: number): number => {
+    for (let step = 0; step < nodes.length; step++) {
+      if (index + step < nodes.length && spanAt(index + step)) return index + step;
+      if (index - step >= 0 && spanAt(index - step)) return index - step;
+    }
+    return -1;
+  };
   let low = 0;
-  let high = placed.length - 1;
+  let high = nodes.length - 1;
   while (low < high) {
-    const middle = (low + high) >> 1;
-    if (placed[middle]!.span.bottom < y) low = middle + 1;
+    const middle = placedNear((low + high) >> 1);
+    if (middle < 0) return null;
+    if (spanAt(middle)!.bottom < y) low = middle + 1;
     else high = middle;
   }
-  const at = placed[low]!;
-  if (y >= at.span.top || low === 0) return at;
-  const above = placed[low - 1]!;
+  const found = placedNear(low);
+  if (found < 0) return null;
+  const at = { node: nodes[found]!, span: spanAt(found)! };
+  if (y >= at.span.top) return at;
+  let previous = found - 1;
+  while (previous >= 0 && !spanAt(previous)) previous--;
+  if (previous < 0) return at;
+  const above = { node: nodes[previous]!, span: spanAt(previous)! };
   return y - above.span.bottom <= at.span.top - y ? above : at;
 }
 
