@@ -147,8 +147,8 @@ async function measure(): Promise<void> {
       [
         "editor menus, headless Chromium",
         `  "/" to painted slash menu: median ${median(slash).toFixed(1)} ms over ${RUNS} (aim < 16 ms)`,
-        `  block menu press to first paint: median ${median(menu).toFixed(1)} ms over ${RUNS} ` +
-          "(from the press; aim < 16 ms)",
+        `  block menu release to first paint: median ${median(menu).toFixed(1)} ms over ${RUNS} ` +
+          "(from the release that opens it; aim < 16 ms)",
         `  drag frame on ${BLOCKS} blocks (hit test and line): median ${median(frames).toFixed(2)} ms ` +
           `over ${RUNS} (aim < 4 ms)`,
         `  drop with the slide on ${BLOCKS} blocks: median ${median(drops).toFixed(1)} ms over ${RUNS} ` +
