@@ -237,9 +237,12 @@ export function BlockHandlesPlugin({
   const openMenu = useCallback(
     (key: NodeKey) => {
       showFor(key);
-      requestAnimationFrame(() => setMenuFor(key));
+      // Something that took the focus in the meantime, such as a dialog, keeps it.
+      requestAnimationFrame(() => {
+        if (editor.getRootElement()?.contains(document.activeElement)) setMenuFor(key);
+      });
     },
-    [showFor],
+    [editor, showFor],
   );
 
   // Keys act on the caret's block: move, duplicate, open its menu.
