@@ -46,7 +46,15 @@ describe("touch gestures in the editor", () => {
     expect(await phone.getByTestId("block-menu").count()).toBe(0);
     expect(await phone.getByTestId("drag-ghost").count()).toBe(0);
     await finger.tap(grip.x, grip.y);
-    await phone.getByTestId("block-menu").waitFor();
+    const menu = phone.getByTestId("block-menu");
+    await menu.waitFor();
+    // On a phone a submenu drills in: its rows replace the panel's under a heading.
+    const turnInto = await centre(phone, "block-menu-turn-into");
+    await finger.tap(turnInto.x, turnInto.y);
+    await menu.locator("#turn-into-heading").waitFor();
+    expect(await menu.locator("#turn-into-heading").textContent()).toBe("Turn into");
+    expect(await phone.getByTestId("block-menu-flyout-turn-into").count()).toBe(0);
+    await phone.getByTestId("block-menu-turn-h1").waitFor();
     await phone.close();
   });
 
