@@ -55,6 +55,9 @@ describe("app keys", () => {
     // In the editor Ctrl+/ belongs to the block menu; Ctrl+Shift+/ opens the sheet.
     await editor(a).click();
     await a.keyboard.press("Control+Slash");
+    await a.getByTestId("block-menu").waitFor();
+    await a.keyboard.press("Escape");
+    await a.getByTestId("block-menu").waitFor({ state: "detached" });
     await a.keyboard.press("Control+Shift+Slash");
     await sheet(a).waitFor();
     await a.getByTestId("shortcut-sheet-close").click();

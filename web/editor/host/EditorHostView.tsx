@@ -51,6 +51,8 @@ export interface EditorHostServices {
   showMessage(text: string): void;
   /** The link for a page dropped into this page, or null. */
   linkPage(pageId: string, droppedId: string): Promise<PageLinkTarget | null>;
+  /** Makes a sub-page of a page and answers its link. */
+  createSubPage?(parentId: string): Promise<{ url: string; title: string } | null>;
   /** Publishes this editor's presence on a page through the live rooms (null removes it). */
   setAwareness(pageId: string, clientId: number, state: unknown): void;
   /** The presences of other editors on a page. */
@@ -188,6 +190,8 @@ export function EditorHostView(props: EditorHostViewProps) {
         publishAwareness(clientId, json),
       onOpenPage: async (id: string) => latest.current.services.openPage(id),
       onLinkPage: (id: string) => latest.current.services.linkPage(latest.current.pageId, id),
+      onCreateSubPage: async () =>
+        (await latest.current.services.createSubPage?.(latest.current.pageId)) ?? null,
     };
   });
   const appearance = useShallowStable(props.appearance);
@@ -293,6 +297,7 @@ export function EditorHostView(props: EditorHostViewProps) {
         onImportImage={importImage}
         onMessage={services.showMessage}
         onLinkPage={editorCallbacks.onLinkPage}
+        onCreateSubPage={services.createSubPage && editorCallbacks.onCreateSubPage}
       />
     </div>
   );

@@ -9,6 +9,7 @@ import { useColorway } from "../../ui/theme/colorwayPreference";
 import { notePageInteraction } from "../../workspace/pageInteraction";
 import { useFeedback } from "../../ui/feedback/FeedbackProvider";
 import { useWorkspace } from "../../workspace/workspaceContext";
+import { revealInSidebar } from "../../navigation/revealInSidebar";
 import { parseLinkMetadata } from "../link-previews/parseLinkMetadata";
 import { importPastedImage } from "../paste/importPastedImage";
 import type { PageEditorHandle } from "../page-editor/PageEditor";
@@ -39,7 +40,7 @@ export interface PageEditorHostProps {
 /** The page editor of one page, wired to the running workspace. */
 export function PageEditorHost(props: PageEditorHostProps) {
   const workspace = useWorkspace();
-  const { service, touchPage, pages, editorServer, live, userId } = workspace;
+  const { service, touchPage, pages, editorServer, live, userId, createPage } = workspace;
   const { toast } = useFeedback();
   const paneId = useContext(PaneContext);
   // Read at drop time, so the services keep their identity while pages change.
@@ -69,12 +70,17 @@ export function PageEditorHost(props: PageEditorHostProps) {
         if (answer?.kind === "self") toast("A page can't link to itself");
         return answer?.kind === "link" ? answer.target : null;
       },
+      createSubPage: async (parentId) => {
+        const id = await createPage(parentId);
+        revealInSidebar(id);
+        return { url: `/p/${id}`, title: "Untitled" };
+      },
       setAwareness: (id, clientId, state) => live.setLocalAwareness(id, clientId, state),
       presenceOf: (id) => live.presenceOf(id),
       subscribePresence: (id, listener) => live.subscribeDoc(id, listener),
       userId,
     }),
-    [service, touchPage, editorServer, toast, live, userId, paneId],
+    [service, touchPage, editorServer, toast, live, userId, paneId, createPage],
   );
   const pageTitles = useMemo(
     () => JSON.stringify(Object.fromEntries(pages.map((page) => [page.id, page.title]))),

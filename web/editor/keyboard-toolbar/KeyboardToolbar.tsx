@@ -25,6 +25,7 @@ import { useColorScheme } from "../../ui/theme/colorScheme";
 import { BLOCK_TYPES, type BlockType } from "../blocks/blockTypes";
 import { bgVar, colorLabel, colorVar, TEXT_COLOR_SWATCHES, TEXT_COLORS } from "../nodes/textStyles";
 import type { PageEditorHandle } from "../page-editor/PageEditor";
+import { DomIcon } from "../menus/icons";
 import { BLOCK_ICONS } from "../toolbar/blockIcons";
 import type { ToolbarCommand } from "./toolbarCommands";
 import { useToolbarFormat, type FormatState, type KeyboardToolbarStore } from "./toolbarStore";
@@ -238,8 +239,7 @@ function MainButtons({
 }
 
 function BlockIcon({ type }: { type: BlockType }) {
-  const Glyph = BLOCK_ICONS[type];
-  return <Glyph size={20} aria-hidden />;
+  return <DomIcon name={BLOCK_ICONS[type]} size={20} />;
 }
 
 function TurnButtons({

@@ -1,3 +1,5 @@
+import type { IconName } from "../menus/icons";
+
 /** A form a link can take in the page. */
 export type LinkForm = "embed" | "bookmark" | "link";
 
@@ -9,7 +11,7 @@ export const LINK_FORM_LABELS: Readonly<Record<LinkForm, string>> = {
 };
 
 /** The icon name of each link form. */
-export const LINK_FORM_ICONS: Readonly<Record<LinkForm, string>> = {
+export const LINK_FORM_ICONS: Readonly<Record<LinkForm, IconName>> = {
   embed: "appWindow",
   bookmark: "bookmark",
   link: "link",

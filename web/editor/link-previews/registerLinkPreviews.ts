@@ -13,10 +13,18 @@ import {
 import { linkForms, linkViewFor } from "../media-rules/linkForms";
 import { $isLinkPreviewNode, LinkPreviewNode, type LinkView } from "../nodes/LinkPreviewNode";
 import { drawCard, type LoadStatus } from "./drawCard";
-import { LINK_FORM_LABELS, pasteMenuKey, stepChoice, type LinkForm } from "./linkFormChoices";
+import {
+  LINK_FORM_ICONS,
+  LINK_FORM_LABELS,
+  pasteMenuKey,
+  stepChoice,
+  type LinkForm,
+} from "./linkFormChoices";
 import { $applyLinkForm, $pasteLinkPreview, type PastedPreview } from "./linkPaste";
 import { createMetadataCache, type LinkMetadata, type MetadataLoader } from "./metadataCache";
-import { showPasteMenu, showViewMenu, type PasteMenuView, type ViewMenuEntry } from "./menus";
+import type { DomMenuItem } from "../menus/menuTypes";
+import { openMenu } from "../menus/openMenu";
+import { showPasteMenu, type PasteMenuView } from "./menus";
 
 /** What the link previews need from the page editor's host. */
 export interface LinkPreviewsDeps {
@@ -87,23 +95,52 @@ export function registerLinkPreviews(
     const record = cards.get(key);
     if (!record) return;
     const current = linkViewFor(record.url, record.view);
-    const entries: ViewMenuEntry[] = [
+    let close = () => {};
+    const closing = (run: () => void) => () => {
+      close();
+      run();
+    };
+    const items: DomMenuItem[] = [
       ...linkForms(record.url).map((form) => ({
+        id: form,
         label: LINK_FORM_LABELS[form],
+        icon: LINK_FORM_ICONS[form],
         checked: form === current,
-        run: () => applyForm(key, form),
+        onSelect: closing(() => applyForm(key, form)),
       })),
-      "separator",
+      { kind: "separator", id: "sep" },
       {
+        id: "open",
         label: "Open link",
-        run: () =>
+        icon: "externalLink",
+        onSelect: closing(() =>
           (deps.openUrl ?? ((url) => window.open(url, "_blank", "noopener,noreferrer")))(
             record.url,
           ),
+        ),
       },
-      ...(record.status === "failed" ? [{ label: "Retry preview", run: () => load(key) }] : []),
+      ...(record.status === "failed"
+        ? [
+            {
+              id: "retry",
+              label: "Retry preview",
+              icon: "rotateCw",
+              onSelect: closing(() => load(key)),
+            },
+          ]
+        : []),
     ];
-    showViewMenu(host(), button, entries, deps.dark ?? false);
+    const rect = button.getBoundingClientRect();
+    close = openMenu({
+      items,
+      anchor: { left: rect.left, top: rect.top, bottom: rect.bottom },
+      label: "Link view",
+      container: host(),
+      dark: deps.dark,
+      returnFocus: button,
+      trigger: button,
+      testId: "link-view-menu",
+    });
   };
 
   const draw = (key: NodeKey): void => {

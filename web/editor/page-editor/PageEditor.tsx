@@ -19,6 +19,11 @@ import { MARKDOWN_TRANSFORMERS } from "../markdown/markdownTransformers";
 import { EDITOR_NODES } from "../nodes/editorNodes";
 import { EDITOR_THEME } from "../nodes/theme";
 import { FloatingToolbarPlugin } from "../toolbar/FloatingToolbarPlugin";
+import { SlashMenuPlugin } from "../menus/SlashMenuPlugin";
+import { BlockHandlesPlugin } from "../menus/BlockHandlesPlugin";
+import { SwipeDismissPlugin } from "../menus/SwipeDismissPlugin";
+import { SwipeIndentPlugin } from "../menus/SwipeIndentPlugin";
+import { PAGE_LINK_RE } from "../inline/pageLinks";
 import { KeyboardToolbarBridgePlugin } from "../keyboard-toolbar/KeyboardToolbarBridgePlugin";
 import { runToolbarCommand, type ToolbarCommand } from "../keyboard-toolbar/toolbarCommands";
 import type { FormatState } from "../keyboard-toolbar/toolbarStore";
@@ -105,6 +110,8 @@ export interface PageEditorProps {
   showTextDirection?: boolean;
   /** The link for a page dropped into the text, or null to insert nothing. */
   onLinkPage?: (pageId: string) => Promise<PageLinkTarget | null>;
+  /** Makes a sub-page of this page and answers its link; the slash menu offers "Page" with it. */
+  onCreateSubPage?: () => Promise<{ url: string; title: string } | null>;
 }
 
 const WEB_URL = /^https?:\/\//i;
@@ -254,6 +261,8 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
       {editable && <ClickBelowPlugin fill={fill} />}
       {(fill || coarsePointer) && <CaretFollowPlugin bottomInset={props.bottomInset ?? 0} />}
       {editable && <EditorShortcutsPlugin />}
+      {editable && <SwipeIndentPlugin />}
+      {editable && coarsePointer && <SwipeDismissPlugin fill={fill} />}
       {editable && <BlockSelectionPlugin />}
       <MarkdownPastePlugin
         importImage={props.onImportImage}
@@ -276,6 +285,27 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
       )}
       {editable && props.pageTitles !== undefined && (
         <PageLinkTitlesPlugin titles={props.pageTitles} />
+      )}
+      {anchor && editable && features.slashMenu && (
+        <SlashMenuPlugin
+          anchorElem={anchor}
+          bottomInset={props.bottomInset ?? 0}
+          onCreateSubPage={
+            props.onCreateSubPage &&
+            (() => latest.current.onCreateSubPage?.() ?? Promise.resolve(null))
+          }
+          onSubPageLinked={(url) => {
+            // The link reaches the page document before the new page opens.
+            bridgeRef.current?.flush();
+            if (PAGE_LINK_RE.test(url)) swallow(latest.current.onOpenPage?.(url.slice(3)));
+          }}
+        />
+      )}
+      {anchor && editable && features.blockHandles && (
+        <BlockHandlesPlugin
+          anchorElem={anchor}
+          showTextDirection={props.showTextDirection ?? false}
+        />
       )}
       {anchor && editable && features.selectionToolbar && (
         <FloatingToolbarPlugin

@@ -16,7 +16,10 @@ import { ChevronDown, Code, Link } from "lucide-react";
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { BLOCK_TYPES } from "../blocks/blockTypes";
-import type { MenuEntry } from "../../ui/kit/actionMenuItems";
+import { DomIcon } from "../menus/icons";
+import { Menu } from "../menus/Menu";
+import type { DomMenuItem } from "../menus/menuTypes";
+import { BLOCK_ICONS } from "./blockIcons";
 import { $getSelectedBlock } from "../blocks/blockQueries";
 import {
   $setBlockDirection,
@@ -24,7 +27,7 @@ import {
   directionItems,
   type BlockDirection,
 } from "./blockDirection";
-import { colorMenuItems, type ColorMenuItem } from "./colorMenuItems";
+import { colorMenuItems } from "./colorMenuItems";
 import { setLastHighlight } from "./highlightMemory";
 import { normalizeUrl } from "./normalizeUrl";
 import { formatShortcut } from "../../navigation/shortcuts/keycaps";
@@ -202,6 +205,11 @@ export function FloatingToolbarPlugin({
   const [view, dispatch] = useToolbarView();
   const viewRef = useRef(view);
   viewRef.current = view;
+  const triggers = useRef<Record<"turn" | "color" | "dir", HTMLButtonElement | null>>({
+    turn: null,
+    color: null,
+    dir: null,
+  });
 
   useEffect(() => {
     const refresh = () => {
@@ -339,6 +347,9 @@ export function FloatingToolbarPlugin({
           <>
             <button
               type="button"
+              ref={(button) => void (triggers.current.turn = button)}
+              aria-haspopup="menu"
+              aria-expanded={view.menu === "turn"}
               data-testid="toolbar-turn-into"
               className="pgw-turn-into"
               onClick={() => dispatch({ type: "toggleMenu", menu: "turn" })}
@@ -376,6 +387,9 @@ export function FloatingToolbarPlugin({
         <button
           type="button"
           title="Text color"
+          ref={(button) => void (triggers.current.color = button)}
+          aria-haspopup="menu"
+          aria-expanded={view.menu === "color"}
           data-testid="toolbar-color"
           onClick={() => dispatch({ type: "toggleMenu", menu: "color" })}
         >
@@ -392,6 +406,9 @@ export function FloatingToolbarPlugin({
             type="button"
             title="Text direction"
             aria-label="Text direction"
+            ref={(button) => void (triggers.current.dir = button)}
+            aria-haspopup="menu"
+            aria-expanded={view.menu === "dir"}
             data-testid="toolbar-direction"
             onClick={() => dispatch({ type: "toggleMenu", menu: "dir" })}
           >
@@ -400,84 +417,78 @@ export function FloatingToolbarPlugin({
           </button>
         )}
       </div>
-      {view.menu === "turn" && (
-        <div className="pgw-menu" role="menu" aria-label="Turn into" data-testid="turn-into-menu">
-          {BLOCK_TYPES.map(({ type, label }) => (
-            <button
-              key={type}
-              type="button"
-              role="menuitemradio"
-              aria-checked={type === format.blockType}
-              data-testid={`turn-${type}`}
-              onMouseDown={(event) => event.preventDefault()}
-              onClick={() => run(() => $turnSelectedInto(type))}
-            >
-              {label}
-            </button>
-          ))}
-        </div>
-      )}
-      {view.menu === "color" && (
-        <div className="pgw-menu" role="menu" aria-label="Color" data-testid="color-menu">
-          {colorMenuItems(format, (property, value, name) =>
-            run(() => {
-              $setSelectionStyle(property, value);
-              if (property === "background-color" && name !== null) setLastHighlight(name);
-            }),
-          ).map((item) => (
-            <MenuRow key={item.id} item={item} testId={`color-${item.id}`} />
-          ))}
-        </div>
-      )}
-      {view.menu === "dir" && (
-        <div
-          className="pgw-menu"
-          role="menu"
-          aria-label="Text direction"
-          data-testid="direction-menu"
-        >
-          {directionItems(format.direction, (direction) =>
-            run(() => {
-              const block = $getSelectedBlock();
-              if (block) $setBlockDirection(block, direction);
-            }),
-          ).map((item) => (
-            <MenuRow key={item.id} item={item} testId={item.id} />
-          ))}
-        </div>
+      {view.menu && (
+        <ToolbarMenu
+          menu={view.menu}
+          format={format}
+          trigger={triggers.current[view.menu]}
+          run={run}
+          onClose={() => dispatch({ type: "toggleMenu", menu: view.menu! })}
+        />
       )}
     </ToolbarFrame>,
     anchorElem,
   );
 }
 
-function MenuRow({ item, testId }: { item: MenuEntry | ColorMenuItem; testId: string }) {
-  if (item.kind === "heading") return <div className="pgw-menu-heading">{item.label}</div>;
-  if (item.kind !== undefined && item.kind !== "item") return null;
-  const swatch = "swatch" in item ? item.swatch : undefined;
-  const Glyph = item.icon;
-  return (
-    <button
-      type="button"
-      role="menuitemradio"
-      aria-checked={item.checked ?? false}
-      data-testid={testId}
-      onMouseDown={(event) => event.preventDefault()}
-      onClick={item.onSelect}
-    >
-      {Glyph ? (
-        <Glyph size={15} aria-hidden />
-      ) : (
-        <span className="pgw-swatch" style={swatch}>
-          A
-        </span>
-      )}
-      {item.label}
-    </button>
-  );
+function DirectionGlyph({ direction }: { direction: BlockDirection }) {
+  return <DomIcon name={directionIcon(direction)} size={15} />;
 }
 
-function DirectionGlyph({ direction }: { direction: BlockDirection }) {
-  const Glyph = directionIcon(direction);
-  return <Glyph size={15} aria-hidden />;
+const MENU_LABELS = { turn: "Turn into", color: "Color", dir: "Text direction" } as const;
+// Rows get "<menu>-<row>" test ids: "turn-h2", "color-b-yellow", "direction-dir-rtl".
+const MENU_TEST_IDS = { turn: "turn", color: "color", dir: "direction" } as const;
+
+/** The toolbar's turn-into, colour and direction menus, hung under the button that opened them. */
+function ToolbarMenu({
+  menu,
+  format,
+  trigger,
+  run,
+  onClose,
+}: {
+  menu: "turn" | "color" | "dir";
+  format: ToolbarData;
+  trigger: HTMLButtonElement | null;
+  run: (work: () => void) => void;
+  onClose: () => void;
+}) {
+  const rect = trigger?.getBoundingClientRect();
+  const items: DomMenuItem[] =
+    menu === "turn"
+      ? BLOCK_TYPES.map(({ type, label }) => ({
+          id: type,
+          label,
+          icon: BLOCK_ICONS[type],
+          checked: type === format.blockType,
+          onSelect: () => run(() => $turnSelectedInto(type)),
+        }))
+      : menu === "color"
+        ? colorMenuItems(format, (property, value, name) =>
+            run(() => {
+              $setSelectionStyle(property, value);
+              if (property === "background-color" && name !== null) setLastHighlight(name);
+            }),
+          )
+        : directionItems(format.direction, (direction) =>
+            run(() => {
+              const block = $getSelectedBlock();
+              if (block) $setBlockDirection(block, direction);
+            }),
+          );
+  return (
+    <Menu
+      items={items}
+      anchor={
+        rect
+          ? { left: rect.left, top: rect.top, bottom: rect.bottom }
+          : { left: 16, top: 16, bottom: 16 }
+      }
+      label={MENU_LABELS[menu]}
+      onClose={onClose}
+      trigger={trigger}
+      returnFocus={trigger}
+      testId={MENU_TEST_IDS[menu]}
+    />
+  );
 }

@@ -1,6 +1,6 @@
 import { $isElementNode, type LexicalNode } from "lexical";
-import { Pilcrow, PilcrowLeft, PilcrowRight, type LucideIcon } from "lucide-react";
-import type { MenuEntry } from "../../ui/kit/actionMenuItems";
+import type { IconName } from "../menus/icons";
+import type { DomMenuItem } from "../menus/menuTypes";
 
 /** A block's writing direction; "auto" follows its text. */
 export type BlockDirection = "auto" | "ltr" | "rtl";
@@ -9,18 +9,18 @@ const DIRECTIONS: readonly {
   direction: BlockDirection;
   label: string;
   short: string;
-  icon: LucideIcon;
+  icon: IconName;
 }[] = [
-  { direction: "auto", label: "Auto direction", short: "Auto", icon: Pilcrow },
-  { direction: "ltr", label: "Left to right", short: "LTR", icon: PilcrowRight },
-  { direction: "rtl", label: "Right to left", short: "RTL", icon: PilcrowLeft },
+  { direction: "auto", label: "Auto direction", short: "Auto", icon: "pilcrow" },
+  { direction: "ltr", label: "Left to right", short: "LTR", icon: "pilcrowRight" },
+  { direction: "rtl", label: "Right to left", short: "RTL", icon: "pilcrowLeft" },
 ];
 
 const entryOf = (direction: BlockDirection) =>
   DIRECTIONS.find((entry) => entry.direction === direction) ?? DIRECTIONS[0]!;
 
 /** The icon of a direction. */
-export function directionIcon(direction: BlockDirection): LucideIcon {
+export function directionIcon(direction: BlockDirection): IconName {
   return entryOf(direction).icon;
 }
 
@@ -47,7 +47,7 @@ export function directionItems(
   current: BlockDirection,
   choose: (direction: BlockDirection) => void,
   idPrefix = "dir",
-): MenuEntry[] {
+): DomMenuItem[] {
   return DIRECTIONS.map(({ direction, label, icon }) => ({
     id: `${idPrefix}-${direction}`,
     label,

@@ -1,30 +1,17 @@
-import {
-  ChevronRight,
-  Heading1,
-  Heading2,
-  Heading3,
-  Lightbulb,
-  List,
-  ListOrdered,
-  ListTodo,
-  Quote,
-  SquareCode,
-  Type,
-  type LucideIcon,
-} from "lucide-react";
 import type { BlockType } from "../blocks/blockTypes";
+import type { IconName } from "../menus/icons";
 
 /** The icon of each block type in menus. */
-export const BLOCK_ICONS: Readonly<Record<BlockType, LucideIcon>> = {
-  paragraph: Type,
-  h1: Heading1,
-  h2: Heading2,
-  h3: Heading3,
-  bullet: List,
-  number: ListOrdered,
-  check: ListTodo,
-  toggle: ChevronRight,
-  quote: Quote,
-  callout: Lightbulb,
-  code: SquareCode,
+export const BLOCK_ICONS: Readonly<Record<BlockType, IconName>> = {
+  paragraph: "type",
+  h1: "heading1",
+  h2: "heading2",
+  h3: "heading3",
+  bullet: "list",
+  number: "listOrdered",
+  check: "listTodo",
+  toggle: "chevronRight",
+  quote: "quote",
+  callout: "lightbulb",
+  code: "squareCode",
 };

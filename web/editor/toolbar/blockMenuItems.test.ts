@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { $createParagraphNode, $createTextNode, $getRoot, type NodeKey } from "lexical";
 import { describe, expect, it, vi } from "vitest";
-import type { MenuEntry } from "../../ui/kit/actionMenuItems";
+import type { DomMenuItem } from "../menus/menuTypes";
 import { edit, read, rootJSON } from "../test-support/editorHarness";
 import { $getBlockDirection, $setBlockDirection, directionItems } from "./blockDirection";
 import { blockMenuItems, type BlockMenuOptions } from "./blockMenuItems";
@@ -34,7 +34,7 @@ function pageOf(...texts: string[]) {
   return { editor, middle };
 }
 
-const ids = (items: MenuEntry[]) => items.map((item) => item.id);
+const ids = (items: DomMenuItem[]) => items.map((item) => item.id);
 const shortcutText = (command: string) => (command === "block.moveUp" ? "Alt+Up" : "Alt+Down");
 
 describe("blockMenuItems", () => {
@@ -137,7 +137,7 @@ describe("block direction", () => {
 describe("colorMenuItems", () => {
   it("checks the current colours only when a format is given and applies CSS values by name", () => {
     const apply = vi.fn();
-    const checked = (items: MenuEntry[]) =>
+    const checked = (items: DomMenuItem[]) =>
       items.filter((item) => "checked" in item && item.checked).map((item) => item.id);
     expect(
       checked(colorMenuItems({ color: "", background: "var(--pgw-bg-yellow)" }, apply)),

@@ -10,18 +10,7 @@ import {
   type LexicalNode,
   type NodeKey,
 } from "lexical";
-import {
-  ArrowDown,
-  ArrowUp,
-  Baseline,
-  Copy,
-  ListIndentDecrease,
-  ListIndentIncrease,
-  PanelLeft,
-  PanelTop,
-  Trash2,
-} from "lucide-react";
-import type { MenuEntry } from "../../ui/kit/actionMenuItems";
+import type { DomMenuItem } from "../menus/menuTypes";
 import { $duplicateBlock, $removeBlock } from "../blocks/blockEdits";
 import { $moveBlockBy, $neighbourBlock, type Direction } from "../blocks/blockMoves";
 import { $selectBlockEnd } from "../blocks/blockQueries";
@@ -100,7 +89,7 @@ export function blockMenuItems(
   editor: LexicalEditor,
   blockKey: NodeKey,
   options: BlockMenuOptions,
-): MenuEntry[] {
+): DomMenuItem[] {
   const { coarse, showTextDirection, layout, done } = options;
   const facts = editor.getEditorState().read(() => {
     const block = $getNodeByKey(blockKey);
@@ -131,14 +120,14 @@ export function blockMenuItems(
   const hint = (command: "block.moveUp" | "block.moveDown") =>
     coarse ? undefined : (options.shortcutText?.(command) ?? undefined);
 
-  const indentItems: MenuEntry[] = coarse
+  const indentItems: DomMenuItem[] = coarse
     ? [
         ...(facts.canIndent
           ? [
               {
                 id: "indent",
                 label: "Indent",
-                icon: ListIndentIncrease,
+                icon: "listIndentIncrease",
                 onSelect: indentWith(INDENT_CONTENT_COMMAND),
               },
             ]
@@ -148,14 +137,14 @@ export function blockMenuItems(
               {
                 id: "outdent",
                 label: "Outdent",
-                icon: ListIndentDecrease,
+                icon: "listIndentDecrease",
                 onSelect: indentWith(OUTDENT_CONTENT_COMMAND),
               },
             ]
           : []),
       ]
     : [];
-  const moveItems: MenuEntry[] =
+  const moveItems: DomMenuItem[] =
     coarse || layout === "submenu"
       ? [
           ...(facts.up
@@ -163,7 +152,7 @@ export function blockMenuItems(
                 {
                   id: "move-up",
                   label: "Move up",
-                  icon: ArrowUp,
+                  icon: "arrowUp",
                   hint: hint("block.moveUp"),
                   onSelect: move("up"),
                 },
@@ -174,7 +163,7 @@ export function blockMenuItems(
                 {
                   id: "move-down",
                   label: "Move down",
-                  icon: ArrowDown,
+                  icon: "arrowDown",
                   hint: hint("block.moveDown"),
                   onSelect: move("down"),
                 },
@@ -182,14 +171,14 @@ export function blockMenuItems(
             : []),
         ]
       : [];
-  const colorItems: MenuEntry[] =
+  const colorItems: DomMenuItem[] =
     (coarse || layout === "submenu") && !facts.table && facts.element
       ? [
           {
             kind: "submenu",
             id: "color",
             label: "Color",
-            icon: Baseline,
+            icon: "baseline",
             items: colorMenuItems(null, (property, value, name) =>
               act((block) => {
                 if (!$selectWholeBlock(block)) return;
@@ -201,19 +190,19 @@ export function blockMenuItems(
           },
         ]
       : [];
-  const turnItems: MenuEntry[] = BLOCK_TYPES.map(({ type, label }) => ({
+  const turnItems: DomMenuItem[] = BLOCK_TYPES.map(({ type, label }) => ({
     id: `turn-${type}`,
     label,
     icon: BLOCK_ICONS[type],
     checked: type === facts.type,
     onSelect: act((block) => void $turnInto(block, type)),
   }));
-  const tableItems: MenuEntry[] = facts.table
+  const tableItems: DomMenuItem[] = facts.table
     ? [
         {
           id: "table-header-row",
           label: "Header row",
-          icon: PanelTop,
+          icon: "panelTop",
           checked: facts.table.row,
           onSelect: act((block) => {
             if ($isTableNode(block))
@@ -223,7 +212,7 @@ export function blockMenuItems(
         {
           id: "table-header-column",
           label: "Header column",
-          icon: PanelLeft,
+          icon: "panelLeft",
           checked: facts.table.column,
           onSelect: act((block) => {
             if ($isTableNode(block))
@@ -232,7 +221,7 @@ export function blockMenuItems(
         },
       ]
     : [];
-  const directionEntry: MenuEntry[] = showTextDirection
+  const directionEntry: DomMenuItem[] = showTextDirection
     ? [
         {
           kind: "submenu",
@@ -247,7 +236,7 @@ export function blockMenuItems(
       ]
     : [];
 
-  const head: MenuEntry[] = [];
+  const head: DomMenuItem[] = [];
   if (layout === "submenu") {
     if (facts.table) head.push(...tableItems);
     else if (facts.element)
@@ -274,7 +263,7 @@ export function blockMenuItems(
     {
       id: "duplicate",
       label: "Duplicate",
-      icon: Copy,
+      icon: "copy",
       hint: formatShortcut("block.duplicate"),
       onSelect: act((block) => $selectBlockEnd($duplicateBlock(block))),
     },
@@ -282,7 +271,7 @@ export function blockMenuItems(
     {
       id: "delete",
       label: "Delete",
-      icon: Trash2,
+      icon: "trash2",
       hint: "Del",
       danger: true,
       onSelect: act((block) => {

@@ -1,9 +1,10 @@
-import type { MenuActionItem, MenuEntry } from "../../ui/kit/actionMenuItems";
+import { createElement, type ReactNode } from "react";
+import type { DomMenuAction, DomMenuItem } from "../menus/menuTypes";
 import { bgVar, colorLabel, colorVar, TEXT_COLORS, type TextColor } from "../nodes/textStyles";
 
-/** A colour choice with the swatch that previews it. */
-export interface ColorMenuItem extends MenuActionItem {
-  swatch?: { color?: string; background?: string };
+/** The "A" that previews a colour choice. */
+function swatch(style: { color?: string; background?: string }): ReactNode {
+  return createElement("span", { className: "pgw-swatch", style }, "A");
 }
 
 /** The CSS property a colour choice sets. */
@@ -20,20 +21,21 @@ export type ApplyColor = (
 export function colorMenuItems(
   format: { color: string; background: string } | null,
   apply: ApplyColor,
-): (MenuEntry | ColorMenuItem)[] {
+): DomMenuItem[] {
   const checked = (yes: boolean) => (format ? yes : undefined);
   return [
     { kind: "heading", id: "h-text", label: "Text color" },
     {
       id: "c-default",
       label: "Default",
+      icon: swatch({}),
       checked: checked(format?.color === ""),
       onSelect: () => apply("color", null, null),
     },
-    ...TEXT_COLORS.map((name): ColorMenuItem => ({
+    ...TEXT_COLORS.map((name): DomMenuAction => ({
       id: `c-${name}`,
       label: colorLabel(name),
-      swatch: { color: colorVar(name) },
+      icon: swatch({ color: colorVar(name) }),
       checked: checked(format?.color === colorVar(name)),
       onSelect: () => apply("color", colorVar(name), name),
     })),
@@ -41,13 +43,14 @@ export function colorMenuItems(
     {
       id: "b-default",
       label: "Default background",
+      icon: swatch({}),
       checked: checked(format?.background === ""),
       onSelect: () => apply("background-color", null, null),
     },
-    ...TEXT_COLORS.map((name): ColorMenuItem => ({
+    ...TEXT_COLORS.map((name): DomMenuAction => ({
       id: `b-${name}`,
       label: `${colorLabel(name)} background`,
-      swatch: { background: bgVar(name) },
+      icon: swatch({ background: bgVar(name) }),
       checked: checked(format?.background === bgVar(name)),
       onSelect: () => apply("background-color", bgVar(name), name),
     })),

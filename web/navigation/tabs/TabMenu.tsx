@@ -1,5 +1,5 @@
 import { ActionMenu } from "../../ui/kit/ActionMenu";
-import type { MenuEntry } from "../../ui/kit/actionMenuItems";
+import type { DomMenuItem } from "../../editor/menus/menuTypes";
 import type { Anchor } from "../../ui/kit/anchorOf";
 import type { LayoutPane } from "../layout/types";
 import { useTabsActions, useTabsState } from "./tabsContext";
@@ -23,7 +23,7 @@ export function TabMenu({
   const only = pane.tabs.length === 1;
   const split = (edge: "right" | "bottom") =>
     only ? actions.splitRight(pane.id, edge) : actions.splitWithTab(tabId, pane.id, edge);
-  const items: MenuEntry[] = [
+  const items: DomMenuItem[] = [
     {
       id: "new",
       label: "New tab",

@@ -1,37 +1,7 @@
-import type { LucideIcon } from "lucide-react";
-
-/** A choosable entry of an anchored menu. */
-export interface MenuActionItem {
-  kind?: "item";
-  id: string;
-  label: string;
-  icon?: LucideIcon;
-  checked?: boolean;
-  hint?: string;
-  badge?: string;
-  danger?: boolean;
-  onSelect?: () => void;
-}
-
-/** An entry that opens a nested level. */
-export interface MenuSubmenu {
-  kind: "submenu";
-  id: string;
-  label: string;
-  icon?: LucideIcon;
-  hint?: string;
-  items: MenuEntry[];
-}
-
-/** Any entry of an anchored menu. */
-export type MenuEntry =
-  | MenuActionItem
-  | MenuSubmenu
-  | { kind: "heading"; id: string; label: string }
-  | { kind: "separator"; id: string };
+import type { DomMenuItem } from "../../editor/menus/menuTypes";
 
 /** The items with every choice closing the menu first and then running its own action. */
-export function closingFirst(items: readonly MenuEntry[], onClose: () => void): MenuEntry[] {
+export function closingFirst(items: readonly DomMenuItem[], onClose: () => void): DomMenuItem[] {
   return items.map((item) => {
     if (item.kind === undefined || item.kind === "item") {
       const action = item.onSelect;

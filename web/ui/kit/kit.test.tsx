@@ -1,6 +1,7 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { closingFirst, type MenuEntry } from "./actionMenuItems";
+import type { DomMenuItem } from "../../editor/menus/menuTypes";
+import { closingFirst } from "./actionMenuItems";
 import { anchorOf } from "./anchorOf";
 import { brandMarkRadius } from "./BrandMark";
 import { Button } from "./Button";
@@ -125,7 +126,7 @@ describe("components", () => {
 describe("closingFirst", () => {
   it("closes the menu before an item's action, also inside submenus, and leaves headings alone", () => {
     const calls: string[] = [];
-    const heading: MenuEntry = { kind: "heading", id: "h", label: "Page" };
+    const heading: DomMenuItem = { kind: "heading", id: "h", label: "Page" };
     const items = closingFirst(
       [
         heading,
