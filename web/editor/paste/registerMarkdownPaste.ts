@@ -17,6 +17,7 @@ import {
 } from "lexical";
 import { undoManagerOf } from "../page-doc/attachSharedDoc";
 import { $canHoldMedia, $markdownPasteBlocks, type PastedImage } from "./markdownPasteBlocks";
+import { $insertBlocksAtSelection } from "./insertBlocks";
 import { markdownPasteKind } from "./markdownPasteKind";
 import { pastePlain } from "./pastePlain";
 import {
@@ -151,7 +152,8 @@ export function registerMarkdownPaste(
     (event as Event).preventDefault?.();
     $addUpdateTag(HISTORY_PUSH_TAG);
     const only = nodes[0];
-    selection.insertNodes(target.inTable && $isParagraphNode(only) ? only.getChildren() : nodes);
+    if (target.inTable && $isParagraphNode(only)) selection.insertNodes(only.getChildren());
+    else $insertBlocksAtSelection(selection, nodes);
     if (images.length > 0) {
       // Fetch once the paste's update has been committed and written as its own undo step.
       setTimer(() => void fetchImages(images), 0);
