@@ -1,5 +1,6 @@
 import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
-import { useEffect, useRef } from "react";
+import { useEffect, useRef, useState } from "react";
+import { createPortal } from "react-dom";
 import { registerMarkdownPaste } from "./registerMarkdownPaste";
 import type { ImageImportResult } from "./replacePastedImage";
 
@@ -22,6 +23,7 @@ export function MarkdownPastePlugin({
   const latest = useRef({ importImage, onMessage });
   latest.current = { importImage, onMessage };
   const canImport = importImage !== undefined;
+  const [progress, setProgress] = useState<number | null>(null);
   useEffect(
     () =>
       registerMarkdownPaste(editor, {
@@ -32,8 +34,32 @@ export function MarkdownPastePlugin({
         onMessage: (text) => latest.current.onMessage?.(text),
         readClipboardText: () => navigator.clipboard.readText(),
         isApple: isApple(),
+        onProgress: setProgress,
       }),
     [editor, markdown, canImport],
   );
-  return null;
+  const host = editor.getRootElement()?.closest(".pgw-editor-root");
+  if (progress === null || !host) return null;
+  return createPortal(
+    <div
+      role="status"
+      data-testid="paste-progress"
+      style={{
+        position: "fixed",
+        bottom: 24,
+        insetInlineStart: "50%",
+        transform: "translateX(-50%)",
+        zIndex: 50,
+        padding: "4px 12px",
+        borderRadius: 999,
+        font: "inherit",
+        fontSize: "0.85em",
+        color: "var(--pgw-muted)",
+        background: "var(--pgw-callout-bg)",
+      }}
+    >
+      {`Pasting… ${Math.round(progress * 100)}%`}
+    </div>,
+    host,
+  );
 }
