@@ -37,6 +37,8 @@ export const PLAIN_PASTE_FALLBACK_MS = 120;
 export const IMAGE_FETCHES_AT_ONCE = 3;
 /** Markdown at least this long lands over several frames with its progress shown. */
 export const LARGE_PASTE_CHARS = 32_000;
+/** Frames over which the rest of a large paste lands after its first chunk. */
+export const LANDING_FRAMES = 6;
 
 /** What the Markdown paste plugin needs from its host. */
 export interface MarkdownPasteDeps {
@@ -172,11 +174,17 @@ export function registerMarkdownPaste(
       );
       const undo = undoManagerOf(editor);
       const pasteStep = undo?.undoStack.at(-1);
+      // Each chunk also pays for the whole page (the framework copies its node map on every
+      // update, the window lays the page out again), so the rest comes in a few large chunks.
+      const chunk = Math.max(
+        LANDING_CHUNK_BLOCKS,
+        Math.ceil((landing.waiting?.blocks.length ?? 0) / LANDING_FRAMES),
+      );
       for (let waiting = landing.waiting; waiting !== null;) {
         deps.onProgress?.(1 - waiting.blocks.length / landing.total);
         await nextFrame();
         // The page going away must not lose the rest of the paste: it goes in at once.
-        const count = disposed ? waiting.blocks.length : LANDING_CHUNK_BLOCKS;
+        const count = disposed ? waiting.blocks.length : chunk;
         if (undo && pasteStep && undo.undoStack.at(-1) === pasteStep) undo.lastChange = Date.now();
         const current: WaitingBlocks = waiting;
         let more = false;
