@@ -35,31 +35,25 @@ export function MarkdownPastePlugin({
         readClipboardText: () => navigator.clipboard.readText(),
         isApple: isApple(),
         onProgress: setProgress,
+        // The caret stays at the end of the paste, which the later chunks pushed down; the
+        // window shows it again, as it would after a paste landed in one piece.
+        onLanded: (closingKey) => {
+          if (!editor.getRootElement()?.contains(document.activeElement)) return;
+          editor.getElementByKey(closingKey)?.scrollIntoView({ block: "nearest" });
+        },
       }),
     [editor, markdown, canImport],
   );
-  const host = editor.getRootElement()?.closest(".pgw-editor-root");
-  if (progress === null || !host) return null;
+  if (progress === null) return null;
+  // Drawn like the app's toasts, over the page rather than inside the editor's scrolling root.
   return createPortal(
     <div
       role="status"
       data-testid="paste-progress"
-      style={{
-        position: "fixed",
-        bottom: 24,
-        insetInlineStart: "50%",
-        transform: "translateX(-50%)",
-        zIndex: 50,
-        padding: "4px 12px",
-        borderRadius: 999,
-        font: "inherit",
-        fontSize: "0.85em",
-        color: "var(--pgw-muted)",
-        background: "var(--pgw-callout-bg)",
-      }}
+      className="pointer-events-none fixed bottom-6 left-1/2 z-[60] -translate-x-1/2 rounded-lg bg-[rgb(23,23,23)] px-4 py-2.5 text-sm text-white shadow-lg shadow-black/20 dark:border dark:border-[rgb(64,64,64)] dark:bg-[rgb(38,38,38)]"
     >
       {`Pasting… ${Math.round(progress * 100)}%`}
     </div>,
-    host,
+    document.body,
   );
 }

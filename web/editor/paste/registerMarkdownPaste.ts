@@ -14,6 +14,7 @@ import {
   KEY_DOWN_COMMAND,
   PASTE_COMMAND,
   type LexicalEditor,
+  type NodeKey,
 } from "lexical";
 import { undoManagerOf } from "../page-doc/attachSharedDoc";
 import { $canHoldMedia, $markdownPasteBlocks, type PastedImage } from "./markdownPasteBlocks";
@@ -52,6 +53,8 @@ export interface MarkdownPasteDeps {
   clearTimer?: (timer: unknown) => void;
   /** How much of a large paste has landed, from 0 to 1; null once it is all in. */
   onProgress?: (fraction: number | null) => void;
+  /** Called with the paste's closing block once a large paste has landed in several chunks. */
+  onLanded?: (closingKey: NodeKey) => void;
   /** Resolves once the window has drawn a frame; large pastes land one chunk a frame. */
   nextFrame?: () => Promise<void>;
 }
@@ -191,6 +194,7 @@ export function registerMarkdownPaste(
         editor.update(() => (more = $landNext(current, count)), { discrete: true });
         landing.images = current.images;
         waiting = more ? current : null;
+        if (!more) deps.onLanded?.(current.before);
       }
     } finally {
       deps.onProgress?.(null);
