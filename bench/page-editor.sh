@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Page editor figures: opening a 2,000-block page from the local store to the editor's first
-# paint, and keystroke-to-paint latency at its end, in headless Chromium through the built server.
-# Needs `npm run build` first.
+# Page editor figures in headless Chromium through the built server: opening a 2,000-block page
+# from the local store to the editor's first paint (and the same paragraphs in a bare editor, set
+# straight in and through the document binding), keystroke-to-paint latency, and pasting 50, 100,
+# 200 and 500 kB of Markdown: time to land, longest frame, state bytes per Markdown byte, then
+# keystroke-to-paint on and reopening of the largest. Needs `npm run build` first.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 (cd "$ROOT/e2e" && npx vitest bench --run editor/pageEditor.bench.ts)

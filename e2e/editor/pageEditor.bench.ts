@@ -1,27 +1,181 @@
-// Prints how long a 2,000-block page takes from opening to the editor's first paint, and the
-// keystroke-to-paint latency at its end, in headless Chromium through the real server.
-// Asserts nothing. Runs once under the test runner's bench mode, whose own table can be ignored.
+// Prints page editor figures in headless Chromium through the real server: opening a 2,000-block
+// page to the editor's first paint (and, in a bare editor in the same browser, the same content
+// set straight into the editor and through the document binding), keystroke-to-paint at its end,
+// and pasting Markdown of growing sizes: how long it takes to land, the longest frame the window
+// waits for meanwhile, the page's stored state per byte of Markdown, keystroke-to-paint on the
+// largest and reopening it. Asserts nothing. Runs once under the test runner's bench mode, whose
+// own table can be ignored.
+import { fileURLToPath } from "node:url";
+import { build } from "esbuild";
+import type { Page } from "playwright-core";
 import { bench } from "vitest";
 import { launchBrowser } from "../support/browser.js";
 import { startServer } from "../support/server.js";
-import { newPage, signUpVerified } from "./editorSession.js";
+import { editor, newPage, signUpVerified } from "./editorSession.js";
+import { markdownSample, SAMPLE_END } from "./markdownSample.js";
 
 const BLOCKS = 2000;
 const OPENS = 5;
 const KEYSTROKES = 60;
+const PASTE_KB = [50, 100, 200, 500];
 
 const median = (values: number[]) => {
   const sorted = [...values].sort((x, y) => x - y);
   return sorted[Math.floor(sorted.length / 2)] ?? NaN;
 };
+const ms = (value: number) => `${value.toFixed(0)} ms`;
+
+interface PerfWindow {
+  __pgwPerf?: { marks: { name: string; t: number }[] };
+}
+
+/** Opens the page afresh and gives [open to first paint, open to editor ready] in ms. */
+async function openPage(page: Page, url: string): Promise<[number, number]> {
+  await page.goto(url);
+  await page.waitForFunction(
+    () =>
+      (window as PerfWindow).__pgwPerf?.marks.some((mark) => mark.name === "editor-content") ??
+      false,
+    undefined,
+    { timeout: 120_000 },
+  );
+  const marks = await page.evaluate(() => (window as PerfWindow).__pgwPerf?.marks ?? []);
+  const at = (name: string) => marks.find((mark) => mark.name === name)?.t ?? NaN;
+  return [at("editor-content") - at("page-open"), at("editor-ready") - at("page-open")];
+}
+
+/** Keystroke-to-paint latencies of typing at the end of the open page. */
+async function keystrokes(page: Page): Promise<number[]> {
+  await editor(page).click();
+  await page.keyboard.press("Control+End");
+  await page.evaluate(() => {
+    const input = document.querySelector('[data-testid="page-editor"]') as HTMLElement;
+    const found: number[] = [];
+    let started = 0;
+    input.addEventListener("keydown", () => (started = performance.now()), true);
+    input.addEventListener("input", () => {
+      const from = started;
+      requestAnimationFrame(() => found.push(performance.now() - from));
+    });
+    (window as unknown as { __latencies: number[] }).__latencies = found;
+  });
+  for (let i = 0; i < KEYSTROKES; i++) {
+    await page.keyboard.type("x");
+    await page.waitForTimeout(20);
+  }
+  await page.waitForTimeout(200);
+  return page.evaluate(() => (window as unknown as { __latencies: number[] }).__latencies);
+}
+
+/** Pastes Markdown and gives [ms until its last line shows, longest gap between frames]. */
+async function pasteMarkdown(page: Page, markdown: string): Promise<[number, number]> {
+  await editor(page).click();
+  return page.evaluate(
+    async ([text, end]) => {
+      const input = document.querySelector('[data-testid="page-editor"]') as HTMLElement;
+      let longest = 0;
+      let last = performance.now();
+      let landed = false;
+      const frame = () => {
+        const now = performance.now();
+        longest = Math.max(longest, now - last);
+        last = now;
+        if (!landed) requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+      const start = performance.now();
+      const data = new DataTransfer();
+      data.setData("text/plain", text);
+      input.dispatchEvent(
+        new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }),
+      );
+      await new Promise<void>((resolve) => {
+        // A long paste puts its closing block in first and shows its progress until all is in.
+        const check = () => {
+          const closed = input.lastElementChild?.textContent?.includes(end) ?? false;
+          if (closed && !document.querySelector('[data-testid="paste-progress"]')) resolve();
+          else requestAnimationFrame(check);
+        };
+        check();
+      });
+      const took = performance.now() - start;
+      landed = true;
+      frame();
+      return [took, longest] as [number, number];
+    },
+    [markdown, SAMPLE_END] as const,
+  );
+}
+
+/** Bytes of the page's state in the local store once it stops changing. */
+async function storedStateBytes(page: Page, id: string): Promise<number> {
+  let previous = -1;
+  for (;;) {
+    const bytes = await page.evaluate(async (docId) => {
+      const names = (await indexedDB.databases()).map((db) => db.name ?? "");
+      const name = names.find((entry) => entry.endsWith("-docs"));
+      if (!name) return 0;
+      const db = await new Promise<IDBDatabase>((resolve, reject) => {
+        const request = indexedDB.open(name);
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      const record = await new Promise<{ state?: Uint8Array } | undefined>((resolve, reject) => {
+        const request = db.transaction("docs").objectStore("docs").get(docId);
+        request.onsuccess = () => resolve(request.result as { state?: Uint8Array } | undefined);
+        request.onerror = () => reject(request.error);
+      });
+      db.close();
+      return record?.state?.byteLength ?? 0;
+    }, id);
+    if (bytes > 0 && bytes === previous) return bytes;
+    previous = bytes;
+    await page.waitForTimeout(1000);
+  }
+}
+
+async function bareEditorOpens(page: Page): Promise<[number[], number[]]> {
+  const script = await build({
+    entryPoints: [fileURLToPath(new URL("./openHarness.ts", import.meta.url))],
+    bundle: true,
+    write: false,
+    format: "iife",
+    platform: "browser",
+    target: "es2022",
+    nodePaths: [fileURLToPath(new URL("../../web/node_modules", import.meta.url))],
+    define: { "process.env.NODE_ENV": '"production"' },
+  });
+  await page.goto("about:blank");
+  await page.addScriptTag({ content: script.outputFiles[0]?.text ?? "" });
+  return page.evaluate(
+    async ([blocks, opens]) => {
+      type Bench = {
+        pageOf: (blocks: number) => { state: string; json: string };
+        openUnbound: (json: string) => Promise<number>;
+        openBound: (state: string) => Promise<number>;
+      };
+      const bench = (window as unknown as { openBench: Bench }).openBench;
+      const { state, json } = bench.pageOf(blocks);
+      const unbound: number[] = [];
+      const bound: number[] = [];
+      for (let run = 0; run < opens; run++) {
+        unbound.push(await bench.openUnbound(json));
+        bound.push(await bench.openBound(state));
+      }
+      return [unbound, bound] as [number[], number[]];
+    },
+    [BLOCKS, OPENS] as const,
+  );
+}
 
 async function measure(): Promise<void> {
   const [server, browser] = await Promise.all([startServer(), launchBrowser()]);
+  const figures: string[] = ["page editor, headless Chromium"];
   try {
     const page = await browser.context.newPage();
     await signUpVerified(page, server.url, server.dataDir);
     const id = await newPage(page);
-    await page.getByTestId("page-editor").click();
+    await editor(page).click();
     await page.evaluate((count) => {
       const html = Array.from(
         { length: count },
@@ -32,65 +186,66 @@ async function measure(): Promise<void> {
       const input = document.querySelector('[data-testid="page-editor"]');
       input?.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
     }, BLOCKS);
-    const count = () => page.getByTestId("page-editor").evaluate((root) => root.children.length);
+    const count = () => editor(page).evaluate((root) => root.children.length);
     while ((await count()) < BLOCKS) await page.waitForTimeout(100);
-    // Leave time for the outbox and the local store to take the page.
-    await page.waitForTimeout(2000);
+    await storedStateBytes(page, id);
 
     const opens: number[] = [];
-    // Where an open's time goes: up to the editor's readiness, then filling it and drawing.
     const toReady: number[] = [];
     for (let run = 0; run < OPENS; run++) {
-      await page.goto(`${server.url}/p/${id}`);
-      await page.waitForFunction(() => {
-        const marks = (window as unknown as { __pgwPerf?: { marks: { name: string }[] } })
-          .__pgwPerf;
-        return marks?.marks.some((mark) => mark.name === "editor-content") ?? false;
-      });
-      const marks = await page.evaluate(
-        () =>
-          (window as unknown as { __pgwPerf: { marks: { name: string; t: number }[] } }).__pgwPerf
-            .marks,
-      );
-      const at = (name: string) => marks.find((mark) => mark.name === name)?.t ?? NaN;
-      opens.push(at("editor-content") - at("page-open"));
-      toReady.push(at("editor-ready") - at("page-open"));
+      const [open, ready] = await openPage(page, `${server.url}/p/${id}`);
+      opens.push(open);
+      toReady.push(ready);
     }
     const blocks = await count();
-
-    await page.getByTestId("page-editor").click();
-    await page.keyboard.press("Control+End");
-    await page.evaluate(() => {
-      const input = document.querySelector('[data-testid="page-editor"]') as HTMLElement;
-      const found: number[] = [];
-      let started = 0;
-      input.addEventListener("keydown", () => (started = performance.now()), true);
-      input.addEventListener("input", () => {
-        const from = started;
-        requestAnimationFrame(() => found.push(performance.now() - from));
-      });
-      (window as unknown as { __latencies: number[] }).__latencies = found;
-    });
-    for (let i = 0; i < KEYSTROKES; i++) {
-      await page.keyboard.type("x");
-      await page.waitForTimeout(20);
-    }
-    await page.waitForTimeout(200);
-    const latencies = await page.evaluate(
-      () => (window as unknown as { __latencies: number[] }).__latencies,
+    const latencies = await keystrokes(page);
+    figures.push(
+      `  ${blocks}-block page, open to first paint: median ${ms(median(opens))} over ${OPENS} ` +
+        `opens (${opens.map((value) => value.toFixed(0)).join(", ")}; aim < 150 ms)`,
+      `    of which to the editor's readiness: median ${ms(median(toReady))}`,
+      `  keystroke to paint at its end: median ${median(latencies).toFixed(1)} ms, ` +
+        `worst ${ms(Math.max(...latencies))} over ${latencies.length} keys (aim < 16 ms)`,
     );
 
-    const figures = [
-      `page editor, ${blocks} blocks, headless Chromium`,
-      `  open to first paint: median ${median(opens).toFixed(1)} ms over ${OPENS} opens ` +
-        `(${opens.map((ms) => ms.toFixed(0)).join(", ")}; aim < 150 ms)`,
-      `    of which to the editor's readiness: median ${median(toReady).toFixed(1)} ms; ` +
-        `the rest is the page's state reaching the editor and its first frame`,
-      `  keystroke to paint at the end: median ${median(latencies).toFixed(1)} ms, ` +
-        `worst ${Math.max(...latencies).toFixed(1)} ms over ${latencies.length} keys (aim < 16 ms)`,
-    ];
-    console.log(figures.join("\n"));
+    const bare = await browser.context.newPage();
+    const [unbound, bound] = await bareEditorOpens(bare);
+    await bare.close();
+    figures.push(
+      `  the same ${BLOCKS} paragraphs in a bare editor, to first paint: ` +
+        `set straight in ${ms(median(unbound))}, through the binding ${ms(median(bound))}, ` +
+        `ratio ${(median(bound) / median(unbound)).toFixed(2)}`,
+    );
+
+    let lastId = "";
+    let lastBytes = 0;
+    for (const kb of PASTE_KB) {
+      const markdown = markdownSample(kb * 1000);
+      lastId = await newPage(page);
+      const [took, longest] = await pasteMarkdown(page, markdown);
+      const blocksNow = await count();
+      const stateBytes = await storedStateBytes(page, lastId);
+      lastBytes = markdown.length;
+      figures.push(
+        `  paste of ${kb} kB Markdown: ${ms(took)} to land (${blocksNow} blocks), longest frame ` +
+          `${ms(longest)}, state ${(stateBytes / 1000).toFixed(0)} kB = ` +
+          `${(stateBytes / markdown.length).toFixed(2)} bytes per Markdown byte (aim ≤ 3)`,
+      );
+    }
+    const pasted = await keystrokes(page);
+    figures.push(
+      `  keystroke to paint on the ${PASTE_KB.at(-1)} kB page: median ${median(pasted).toFixed(1)} ms, ` +
+        `worst ${ms(Math.max(...pasted))} over ${pasted.length} keys (aim < 16 ms)`,
+    );
+    const reopens: number[] = [];
+    for (let run = 0; run < 3; run++) {
+      reopens.push((await openPage(page, `${server.url}/p/${lastId}`))[0]);
+    }
+    figures.push(
+      `  reopening it (${(lastBytes / 1000).toFixed(0)} kB of Markdown): median ` +
+        `${ms(median(reopens))} over 3 opens (aim < 1 s)`,
+    );
   } finally {
+    console.log(figures.join("\n"));
     await browser.close();
     await server.stop();
   }

@@ -17,6 +17,7 @@ import {
   type LexicalEditor,
 } from "lexical";
 import * as Y from "yjs";
+import { withoutDefaultProperties } from "./defaultProperties";
 import { pageRoot, unknownNodeTypes } from "./docShape";
 import { createInertProvider } from "./inertProvider";
 import { CHECKED_PROPERTIES, representableIn } from "./representable";
@@ -174,15 +175,17 @@ export function attachSharedDoc(
       if (blocked || tags.has(SKIP_COLLAB_TAG)) return;
       if (tags.has(COLLABORATION_TAG)) remoteDirty = [...dirtyElements.keys(), ...dirtyLeaves];
       const write = () =>
-        syncLexicalUpdateToYjs(
-          binding,
-          provider,
-          prevEditorState,
-          editorState,
-          dirtyElements,
-          dirtyLeaves,
-          normalizedNodes,
-          tags,
+        withoutDefaultProperties(binding.nodeProperties, () =>
+          syncLexicalUpdateToYjs(
+            binding,
+            provider,
+            prevEditorState,
+            editorState,
+            dirtyElements,
+            dirtyLeaves,
+            normalizedNodes,
+            tags,
+          ),
         );
       if (tags.has(HISTORY_PUSH_TAG)) undoManager.stopCapturing();
       if (tags.has(SKIP_UNDO_TAG)) {

@@ -114,6 +114,9 @@ export function $markdownPasteBlocks(
   const { markdown, images: recorded } = imageStep(normalised, options.remoteImages ?? false);
   // Built off-page so that neither the page nor the caret moves before insertion.
   const selection = $getSelection();
+  // Without a selection the framework need not find each removed node's place among its
+  // siblings, which would make converting a long text grow with its square.
+  $setSelection(null);
   const holder = $createToggleContentNode();
   $importMarkdown(markdown, MARKDOWN_TRANSFORMERS, holder, false);
   $setSelection(selection);

@@ -175,6 +175,48 @@ describe("registerMarkdownPaste", () => {
     expect(rootJSON(editor).map(outline)).toEqual(["paragraph[text:Start]"]);
   });
 
+  it("lands a long paste a chunk a frame with its progress, images and one undo step", async () => {
+    const { editor, dispose } = boundEditor();
+    const importImage = vi.fn(async (): Promise<ImageImportResult> => ({ ok: true, id: MEDIA }));
+    const progress: (number | null)[] = [];
+    const nextFrame = vi.fn(async () => {});
+    cleanups.push(
+      dispose,
+      registerMarkdownPaste(editor, {
+        importImage,
+        nextFrame,
+        onProgress: (fraction) => progress.push(fraction),
+      }),
+    );
+    const paragraphs = Array.from({ length: 1200 }, (_, i) => `Paragraph ${i} of a long paste.`);
+    paragraphs.splice(900, 0, "![Cat](https://c.example/c.png)", "- a\n- b");
+    expect(editor.dispatchCommand(PASTE_COMMAND, clipboardEvent(paragraphs.join("\n\n")))).toBe(
+      true,
+    );
+    await vi.waitFor(() => expect(progress.at(-1)).toBeNull());
+    await flush();
+    const blocks = rootJSON(editor).map(outline);
+    expect(blocks).toHaveLength(1202);
+    expect(blocks.slice(0, 2)).toEqual([
+      "paragraph[text:StartParagraph 0 of a long paste.]",
+      "paragraph[text:Paragraph 1 of a long paste.]",
+    ]);
+    expect(blocks.slice(898, 902)).toEqual([
+      "paragraph[text:Paragraph 898 of a long paste.]",
+      "paragraph[text:Paragraph 899 of a long paste.]",
+      "pgw-image",
+      "list[listitem[text:a],listitem[text:b]]",
+    ]);
+    expect(blocks.at(-1)).toBe("paragraph[text:Paragraph 1199 of a long paste.]");
+    expect(importImage).toHaveBeenCalledWith("https://c.example/c.png");
+    expect(nextFrame.mock.calls.length).toBeGreaterThan(3);
+    expect(progress[0]).toBe(0);
+    const fractions = progress.slice(0, -1) as number[];
+    expect(fractions).toEqual([...fractions].sort((x, y) => x - y));
+    editor.dispatchCommand(UNDO_COMMAND, undefined);
+    expect(rootJSON(editor).map(outline)).toEqual(["paragraph[text:Start]"]);
+  });
+
   it.each([
     [1, "1 image link could not be fetched and stayed a link."],
     [3, "3 image links could not be fetched and stayed a link."],

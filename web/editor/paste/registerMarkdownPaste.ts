@@ -14,9 +14,12 @@ import {
   KEY_DOWN_COMMAND,
   PASTE_COMMAND,
   type LexicalEditor,
+  type NodeKey,
 } from "lexical";
 import { undoManagerOf } from "../page-doc/attachSharedDoc";
 import { $canHoldMedia, $markdownPasteBlocks, type PastedImage } from "./markdownPasteBlocks";
+import { $insertBlocksAtSelection } from "./insertBlocks";
+import { $landNext, $startLanding, LANDING_CHUNK_BLOCKS, type WaitingBlocks } from "./landBlocks";
 import { markdownPasteKind } from "./markdownPasteKind";
 import { pastePlain } from "./pastePlain";
 import {
@@ -33,6 +36,10 @@ export const PLAIN_PASTE_WINDOW_MS = 1000;
 export const PLAIN_PASTE_FALLBACK_MS = 120;
 /** Remote images of one paste fetched at once. */
 export const IMAGE_FETCHES_AT_ONCE = 3;
+/** Markdown at least this long lands over several frames with its progress shown. */
+export const LARGE_PASTE_CHARS = 32_000;
+/** Frames over which the rest of a large paste lands after its first chunk. */
+export const LANDING_FRAMES = 6;
 
 /** What the Markdown paste plugin needs from its host. */
 export interface MarkdownPasteDeps {
@@ -44,6 +51,20 @@ export interface MarkdownPasteDeps {
   now?: () => number;
   setTimer?: (run: () => void, ms: number) => unknown;
   clearTimer?: (timer: unknown) => void;
+  /** How much of a large paste has landed, from 0 to 1; null once it is all in. */
+  onProgress?: (fraction: number | null) => void;
+  /** Called with the paste's closing block once a large paste has landed in several chunks. */
+  onLanded?: (closingKey: NodeKey) => void;
+  /** Resolves once the window has drawn a frame; large pastes land one chunk a frame. */
+  nextFrame?: () => Promise<void>;
+}
+
+function afterPaint(): Promise<void> {
+  return new Promise((resolve) => {
+    if (typeof requestAnimationFrame === "function") {
+      requestAnimationFrame(() => setTimeout(resolve, 0));
+    } else setTimeout(resolve, 0);
+  });
 }
 
 interface ClipboardLike {
@@ -129,6 +150,58 @@ export function registerMarkdownPaste(
     if (failed > 0 && !disposed) deps.onMessage?.(failedImagesMessage(failed));
   };
 
+  // A long paste would hold the window for seconds: it is converted once the progress shows, and
+  // its blocks go in a chunk a frame. Every chunk joins the paste's undo step.
+  const landLarge = async (text: string, remoteImages: boolean): Promise<void> => {
+    const nextFrame = deps.nextFrame ?? afterPaint;
+    deps.onProgress?.(0);
+    await nextFrame();
+    const landing: { waiting: WaitingBlocks | null; images: PastedImage[]; total: number } = {
+      waiting: null,
+      images: [],
+      total: 0,
+    };
+    try {
+      if (disposed) return;
+      editor.update(
+        () => {
+          const selection = $getSelection();
+          if (!$isRangeSelection(selection)) return;
+          const { nodes, images } = $markdownPasteBlocks(text, { remoteImages });
+          if (nodes.length === 0) return;
+          landing.total = nodes.length;
+          landing.images = images;
+          landing.waiting = $startLanding(selection, nodes, images);
+        },
+        { discrete: true },
+      );
+      const undo = undoManagerOf(editor);
+      const pasteStep = undo?.undoStack.at(-1);
+      // Each chunk also pays for the whole page (the framework copies its node map on every
+      // update, the window lays the page out again), so the rest comes in a few large chunks.
+      const chunk = Math.max(
+        LANDING_CHUNK_BLOCKS,
+        Math.ceil((landing.waiting?.blocks.length ?? 0) / LANDING_FRAMES),
+      );
+      for (let waiting = landing.waiting; waiting !== null;) {
+        deps.onProgress?.(1 - waiting.blocks.length / landing.total);
+        await nextFrame();
+        // The page going away must not lose the rest of the paste: it goes in at once.
+        const count = disposed ? waiting.blocks.length : chunk;
+        if (undo && pasteStep && undo.undoStack.at(-1) === pasteStep) undo.lastChange = Date.now();
+        const current: WaitingBlocks = waiting;
+        let more = false;
+        editor.update(() => (more = $landNext(current, count)), { discrete: true });
+        landing.images = current.images;
+        waiting = more ? current : null;
+        if (!more) deps.onLanded?.(current.before);
+      }
+    } finally {
+      deps.onProgress?.(null);
+    }
+    if (landing.images.length > 0) await fetchImages(landing.images);
+  };
+
   const pasteMarkdown = (event: unknown): boolean => {
     const clipboard = clipboardOf(event);
     if (!(deps.markdown ?? true) || !editor.isEditable() || !clipboard) return false;
@@ -141,6 +214,11 @@ export function registerMarkdownPaste(
     if (kind !== "markdown") return false;
     const target = $selectionTarget();
     if (!target || target.inCode) return false;
+    if (text.length >= LARGE_PASTE_CHARS && !target.inTable) {
+      (event as Event).preventDefault?.();
+      void landLarge(text, deps.importImage !== undefined);
+      return true;
+    }
     const { nodes, images } = $markdownPasteBlocks(text, {
       remoteImages: deps.importImage !== undefined && !target.inTable,
     });
@@ -151,7 +229,8 @@ export function registerMarkdownPaste(
     (event as Event).preventDefault?.();
     $addUpdateTag(HISTORY_PUSH_TAG);
     const only = nodes[0];
-    selection.insertNodes(target.inTable && $isParagraphNode(only) ? only.getChildren() : nodes);
+    if (target.inTable && $isParagraphNode(only)) selection.insertNodes(only.getChildren());
+    else $insertBlocksAtSelection(selection, nodes);
     if (images.length > 0) {
       // Fetch once the paste's update has been committed and written as its own undo step.
       setTimer(() => void fetchImages(images), 0);
