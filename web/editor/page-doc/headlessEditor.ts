@@ -2,9 +2,10 @@ import { createHeadlessEditor } from "@lexical/headless";
 import type { LexicalEditor } from "lexical";
 import { EDITOR_NODES } from "../nodes/editorNodes";
 import { EDITOR_THEME } from "../nodes/theme";
+import { registerSafeLinks } from "../inline/safeLinks";
 import { registerTableIntegrity } from "../table-rules/tableIntegrity";
 
-/** A view-less editor with the page node list and table repair; errors reach the caller. */
+/** A view-less editor with the page node list, table repair and safe links; errors reach the caller. */
 export function createPgwHeadlessEditor(): LexicalEditor {
   const editor = createHeadlessEditor({
     namespace: "pagewell",
@@ -15,5 +16,6 @@ export function createPgwHeadlessEditor(): LexicalEditor {
     },
   });
   registerTableIntegrity(editor);
+  registerSafeLinks(editor);
   return editor;
 }

@@ -44,6 +44,7 @@ import { PgwCheckListPlugin } from "../plugins/PgwCheckListPlugin";
 import { ReturnKeyPlugin } from "../plugins/ReturnKeyPlugin";
 import type { PageLinkTarget } from "../plugins/pageDrop";
 import { PageLinksPlugin, PageLinkTitlesPlugin } from "../plugins/PageLinksPlugin";
+import { registerSafeLinks } from "../inline/safeLinks";
 import { LinkPreviewsPlugin } from "../link-previews/LinkPreviewsPlugin";
 import type { LinkMetadata } from "../link-previews/metadataCache";
 import { MarkdownPastePlugin } from "../paste/MarkdownPastePlugin";
@@ -185,6 +186,7 @@ function scrollToTop(editor: LexicalEditor, fill: boolean): void {
 function TableIntegrityPlugin() {
   const [editor] = useLexicalComposerContext();
   useEffect(() => registerTableIntegrity(editor), [editor]);
+  useEffect(() => registerSafeLinks(editor), [editor]);
   return null;
 }
 
