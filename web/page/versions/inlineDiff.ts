@@ -24,7 +24,7 @@ function flatten(children: readonly JsonNode[]): InlineLeaf[] {
 
 function regroupLinks(pieces: readonly Piece[]): JsonNode[] {
   const out: JsonNode[] = [];
-  let open: { link: JsonNode; copy: JsonNode & { children: JsonNode[] } } | null = null;
+  let open = null as { link: JsonNode; copy: JsonNode & { children: JsonNode[] } } | null;
   for (const { node, link } of pieces) {
     if (!link) {
       open = null;
