@@ -95,7 +95,7 @@ export async function buildApp({
   registerSharedRoutes(app, { readSession });
   fillPageSearchOnce(db, (ownerId) => workspaceDocument(db, ownerId));
   registerSearchRoutes(app, { readSession, db });
-  const versions = new VersionScheduler(db, clock);
+  const versions = new VersionScheduler(db, clock, config.versionQuietSeconds * 1000);
   events.subscribe(versions);
   versions.start();
   app.decorate("versions", versions);

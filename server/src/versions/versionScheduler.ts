@@ -7,7 +7,7 @@ import { makeVersion } from "./versionMaker.js";
 import { clearPendingAuthors, noteAuthor, pendingPages } from "./versionStore.js";
 import { loadWorkspace } from "./workspacePages.js";
 
-/** A page edited and then left alone this long gets a version. */
+/** A page edited and then left alone this long gets a version, unless the setting says otherwise. */
 export const QUIET_MS = 5 * 60_000;
 /** A page edited without a pause gets a version at least this often. */
 export const MAX_UNSAVED_MS = 30 * 60_000;
@@ -23,10 +23,6 @@ const REAL_TIMERS: VersionTimers = {
   set: (run, ms) => setTimeout(run, ms),
   clear: (handle) => clearTimeout(handle as NodeJS.Timeout),
 };
-
-function dueAt(page: { first_at: number; last_at: number }): number {
-  return Math.min(page.last_at + QUIET_MS, page.first_at + MAX_UNSAVED_MS);
-}
 
 function sameBytes(a: Uint8Array | null, b: Uint8Array | null): boolean {
   return !!a && !!b && a.length === b.length && a.every((byte, i) => byte === b[i]);
@@ -48,14 +44,19 @@ export class VersionScheduler implements DocumentListener {
   constructor(
     private readonly db: Db,
     private readonly now: () => number,
+    private readonly quietMs = QUIET_MS,
     private readonly timers: VersionTimers = REAL_TIMERS,
   ) {}
+
+  private dueAt(page: { first_at: number; last_at: number }): number {
+    return Math.min(page.last_at + this.quietMs, page.first_at + MAX_UNSAVED_MS);
+  }
 
   /** Arms the timer for whatever was left pending before the server stopped. */
   start(): void {
     this.stopped = false;
     const pending = pendingPages(this.db);
-    if (pending.length > 0) this.arm(Math.min(...pending.map(dueAt)));
+    if (pending.length > 0) this.arm(Math.min(...pending.map((page) => this.dueAt(page))));
   }
 
   stop(): void {
@@ -73,7 +74,7 @@ export class VersionScheduler implements DocumentListener {
     const now = this.now();
     noteAuthor(this.db, id, authorId, now);
     // Any page pending before is covered by the armed timer; a change only moves a due time later.
-    this.arm(now + QUIET_MS);
+    this.arm(now + this.quietMs);
   }
 
   purged(): void {}
@@ -82,7 +83,7 @@ export class VersionScheduler implements DocumentListener {
   runDue(): Promise<void> {
     return this.enqueue(async () => {
       const now = this.now();
-      const due = pendingPages(this.db).filter((page) => dueAt(page) <= now);
+      const due = pendingPages(this.db).filter((page) => this.dueAt(page) <= now);
       for (const page of due) {
         await nextTurn();
         if (this.stopped) return;
@@ -93,7 +94,7 @@ export class VersionScheduler implements DocumentListener {
         if (!made) clearPendingAuthors(this.db, page.page_id);
       }
       const rest = pendingPages(this.db);
-      if (rest.length > 0) this.arm(Math.min(...rest.map(dueAt)), true);
+      if (rest.length > 0) this.arm(Math.min(...rest.map((page) => this.dueAt(page))), true);
     });
   }
 
