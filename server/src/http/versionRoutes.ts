@@ -68,7 +68,7 @@ function currentSummary(db: Db, pageId: DocId, snapshot: PageSnapshot, names: Ma
   const newest = newestVersion(db, pageId);
   const saved = !!newest && sameBytes(newest.state_vector, snapshot.stateVector);
   const older = newest ? (JSON.parse(newest.editor_state) as EditorStateJson) : null;
-  const summary = saved ? null : summarizeVersion(older, snapshot.editorState);
+  const summary = saved ? null : summarizeVersion(older, snapshot.editorState());
   return {
     updatedAt: iso(updatedAt(db, pageId)),
     wordCount: summary?.wordCount ?? newest?.word_count ?? 0,
@@ -153,9 +153,9 @@ export function registerVersionRoutes(
       return {
         id: "current",
         title: snapshot.title,
-        state: snapshot.editorState,
+        state: snapshot.editorState(),
         createdAt: iso(updatedAt(db, page.pageId)),
-        wordCount: stateWordCount(snapshot.editorState),
+        wordCount: stateWordCount(snapshot.editorState()),
         authors: authorList(authors, userNames(db, authors)),
       };
     }

@@ -1,6 +1,6 @@
 import type { EditorStateJson } from "../../../web/page/versions/editorJson.js";
 import type { DocId } from "../sync/docIds.js";
-import { changeToContent } from "./pageContent.js";
+import { loadPage, type LoadedPage } from "./pageContent.js";
 import { applyServerUpdate, type ServerUpdateDeps } from "./serverUpdate.js";
 import { makeVersion, snapshotPage } from "./versionMaker.js";
 import { findVersion } from "./versionStore.js";
@@ -28,12 +28,19 @@ export function restoreVersion(
 ): RestoreOutcome {
   const version = findVersion(deps.db, pageId, versionId);
   if (!version) return { ok: false, status: 404, message: NO_VERSION_MESSAGE };
-  const snapshot = snapshotPage(deps.db, pageId, now);
-  if (!snapshot) return { ok: false, status: 404, message: NO_VERSION_MESSAGE };
-  if (snapshot.locked) return { ok: false, status: 423, message: LOCKED_MESSAGE };
-  const previous = makeVersion(deps.db, pageId, "restore", now, snapshot);
-  const target = JSON.parse(version.editor_state) as EditorStateJson;
-  const change = changeToContent(snapshot.state, target);
-  if (change) applyServerUpdate(deps, pageId, change, { authorId: userId, now });
-  return { ok: true, previousVersionId: previous?.id ?? null };
+  // One editor holds the page for both the version saved first and the change made on top.
+  let page: LoadedPage | null = null;
+  const loaded = (state: Uint8Array): LoadedPage => (page ??= loadPage(state));
+  try {
+    const snapshot = snapshotPage(deps.db, pageId, now, (state) => loaded(state).read());
+    if (!snapshot) return { ok: false, status: 404, message: NO_VERSION_MESSAGE };
+    if (snapshot.locked) return { ok: false, status: 423, message: LOCKED_MESSAGE };
+    const previous = makeVersion(deps.db, pageId, "restore", now, snapshot);
+    const target = JSON.parse(version.editor_state) as EditorStateJson;
+    const change = loaded(snapshot.state).changeTo(target);
+    if (change) applyServerUpdate(deps, pageId, change, { authorId: userId, now });
+    return { ok: true, previousVersionId: previous?.id ?? null };
+  } finally {
+    (page as LoadedPage | null)?.dispose();
+  }
 }

@@ -18,6 +18,11 @@ function sameBytes(a: Uint8Array, b: Uint8Array): boolean {
   return a.length === b.length && a.every((byte, i) => byte === b[i]);
 }
 
+function once<T>(make: () => T): () => T {
+  let made: { value: T } | null = null;
+  return () => (made ??= { value: make() }).value;
+}
+
 function isBlank(state: EditorStateJson): boolean {
   const blocks = state.root.children ?? [];
   return (
@@ -33,11 +38,21 @@ export interface PageSnapshot {
   locked: boolean;
   state: Uint8Array;
   stateVector: Uint8Array;
-  editorState: EditorStateJson;
+  /** The editor state, read on first use: a page equal to its newest version is never read. */
+  editorState(): EditorStateJson;
 }
 
-/** Reads a stored page's present content and its entry in the owner's workspace; null when not stored. */
-export function snapshotPage(db: Db, pageId: DocId, now: number): PageSnapshot | null {
+/**
+ * Reads a stored page's present content and its entry in the owner's workspace; null when not
+ * stored. `read` turns the state into an editor state; a caller that holds the page in an
+ * editor already passes its own.
+ */
+export function snapshotPage(
+  db: Db,
+  pageId: DocId,
+  now: number,
+  read: (state: Uint8Array) => EditorStateJson = readEditorState,
+): PageSnapshot | null {
   const found = currentState(db, { kind: "page", id: pageId }, now);
   if (!found) return null;
   const entry = ownerPageEntry(db, found.ownerId, pageId, now);
@@ -47,7 +62,7 @@ export function snapshotPage(db: Db, pageId: DocId, now: number): PageSnapshot |
     locked: entry?.locked ?? false,
     state: found.state,
     stateVector: found.stateVector,
-    editorState: readEditorState(found.state),
+    editorState: once(() => read(found.state)),
   };
 }
 
@@ -72,7 +87,7 @@ export function makeVersion(
 ): VersionMade | null {
   if (!snapshot) return null;
   const newest = newestVersion(db, pageId);
-  if (!newest && isBlank(snapshot.editorState)) {
+  if (!newest && isBlank(snapshot.editorState())) {
     // A new page nobody wrote in yet has nothing worth going back to.
     clearPendingAuthors(db, pageId);
     return null;
@@ -86,7 +101,7 @@ export function makeVersion(
     return { id: newest.id, created: false };
   }
   const older = newest ? (JSON.parse(newest.editor_state) as EditorStateJson) : null;
-  const summary = summarizeVersion(older, snapshot.editorState);
+  const summary = summarizeVersion(older, snapshot.editorState());
   const id = crypto.randomUUID();
   db.transaction(() => {
     insertVersion(db, {
@@ -95,7 +110,7 @@ export function makeVersion(
       created_at: now,
       reason,
       title: snapshot.title,
-      editor_state: JSON.stringify(snapshot.editorState),
+      editor_state: JSON.stringify(snapshot.editorState()),
       state_vector: snapshot.stateVector,
       word_count: summary.wordCount,
       added: summary.changes?.added ?? null,
