@@ -2,6 +2,7 @@ import { ADDED_STYLE, REMOVED_STYLE } from "./diffStyles";
 import { wordCount } from "./diffWords";
 import {
   appendStyleDeep,
+  copyStructure,
   isElement,
   styledText,
   type EditorStateJson,
@@ -107,7 +108,7 @@ function markAdded(block: LeafBlock): number {
  * blocks are put back struck through; the inputs are left as they were.
  */
 export function diffEditorStates(older: EditorStateJson | null, newer: EditorStateJson): StateDiff {
-  const state = structuredClone(newer);
+  const state = { ...newer, root: copyStructure(newer.root) };
   const oldBlocks = older ? leafBlocks(older.root) : [];
   const newBlocks = leafBlocks(state.root);
   const [oldKeys, newKeys] = internKeys(

@@ -25,10 +25,22 @@ export function nodeText(node: JsonNode): string {
   return "";
 }
 
-/** Appends a marking style to every text node inside a node. */
+/**
+ * Appends a marking style to every text node inside an element, putting styled copies in place
+ * of the text nodes, which a structural copy shares with its original.
+ */
 export function appendStyleDeep(node: JsonNode, style: string): void {
-  if (typeof node.text === "string") node.style = withStyle(node.style, style);
-  if (isElement(node)) node.children.forEach((child) => appendStyleDeep(child, style));
+  if (!isElement(node)) return;
+  node.children = node.children.map((child) => {
+    if (typeof child.text === "string") return { ...child, style: withStyle(child.style, style) };
+    appendStyleDeep(child, style);
+    return child;
+  });
+}
+
+/** A copy of a state's elements and their child lists; leaves are shared with the original. */
+export function copyStructure<T extends JsonNode>(node: T): T {
+  return isElement(node) ? { ...node, children: node.children.map(copyStructure) } : node;
 }
 
 /** A node's style with another appended, after a space when it already had one. */
