@@ -5,4 +5,4 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 (cd "$ROOT/web" && npx vitest bench --run page/versions/diff.bench.ts)
 # The CRDT library warns on stderr while the editor writes new blocks; the figures are on stdout.
-(cd "$ROOT/server" && npx vitest bench --run --config vitest.config.ts bench/versions.bench.ts 2>/dev/null)
+(cd "$ROOT/server" && npx vitest bench --run bench/versions.bench.ts 2>/dev/null)
