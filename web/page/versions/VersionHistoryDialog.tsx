@@ -314,7 +314,7 @@ function ListHeader({ onClose }: { onClose: () => void }) {
         aria-label="Close version history"
         data-testid="version-history-close"
         onClick={onClose}
-        className="rounded-md p-1.5 text-muted-foreground hover:bg-accent hover:text-foreground"
+        className="rounded-md p-1.5 text-muted-foreground outline-none hover:bg-accent hover:text-foreground focus-visible:ring-2 focus-visible:ring-ring/50"
       >
         <X className="size-4" />
       </button>
