@@ -7,6 +7,7 @@ import { grantAccess } from "../src/sync/changeFeed.js";
 import type { DocId } from "../src/sync/docIds.js";
 import { changeToContent, readEditorState } from "../src/versions/pageContent.js";
 import { QUIET_MS, MAX_UNSAVED_MS, VersionScheduler } from "../src/versions/versionScheduler.js";
+import { MAX_VERSIONS, insertVersion, type VersionRow } from "../src/versions/versionStore.js";
 import { signedInUser, type TestClient } from "./client.js";
 import { startTestServer, type TestServer } from "./helpers.js";
 import { LiveTestClient } from "./liveClient.js";
@@ -308,5 +309,24 @@ describe("restoring", () => {
     expect(undo.status).toBe(200);
     await page.sync();
     expect(page.lines()).toEqual(["second"]);
+  });
+});
+
+describe("keeping versions", () => {
+  it("keeps the newest 500 versions of a page", async () => {
+    const { client } = await signedInUser(server);
+    const page = await newPage(client, "one");
+    await passTime(QUIET_MS);
+    const [first] = (await versionsOf(client, page.id)).body.versions;
+    const row = server.db
+      .prepare("SELECT * FROM page_versions WHERE id = ?")
+      .get(first.id) as VersionRow;
+    const { seq: _seq, ...fields } = row;
+    for (let i = 0; i < MAX_VERSIONS; i++) {
+      insertVersion(server.db, { ...fields, id: crypto.randomUUID(), created_at: clock + i });
+    }
+    const kept = (await versionsOf(client, page.id)).body.versions as { id: string }[];
+    expect(kept).toHaveLength(MAX_VERSIONS);
+    expect(kept.map((v) => v.id)).not.toContain(first.id);
   });
 });
