@@ -55,7 +55,7 @@ export function snapshotPage(
 ): PageSnapshot | null {
   const found = currentState(db, { kind: "page", id: pageId }, now);
   if (!found) return null;
-  const entry = ownerPageEntry(db, found.ownerId, pageId, now);
+  const entry = ownerPageEntry(db, found.ownerId, pageId);
   return {
     ownerId: found.ownerId,
     title: entry?.title ?? "",

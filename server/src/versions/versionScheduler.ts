@@ -1,11 +1,10 @@
-import { readPages } from "../../../web/workspace/pages.js";
 import type { Db } from "../db/database.js";
 import { statement } from "../db/statements.js";
 import type { DocumentListener } from "../sync/documentEvents.js";
 import { parseDocId, type DocId } from "../sync/docIds.js";
 import { makeVersion } from "./versionMaker.js";
 import { clearPendingAuthors, noteAuthor, pendingPages } from "./versionStore.js";
-import { loadWorkspace } from "./workspacePages.js";
+import { trashedPageIds } from "./workspacePages.js";
 
 /** A page edited and then left alone this long gets a version, unless the setting says otherwise. */
 export const QUIET_MS = 5 * 60_000;
@@ -116,10 +115,6 @@ export class VersionScheduler implements DocumentListener {
   /** Saves the content of the owner's trashed pages that changed since their newest version. */
   private saveTrashed(ownerId: string): void {
     const now = this.now();
-    const ws = loadWorkspace(this.db, ownerId, now);
-    if (!ws) return;
-    const trashed = readPages(ws).filter((page) => page.deletedAt !== null);
-    ws.destroy();
     const states = statement<[string, string], { current: Uint8Array; newest: Uint8Array | null }>(
       this.db,
       `SELECT d.state_vector AS current,
@@ -127,10 +122,10 @@ export class VersionScheduler implements DocumentListener {
             ORDER BY v.seq DESC LIMIT 1) AS newest
          FROM documents d WHERE d.id = ? AND d.owner_id = ?`,
     );
-    for (const page of trashed) {
-      const row = states.get(page.id, ownerId);
+    for (const pageId of trashedPageIds(this.db, ownerId)) {
+      const row = states.get(pageId, ownerId);
       if (!row || sameBytes(row.current, row.newest)) continue;
-      this.attempt(() => makeVersion(this.db, page.id as DocId, "deletion", now));
+      this.attempt(() => makeVersion(this.db, pageId as DocId, "deletion", now));
     }
   }
 
