@@ -1,15 +1,5 @@
-// Bundles the server (and whatever it imports from the web client) into one ES module;
-// npm packages stay external and load from node_modules at run time.
+// Bundles the server (and whatever it imports from the web client) into dist/server.mjs.
 import { build } from "esbuild";
+import { serverBundleOptions } from "./bundleOptions.mjs";
 
-await build({
-  entryPoints: ["src/main.ts"],
-  outfile: "dist/server.mjs",
-  bundle: true,
-  platform: "node",
-  target: "node20",
-  format: "esm",
-  packages: "external",
-  sourcemap: true,
-  logLevel: "warning",
-});
+await build({ ...serverBundleOptions("dist/server.mjs"), sourcemap: true, logLevel: "warning" });

@@ -103,10 +103,10 @@ export interface EditorSuite {
  * Gives the tests of the enclosing `describe` a server and a signed-in browser, started before
  * the first test and closed after the last; the fields are filled once `beforeAll` has run.
  */
-export function signedInEditorSuite(): EditorSuite {
+export function signedInEditorSuite(env: NodeJS.ProcessEnv = {}): EditorSuite {
   const suite = {} as EditorSuite;
   beforeAll(async () => {
-    [suite.server, suite.browser] = await Promise.all([startServer(), launchBrowser()]);
+    [suite.server, suite.browser] = await Promise.all([startServer(env), launchBrowser()]);
     suite.page = await suite.browser.context.newPage();
     suite.email = await signUpVerified(suite.page, suite.server.url, suite.server.dataDir);
   });
@@ -127,11 +127,11 @@ export interface TwoDeviceSuite {
 }
 
 /** Like `signedInEditorSuite`, with a second browser of the same user. */
-export function twoDeviceEditorSuite(): TwoDeviceSuite {
+export function twoDeviceEditorSuite(env: NodeJS.ProcessEnv = {}): TwoDeviceSuite {
   const suite = {} as TwoDeviceSuite;
   beforeAll(async () => {
     [suite.server, suite.first, suite.second] = await Promise.all([
-      startServer(),
+      startServer(env),
       launchBrowser(),
       launchBrowser(),
     ]);

@@ -42,7 +42,7 @@ async function waitUntilServing(url: string, child: ChildProcess): Promise<void>
 }
 
 /** Starts the built server on a free port with a data folder of its own. */
-export async function startServer(): Promise<RunningServer> {
+export async function startServer(env: NodeJS.ProcessEnv = {}): Promise<RunningServer> {
   if (!fs.existsSync(SERVER_BUNDLE)) throw new Error(`build the server first: ${SERVER_BUNDLE}`);
   const port = await freePort();
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "pagewell-e2e-"));
@@ -53,6 +53,7 @@ export async function startServer(): Promise<RunningServer> {
       PAGEWELL_HOST: "127.0.0.1",
       PAGEWELL_DATA_DIR: dataDir,
       PAGEWELL_LOG_LEVEL: "warn",
+      ...env,
     },
     stdio: ["ignore", "inherit", "inherit"],
   });

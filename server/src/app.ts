@@ -27,6 +27,8 @@ import { loadServerSecrets } from "./secrets.js";
 import { fillPageSearchOnce } from "./search/pageSearchIndex.js";
 import { workspaceDocument } from "./sync/documentStore.js";
 import { createDocumentEvents } from "./sync/documentEvents.js";
+import { registerVersionRoutes } from "./http/versionRoutes.js";
+import { VersionScheduler } from "./versions/versionScheduler.js";
 
 /** What the service is assembled from. */
 export interface AppDeps {
@@ -44,6 +46,8 @@ declare module "fastify" {
   interface FastifyInstance {
     /** Sends the server's nudges to connected clients. */
     live: LiveHub;
+    /** Makes page versions in the background. */
+    versions: VersionScheduler;
   }
 }
 
@@ -91,6 +95,12 @@ export async function buildApp({
   registerSharedRoutes(app, { readSession });
   fillPageSearchOnce(db, (ownerId) => workspaceDocument(db, ownerId));
   registerSearchRoutes(app, { readSession, db });
+  const versions = new VersionScheduler(db, clock, config.versionQuietSeconds * 1000);
+  events.subscribe(versions);
+  versions.start();
+  app.decorate("versions", versions);
+  app.addHook("onClose", async () => versions.stop());
+  registerVersionRoutes(app, { readSession, db, events, now: clock });
   registerLinkPreviewRoutes(app, { readSession, outbound, now: clock });
   const store = createMediaStore(db, config.dataDir);
   registerMediaRoutes(app, { readSession, db, store, outbound, now: clock });

@@ -31,6 +31,8 @@ export interface ServerConfig {
   authRateLimit: { windowSeconds: number; max: number };
   /** Largest document update, in bytes, that one sync request or live frame may carry. */
   syncUpdateLimit: number;
+  /** How long a page is left unedited before the server saves a version of it. */
+  versionQuietSeconds: number;
 }
 
 /** Who is a beta tester by setting: everyone, or the listed addresses (none by default). */
@@ -177,6 +179,11 @@ export function loadServerConfig(env: NodeJS.ProcessEnv = process.env): ServerCo
       env.PAGEWELL_SYNC_UPDATE_LIMIT,
       DEFAULT_SYNC_UPDATE_LIMIT,
       "PAGEWELL_SYNC_UPDATE_LIMIT",
+    ),
+    versionQuietSeconds: parsePositiveInt(
+      env.PAGEWELL_VERSION_QUIET_SECONDS,
+      300,
+      "PAGEWELL_VERSION_QUIET_SECONDS",
     ),
   };
 }

@@ -46,7 +46,8 @@ function syncBinary(id: string, body: Uint8Array, headers: Record<string, string
       authorization: `Bearer ${client.token}`,
       ...headers,
     },
-    body,
+    // A copy over a plain ArrayBuffer, which the DOM's body type asks for.
+    body: new Uint8Array(body),
   });
 }
 

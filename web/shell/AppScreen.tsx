@@ -4,6 +4,7 @@ import { hasPageId, type AppRoute } from "../routes/routeTable";
 import { PRODUCT_TITLE, useBrowserTitle } from "./browserTitle";
 import { TrashScreen } from "./trash/TrashScreen";
 import { PageView } from "../editor/page-view/PageView";
+import { HistoryRoute } from "../page/versions/HistoryRoute";
 
 /** The screen of a signed-in route, inside the shell. */
 export function AppScreen({ route }: { route: AppRoute }) {
@@ -11,7 +12,11 @@ export function AppScreen({ route }: { route: AppRoute }) {
   useBrowserTitle(route.name === "index" || route.name === "page" ? PRODUCT_TITLE : null);
   switch (route.name) {
     case "history":
-      return <RedirectTo to={hasPageId(route) ? `/p/${route.id.toLowerCase()}` : "/"} />;
+      return hasPageId(route) ? (
+        <HistoryRoute pageId={route.id.toLowerCase()} />
+      ) : (
+        <RedirectTo to="/" />
+      );
     case "ink":
       return hasPageId(route) ? <div className="flex-1" /> : <RedirectTo to="/" />;
     case "settings":

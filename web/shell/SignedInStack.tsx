@@ -2,12 +2,8 @@ import type { ReactNode } from "react";
 import type { SessionUser } from "../account/sessionTypes";
 import { AppShell } from "./app/AppShell";
 import { LandingShell } from "./LandingShell";
-import {
-  NotificationsProvider,
-  SafetyProvider,
-  ShareProvider,
-  VersionHistoryProvider,
-} from "./standIns/laterProviders";
+import { NotificationsProvider, SafetyProvider, ShareProvider } from "./standIns/laterProviders";
+import { VersionHistoryProvider } from "../page/versions/VersionHistoryProvider";
 import { TabsProvider } from "../navigation/tabs/TabsProvider";
 import { CommandRegistryProvider } from "../navigation/commands/CommandRegistryProvider";
 import { ShortcutSheetProvider } from "../navigation/shortcuts/sheet/ShortcutSheetProvider";

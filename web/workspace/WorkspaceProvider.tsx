@@ -13,6 +13,7 @@ import type { SessionEnv } from "./sessionServices";
 import { registerSessionWiring } from "./sessionWiring";
 import { clearLocalUserData } from "./store/clearLocalUserData";
 import { editorServerOf } from "./editorServer";
+import { versionServerOf } from "../page/versions/versionServer";
 import { WorkspaceContext, type WorkspaceContextValue } from "./workspaceContext";
 import { createWorkspaceOperations, type OperationsEnv } from "./workspaceOperations";
 import { createWorkspaceView } from "./workspaceView";
@@ -172,6 +173,7 @@ function ReadyWorkspace({
   );
 
   const editorServer = useMemo(() => editorServerOf(session.transport), [session]);
+  const versionServer = useMemo(() => versionServerOf(session.transport), [session]);
 
   const value = useMemo<WorkspaceContextValue>(
     () => ({
@@ -198,8 +200,9 @@ function ReadyWorkspace({
       shared,
       sharedSections: session.sharedPages.sections(),
       editorServer,
+      versionServer,
     }),
-    [operations, session, email, lists, status, recents, shared, editorServer],
+    [operations, session, email, lists, status, recents, shared, editorServer, versionServer],
   );
   return <WorkspaceContext.Provider value={value}>{children}</WorkspaceContext.Provider>;
 }

@@ -2,6 +2,7 @@ import { createContext, useContext } from "react";
 import type { SharedSection } from "../sync/sharedPages";
 import type { SharedPage } from "../sync/sharedTree";
 import type { SyncStatus } from "../sync/syncStatus";
+import type { VersionServer } from "../page/versions/versionServer";
 import type { EditorServer } from "./editorServer";
 import type { WorkspaceSession } from "./session";
 import type { WorkspaceOperations } from "./workspaceOperations";
@@ -21,6 +22,7 @@ export type WorkspaceContextValue = Omit<
     shared: readonly SharedPage[];
     sharedSections: readonly SharedSection[];
     editorServer: EditorServer;
+    versionServer: VersionServer;
   };
 
 /** The workspace context; null outside a `WorkspaceProvider`. */

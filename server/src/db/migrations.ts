@@ -198,4 +198,38 @@ export const MIGRATIONS: readonly Migration[] = [
       );
     `,
   },
+  {
+    version: 8,
+    name: "page versions",
+    // Versions go with their page when it is purged. Authors are user ids as JSON; names are
+    // read when listed, so a renamed person shows their present name. version_authors holds who
+    // changed a page since its newest version, and when: it is the version timers' own record,
+    // so they survive a restart.
+    sql: `
+      CREATE TABLE page_versions (
+        seq INTEGER PRIMARY KEY AUTOINCREMENT,
+        id TEXT NOT NULL UNIQUE,
+        page_id TEXT NOT NULL REFERENCES documents (id) ON DELETE CASCADE,
+        created_at INTEGER NOT NULL,
+        reason TEXT CHECK (reason IN ('restore', 'deletion')),
+        title TEXT NOT NULL,
+        editor_state TEXT NOT NULL,
+        state_vector BLOB NOT NULL,
+        word_count INTEGER NOT NULL,
+        added INTEGER,
+        removed INTEGER,
+        title_changed INTEGER NOT NULL,
+        preview TEXT NOT NULL,
+        authors TEXT NOT NULL
+      ) STRICT;
+      CREATE INDEX page_versions_page ON page_versions (page_id, seq);
+      CREATE TABLE version_authors (
+        page_id TEXT NOT NULL REFERENCES documents (id) ON DELETE CASCADE,
+        user_id TEXT NOT NULL,
+        first_at INTEGER NOT NULL,
+        last_at INTEGER NOT NULL,
+        PRIMARY KEY (page_id, user_id)
+      ) STRICT;
+    `,
+  },
 ];

@@ -114,7 +114,7 @@ function registerSyncExchange(scope: FastifyInstance, deps: SyncRouteDeps): void
         return reply.code(400).send({ message: "The update could not be read." });
       }
       if (!result.ok) return reply.code(result.status).send({ message: result.message });
-      if (result.integrated) events.changed(doc.id, ask.update, null);
+      if (result.integrated) events.changed(doc.id, ask.update, null, caller.userId);
       if (binary) {
         return reply.type(BINARY_SYNC_TYPE).send(
           encodeBinarySync({

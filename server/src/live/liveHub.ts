@@ -191,7 +191,7 @@ export class LiveServer implements LiveHub, ConnectionHost {
           return connection.send({ t: "error", doc, code });
         }
         if (!result.ok) return this.deny(connection, doc, result);
-        if (result.integrated) events.changed(doc, frame.update, connection.conn);
+        if (result.integrated) events.changed(doc, frame.update, connection.conn, userId);
         return;
       }
       case "derived": {

@@ -1,8 +1,11 @@
 import type { DocId } from "./docIds.js";
 
-/** Listener of stored document changes; `sourceConn` is the live connection that sent it, if any. */
+/**
+ * Listener of stored document changes; `sourceConn` is the live connection that sent it, if any,
+ * and `authorId` the user it was made by or for.
+ */
 export interface DocumentListener {
-  changed(id: DocId, update: Uint8Array, sourceConn: string | null): void;
+  changed(id: DocId, update: Uint8Array, sourceConn: string | null, authorId?: string): void;
   purged(id: DocId): void;
 }
 
@@ -15,8 +18,8 @@ export interface DocumentEvents extends DocumentListener {
 export function createDocumentEvents(): DocumentEvents {
   const listeners = new Set<DocumentListener>();
   return {
-    changed: (id, update, sourceConn) =>
-      listeners.forEach((l) => l.changed(id, update, sourceConn)),
+    changed: (id, update, sourceConn, authorId) =>
+      listeners.forEach((l) => l.changed(id, update, sourceConn, authorId)),
     purged: (id) => listeners.forEach((l) => l.purged(id)),
     subscribe(listener) {
       listeners.add(listener);

@@ -6,10 +6,6 @@ import type { ReactNode } from "react";
 
 type Children = { children: ReactNode };
 
-/** Version history (page surfaces). */
-export function VersionHistoryProvider({ children }: Children) {
-  return children;
-}
 /** Blocking and reporting (collaboration). */
 export function SafetyProvider({ children }: Children) {
   return children;

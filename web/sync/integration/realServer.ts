@@ -5,6 +5,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { build } from "esbuild";
+import { serverBundleOptions } from "../../../server/bundleOptions.mjs";
 
 const ROOT = fileURLToPath(new URL("../../..", import.meta.url));
 // Under the server package so the bundle's npm imports resolve as they do for the server itself.
@@ -22,16 +23,7 @@ let bundled: Promise<void> | null = null;
 
 /** Bundles the server from its sources once per test process. */
 function bundleServer(): Promise<void> {
-  bundled ??= build({
-    entryPoints: [path.join(ROOT, "server", "src", "main.ts")],
-    outfile: BUNDLE,
-    bundle: true,
-    platform: "node",
-    target: "node20",
-    format: "esm",
-    packages: "external",
-    logLevel: "error",
-  }).then(() => undefined);
+  bundled ??= build({ ...serverBundleOptions(BUNDLE), logLevel: "error" }).then(() => undefined);
   return bundled;
 }
 

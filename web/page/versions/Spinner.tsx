@@ -1,0 +1,10 @@
+import { Spinner as ProgressMark } from "../../account/screens/Spinner";
+
+/** The app's progress mark, with room around it, while something of the history loads. */
+export function Spinner() {
+  return (
+    <div className="flex justify-center py-16">
+      <ProgressMark />
+    </div>
+  );
+}
