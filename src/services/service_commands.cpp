@@ -2,7 +2,11 @@
 
 #include <memory>
 
+#include "shell/window.h"
+
+#include "services/backup/backup_commands.h"
 #include "services/keychain/auth_token_table.h"
+#include "services/linux/backup_platform.h"
 #include "services/linux/curl_http_client.h"
 #include "services/linux/libsecret_store.h"
 #include "services/update/update_system.h"
@@ -17,10 +21,34 @@ CommandAnswer answer_of(services::Result<nlohmann::json> result) {
   return std::move(*result);
 }
 
+// Backups: the partials a crash left are deleted before any page can open new ones, and every
+// page that "main" starts loading discards the archives the old page left open.
+void register_backups(CommandTable& table, shell::Application& application) {
+  shell::MainThreadPoster poster = application.main_thread_poster();
+  auto backups = std::make_shared<services::Backups>(
+      services::linux_backup_system(application.config_directory(), poster));
+  backups->repair();
+  services::register_backup_commands(table, backups);
+  // "main" is built after the commands; the hook is added once the event loop runs.
+  poster.post([backups](shell::Application& running) {
+    if (shell::Window* main = running.find_window("main")) {
+      main->web_view().add_page_load_observer(
+          [weak = std::weak_ptr<services::Backups>(backups)](shell::PageLoadEvent event,
+                                                             const std::string&) {
+            auto alive = weak.lock();
+            if (alive && event == shell::PageLoadEvent::Started) {
+              alive->discard_open_archives();
+            }
+          });
+    }
+  });
+}
+
 }  // namespace
 
 void register_service_commands(CommandTable& table, shell::Application& application) {
   services::register_auth_token_commands(table, std::make_shared<services::LibsecretStore>());
+  register_backups(table, application);
 
   auto pending = std::make_shared<services::PendingUpdate>();
   auto http = std::make_shared<services::CurlHttpClient>(services::UpdateTransport::HttpsOnly);

@@ -12,6 +12,9 @@ class Application;
 class MainThreadPoster {
  public:
   void post(std::function<void(Application&)> work) const;
+  /// Whether the application still exists; a worker waiting on the main thread stops waiting
+  /// once it is gone, since its work will never run.
+  bool application_alive() const { return !application_.expired(); }
 
  private:
   friend class Application;
