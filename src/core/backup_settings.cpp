@@ -15,7 +15,7 @@ namespace {
 using nlohmann::json;
 
 constexpr std::array<std::string_view, 10> kFieldOrder = {
-    "enabled", "frequency", "keep",          "media",           "folder",
+    "enabled",      "frequency", "keep",     "media",           "folder",
     "lastBackupAt", "lastError", "lastFile", "lastUnavailable", "pending"};
 
 // A field that does not read leaves the whole file broken.
@@ -200,24 +200,26 @@ json backup_config_view(const Stored& stored, const std::filesystem::path& defau
 
 PatchReading read_backup_patch(const json& value) {
   if (!value.is_object()) {
-    return {std::nullopt, "invalid type: " + describe_json_value(value) + ", expected struct BackupPatch"};
+    return {std::nullopt,
+            "invalid type: " + describe_json_value(value) + ", expected struct BackupPatch"};
   }
   BackupPatch patch;
   auto wrong = [](const json& found, std::string_view wanted) {
-    return PatchReading{std::nullopt,
-                        "invalid type: " + describe_json_value(found) + ", expected " +
-                            std::string(wanted)};
+    return PatchReading{std::nullopt, "invalid type: " + describe_json_value(found) +
+                                          ", expected " + std::string(wanted)};
   };
   auto present = [&](std::string_view key) -> const json* {
     auto found = value.find(key);
     return found == value.end() || found->is_null() ? nullptr : &*found;
   };
   if (const json* enabled = present("enabled")) {
-    if (!enabled->is_boolean()) return wrong(*enabled, "a boolean");
+    if (!enabled->is_boolean())
+      return wrong(*enabled, "a boolean");
     patch.enabled = enabled->get<bool>();
   }
   if (const json* frequency = present("frequency")) {
-    if (!frequency->is_string()) return wrong(*frequency, "a string");
+    if (!frequency->is_string())
+      return wrong(*frequency, "a string");
     patch.frequency = frequency->get<std::string>();
   }
   if (const json* keep = present("keep")) {
@@ -228,14 +230,14 @@ PatchReading read_backup_patch(const json& value) {
                    static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
       patch.keep = static_cast<std::int64_t>(keep->get<std::uint64_t>());
     } else if (keep->is_number_unsigned()) {
-      return {std::nullopt,
-              "invalid value: " + describe_json_value(*keep) + ", expected i64"};
+      return {std::nullopt, "invalid value: " + describe_json_value(*keep) + ", expected i64"};
     } else {
       return wrong(*keep, "i64");
     }
   }
   if (const json* media = present("media")) {
-    if (!media->is_boolean()) return wrong(*media, "a boolean");
+    if (!media->is_boolean())
+      return wrong(*media, "a boolean");
     patch.media = media->get<bool>();
   }
   return {patch, {}};

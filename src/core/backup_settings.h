@@ -41,9 +41,11 @@ Stored read_stored(std::string_view text);
 /// path is not valid UTF-8, which the file cannot hold.
 std::optional<std::string> write_stored(const Stored& stored);
 
-/// The settings as the web client sees them (the host's JSON answers keep their keys sorted): `folder` never null (the default
-/// folder when none was chosen), `defaultFolder`, and `pending` left out.
-nlohmann::json backup_config_view(const Stored& stored, const std::filesystem::path& default_folder);
+/// The settings as the web client sees them (the host's JSON answers keep their keys sorted):
+/// `folder` never null (the default folder when none was chosen), `defaultFolder`, and `pending`
+/// left out.
+nlohmann::json backup_config_view(const Stored& stored,
+                                  const std::filesystem::path& default_folder);
 
 /// A change to the settings from the web client.
 struct BackupPatch {

@@ -16,8 +16,7 @@ FileSyncCalls system_file_sync_calls() {
   calls.rename = [](const std::filesystem::path& from, const std::filesystem::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
   };
-  calls.rename_no_replace = [](const std::filesystem::path& from,
-                               const std::filesystem::path& to) {
+  calls.rename_no_replace = [](const std::filesystem::path& from, const std::filesystem::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
       return 0;
     }

@@ -2,14 +2,13 @@
 
 #include <memory>
 
-#include "shell/window.h"
-
 #include "services/backup/backup_commands.h"
 #include "services/keychain/auth_token_table.h"
 #include "services/linux/backup_platform.h"
 #include "services/linux/curl_http_client.h"
 #include "services/linux/libsecret_store.h"
 #include "services/update/update_system.h"
+#include "shell/window.h"
 
 namespace pagewell {
 namespace {
@@ -32,14 +31,13 @@ void register_backups(CommandTable& table, shell::Application& application) {
   // "main" is built after the commands; the hook is added once the event loop runs.
   poster.post([backups](shell::Application& running) {
     if (shell::Window* main = running.find_window("main")) {
-      main->web_view().add_page_load_observer(
-          [weak = std::weak_ptr<services::Backups>(backups)](shell::PageLoadEvent event,
-                                                             const std::string&) {
-            auto alive = weak.lock();
-            if (alive && event == shell::PageLoadEvent::Started) {
-              alive->discard_open_archives();
-            }
-          });
+      main->web_view().add_page_load_observer([weak = std::weak_ptr<services::Backups>(backups)](
+                                                  shell::PageLoadEvent event, const std::string&) {
+        auto alive = weak.lock();
+        if (alive && event == shell::PageLoadEvent::Started) {
+          alive->discard_open_archives();
+        }
+      });
     }
   });
 }

@@ -546,8 +546,8 @@ Result<json> Backups::finish_backup(OpenArchive archive, std::optional<std::uint
   auto failed = change_settings([&](Stored& stored) {
     stored.last_backup_at = now;
     stored.last_error.reset();
-    stored.last_file = is_valid_utf8(file_name) ? std::optional<std::string>(file_name)
-                                                : std::nullopt;
+    stored.last_file =
+        is_valid_utf8(file_name) ? std::optional<std::string>(file_name) : std::nullopt;
     stored.last_unavailable = unavailable.value_or(0);
   });
   if (failed) {

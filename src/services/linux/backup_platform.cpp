@@ -58,8 +58,8 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   g_object_unref(pending->chooser);
 }
 
-void show_chooser(shell::Application& application, GtkFileChooserAction action,
-                  const char* title, const char* accept, Deliver deliver,
+void show_chooser(shell::Application& application, GtkFileChooserAction action, const char* title,
+                  const char* accept, Deliver deliver,
                   const std::function<void(GtkFileChooser*)>& configure) {
   shell::Window* main = application.find_window(kMainWindowLabel);
   GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
@@ -138,8 +138,8 @@ BackupSystem linux_backup_system(fs::path config_folder, shell::MainThreadPoster
   };
   system.choose_save_path = [poster](const SaveDialogRequest& request) {
     return wait_on_main_thread(poster, [request](shell::Application& application, Deliver deliver) {
-      show_chooser(application, GTK_FILE_CHOOSER_ACTION_SAVE, "Export", "_Save",
-                   std::move(deliver), [&](GtkFileChooser* chooser) {
+      show_chooser(application, GTK_FILE_CHOOSER_ACTION_SAVE, "Export", "_Save", std::move(deliver),
+                   [&](GtkFileChooser* chooser) {
                      // Finishing an export replaces the chosen file, so the user is asked.
                      gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
                      set_start_folder(chooser, request.start_folder);

@@ -66,7 +66,8 @@ void bridge_throughput(int mib) {
     const id = await invoke("backup_begin", {stamp: "2025-03-05 090407"});
     const bytes = new Uint8Array(1 << 20).fill(7);
     const start = performance.now();
-    for (let i = 0; i < )" + std::to_string(mib) + R"(; i++) {
+    for (let i = 0; i < )" + std::to_string(mib) +
+                                         R"(; i++) {
       await invoke("archive_write", bytes, {headers: {"x-archive-id": String(id)}});
     }
     const written = performance.now() - start;

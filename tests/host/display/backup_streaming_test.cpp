@@ -93,7 +93,8 @@ void save_screenshot(const std::string& name) {
 // Captures what the host writes to the standard error stream while it lives.
 class StderrCapture {
  public:
-  StderrCapture() : file_(fs::temp_directory_path() / ("pagewell-stderr-" + std::to_string(getpid()))) {
+  StderrCapture()
+      : file_(fs::temp_directory_path() / ("pagewell-stderr-" + std::to_string(getpid()))) {
     saved_ = dup(STDERR_FILENO);
     FILE* target = std::fopen(file_.c_str(), "w");
     dup2(fileno(target), STDERR_FILENO);
@@ -175,7 +176,8 @@ TEST(BackupStreaming, the_notch_window_is_not_allowed_any_backup_or_archive_comm
       answers.push("answered");
     } catch (e) { answers.push(e); }
     return answers;
-  )", [&](shell::ScriptResult result) { answer = std::move(result); });
+  )",
+                              [&](shell::ScriptResult result) { answer = std::move(result); });
   ASSERT_TRUE(pump_until([&] { return answer.has_value(); }, 15s));
   ASSERT_TRUE(answer->ok) << answer->value;
   EXPECT_EQ(json::parse(answer->value), json(std::vector<std::string>(11, "not allowed")));

@@ -1,3 +1,5 @@
+#include "services/backup/backup_commands.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +13,6 @@
 #include <thread>
 
 #include "core/command_dispatcher.h"
-#include "services/backup/backup_commands.h"
 
 namespace pagewell::services {
 namespace {
@@ -124,10 +125,9 @@ class BackupCommands : public ::testing::Test {
     backups();
     auto answered = std::make_shared<std::promise<CommandAnswer>>();
     auto future = answered->get_future();
-    EXPECT_EQ(dispatcher_->dispatch(std::move(call),
-                                   [answered](CommandAnswer answer) {
-                                     answered->set_value(std::move(answer));
-                                   }),
+    EXPECT_EQ(dispatcher_->dispatch(
+                  std::move(call),
+                  [answered](CommandAnswer answer) { answered->set_value(std::move(answer)); }),
               DispatchOutcome::Handled);
     return future.get();
   }
@@ -200,8 +200,9 @@ TEST_F(BackupCommands, EveryCommandRefusesOtherWindowsBeforeReadingArguments) {
 
 TEST_F(BackupCommands, ConfigSetClampsIgnoresAndAlwaysRewritesTheFile) {
   EXPECT_EQ(value(call("backup_config_set", {{"patch", {{"keep", 0}}}}))["keep"], 1);
-  EXPECT_EQ(value(call("backup_config_set", {{"patch", {{"keep", 250}, {"enabled", true}}}}))["keep"],
-            100);
+  EXPECT_EQ(
+      value(call("backup_config_set", {{"patch", {{"keep", 250}, {"enabled", true}}}}))["keep"],
+      100);
   fs::remove(settings_file());
   json view = value(call("backup_config_set", {{"patch", {{"frequency", "monthly"}}}}));
   EXPECT_EQ(view["frequency"], "daily");
@@ -266,7 +267,7 @@ TEST_F(BackupCommands, RevealSelectsTheLastBackupOnlyWhenItIsThere) {
   fs::remove(last);
   value(call("backup_reveal"));
   EXPECT_EQ(revealed_, (std::vector<fs::path>{fs::canonical(backup_folder()), last,
-                                               fs::canonical(backup_folder())}));
+                                              fs::canonical(backup_folder())}));
 }
 
 TEST_F(BackupCommands, RepairDeletesOnlyHiddenPartialFilesAndEmptiesPending) {
@@ -330,7 +331,8 @@ TEST_F(BackupCommands, AnIncompleteBackupIsNamedSoAndOldBackupsArePruned) {
   value(call("archive_finish", {{"id", begin_backup("2025-03-04 090407")}}));
   json result = value(call("archive_finish", {{"id", begin_backup()}, {"unavailable", 3}}));
   fs::path folder = fs::canonical(backup_folder());
-  EXPECT_EQ(result["path"], (folder / "Pagewell Backup 2025-03-05 090407 (incomplete).zip").string());
+  EXPECT_EQ(result["path"],
+            (folder / "Pagewell Backup 2025-03-05 090407 (incomplete).zip").string());
   EXPECT_EQ(result["removed"], 0);
   result = value(call("archive_finish", {{"id", begin_backup("2025-03-06 090407")}}));
   EXPECT_EQ(result["removed"], 2);
@@ -351,11 +353,11 @@ TEST_F(BackupCommands, BeginningABackupSweepsOnlyStaleBackupPartials) {
   write_file(folder / ".Pagewell Export.zip.partial", "export");
   fs::create_directory(folder / ".Pagewell Backup 2025-02-02 000000.zip.partial");
   EXPECT_EQ(begin_backup(), 2u);
-  EXPECT_EQ(names_in(folder), (std::vector<std::string>{
-                                  ".Pagewell Backup 2025-02-02 000000.zip.partial",
-                                  ".Pagewell Backup 2025-03-01 000000.zip.partial",
-                                  ".Pagewell Backup 2025-03-05 090407.zip.partial",
-                                  ".Pagewell Export.zip.partial"}));
+  EXPECT_EQ(names_in(folder),
+            (std::vector<std::string>{".Pagewell Backup 2025-02-02 000000.zip.partial",
+                                      ".Pagewell Backup 2025-03-01 000000.zip.partial",
+                                      ".Pagewell Backup 2025-03-05 090407.zip.partial",
+                                      ".Pagewell Export.zip.partial"}));
   EXPECT_EQ(value(call("archive_abort", {{"id", open}})), nullptr);
   EXPECT_FALSE(exists_here(folder / ".Pagewell Backup 2025-03-01 000000.zip.partial"));
 }
@@ -371,7 +373,8 @@ TEST_F(BackupCommands, AnExportIsListedAsPendingAndReplacesTheChosenFile) {
   EXPECT_EQ(save_requests_[0].start_folder, documents_);
 
   std::uint32_t backup = begin_backup();
-  std::uint32_t id = value(call("archive_save_begin", {{"name", "Notes.zip"}})).get<std::uint32_t>();
+  std::uint32_t id =
+      value(call("archive_save_begin", {{"name", "Notes.zip"}})).get<std::uint32_t>();
   EXPECT_EQ(backup, 1u);
   EXPECT_EQ(id, 2u);
   fs::path partial = fs::canonical(documents_) / ".Notes.zip.partial";
@@ -388,7 +391,8 @@ TEST_F(BackupCommands, AFailedExportRenameLeavesNoPartialAndNothingPending) {
   system_.files.rename = [](const fs::path&, const fs::path&) { return EIO; };
   fs::path target = documents_ / "Notes.zip";
   save_choices_ = {chosen(target)};
-  std::uint32_t id = value(call("archive_save_begin", {{"name", "Notes.zip"}})).get<std::uint32_t>();
+  std::uint32_t id =
+      value(call("archive_save_begin", {{"name", "Notes.zip"}})).get<std::uint32_t>();
   value(write(std::to_string(id), "data"));
   EXPECT_TRUE(std::holds_alternative<CommandError>(call("archive_finish", {{"id", id}})));
   EXPECT_FALSE(exists_here(target));
@@ -436,8 +440,8 @@ TEST_F(BackupCommands, AFailedSettingsSaveKeepsTheOldFileAndLeavesNoTemporary) {
 TEST_F(BackupCommands, ALockBrokenMidwayAnswersBusyFromThenOn) {
   backups().repair();
   throw_in_config_folder_ = true;
-  EXPECT_TRUE(std::holds_alternative<CommandError>(
-      call("backup_config_set", {{"patch", {{"keep", 3}}}})));
+  EXPECT_TRUE(
+      std::holds_alternative<CommandError>(call("backup_config_set", {{"patch", {{"keep", 3}}}})));
   throw_in_config_folder_ = false;
   EXPECT_EQ(call("backup_config_get"), CommandAnswer(error("busy")));
   EXPECT_EQ(call("backup_begin", {{"stamp", kStamp}}), CommandAnswer(error("busy")));

@@ -11,7 +11,7 @@ TEST(BackupStamp, AcceptsOnlyWellFormedDatesAndTimes) {
     bool valid;
   };
   const Case cases[] = {
-      {"2025-03-05 090407", true},  {"0000-01-01 000000", true}, {"2025-02-31 235959", true},
+      {"2025-03-05 090407", true},  {"0000-01-01 000000", true},  {"2025-02-31 235959", true},
       {"2025-13-05 090407", false}, {"2025-00-05 090407", false}, {"2025-03-00 090407", false},
       {"2025-03-32 090407", false}, {"2025-03-05 240000", false}, {"2025-03-05 096000", false},
       {"2025-03-05 090460", false}, {"2025-3-05 090407", false},  {"2025-03-05 090407 ", false},
@@ -27,11 +27,10 @@ TEST(BackupName, ReadsCompleteAndIncompleteNamesCaseSensitively) {
             (BackupName{"2025-03-05 090407", true}));
   EXPECT_EQ(parse_backup_name("Pagewell Backup 2025-03-05 090407 (incomplete).zip"),
             (BackupName{"2025-03-05 090407", false}));
-  for (const char* name : {"Pagewell Backup 2025-03-05 090407.ZIP",
-                           "pagewell backup 2025-03-05 090407.zip",
-                           "Pagewell Backup 2025-03-05 090407 (1).zip",
-                           "Pagewell Backup 2025-13-05 090407.zip", "Pagewell Backup .zip",
-                           "Pagewell Backup  (incomplete).zip", "Pagewell Export.zip"}) {
+  for (const char* name :
+       {"Pagewell Backup 2025-03-05 090407.ZIP", "pagewell backup 2025-03-05 090407.zip",
+        "Pagewell Backup 2025-03-05 090407 (1).zip", "Pagewell Backup 2025-13-05 090407.zip",
+        "Pagewell Backup .zip", "Pagewell Backup  (incomplete).zip", "Pagewell Export.zip"}) {
     EXPECT_FALSE(parse_backup_name(name)) << name;
   }
   EXPECT_EQ(backup_file_name("2025-03-05 090407", false),
@@ -40,7 +39,8 @@ TEST(BackupName, ReadsCompleteAndIncompleteNamesCaseSensitively) {
 
 TEST(BackupName, TellsBackupPartialsFromOtherHiddenFiles) {
   EXPECT_TRUE(is_backup_partial_name(".Pagewell Backup 2025-03-05 090407.zip.partial"));
-  EXPECT_TRUE(is_backup_partial_name(".Pagewell Backup 2025-03-05 090407 (incomplete).zip.partial"));
+  EXPECT_TRUE(
+      is_backup_partial_name(".Pagewell Backup 2025-03-05 090407 (incomplete).zip.partial"));
   EXPECT_FALSE(is_backup_partial_name(".Pagewell Export.zip.partial"));
   EXPECT_FALSE(is_backup_partial_name("Pagewell Backup 2025-03-05 090407.zip.partial"));
   EXPECT_FALSE(is_backup_partial_name(".Pagewell Backup 2025-03-05 090407.zip"));
@@ -81,8 +81,8 @@ TEST(ArchiveIdHeader, ReadsOnlyPlainUnsignedDecimals) {
   EXPECT_EQ(parse_archive_id_header("7"), 7u);
   EXPECT_EQ(parse_archive_id_header("+7"), 7u);
   EXPECT_EQ(parse_archive_id_header("4294967295"), 4294967295u);
-  for (const char* bad : {"", "+", "-", " 7", "7 ", "0x7", "-1", "4294967296", "++7", "7\x01",
-                          "\t7", "1e3"}) {
+  for (const char* bad :
+       {"", "+", "-", " 7", "7 ", "0x7", "-1", "4294967296", "++7", "7\x01", "\t7", "1e3"}) {
     EXPECT_FALSE(parse_archive_id_header(bad)) << '"' << bad << '"';
   }
 }
@@ -117,9 +117,11 @@ TEST(Retention, DeletesOldCompleteBackupsAndIncompleteOnesMadePointless) {
       return BackupEntry{stamp, backup_file_name(stamp, day.second), day.second};
     };
     std::vector<BackupEntry> backups;
-    for (auto day : c.backups) backups.push_back(entry(day));
+    for (auto day : c.backups)
+      backups.push_back(entry(day));
     std::vector<BackupEntry> expected;
-    for (auto day : c.deleted) expected.push_back(entry(day));
+    for (auto day : c.deleted)
+      expected.push_back(entry(day));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(backups_to_delete(backups, c.keep), expected) << "keep " << c.keep;
   }

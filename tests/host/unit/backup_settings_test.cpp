@@ -84,7 +84,8 @@ TEST(BackupSettingsFile, ABrokenFileReadsAsAllDefaults) {
 }
 
 TEST(BackupSettingsFile, ReadsExtraKeysPositionalArraysAndAnyFrequency) {
-  Stored extra = read_stored(" {\"keep\": 3, \"colour\": {\"a\": 1, \"a\": 2}, \"frequency\": \"monthly\"}\n");
+  Stored extra =
+      read_stored(" {\"keep\": 3, \"colour\": {\"a\": 1, \"a\": 2}, \"frequency\": \"monthly\"}\n");
   EXPECT_EQ(extra.keep, 3u);
   EXPECT_EQ(extra.frequency, "monthly");
   EXPECT_EQ(write_stored(extra)->find("colour"), std::string::npos);
