@@ -1,0 +1,39 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace pagewell {
+
+/// The five switches the hot-corner thread runs by, behind one mutex; a change wakes the thread
+/// through the condition variable.
+class HotCornerState {
+ public:
+  struct Switches {
+    bool corner_on = false;
+    bool bottom_right = false;
+    bool drops = false;
+    bool notch_on = false;
+    bool notch_drops = false;
+    bool operator==(const Switches&) const = default;
+  };
+
+  /// Stores the notch switches; true, and the thread woken, only when either changed.
+  bool set_notch(bool on, bool drops);
+  /// Stores the corner's drop switch; true, and the thread woken, only when it changed.
+  bool set_drops(bool on);
+  Switches switches() const;
+  /// How many times the thread was woken.
+  std::uint64_t notifications() const;
+  std::condition_variable& changed() { return changed_; }
+  std::mutex& mutex() { return mutex_; }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  Switches switches_;
+  std::uint64_t notifications_ = 0;
+};
+
+}  // namespace pagewell
