@@ -1,0 +1,118 @@
+#include "core/surface_commands.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/command_arguments.h"
+#include "core/notch/notch_records.h"
+
+namespace pagewell {
+namespace {
+
+using Body = std::function<CommandAnswer(ArgumentReader&)>;
+
+// Every command here runs on the main thread and may be called from either window.
+void add(CommandTable& table, const std::string& name, Body body) {
+  table.add(name, {CommandThread::Main, CommandCaller::AnyWindow,
+                   [name, body = std::move(body)](const CommandCall& call) -> CommandAnswer {
+                     ArgumentReader reader(name, call.args);
+                     return body(reader);
+                   }});
+}
+
+// The panel the menu-bar item owns is closed here; any other is left to the hot-corner thread.
+void dismiss_panel(SurfaceCommandState& state) {
+  if (state.flags.notch_menu_bar_owned) {
+    state.notch.hide_notch_panel("dismiss");
+  } else {
+    state.flags.notch_dismiss_requested = true;
+  }
+}
+
+}  // namespace
+
+void register_surface_commands(CommandTable& table, SurfaceCommandState state,
+                               SurfaceCommandHost& host) {
+  add(table, "capture_drop_read", [state](ArgumentReader& args) -> CommandAnswer {
+    std::string id = args.string("id");
+    std::string path = args.string("path");
+    if (args.failed()) {
+      return args.error();
+    }
+    return state.drops.read(id, path);
+  });
+  add(table, "capture_drop_done", [state, &host](ArgumentReader& args) -> CommandAnswer {
+    std::string id = args.string("id");
+    std::string outcome = args.string("outcome");
+    std::vector<std::string> kept = args.strings("kept");
+    if (args.failed()) {
+      return args.error();
+    }
+    state.drops.finish(id, kept);
+    host.post_drop_status(drop_outcome_text(outcome));
+    return nullptr;
+  });
+  add(table, "hot_corner_drops", [state](ArgumentReader& args) -> CommandAnswer {
+    bool on = args.boolean("on");
+    if (args.failed()) {
+      return args.error();
+    }
+    state.flags.drops_enabled = on;
+    state.hot_corner.set_drops(on);
+    return nullptr;
+  });
+  add(table, "notch_set", [state](ArgumentReader& args) -> CommandAnswer {
+    bool on = args.boolean("on");
+    bool drops = args.optional_boolean("drops").value_or(true);
+    if (args.failed()) {
+      return args.error();
+    }
+    state.hot_corner.set_notch(on, drops);
+    return nullptr;
+  });
+  add(table, "notch_pin", [state](ArgumentReader& args) -> CommandAnswer {
+    bool on = args.boolean("on");
+    if (args.failed()) {
+      return args.error();
+    }
+    state.flags.notch_pinned = on;
+    return nullptr;
+  });
+  add(table, "notch_focus", [state, &host](ArgumentReader&) -> CommandAnswer {
+    host.post([notch = &state.notch] { notch->focus_notch_panel(); });
+    return nullptr;
+  });
+  add(table, "notch_hide", [state](ArgumentReader&) mutable -> CommandAnswer {
+    dismiss_panel(state);
+    return nullptr;
+  });
+  add(table, "notch_haptic", [state, &host](ArgumentReader&) -> CommandAnswer {
+    host.post([notch = &state.notch] { notch->notch_haptic_tap(); });
+    return nullptr;
+  });
+  add(table, "notch_closed", [state, &host](ArgumentReader& args) -> CommandAnswer {
+    std::uint64_t seq = args.u64("seq");
+    if (args.failed()) {
+      return args.error();
+    }
+    host.post([notch = &state.notch, seq] { notch->order_out_notch_panel(seq, "web"); });
+    return nullptr;
+  });
+  add(table, "notch_motion_state", [state](ArgumentReader&) -> CommandAnswer {
+    if (auto motion = state.notch.last_motion()) {
+      return nlohmann::json::parse(write_notch_motion(*motion));
+    }
+    return nullptr;
+  });
+  add(table, "notch_open_in_app", [state, &host](ArgumentReader& args) mutable -> CommandAnswer {
+    std::string page_id = args.string("pageId");
+    if (args.failed()) {
+      return args.error();
+    }
+    dismiss_panel(state);
+    host.show_main_window();
+    host.send_link_to_main("pagewell://p/" + sanitize_page_id(page_id));
+    return nullptr;
+  });
+}
+
+}  // namespace pagewell

@@ -1,0 +1,139 @@
+#include "core/surface_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "fake_scheduler.h"
+
+namespace pagewell {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RecordingHost : public SurfaceCommandHost, public NotchOutlets, public PanelWindow {
+ public:
+  void post(std::function<void()> work) override { posted.push_back(std::move(work)); }
+  void post_drop_status(std::string text) override { statuses.push_back(std::move(text)); }
+  void show_main_window() override { ++main_shown; }
+  void send_link_to_main(const std::string& url) override { links.push_back(url); }
+
+  void emit_motion(const std::string&) override {}
+  void emit_drop(std::string_view, bool) override {}
+  void set_menu_highlight(bool) override {}
+  bool reduce_motion() override { return false; }
+
+  bool visible() override { return shown; }
+  void set_frame(const Rect&) override {}
+  void set_drop_view_visible(bool) override {}
+  void set_ignores_mouse(bool) override {}
+  void order_front() override { shown = true; }
+  void order_out() override { shown = false; }
+  void take_keyboard() override { ++focused; }
+  void set_scroll_tracking(bool) override {}
+  void haptic_tap() override { ++taps; }
+
+  void run_posted() {
+    for (auto& work : std::exchange(posted, {})) {
+      work();
+    }
+  }
+
+  std::vector<std::function<void()>> posted;
+  std::vector<std::string> statuses;
+  std::vector<std::string> links;
+  int main_shown = 0;
+  int focused = 0;
+  int taps = 0;
+  bool shown = false;
+};
+
+class SurfaceCommandsTest : public ::testing::Test {
+ protected:
+  SurfaceCommandsTest() {
+    notch.attach(host);
+    register_surface_commands(table, {flags, drops, hot_corner, notch}, host);
+  }
+
+  CommandAnswer call(const std::string& name, nlohmann::json args = nlohmann::json::object()) {
+    const CommandEntry* entry = table.find(name);
+    EXPECT_NE(entry, nullptr) << name;
+    EXPECT_EQ(entry->thread, CommandThread::Main);
+    return entry->body(CommandCall{name, std::move(args), {}, {}, "notch"});
+  }
+  static bool is_error(const CommandAnswer& answer) {
+    return std::holds_alternative<CommandError>(answer);
+  }
+
+  SurfaceFlags flags;
+  DropTable drops;
+  HotCornerState hot_corner;
+  RecordingHost host;
+  FakeScheduler main_thread;
+  NotchPanelController notch{flags, host, main_thread};
+  CommandTable table;
+};
+
+TEST_F(SurfaceCommandsTest, CaptureDropDoneNeedsKeptAndShowsTheOutcomeEvenForAnUnknownDrop) {
+  EXPECT_TRUE(is_error(call("capture_drop_done", {{"id", "1-1"}, {"outcome", "saved"}})));
+  EXPECT_TRUE(host.statuses.empty()) << "an argument error shows nothing";
+  call("capture_drop_done", {{"id", "1-1"}, {"outcome", "timeout"}, {"kept", nlohmann::json::array()}});
+  EXPECT_EQ(host.statuses, std::vector<std::string>{"Could not save"});
+  EXPECT_EQ(std::get<CommandError>(call("capture_drop_read", {{"id", "1-1"}, {"path", "/etc/passwd"}})).text,
+            "not a file of this drop");
+}
+
+TEST_F(SurfaceCommandsTest, DropSwitchesAndNotchSwitchesWakeTheHotCornerThreadOnlyOnChange) {
+  call("hot_corner_drops", {{"on", true}});
+  EXPECT_TRUE(flags.drops_enabled);
+  call("notch_set", {{"on", true}});
+  EXPECT_TRUE(hot_corner.switches().notch_drops) << "drops default to on";
+  std::uint64_t woken = hot_corner.notifications();
+  call("notch_set", {{"on", true}, {"drops", nullptr}});
+  call("hot_corner_drops", {{"on", true}});
+  EXPECT_EQ(hot_corner.notifications(), woken);
+  call("notch_set", {{"on", true}, {"drops", false}});
+  EXPECT_EQ(hot_corner.notifications(), woken + 1);
+  EXPECT_TRUE(is_error(call("notch_set", {{"drops", true}})));
+}
+
+TEST_F(SurfaceCommandsTest, NotchClosedTakesAnUnsignedSeqAndIgnoresAnOldOne) {
+  EXPECT_TRUE(is_error(call("notch_closed", {{"seq", "3"}})));
+  EXPECT_EQ(std::get<nlohmann::json>(call("notch_motion_state")), nullptr);
+  notch.show_notch_panel({});
+  notch.close_notch_panel();
+  std::uint64_t close_seq = notch.last_motion()->seq;
+  notch.show_notch_panel({});
+  call("notch_closed", {{"seq", close_seq}});
+  host.run_posted();
+  EXPECT_TRUE(host.shown);
+  auto state = std::get<nlohmann::json>(call("notch_motion_state"));
+  EXPECT_EQ(state["phase"], "open");
+  EXPECT_EQ(state["seq"], close_seq + 1);
+}
+
+TEST_F(SurfaceCommandsTest, OpenInAppDismissesShowsMainAndSendsACleanedPageLink) {
+  call("notch_open_in_app", {{"pageId", "ab-12/../x y\xc3\xa9"}});
+  EXPECT_TRUE(flags.notch_dismiss_requested);
+  EXPECT_EQ(host.main_shown, 1);
+  call("notch_open_in_app", {{"pageId", "/// "}});
+  EXPECT_EQ(host.links, (std::vector<std::string>{"pagewell://p/ab-12xy", "pagewell://p/"}));
+}
+
+TEST_F(SurfaceCommandsTest, FocusAndHapticRunAfterTheCommandAnswers) {
+  notch.show_notch_panel({});
+  call("notch_focus");
+  call("notch_haptic");
+  EXPECT_EQ(host.focused, 0);
+  host.run_posted();
+  EXPECT_EQ(host.focused, 1);
+  EXPECT_EQ(host.taps, 1);
+  call("notch_pin", {{"on", true}});
+  EXPECT_TRUE(flags.notch_pinned);
+  call("notch_hide");
+  EXPECT_TRUE(flags.notch_dismiss_requested);
+}
+
+}  // namespace
+}  // namespace pagewell
