@@ -21,6 +21,7 @@
 #include "core/page_menu.h"
 #include "core/panic_log.h"
 #include "core/window_state.h"
+#include "desktop_surfaces.h"
 #include "host_commands.h"
 #include "link_handlers.h"
 #include "menu_service.h"
@@ -169,6 +170,7 @@ shell::Window& setup_app(shell::Application& application, const AppContext& cont
     fatal("the configuration must define the main window");
   }
   register_host_commands(application);
+  install_desktop_surfaces(application, drops_folder(context));
   shell::register_shell_services(application, {context.identity, launch_links});
   register_menu_service(application, menu_handlers(application, context));
   WindowConfig main_config = *config;

@@ -16,7 +16,8 @@ namespace pagewell {
 [[noreturn]] void run(const std::vector<std::string>& arguments);
 
 /// One-time setup on the main thread, in order: the offer to move into an Applications folder
-/// (when the host services are built in), the host's commands and services, window "main" built
+/// (when the host services are built in), the host's commands and services, the desktop
+/// surfaces (drops and the notch panel, whose window is made on first show), window "main" built
 /// hidden with its saved geometry, link handlers and first menu bar, the 4-second show fallback,
 /// the quick-note shortcut and the clean-up of old drops.
 shell::Window& setup_app(shell::Application& application, const AppContext& context,

@@ -1,5 +1,6 @@
 #include "link_handlers.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "core/deep_link.h"
@@ -12,7 +13,13 @@ void broadcast_link(shell::Application& application, std::string_view url) {
   application.emit_to_all(kLinkEvent, std::string(url));
 }
 
-bool on_navigation(shell::Application& application, std::string_view url) {
+namespace {
+
+void send_link_to_main(shell::Application& application, std::string_view url) {
+  application.emit_to("main", kLinkEvent, std::string(url));
+}
+
+bool route_navigation(std::string_view url, const std::function<void(std::string_view)>& hand_on) {
   // A local file is never opened in place of the app nor handed on: dropped files belong to the
   // page's own drop handlers.
   if (decide_navigation(url) == NavigationDecision::Refuse) {
@@ -22,7 +29,7 @@ bool on_navigation(shell::Application& application, std::string_view url) {
     case NavigationDecision::Allow:
       return true;
     case NavigationDecision::OpenOutside:
-      broadcast_link(application, url);
+      hand_on(url);
       return false;
     case NavigationDecision::Refuse:
       return false;
@@ -30,11 +37,30 @@ bool on_navigation(shell::Application& application, std::string_view url) {
   return false;
 }
 
-void on_new_window(shell::Application& application, std::string_view url) {
+void route_new_window(std::string_view url, const std::function<void(std::string_view)>& hand_on) {
   if (decide_navigation(url) != NavigationDecision::Refuse &&
       classify_navigation(url) == NavigationDecision::OpenOutside) {
-    broadcast_link(application, url);
+    hand_on(url);
   }
+}
+
+}  // namespace
+
+bool on_navigation(shell::Application& application, std::string_view url) {
+  return route_navigation(url, [&](std::string_view link) { broadcast_link(application, link); });
+}
+
+void on_new_window(shell::Application& application, std::string_view url) {
+  route_new_window(url, [&](std::string_view link) { broadcast_link(application, link); });
+}
+
+bool on_notch_navigation(shell::Application& application, std::string_view url) {
+  return route_navigation(url,
+                          [&](std::string_view link) { send_link_to_main(application, link); });
+}
+
+void on_notch_new_window(shell::Application& application, std::string_view url) {
+  route_new_window(url, [&](std::string_view link) { send_link_to_main(application, link); });
 }
 
 void on_deep_link(shell::Application& application, std::string_view payload) {

@@ -18,6 +18,10 @@ bool on_navigation(shell::Application& application, std::string_view url);
 /// Window "main"'s new-window handler: never opens a window, may hand the link on.
 void on_new_window(shell::Application& application, std::string_view url);
 
+/// Window "notch"'s handlers: the same decisions, with outside links handed to "main" only.
+bool on_notch_navigation(shell::Application& application, std::string_view url);
+void on_notch_new_window(shell::Application& application, std::string_view url);
+
 /// The listener of "deep-link://new-url": a JSON array of URL strings brings "main" forward.
 void on_deep_link(shell::Application& application, std::string_view payload);
 

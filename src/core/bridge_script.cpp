@@ -92,7 +92,11 @@ std::string bridge_script(std::string_view launch_key, std::string_view window_l
 }
 
 std::string event_dispatch_script(std::string_view event, const nlohmann::json& payload) {
-  std::string json = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return event_dispatch_script_for_json(
+      event, payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+std::string event_dispatch_script_for_json(std::string_view event, std::string_view json) {
   return "window." + std::string(kBridgeGlobal) + "?.dispatch(" + script_string_literal(event) +
          ", JSON.parse(" + script_string_literal(json) + "));";
 }

@@ -17,5 +17,7 @@ std::string bridge_script(std::string_view launch_key, std::string_view window_l
 /// A script that hands one host event to the page's bridge listeners; the payload travels as an
 /// escaped string literal, so no text inside it can break out of the script.
 std::string event_dispatch_script(std::string_view event, const nlohmann::json& payload);
+/// The same for a payload already written as JSON text, whose key order is kept.
+std::string event_dispatch_script_for_json(std::string_view event, std::string_view json);
 
 }  // namespace pagewell

@@ -86,7 +86,9 @@ Application::Application(const EmbeddedAssetSet& assets, const ApplicationOption
 }
 
 Application::~Application() {
-  // Windows go first: their web views hold the web context.
+  // Kept objects may hold handlers on the windows, so they go before them.
+  kept_.clear();
+  // Windows go next: their web views hold the web context.
   windows_.clear();
   // Then the workers, whose late answers are dropped by the main-thread poster.
   self_.reset();
@@ -135,6 +137,20 @@ void Application::emit_to(std::string_view label, std::string_view event,
                           const nlohmann::json& payload) {
   if (Window* window = find_window(label)) {
     window->web_view().run_detached_script(event_dispatch_script(event, payload));
+  }
+}
+
+void Application::emit_json_to_all(std::string_view event, std::string_view json) {
+  std::string script = event_dispatch_script_for_json(event, json);
+  for (const auto& [label, window] : windows_) {
+    window->web_view().run_detached_script(script);
+  }
+}
+
+void Application::emit_json_to(std::string_view label, std::string_view event,
+                               std::string_view json) {
+  if (Window* window = find_window(label)) {
+    window->web_view().run_detached_script(event_dispatch_script_for_json(event, json));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/app_context.h"
 #include "core/command_dispatcher.h"
@@ -61,6 +62,12 @@ class Application {
   void emit_to_all(std::string_view event, const nlohmann::json& payload);
   /// Sends a host event to the page of one window; nothing when there is no such window.
   void emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload);
+  /// The same two with a payload already written as JSON text, whose key order is kept.
+  void emit_json_to_all(std::string_view event, std::string_view json);
+  void emit_json_to(std::string_view label, std::string_view event, std::string_view json);
+
+  /// Keeps an object alive until the application is destroyed, before its windows go.
+  void keep_until_exit(std::shared_ptr<void> object) { kept_.push_back(std::move(object)); }
 
   MainThreadPoster main_thread_poster() const { return MainThreadPoster(self_); }
 
@@ -73,6 +80,7 @@ class Application {
   std::unique_ptr<Impl> impl_;
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
   std::shared_ptr<Application*> self_;
+  std::vector<std::shared_ptr<void>> kept_;
   std::filesystem::path config_directory_;
 };
 

@@ -65,6 +65,18 @@ void apply_behaviour(GtkWindow* window, const WindowConfig& config) {
 // WebKitGTK treats a web view in an unmapped window as hidden: the page gets no animation frames
 // and does not paint. A window built hidden therefore keeps its view in a mapped offscreen window
 // until it is first shown, so the page renders and can ask to be shown after its first frames.
+// A transparent window needs an RGBA visual and a page that paints no background of its own; the
+// desktop shows through only where a compositor runs.
+void apply_transparency(GtkWindow* window, WebKitWebView* view) {
+  GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
+  if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) {
+    gtk_widget_set_visual(GTK_WIDGET(window), visual);
+  }
+  gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
+  GdkRGBA clear{0, 0, 0, 0};
+  webkit_web_view_set_background_color(view, &clear);
+}
+
 GtkWidget* offscreen_stage_for(GtkWidget* view, const WindowConfig& config) {
   GtkWidget* stage = gtk_offscreen_window_new();
   gtk_window_set_default_size(GTK_WINDOW(stage), static_cast<int>(config.width),
@@ -88,8 +100,10 @@ struct GdkEventFree {
 
 struct Window::Native {
   GObjectPtr<GtkWindow> window;
-  /// The window's only child: the menu bar, when there is one, above the web view.
+  /// The window's only child: the menu bar, when there is one, above the page.
   GtkWidget* layout = nullptr;
+  /// The page: the web view with any widgets laid over it.
+  GtkWidget* page = nullptr;
   GtkWidget* menu_bar = nullptr;
   /// Holds the web view until the window is first shown; empty afterwards.
   GObjectPtr<GtkWidget> offscreen_stage;
@@ -116,6 +130,12 @@ Window::Window(const WindowConfig& config, WebKitWebContext* context, const WebV
   GtkWidget* view = GTK_WIDGET(web_view_->native());
   gtk_widget_show(view);
   g_signal_connect(view, "button-press-event", G_CALLBACK(Native::remember_press), native_.get());
+  if (config.transparent) {
+    apply_transparency(window, web_view_->native());
+  }
+  native_->page = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(native_->page), view);
+  gtk_widget_show(native_->page);
   if (config.closable) {
     g_signal_connect(window, "delete-event", G_CALLBACK(hide_on_close_request), this);
   }
@@ -123,10 +143,10 @@ Window::Window(const WindowConfig& config, WebKitWebContext* context, const WebV
   gtk_container_add(GTK_CONTAINER(window), native_->layout);
   gtk_widget_show(native_->layout);
   if (config.visible) {
-    gtk_box_pack_end(GTK_BOX(native_->layout), view, TRUE, TRUE, 0);
+    gtk_box_pack_end(GTK_BOX(native_->layout), native_->page, TRUE, TRUE, 0);
     show();
   } else {
-    native_->offscreen_stage = retain(offscreen_stage_for(view, config));
+    native_->offscreen_stage = retain(offscreen_stage_for(native_->page, config));
   }
 }
 
@@ -141,7 +161,7 @@ Window::~Window() {
 
 void Window::show() {
   if (native_->offscreen_stage) {
-    move_view(GTK_WIDGET(web_view_->native()), GTK_CONTAINER(native_->offscreen_stage.get()),
+    move_view(native_->page, GTK_CONTAINER(native_->offscreen_stage.get()),
               GTK_BOX(native_->layout));
     gtk_widget_destroy(native_->offscreen_stage.get());
     native_->offscreen_stage.reset();
@@ -219,6 +239,10 @@ WindowGeometry Window::geometry() const {
   geometry.decorated = gtk_window_get_decorated(window);
   geometry.fullscreen = surface && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_FULLSCREEN);
   return geometry;
+}
+
+void Window::add_overlay(GtkWidget* widget) {
+  gtk_overlay_add_overlay(GTK_OVERLAY(native_->page), widget);
 }
 
 void Window::set_menu_bar(GtkWidget* menu_bar) {

@@ -38,6 +38,8 @@ class Window {
   void request_close();
   /// The window's size, position, maximised, decorated and full-screen state, to keep.
   WindowGeometry geometry() const;
+  /// Lays a widget over the page, above the web view; it takes the pointer where it is shown.
+  void add_overlay(GtkWidget* widget);
   /// Puts a menu bar above the page, replacing any earlier one.
   void set_menu_bar(GtkWidget* menu_bar);
   bool is_visible() const;

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/drops/drop_feedback.h"
+#include "core/drops/drop_table.h"
+#include "core/notch/hot_corner_state.h"
+#include "core/notch/notch_panel_controller.h"
+#include "core/surface_commands.h"
+#include "shell/application.h"
+#include "shell/drop_target.h"
+#include "shell/main_loop_scheduler.h"
+#include "shell/notch_panel_window.h"
+
+namespace pagewell {
+
+/// The window the notch panel is built on.
+inline constexpr std::string_view kNotchWindowLabel = "notch";
+
+/// The desktop surfaces that take drops and the notch panel: their shared state, the drop table,
+/// the feedback timers and the panel, for the life of the application. The quick-note tile and
+/// the menu-bar item are not built yet: their feedback moves only the counters, and the tray
+/// takes no drops (desktop trays have no drop target).
+class DesktopSurfaces : private DropSurfaces, private NotchOutlets, private SurfaceCommandHost {
+ public:
+  DesktopSurfaces(shell::Application& application, std::filesystem::path drops_folder);
+  ~DesktopSurfaces() override;
+
+  /// Shows the panel, making window "notch" and the panel on first use. Any thread.
+  void create_notch_window(const NotchShowRequest& request);
+  /// Starts the panel's close handshake. Main thread.
+  void close_notch_panel() { notch_.close_notch_panel(); }
+
+  SurfaceFlags& flags() { return flags_; }
+  NotchPanelController& notch() { return notch_; }
+  HotCornerState& hot_corner() { return hot_corner_; }
+  /// The panel window once made; main thread.
+  shell::NotchPanelWindow* panel() { return panel_.get(); }
+
+ private:
+  void make_and_show(const NotchShowRequest& request);
+  bool begin_drop(DropSource source);
+  bool read_drop(const DragOffer& offer);
+  std::optional<DropFile> write_dropped_image(const DropPlan& plan,
+                                              const std::filesystem::path& folder);
+  void emit_capture_drop(const CaptureDrop& drop, const std::filesystem::path& folder);
+
+  // DropSurfaces
+  bool tile_exists() override { return false; }
+  bool tile_visible() override { return false; }
+  void set_tile_label(std::string_view) override {}
+  void set_tile_highlight(bool) override {}
+  void fade_tile() override {}
+  bool notch_visible() override { return panel_ && panel_->visible(); }
+  void emit_notch_drop(std::string_view state, bool highlight) override {
+    emit_drop(state, highlight);
+  }
+  void end_notch_drop(std::uint64_t generation) override { notch_.end_notch_drop(generation); }
+  void set_menu_highlight(bool) override {}
+  void set_menu_disabled(bool) override {}
+  void set_menu_symbol(std::string_view, std::string_view) override {}
+  void restore_menu_icon() override {}
+  // NotchOutlets
+  void emit_motion(const std::string& json) override;
+  void emit_drop(std::string_view state, bool highlight) override;
+  bool reduce_motion() override;
+  // SurfaceCommandHost
+  void post(std::function<void()> work) override;
+  void post_drop_status(std::string text) override;
+  void show_main_window() override;
+  void send_link_to_main(const std::string& url) override;
+
+  shell::Application& application_;
+  std::filesystem::path drops_folder_;
+  SurfaceFlags flags_;
+  DropTable drops_;
+  HotCornerState hot_corner_;
+  shell::MainLoopScheduler scheduler_;
+  DropFeedback feedback_{flags_, *this, scheduler_};
+  NotchPanelController notch_{flags_, *this, scheduler_};
+  std::unique_ptr<shell::NotchPanelWindow> panel_;
+  std::unique_ptr<shell::DropTarget> drop_target_;
+};
+
+/// Builds the desktop surfaces, registers their commands and keeps them for the application's
+/// life. `drops_folder` is where drops that write files keep them.
+DesktopSurfaces& install_desktop_surfaces(shell::Application& application,
+                                          const std::filesystem::path& drops_folder);
+
+/// The surfaces of the running application; nullptr before setup. Main thread.
+DesktopSurfaces* desktop_surfaces();
+
+}  // namespace pagewell

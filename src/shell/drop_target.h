@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "core/drops/drop_decision.h"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace pagewell::shell {
+
+/// What a drop target asks of its surface.
+struct DropTargetHandlers {
+  /// Whether drops are switched on; a drag is refused otherwise.
+  std::function<bool()> accepts;
+  /// A drag entered (true: highlight it when drops are on) or left (false).
+  std::function<void(bool highlight)> hover;
+  /// The drop was released; the surface shows its saving look. False refuses the drop.
+  std::function<bool()> begin;
+  /// Everything the drag offered has arrived; true when the drop was taken.
+  std::function<bool(DragOffer offer)> read;
+};
+
+/// Makes a widget take drags of files, PNG and TIFF images, text and links. GTK hands over
+/// each target on its own, so the offered targets are requested in their order of precedence
+/// and the drop is read once all of them have arrived.
+class DropTarget {
+ public:
+  DropTarget(GtkWidget* widget, DropTargetHandlers handlers);
+  ~DropTarget();
+  DropTarget(const DropTarget&) = delete;
+  DropTarget& operator=(const DropTarget&) = delete;
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace pagewell::shell
