@@ -136,5 +136,179 @@ TEST(NotchPanel, OpensAtItsFrameWithoutTakingTheKeyboardAndLetsClicksThroughWhil
   EXPECT_TRUE(surfaces->flags().notch_is_key);
 }
 
+// Drops write under the user's cache folder; this run keeps them in a folder of its own.
+const fs::path kCacheHome = [] {
+  std::string pattern = (fs::temp_directory_path() / "pagewell-notch-cache-XXXXXX").string();
+  fs::path folder = mkdtemp(pattern.data());
+  setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+  std::atexit([] { fs::remove_all(kCacheHome); });
+  return folder;
+}();
+
+// One item a drag offers: a target name and its bytes.
+struct Offered {
+  std::string target;
+  std::string bytes;
+};
+
+// A window whose box starts drags offering the given items, as another program's would.
+class DragSource {
+ public:
+  DragSource() {
+    window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_default_size(window_, 200, 200);
+    gtk_window_move(window_, 1200, 500);
+    box_ = gtk_event_box_new();
+    gtk_container_add(GTK_CONTAINER(window_), box_);
+    g_signal_connect(box_, "drag-data-get", G_CALLBACK(+[](GtkWidget*, GdkDragContext*,
+                                                            GtkSelectionData* data, guint info,
+                                                            guint, DragSource* self) {
+                       const Offered& item = self->items_[info];
+                       gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8,
+                                              reinterpret_cast<const guchar*>(item.bytes.data()),
+                                              static_cast<gint>(item.bytes.size()));
+                     }),
+                     this);
+    gtk_widget_show_all(GTK_WIDGET(window_));
+  }
+  ~DragSource() { gtk_widget_destroy(GTK_WIDGET(window_)); }
+
+  void offer(std::vector<Offered> items) {
+    items_ = std::move(items);
+    std::vector<GtkTargetEntry> entries;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      entries.push_back({items_[i].target.data(), 0, static_cast<guint>(i)});
+    }
+    gtk_drag_source_set(box_, GDK_BUTTON1_MASK, entries.data(), static_cast<gint>(entries.size()),
+                        GDK_ACTION_COPY);
+  }
+  bool mapped() const { return gtk_widget_get_mapped(box_); }
+
+  // Drags with the X server's own pointer from this window to a point of the screen.
+  void drag_to(int x, int y) {
+    int sx = 0, sy = 0;
+    gdk_window_get_origin(gtk_widget_get_window(box_), &sx, &sy);
+    sx += 100;
+    sy += 100;
+    move_real_pointer(sx, sy);
+    set_real_button(true);
+    for (int step = 1; step <= 20; ++step) {
+      move_real_pointer(sx + (x - sx) * step / 20, sy + (y - sy) * step / 20);
+    }
+    for (int wiggle = 0; wiggle < 5; ++wiggle) {
+      move_real_pointer(x + wiggle, y);
+      pump_for(20ms);
+    }
+    set_real_button(false);
+  }
+
+ private:
+  GtkWindow* window_;
+  GtkWidget* box_;
+  std::vector<Offered> items_;
+};
+
+std::string png_bytes() {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 4, 4);
+  gdk_pixbuf_fill(pixbuf, 0x3366ccff);
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", nullptr, nullptr);
+  std::string bytes(buffer, size);
+  g_free(buffer);
+  g_object_unref(pixbuf);
+  return bytes;
+}
+
+std::string utf16(const std::string& text) {
+  glong written = 0;
+  gunichar2* units = g_utf8_to_utf16(text.c_str(), -1, nullptr, &written, nullptr);
+  std::string bytes(reinterpret_cast<const char*>(units), written * 2);
+  g_free(units);
+  return bytes;
+}
+
+nlohmann::json bytes_json(const std::string& bytes) {
+  nlohmann::json array = nlohmann::json::array();
+  for (unsigned char byte : bytes) {
+    array.push_back(byte);
+  }
+  return array;
+}
+
+constexpr const char* kRecordDrops = R"js(
+  window.drops = [];
+  window.__PAGEWELL_BRIDGE__.listen("desktop://capture-drop", ({payload}) => window.drops.push(payload));
+  await window.__PAGEWELL_BRIDGE__.invoke("hot_corner_drops", {on: true});
+  return true;
+)js";
+
+// Reads one file of the latest drop as its bytes, then ends the drop with nothing kept.
+std::string read_and_end_latest() {
+  return R"js(
+    const drop = window.drops[window.drops.length - 1];
+    const bytes = await window.__PAGEWELL_BRIDGE__.invoke("capture_drop_read",
+        {id: drop.id, path: drop.files[0].path});
+    const read = Array.from(new Uint8Array(bytes));
+    await window.__PAGEWELL_BRIDGE__.invoke("capture_drop_done",
+        {id: drop.id, outcome: "saved", kept: []});
+    return read;
+  )js";
+}
+
+TEST(NotchPanelDrops, AFileAnImageAndALinkDroppedOnThePanelReachThePageInMain) {
+  HostUnderTest host;
+  DesktopSurfaces* surfaces = desktop_surfaces();
+  ASSERT_TRUE(host.wait_for_loads(1));
+  ASSERT_EQ(evaluate(host, kRecordDrops), true);
+  DragSource source;
+  ASSERT_TRUE(pump_until([&] { return source.mapped(); }, 10s));
+  auto drop_count = [&] { return evaluate(host, "return window.drops.length;").get<int>(); };
+  auto drop_with = [&](std::vector<Offered> items) {
+    int before = drop_count();
+    surfaces->create_notch_window(panel_request(true));
+    EXPECT_TRUE(pump_until(
+        [&] { return surfaces->panel() && gtk_widget_get_mapped(surfaces->panel()->drop_view()); },
+        10s));
+    source.offer(std::move(items));
+    source.drag_to(kPanelX + 180, kPanelTop + 150);
+    EXPECT_TRUE(pump_until([&] { return drop_count() == before + 1; }, 15s));
+    return evaluate(host, "return window.drops[window.drops.length - 1];");
+  };
+
+  fs::path user_file = kCacheHome / "My notes.txt";
+  std::ofstream(user_file) << "from the user's folder";
+  gchar* uri = g_filename_to_uri(user_file.c_str(), nullptr, nullptr);
+  nlohmann::json file_drop = drop_with({{"text/uri-list", std::string(uri) + "\r\n"},
+                                        {"text/plain;charset=utf-8", "also text"}});
+  g_free(uri);
+  EXPECT_EQ(file_drop["files"], (nlohmann::json::array({{{"path", user_file.string()},
+                                                        {"name", "My notes.txt"},
+                                                        {"size", 22}}})));
+  EXPECT_EQ(file_drop["text"], nullptr);
+  EXPECT_EQ(evaluate(host, read_and_end_latest()), bytes_json("from the user's folder"));
+  EXPECT_TRUE(fs::exists(user_file)) << "the user's own file stays";
+
+  std::string png = png_bytes();
+  nlohmann::json image_drop =
+      drop_with({{"image/png", png}, {"text/x-moz-url", utf16("https://example.com/\nExample")}});
+  ASSERT_EQ(image_drop["files"].size(), 1u);
+  fs::path image = image_drop["files"][0]["path"].get<std::string>();
+  EXPECT_EQ(image.filename(), "Image.png");
+  EXPECT_EQ(image.parent_path(), kCacheHome / host.context().identity.identifier / "drops" /
+                                     image_drop["id"].get<std::string>());
+  EXPECT_EQ(image_drop["url"], nullptr);
+  EXPECT_EQ(evaluate(host, read_and_end_latest()), bytes_json(png));
+  EXPECT_FALSE(fs::exists(image.parent_path())) << "the drop's own file and folder go";
+
+  nlohmann::json link_drop =
+      drop_with({{"text/x-moz-url", utf16("https://example.com/a?b=1\n  Example page ")},
+                 {"text/uri-list", "https://example.com/a?b=1\r\n"}});
+  EXPECT_EQ(link_drop["files"], nlohmann::json::array());
+  EXPECT_EQ(link_drop["url"], "https://example.com/a?b=1");
+  EXPECT_EQ(link_drop["title"], "Example page");
+  EXPECT_EQ(link_drop["text"], nullptr);
+}
+
 }  // namespace
 }  // namespace pagewell::testing
