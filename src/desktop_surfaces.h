@@ -33,6 +33,8 @@ class DesktopSurfaces : private DropSurfaces, private NotchOutlets, private Surf
   void create_notch_window(const NotchShowRequest& request);
   /// Starts the panel's close handshake. Main thread.
   void close_notch_panel() { notch_.close_notch_panel(); }
+  /// Opens a drop in the table and announces it to every window. Main thread.
+  void emit_capture_drop(const CaptureDrop& drop, const std::filesystem::path& folder);
 
   SurfaceFlags& flags() { return flags_; }
   NotchPanelController& notch() { return notch_; }
@@ -46,7 +48,6 @@ class DesktopSurfaces : private DropSurfaces, private NotchOutlets, private Surf
   bool read_drop(const DragOffer& offer);
   std::optional<DropFile> write_dropped_image(const DropPlan& plan,
                                               const std::filesystem::path& folder);
-  void emit_capture_drop(const CaptureDrop& drop, const std::filesystem::path& folder);
 
   // DropSurfaces
   bool tile_exists() override { return false; }

@@ -24,7 +24,11 @@ constexpr std::string_view kBridgeBody = R"js(
       const answer = await channel.postMessage({ key: LAUNCH_KEY, name, args: args ?? {} });
       if (!answer.ok) throw answer.value;
       if (typeof answer.base64 === "string") {
-        return Uint8Array.from(atob(answer.base64), (c) => c.charCodeAt(0)).buffer;
+        // A plain loop: a mapping callback per byte makes large answers many times slower.
+        const binary = atob(answer.base64);
+        const out = new Uint8Array(binary.length);
+        for (let i = 0; i < binary.length; i++) out[i] = binary.charCodeAt(i);
+        return out.buffer;
       }
       return answer.value;
     }
