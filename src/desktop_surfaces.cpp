@@ -147,6 +147,7 @@ void DesktopSurfaces::make_and_show(const NotchShowRequest& request) {
               feedback_.drop_view_hover(DropSource::Notch, highlight);
             },
             [this] { return begin_drop(DropSource::Notch); },
+            [this](std::string_view name) { return promise_path(name); },
             [this](DragOffer offer) { return read_drop(offer); }});
     notch_.attach(*panel_);
   }
@@ -159,7 +160,19 @@ bool DesktopSurfaces::begin_drop(DropSource source) {
   }
   flags_.last_drop_source = source;
   feedback_.begin_drop_feedback(source);
+  reading_id_ = next_drop_id();
+  reading_folder_ = drops_folder_.empty() ? fs::path() : drops_folder_ / reading_id_;
   return true;
+}
+
+std::optional<std::string> DesktopSurfaces::promise_path(std::string_view offered_name) {
+  // The name comes from another program: only its last component is used, inside the folder.
+  std::optional<std::string> name = bare_file_name(offered_name);
+  std::error_code error;
+  if (!name || reading_folder_.empty() || (fs::create_directories(reading_folder_, error), error)) {
+    return std::nullopt;
+  }
+  return (reading_folder_ / *name).string();
 }
 
 bool DesktopSurfaces::read_drop(const DragOffer& offer) {
@@ -167,10 +180,10 @@ bool DesktopSurfaces::read_drop(const DragOffer& offer) {
     feedback_.show_drop_status(kNothingText);
     return false;
   }
-  std::string id = next_drop_id();
-  fs::path folder = drops_folder_ / id;
-  // Files promised by a drag source are not received: the offer never carries any.
-  DropPlan plan = decide_drop(offer, false);
+  const std::string& id = reading_id_;
+  const fs::path& folder = reading_folder_;
+  // A promise is in the offer only when the folder was made for it.
+  DropPlan plan = decide_drop(offer, true);
   if (plan.kind == DropPlanKind::Image) {
     if (auto image = write_dropped_image(plan, folder)) {
       emit_capture_drop({id, {*image}, std::nullopt, std::nullopt, std::nullopt}, folder);
@@ -186,6 +199,16 @@ bool DesktopSurfaces::read_drop(const DragOffer& offer) {
       emit_capture_drop({id, {}, plan.text, plan.url, plan.title}, folder);
       return true;
     case DropPlanKind::Promise:
+      if (!plan.files.empty()) {
+        emit_capture_drop({id, plan.files, std::nullopt, std::nullopt, std::nullopt}, folder);
+        return true;
+      }
+      feedback_.show_drop_status(kNothingText);
+      {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+      }
+      return false;
     case DropPlanKind::Image:
     case DropPlanKind::Nothing:
       break;

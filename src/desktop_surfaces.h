@@ -45,6 +45,7 @@ class DesktopSurfaces : private DropSurfaces, private NotchOutlets, private Surf
  private:
   void make_and_show(const NotchShowRequest& request);
   bool begin_drop(DropSource source);
+  std::optional<std::string> promise_path(std::string_view offered_name);
   bool read_drop(const DragOffer& offer);
   std::optional<DropFile> write_dropped_image(const DropPlan& plan,
                                               const std::filesystem::path& folder);
@@ -84,6 +85,9 @@ class DesktopSurfaces : private DropSurfaces, private NotchOutlets, private Surf
   NotchPanelController notch_{flags_, *this, scheduler_};
   std::unique_ptr<shell::NotchPanelWindow> panel_;
   std::unique_ptr<shell::DropTarget> drop_target_;
+  // The drop being read: its id and folder, from release to announcement.
+  std::string reading_id_;
+  std::filesystem::path reading_folder_;
 };
 
 /// Builds the desktop surfaces, registers their commands and keeps them for the application's

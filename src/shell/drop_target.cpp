@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace pagewell::shell {
 namespace {
 
-enum class Kind { UriList, Png, Tiff, MozUrl, NetscapeUrl, Text };
+enum class Kind { UriList, DirectSave, Png, Tiff, MozUrl, NetscapeUrl, Text };
 
 struct TargetName {
   const char* name;
@@ -21,6 +22,7 @@ struct TargetName {
 // requested.
 constexpr std::array kTargets = {
     TargetName{"text/uri-list", Kind::UriList},
+    TargetName{"XdndDirectSave0", Kind::DirectSave},
     TargetName{"image/png", Kind::Png},
     TargetName{"image/tiff", Kind::Tiff},
     TargetName{"text/x-moz-url", Kind::MozUrl},
@@ -30,7 +32,32 @@ constexpr std::array kTargets = {
     TargetName{"text/plain", Kind::Text},
 };
 
+// Also the watchdog of a file the source was asked to write.
 constexpr guint kDataDeadlineSeconds = 30;
+constexpr gint kDirectSaveNameLimit = 4096;
+
+GdkAtom direct_save_atom() {
+  return gdk_atom_intern_static_string("XdndDirectSave0");
+}
+
+GdkAtom plain_text_atom() {
+  return gdk_atom_intern_static_string("text/plain");
+}
+
+// The name a direct-save source offers, from the property it set on its window.
+std::optional<std::string> offered_save_name(GdkWindow* source) {
+  GdkAtom type = nullptr;
+  gint format = 0;
+  gint length = 0;
+  guchar* data = nullptr;
+  if (!source || !gdk_property_get(source, direct_save_atom(), plain_text_atom(), 0,
+                                   kDirectSaveNameLimit, FALSE, &type, &format, &length, &data)) {
+    return std::nullopt;
+  }
+  std::string name(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length));
+  g_free(data);
+  return name;
+}
 
 bool is_link_kind(Kind kind) {
   return kind == Kind::MozUrl || kind == Kind::NetscapeUrl;
@@ -70,6 +97,8 @@ struct DropTarget::State {
   bool inside = false;
   // The drop being read: the targets asked for and not yet delivered.
   GdkDragContext* reading = nullptr;
+  // The file a direct-save source was asked to write.
+  std::string promised_path;
   guint32 time = 0;
   // Ends a read whose source never delivers, with what has arrived.
   guint deadline = 0;
@@ -85,6 +114,12 @@ struct DropTarget::State {
       return;
     }
     switch (kind) {
+      case Kind::DirectSave:
+        // "S": written; "F" (send the bytes instead) and "E" count as failures.
+        if (length >= 1 && bytes[0] == 'S') {
+          offer.promised_paths.push_back(promised_path);
+        }
+        return;
       case Kind::UriList: {
         gchar** uris = gtk_selection_data_get_uris(data);
         for (gchar** uri = uris; uri && *uri; ++uri) {
@@ -119,6 +154,25 @@ struct DropTarget::State {
         }
         return;
     }
+  }
+
+  // Tells the source where to write its file, as a file URI in the property it offered the name
+  // in; the source answers through the target's data.
+  bool ask_direct_save(GdkDragContext* context) {
+    GdkWindow* source = gdk_drag_context_get_source_window(context);
+    std::optional<std::string> name = offered_save_name(source);
+    std::optional<std::string> path =
+        name && handlers.promise_path ? handlers.promise_path(*name) : std::nullopt;
+    gchar* uri = path ? g_filename_to_uri(path->c_str(), nullptr, nullptr) : nullptr;
+    if (!uri) {
+      return false;
+    }
+    gdk_property_change(source, direct_save_atom(), plain_text_atom(), 8, GDK_PROP_MODE_REPLACE,
+                        reinterpret_cast<const guchar*>(uri), static_cast<gint>(strlen(uri)));
+    g_free(uri);
+    promised_path = *path;
+    offer.promised_files = 1;
+    return true;
   }
 
   void finish_if_complete() {
@@ -178,6 +232,9 @@ struct DropTarget::State {
         continue;
       }
       if ((target.kind == Kind::Text && text_asked) || (is_link_kind(target.kind) && link_asked)) {
+        continue;
+      }
+      if (target.kind == Kind::DirectSave && !self->ask_direct_save(context)) {
         continue;
       }
       text_asked = text_asked || target.kind == Kind::Text;

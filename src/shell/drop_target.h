@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "core/drops/drop_decision.h"
 
@@ -17,6 +20,9 @@ struct DropTargetHandlers {
   std::function<void(bool highlight)> hover;
   /// The drop was released; the surface shows its saving look. False refuses the drop.
   std::function<bool()> begin;
+  /// Where a file the source offers to write itself (direct save) goes, given the name it
+  /// offers; none declines the offer.
+  std::function<std::optional<std::string>(std::string_view offered_name)> promise_path;
   /// Everything the drag offered has arrived; true when the drop was taken.
   std::function<bool(DragOffer offer)> read;
 };

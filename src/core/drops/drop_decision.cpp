@@ -32,6 +32,16 @@ DropPlan decide_drop(const DragOffer& offer, bool folder_available,
   }
   if (offer.promised_files > 0 && folder_available) {
     plan.kind = DropPlanKind::Promise;
+    PromisedDrop promise(offer.promised_files);
+    std::optional<std::vector<DropFile>> arrived;
+    for (const std::string& path : offer.promised_paths) {
+      arrived = promise.report(file_of(path));
+    }
+    if (!arrived) {
+      // The rest failed or never came.
+      arrived = promise.finish(true);
+    }
+    plan.files = std::move(*arrived);
     return plan;
   }
   if (offer.png || offer.tiff) {

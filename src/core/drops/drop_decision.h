@@ -22,8 +22,10 @@ struct OfferedLink {
 struct DragOffer {
   /// Local paths of the file links, in the drag's order.
   std::vector<std::string> file_paths = {};
-  /// Files the source promises to write into the drop's folder.
+  /// Files the source promised to write into the drop's folder, and the paths of those it
+  /// reports written.
   std::size_t promised_files = 0;
+  std::vector<std::string> promised_paths = {};
   std::optional<CommandBytes> png = {};
   std::optional<CommandBytes> tiff = {};
   std::optional<std::string> text = {};
@@ -36,7 +38,7 @@ enum class DropPlanKind { Files, Promise, Image, TextAndLink, Nothing };
 /// What to do with a drop, in the order files, promised files, image, text and link.
 struct DropPlan {
   DropPlanKind kind = DropPlanKind::Nothing;
-  /// Files: the regular files offered.
+  /// Files: the regular files offered. Promise: the promised files that arrived.
   std::vector<DropFile> files;
   /// Image: the bytes to save as "Image.png", converted first when `image_is_tiff`.
   CommandBytes image;
@@ -52,7 +54,9 @@ inline constexpr std::string_view kDroppedImageName = "Image.png";
 
 using DropFileReader = std::function<std::optional<DropFile>(const std::string& path)>;
 
-/// Decides a drop. Promised files are taken only when the drop's folder can be made.
+/// Decides a drop. Promised files are taken only when the drop's folder could be made; the files
+/// they yield are the regular files among the reported paths, and a promise that yields none is
+/// still taken (it ends with nothing to save).
 DropPlan decide_drop(const DragOffer& offer, bool folder_available,
                      const DropFileReader& file_of = [](const std::string& path) {
                        return drop_file_of(path);

@@ -151,7 +151,12 @@ struct Offered {
   std::string bytes;
 };
 
-// A window whose box starts drags offering the given items, as another program's would.
+constexpr const char* kDirectSave = "XdndDirectSave0";
+constexpr const char* kPromisedContent = "written by the source";
+
+// A window whose box starts drags offering the given items, as another program's would. An
+// item of the direct-save target offers its bytes as a file name and writes the file where
+// the drop asks, as a file manager does.
 class DragSource {
  public:
   DragSource() {
@@ -164,9 +169,26 @@ class DragSource {
                                                             GtkSelectionData* data, guint info,
                                                             guint, DragSource* self) {
                        const Offered& item = self->items_[info];
+                       std::string answer = item.target == kDirectSave ? self->save_where_asked()
+                                                                       : item.bytes;
                        gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8,
-                                              reinterpret_cast<const guchar*>(item.bytes.data()),
-                                              static_cast<gint>(item.bytes.size()));
+                                              reinterpret_cast<const guchar*>(answer.data()),
+                                              static_cast<gint>(answer.size()));
+                     }),
+                     this);
+    g_signal_connect(box_, "drag-begin", G_CALLBACK(+[](GtkWidget*, GdkDragContext* context,
+                                                         DragSource* self) {
+                       self->source_window_ = gdk_drag_context_get_source_window(context);
+                       for (const Offered& item : self->items_) {
+                         if (item.target == kDirectSave) {
+                           gdk_property_change(
+                               self->source_window_, gdk_atom_intern_static_string(kDirectSave),
+                               gdk_atom_intern_static_string("text/plain"), 8,
+                               GDK_PROP_MODE_REPLACE,
+                               reinterpret_cast<const guchar*>(item.bytes.data()),
+                               static_cast<gint>(item.bytes.size()));
+                         }
+                       }
                      }),
                      this);
     gtk_widget_show_all(GTK_WIDGET(window_));
@@ -183,6 +205,28 @@ class DragSource {
                         GDK_ACTION_COPY);
   }
   bool mapped() const { return gtk_widget_get_mapped(box_); }
+
+  // Reads the file URI the drop put in the property and writes the file there: "S", else "E".
+  std::string save_where_asked() {
+    GdkAtom type = nullptr;
+    gint format = 0;
+    gint length = 0;
+    guchar* data = nullptr;
+    if (!gdk_property_get(source_window_, gdk_atom_intern_static_string(kDirectSave),
+                          gdk_atom_intern_static_string("text/plain"), 0, 4096, FALSE, &type,
+                          &format, &length, &data)) {
+      return "E";
+    }
+    std::string uri(reinterpret_cast<const char*>(data), length);
+    g_free(data);
+    gchar* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
+    if (!path) {
+      return "E";
+    }
+    std::ofstream(path) << kPromisedContent;
+    g_free(path);
+    return "S";
+  }
 
   // Drags with the X server's own pointer from this window to a point of the screen.
   void drag_to(int x, int y) {
@@ -205,6 +249,7 @@ class DragSource {
  private:
   GtkWindow* window_;
   GtkWidget* box_;
+  GdkWindow* source_window_ = nullptr;
   std::vector<Offered> items_;
 };
 
@@ -256,7 +301,7 @@ std::string read_and_end_latest() {
   )js";
 }
 
-TEST(NotchPanelDrops, AFileAnImageAndALinkDroppedOnThePanelReachThePageInMain) {
+TEST(NotchPanelDrops, AFileAnImageAPromisedFileAndALinkDroppedOnThePanelReachThePageInMain) {
   HostUnderTest host;
   DesktopSurfaces* surfaces = desktop_surfaces();
   ASSERT_TRUE(host.wait_for_loads(1));
@@ -300,6 +345,16 @@ TEST(NotchPanelDrops, AFileAnImageAndALinkDroppedOnThePanelReachThePageInMain) {
   EXPECT_EQ(image_drop["url"], nullptr);
   EXPECT_EQ(evaluate(host, read_and_end_latest()), bytes_json(png));
   EXPECT_FALSE(fs::exists(image.parent_path())) << "the drop's own file and folder go";
+
+  // A file the source writes itself lands in the drop's folder under its bare name.
+  nlohmann::json promised = drop_with({{kDirectSave, "../../escape.txt"}});
+  ASSERT_EQ(promised["files"].size(), 1u);
+  fs::path written = promised["files"][0]["path"].get<std::string>();
+  EXPECT_EQ(written.parent_path(), kCacheHome / host.context().identity.identifier / "drops" /
+                                       promised["id"].get<std::string>());
+  EXPECT_EQ(written.filename(), "escape.txt");
+  EXPECT_EQ(evaluate(host, read_and_end_latest()), bytes_json(kPromisedContent));
+  EXPECT_FALSE(fs::exists(written.parent_path()));
 
   nlohmann::json link_drop =
       drop_with({{"text/x-moz-url", utf16("https://example.com/a?b=1\n  Example page ")},
