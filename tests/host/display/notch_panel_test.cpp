@@ -79,6 +79,39 @@ struct WindowBelow {
   int presses = 0;
 };
 
+constexpr const char* kRecordScrolls = R"js(
+  if (!window.__PAGEWELL_BRIDGE__) return false;
+  window.scrolls = [];
+  window.__PAGEWELL_BRIDGE__.listen("notch://scroll", ({payload}) => window.scrolls.push(payload));
+  return true;
+)js";
+
+// Runs a script body in a window's page; null when it fails or the deadline passes.
+nlohmann::json evaluate_in(shell::Window& window, const std::string& body) {
+  std::optional<shell::ScriptResult> result;
+  window.web_view().run_script(body, [&](shell::ScriptResult answer) { result = answer; });
+  if (!pump_until([&] { return result.has_value(); }, 10s) || !result->ok) {
+    return nullptr;
+  }
+  return nlohmann::json::parse(result->value);
+}
+
+// One smooth-scroll sample on a window's page, as a touchpad gives it.
+void scroll_on(shell::Window& window, double dy, bool stop) {
+  GtkWidget* view = GTK_WIDGET(window.web_view().native());
+  GdkWindow* surface = gtk_widget_get_window(view);
+  GdkEvent* event = gdk_event_new(GDK_SCROLL);
+  event->scroll.window = GDK_WINDOW(g_object_ref(surface));
+  event->scroll.direction = GDK_SCROLL_SMOOTH;
+  event->scroll.delta_y = dy;
+  event->scroll.is_stop = stop;
+  event->scroll.time = GDK_CURRENT_TIME;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(surface));
+  gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
 void real_click(int x, int y) {
   move_real_pointer(x, y);
   set_real_button(true);
@@ -107,6 +140,26 @@ TEST(NotchPanel, OpensAtItsFrameWithoutTakingTheKeyboardAndLetsClicksThroughWhil
       },
       10s));
   ASSERT_EQ(surfaces->notch().last_motion()->phase, "open");
+
+  // Smooth scrolls over the panel reach its page as samples with synthesised phases.
+  shell::Window& notch_shell = *host.application().find_window(kNotchWindowLabel);
+  ASSERT_TRUE(pump_until([&] {
+    return notch_shell.web_view().native() &&
+           evaluate_in(notch_shell, kRecordScrolls) == true;
+  }, 15s));
+  for (bool stop : {false, false, true}) {
+    scroll_on(notch_shell, stop ? 0 : 0.5, stop);
+  }
+  nlohmann::json samples;
+  EXPECT_TRUE(pump_until([&] {
+    samples = evaluate_in(notch_shell, "return window.scrolls;");
+    return samples.size() == 3;
+  }, 10s));
+  EXPECT_EQ(samples[0]["phase"], 1);
+  EXPECT_EQ(samples[1]["phase"], 4);
+  EXPECT_EQ(samples[2]["phase"], 8);
+  EXPECT_EQ(samples[0]["dy"], 0.5 * shell::kScrollPointsPerDelta);
+  EXPECT_EQ(samples[0]["momentumPhase"], 0);
 
   // The panel takes clicks while open, and leaves the keyboard where it was.
   real_click(kPanelX + 180, kPanelTop + 100);
@@ -253,12 +306,12 @@ class DragSource {
   std::vector<Offered> items_;
 };
 
-std::string png_bytes() {
+std::string image_bytes(const char* format) {
   GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 4, 4);
   gdk_pixbuf_fill(pixbuf, 0x3366ccff);
   gchar* buffer = nullptr;
   gsize size = 0;
-  gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", nullptr, nullptr);
+  gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, format, nullptr, nullptr);
   std::string bytes(buffer, size);
   g_free(buffer);
   g_object_unref(pixbuf);
@@ -334,7 +387,7 @@ TEST(NotchPanelDrops, AFileAnImageAPromisedFileAndALinkDroppedOnThePanelReachThe
   EXPECT_EQ(evaluate(host, read_and_end_latest()), bytes_json("from the user's folder"));
   EXPECT_TRUE(fs::exists(user_file)) << "the user's own file stays";
 
-  std::string png = png_bytes();
+  std::string png = image_bytes("png");
   nlohmann::json image_drop =
       drop_with({{"image/png", png}, {"text/x-moz-url", utf16("https://example.com/\nExample")}});
   ASSERT_EQ(image_drop["files"].size(), 1u);
@@ -345,6 +398,13 @@ TEST(NotchPanelDrops, AFileAnImageAPromisedFileAndALinkDroppedOnThePanelReachThe
   EXPECT_EQ(image_drop["url"], nullptr);
   EXPECT_EQ(evaluate(host, read_and_end_latest()), bytes_json(png));
   EXPECT_FALSE(fs::exists(image.parent_path())) << "the drop's own file and folder go";
+
+  nlohmann::json tiff_drop = drop_with({{"image/tiff", image_bytes("tiff")}});
+  ASSERT_EQ(tiff_drop["files"].size(), 1u);
+  EXPECT_EQ(tiff_drop["files"][0]["name"], "Image.png");
+  nlohmann::json converted = evaluate(host, read_and_end_latest());
+  EXPECT_EQ(nlohmann::json(std::vector<nlohmann::json>(converted.begin(), converted.begin() + 4)),
+            bytes_json("\x89PNG"));
 
   // A file the source writes itself lands in the drop's folder under its bare name.
   nlohmann::json promised = drop_with({{kDirectSave, "../../escape.txt"}});
