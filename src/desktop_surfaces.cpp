@@ -63,7 +63,8 @@ bool write_atomically(const fs::path& path, const CommandBytes& bytes) {
   partial += ".partial";
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) {
       std::error_code ignored;
       fs::remove(partial, ignored);
@@ -127,25 +128,23 @@ void DesktopSurfaces::make_and_show(const NotchShowRequest& request) {
       window->web_view().load_app_path(notch_window_config().url);
     }
     panel_ = std::make_unique<shell::NotchPanelWindow>(
-        *window, shell::NotchPanelEvents{
-                     [this](bool key) {
-                       if (key) {
-                         notch_.on_became_key();
-                       } else {
-                         notch_.on_resigned_key(now_ms());
-                       }
-                     },
-                     [this](const NotchScroll& sample) {
-                       application_.emit_json_to(kNotchWindowLabel, "notch://scroll",
-                                                 write_notch_scroll(sample));
-                     }});
+        *window, shell::NotchPanelEvents{[this](bool key) {
+                                           if (key) {
+                                             notch_.on_became_key();
+                                           } else {
+                                             notch_.on_resigned_key(now_ms());
+                                           }
+                                         },
+                                         [this](const NotchScroll& sample) {
+                                           application_.emit_json_to(kNotchWindowLabel,
+                                                                     "notch://scroll",
+                                                                     write_notch_scroll(sample));
+                                         }});
     drop_target_ = std::make_unique<shell::DropTarget>(
         panel_->drop_view(),
         shell::DropTargetHandlers{
             [this] { return flags_.drops_enabled.load(); },
-            [this](bool highlight) {
-              feedback_.drop_view_hover(DropSource::Notch, highlight);
-            },
+            [this](bool highlight) { feedback_.drop_view_hover(DropSource::Notch, highlight); },
             [this] { return begin_drop(DropSource::Notch); },
             [this](std::string_view name) { return promise_path(name); },
             [this](DragOffer offer) { return read_drop(offer); }});
@@ -219,7 +218,8 @@ bool DesktopSurfaces::read_drop(const DragOffer& offer) {
 
 std::optional<DropFile> DesktopSurfaces::write_dropped_image(const DropPlan& plan,
                                                              const fs::path& folder) {
-  std::optional<CommandBytes> png = plan.image_is_tiff ? shell::image_to_png(plan.image) : plan.image;
+  std::optional<CommandBytes> png =
+      plan.image_is_tiff ? shell::image_to_png(plan.image) : plan.image;
   std::error_code error;
   if (!png || (fs::create_directories(folder, error), error)) {
     return std::nullopt;

@@ -18,8 +18,7 @@ DropPlan text_and_link_plan(const DragOffer& offer) {
   return plan;
 }
 
-DropPlan decide_drop(const DragOffer& offer, bool folder_available,
-                     const DropFileReader& file_of) {
+DropPlan decide_drop(const DragOffer& offer, bool folder_available, const DropFileReader& file_of) {
   DropPlan plan;
   for (const std::string& path : offer.file_paths) {
     if (auto file = file_of(path)) {

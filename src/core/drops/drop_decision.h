@@ -57,10 +57,9 @@ using DropFileReader = std::function<std::optional<DropFile>(const std::string& 
 /// Decides a drop. Promised files are taken only when the drop's folder could be made; the files
 /// they yield are the regular files among the reported paths, and a promise that yields none is
 /// still taken (it ends with nothing to save).
-DropPlan decide_drop(const DragOffer& offer, bool folder_available,
-                     const DropFileReader& file_of = [](const std::string& path) {
-                       return drop_file_of(path);
-                     });
+DropPlan decide_drop(
+    const DragOffer& offer, bool folder_available,
+    const DropFileReader& file_of = [](const std::string& path) { return drop_file_of(path); });
 
 /// The text-and-link plan alone: the step after an image that could not be written. Nothing
 /// when the offer has neither usable text nor a link.

@@ -65,9 +65,8 @@ bool lies_inside_folder(const fs::path& folder, const fs::path& path) {
   if (!root || !parent) {
     return false;
   }
-  auto root_end = std::find_if(root->begin(), root->end(), [](const fs::path& part) {
-    return part.empty();
-  });
+  auto root_end =
+      std::find_if(root->begin(), root->end(), [](const fs::path& part) { return part.empty(); });
   auto [mismatch_root, mismatch_parent] =
       std::mismatch(root->begin(), root_end, parent->begin(), parent->end());
   return mismatch_root == root_end;
@@ -110,7 +109,8 @@ CommandAnswer read_drop_file(const fs::path& path, std::uint64_t limit) {
       if (bytes.size() >= limit + 1) {
         return CommandError{std::string(kDropFileTooLarge)};
       }
-      bytes.resize(std::min<std::uint64_t>(limit + 1, std::max<std::size_t>(bytes.size() * 2, 65536)));
+      bytes.resize(
+          std::min<std::uint64_t>(limit + 1, std::max<std::size_t>(bytes.size() * 2, 65536)));
     }
     ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
     if (got < 0) {

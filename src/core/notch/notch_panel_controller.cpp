@@ -65,8 +65,7 @@ void NotchPanelController::close_notch_panel() {
   flags_.notch_drop_saving = false;
   window_->set_drop_view_visible(false);
   window_->set_ignores_mouse(true);
-  main_thread_.after(kNotchCloseFallback,
-                     [this, seq] { order_out_notch_panel(seq, "fallback"); });
+  main_thread_.after(kNotchCloseFallback, [this, seq] { order_out_notch_panel(seq, "fallback"); });
 }
 
 void NotchPanelController::order_out_notch_panel(std::uint64_t seq, std::string_view) {

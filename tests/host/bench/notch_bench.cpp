@@ -78,20 +78,22 @@ int bench(const fs::path& scratch) {
   double main_paint = ms_since(host_start);
   DesktopSurfaces& surfaces = *desktop_surfaces();
 
-  double text_ms = announce(host, surfaces, {"1-1", {}, "a dropped note", std::nullopt, std::nullopt},
-                            scratch / "1-1");
+  double text_ms = announce(
+      host, surfaces, {"1-1", {}, "a dropped note", std::nullopt, std::nullopt}, scratch / "1-1");
   fs::path image = write_file(scratch / "1-2" / "Image.png", 10'000'000);
-  double image_ms = announce(host, surfaces, {"1-2", {*drop_file_of(image)}, {}, {}, {}}, scratch / "1-2");
+  double image_ms =
+      announce(host, surfaces, {"1-2", {*drop_file_of(image)}, {}, {}, {}}, scratch / "1-2");
 
   fs::path big = write_file(scratch / "1-3" / "big.bin", 100'000'000);
   announce(host, surfaces, {"1-3", {*drop_file_of(big)}, {}, {}, {}}, scratch / "1-3");
-  nlohmann::json read = run_in(host.main_window(),
-                               "const start = performance.now();"
-                               "const bytes = await window.__PAGEWELL_BRIDGE__.invoke("
-                               "'capture_drop_read', {id: '1-3', path: " +
-                                   nlohmann::json(big.string()).dump() +
-                                   "});"
-                                   "return {ms: performance.now() - start, size: bytes.byteLength};");
+  nlohmann::json read =
+      run_in(host.main_window(),
+             "const start = performance.now();"
+             "const bytes = await window.__PAGEWELL_BRIDGE__.invoke("
+             "'capture_drop_read', {id: '1-3', path: " +
+                 nlohmann::json(big.string()).dump() +
+                 "});"
+                 "return {ms: performance.now() - start, size: bytes.byteLength};");
 
   NotchShowRequest request;
   request.frame = {300, 660, 360, 420};
@@ -103,9 +105,10 @@ int bench(const fs::path& scratch) {
   }
   shell::Window& notch = *host.application().find_window(kNotchWindowLabel);
   bool loaded = false;
-  notch.web_view().add_page_load_observer([&loaded](shell::PageLoadEvent event, const std::string&) {
-    loaded = loaded || event == shell::PageLoadEvent::Finished;
-  });
+  notch.web_view().add_page_load_observer(
+      [&loaded](shell::PageLoadEvent event, const std::string&) {
+        loaded = loaded || event == shell::PageLoadEvent::Finished;
+      });
   while (!loaded) {
     g_main_context_iteration(nullptr, TRUE);
   }
@@ -130,9 +133,10 @@ int bench(const fs::path& scratch) {
   std::printf("capture_drop_read of %.0f MB: %.0f ms, %.0f MB/s\n",
               read["size"].get<double>() / 1e6, read["ms"].get<double>(),
               read["size"].get<double>() / 1e3 / read["ms"].get<double>());
-  std::printf("notch panel first paint after open: cold %.0f ms, warm %.1f ms (mean of %d); "
-              "\"main\" first paint %.0f ms\n",
-              cold, warm_total / warm_runs, warm_runs, main_paint);
+  std::printf(
+      "notch panel first paint after open: cold %.0f ms, warm %.1f ms (mean of %d); "
+      "\"main\" first paint %.0f ms\n",
+      cold, warm_total / warm_runs, warm_runs, main_paint);
   return 0;
 }
 

@@ -143,18 +143,21 @@ TEST(NotchPanel, OpensAtItsFrameWithoutTakingTheKeyboardAndLetsClicksThroughWhil
 
   // Smooth scrolls over the panel reach its page as samples with synthesised phases.
   shell::Window& notch_shell = *host.application().find_window(kNotchWindowLabel);
-  ASSERT_TRUE(pump_until([&] {
-    return notch_shell.web_view().native() &&
-           evaluate_in(notch_shell, kRecordScrolls) == true;
-  }, 15s));
+  ASSERT_TRUE(pump_until(
+      [&] {
+        return notch_shell.web_view().native() && evaluate_in(notch_shell, kRecordScrolls) == true;
+      },
+      15s));
   for (bool stop : {false, false, true}) {
     scroll_on(notch_shell, stop ? 0 : 0.5, stop);
   }
   nlohmann::json samples;
-  EXPECT_TRUE(pump_until([&] {
-    samples = evaluate_in(notch_shell, "return window.scrolls;");
-    return samples.size() == 3;
-  }, 10s));
+  EXPECT_TRUE(pump_until(
+      [&] {
+        samples = evaluate_in(notch_shell, "return window.scrolls;");
+        return samples.size() == 3;
+      },
+      10s));
   EXPECT_EQ(samples[0]["phase"], 1);
   EXPECT_EQ(samples[1]["phase"], 4);
   EXPECT_EQ(samples[2]["phase"], 8);
@@ -218,32 +221,31 @@ class DragSource {
     gtk_window_move(window_, 1200, 500);
     box_ = gtk_event_box_new();
     gtk_container_add(GTK_CONTAINER(window_), box_);
-    g_signal_connect(box_, "drag-data-get", G_CALLBACK(+[](GtkWidget*, GdkDragContext*,
-                                                            GtkSelectionData* data, guint info,
-                                                            guint, DragSource* self) {
+    g_signal_connect(box_, "drag-data-get",
+                     G_CALLBACK(+[](GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint info,
+                                    guint, DragSource* self) {
                        const Offered& item = self->items_[info];
-                       std::string answer = item.target == kDirectSave ? self->save_where_asked()
-                                                                       : item.bytes;
+                       std::string answer =
+                           item.target == kDirectSave ? self->save_where_asked() : item.bytes;
                        gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8,
                                               reinterpret_cast<const guchar*>(answer.data()),
                                               static_cast<gint>(answer.size()));
                      }),
                      this);
-    g_signal_connect(box_, "drag-begin", G_CALLBACK(+[](GtkWidget*, GdkDragContext* context,
-                                                         DragSource* self) {
-                       self->source_window_ = gdk_drag_context_get_source_window(context);
-                       for (const Offered& item : self->items_) {
-                         if (item.target == kDirectSave) {
-                           gdk_property_change(
-                               self->source_window_, gdk_atom_intern_static_string(kDirectSave),
-                               gdk_atom_intern_static_string("text/plain"), 8,
-                               GDK_PROP_MODE_REPLACE,
-                               reinterpret_cast<const guchar*>(item.bytes.data()),
-                               static_cast<gint>(item.bytes.size()));
-                         }
-                       }
-                     }),
-                     this);
+    g_signal_connect(
+        box_, "drag-begin", G_CALLBACK(+[](GtkWidget*, GdkDragContext* context, DragSource* self) {
+          self->source_window_ = gdk_drag_context_get_source_window(context);
+          for (const Offered& item : self->items_) {
+            if (item.target == kDirectSave) {
+              gdk_property_change(self->source_window_, gdk_atom_intern_static_string(kDirectSave),
+                                  gdk_atom_intern_static_string("text/plain"), 8,
+                                  GDK_PROP_MODE_REPLACE,
+                                  reinterpret_cast<const guchar*>(item.bytes.data()),
+                                  static_cast<gint>(item.bytes.size()));
+            }
+          }
+        }),
+        this);
     gtk_widget_show_all(GTK_WIDGET(window_));
   }
   ~DragSource() { gtk_widget_destroy(GTK_WIDGET(window_)); }
@@ -377,12 +379,12 @@ TEST(NotchPanelDrops, AFileAnImageAPromisedFileAndALinkDroppedOnThePanelReachThe
   fs::path user_file = kCacheHome / "My notes.txt";
   std::ofstream(user_file) << "from the user's folder";
   gchar* uri = g_filename_to_uri(user_file.c_str(), nullptr, nullptr);
-  nlohmann::json file_drop = drop_with({{"text/uri-list", std::string(uri) + "\r\n"},
-                                        {"text/plain;charset=utf-8", "also text"}});
+  nlohmann::json file_drop = drop_with(
+      {{"text/uri-list", std::string(uri) + "\r\n"}, {"text/plain;charset=utf-8", "also text"}});
   g_free(uri);
-  EXPECT_EQ(file_drop["files"], (nlohmann::json::array({{{"path", user_file.string()},
-                                                        {"name", "My notes.txt"},
-                                                        {"size", 22}}})));
+  EXPECT_EQ(file_drop["files"],
+            (nlohmann::json::array(
+                {{{"path", user_file.string()}, {"name", "My notes.txt"}, {"size", 22}}})));
   EXPECT_EQ(file_drop["text"], nullptr);
   EXPECT_EQ(evaluate(host, read_and_end_latest()), bytes_json("from the user's folder"));
   EXPECT_TRUE(fs::exists(user_file)) << "the user's own file stays";

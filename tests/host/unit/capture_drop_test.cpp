@@ -21,16 +21,20 @@ TEST(DropId, IsMillisecondsDashCounterAndZeroBeforeTheEpoch) {
 }
 
 TEST(CaptureDropJson, WritesKeysInOrderCompactWithNullsAndEscapes) {
-  CaptureDrop files{"1-1", {{"/home/u/a \"b\".txt", "a \"b\".txt", 12}, {"/x/\xff.png", "\xff.png", 0}},
-                    std::nullopt, std::nullopt, std::nullopt};
+  CaptureDrop files{"1-1",
+                    {{"/home/u/a \"b\".txt", "a \"b\".txt", 12}, {"/x/\xff.png", "\xff.png", 0}},
+                    std::nullopt,
+                    std::nullopt,
+                    std::nullopt};
   EXPECT_EQ(write_capture_drop(files),
             R"({"id":"1-1","files":[{"path":"/home/u/a \"b\".txt","name":"a \"b\".txt","size":12},)"
             "{\"path\":\"/x/\uFFFD.png\",\"name\":\"\uFFFD.png\",\"size\":0}],"
             "\"text\":null,\"url\":null,\"title\":null}");
   CaptureDrop link{"2-3", {}, "hi </script>\u2028", "https://e.x/?a=1", "Title"};
-  EXPECT_EQ(write_capture_drop(link),
-            "{\"id\":\"2-3\",\"files\":[],\"text\":\"hi </script>\u2028\",\"url\":\"https://e.x/?a=1\","
-            "\"title\":\"Title\"}");
+  EXPECT_EQ(
+      write_capture_drop(link),
+      "{\"id\":\"2-3\",\"files\":[],\"text\":\"hi </script>\u2028\",\"url\":\"https://e.x/?a=1\","
+      "\"title\":\"Title\"}");
 }
 
 TEST(BareFileName, KeepsOnlyTheLastComponentOfAnOfferedName) {

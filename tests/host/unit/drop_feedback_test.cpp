@@ -131,8 +131,8 @@ TEST(TileLabel, CentresAndRoundsTheFittedWidth) {
     double x;
     double w;
   };
-  for (const Case& row : std::vector<Case>{{100, 40, 100}, {100.2, 40, 101}, {99, 41, 99},
-                                           {200, 8, 164}, {101, 40, 101}}) {
+  for (const Case& row : std::vector<Case>{
+           {100, 40, 100}, {100.2, 40, 101}, {99, 41, 99}, {200, 8, 164}, {101, 40, 101}}) {
     TileLabelFrame frame = layout_tile_label(row.fitted);
     EXPECT_EQ(frame.w, row.w) << row.fitted;
     EXPECT_EQ(frame.x, row.x) << row.fitted;

@@ -107,9 +107,9 @@ TEST_F(DropTableFixture, NeverDeletesOutsideTheFolderThroughDotDotOrALink) {
   fs::create_symlink(precious, folder / "shortcut");
   std::vector<fs::path> stored = {
       folder / ".." / ".." / ".." / "Documents" / "x",  // lexically under the folder's text
-      folder / "docs" / "x",                              // through a folder link
-      folder / "docs" / ".." / "Documents" / "x",         // ".." after a link
-      folder / "shortcut",                                // a link to a user's file
+      folder / "docs" / "x",                            // through a folder link
+      folder / "docs" / ".." / "Documents" / "x",       // ".." after a link
+      folder / "shortcut",                              // a link to a user's file
   };
   table.open(drop_of("5-1", stored), folder);
   table.finish("5-1", {});

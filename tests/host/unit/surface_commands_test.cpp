@@ -78,10 +78,13 @@ class SurfaceCommandsTest : public ::testing::Test {
 TEST_F(SurfaceCommandsTest, CaptureDropDoneNeedsKeptAndShowsTheOutcomeEvenForAnUnknownDrop) {
   EXPECT_TRUE(is_error(call("capture_drop_done", {{"id", "1-1"}, {"outcome", "saved"}})));
   EXPECT_TRUE(host.statuses.empty()) << "an argument error shows nothing";
-  call("capture_drop_done", {{"id", "1-1"}, {"outcome", "timeout"}, {"kept", nlohmann::json::array()}});
+  call("capture_drop_done",
+       {{"id", "1-1"}, {"outcome", "timeout"}, {"kept", nlohmann::json::array()}});
   EXPECT_EQ(host.statuses, std::vector<std::string>{"Could not save"});
-  EXPECT_EQ(std::get<CommandError>(call("capture_drop_read", {{"id", "1-1"}, {"path", "/etc/passwd"}})).text,
-            "not a file of this drop");
+  EXPECT_EQ(
+      std::get<CommandError>(call("capture_drop_read", {{"id", "1-1"}, {"path", "/etc/passwd"}}))
+          .text,
+      "not a file of this drop");
 }
 
 TEST_F(SurfaceCommandsTest, DropSwitchesAndNotchSwitchesWakeTheHotCornerThreadOnlyOnChange) {
