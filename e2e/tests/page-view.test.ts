@@ -42,7 +42,10 @@ describe("page view through the real server", () => {
     await a.getByTestId(`sidebar-trash-${id}`).click();
     // A reload onto a page trashed before it leaves that address, so the page opens from the Trash.
     await a.goto(`${suite.server.url}/trash`);
-    await a.getByTestId(`trash-item-${id}`).getByRole("button", { name: /Going away/ }).click();
+    await a
+      .getByTestId(`trash-item-${id}`)
+      .getByRole("button", { name: /Going away/ })
+      .click();
     await a.getByTestId("trash-banner").waitFor();
     expect(await a.getByTestId("add-icon").count()).toBe(0);
     expect(await a.getByTestId("page-favorite").count()).toBe(0);
