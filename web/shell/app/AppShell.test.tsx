@@ -5,6 +5,7 @@ import { FeedbackProvider } from "../../ui/feedback/FeedbackProvider";
 import { inertOperationsEnv, loggingEnv } from "../../workspace/testSessionEnv";
 import { WorkspaceProvider } from "../../workspace/WorkspaceProvider";
 import { TabsProvider } from "../../navigation/tabs/TabsProvider";
+import { ShortcutSheetProvider } from "../../navigation/shortcuts/sheet/ShortcutSheetProvider";
 import { AppShell } from "./AppShell";
 import { useShell } from "./shellContext";
 
@@ -43,9 +44,11 @@ async function renderShell() {
         operationsEnv={inertOperationsEnv}
       >
         <TabsProvider>
-          <AppShell>
-            <Content />
-          </AppShell>
+          <ShortcutSheetProvider>
+            <AppShell>
+              <Content />
+            </AppShell>
+          </ShortcutSheetProvider>
         </TabsProvider>
       </WorkspaceProvider>
     </FeedbackProvider>,
