@@ -5,6 +5,7 @@ import { FeedbackProvider } from "../../ui/feedback/FeedbackProvider";
 import { inertOperationsEnv, loggingEnv } from "../../workspace/testSessionEnv";
 import { WorkspaceProvider } from "../../workspace/WorkspaceProvider";
 import { TabsProvider } from "../../navigation/tabs/TabsProvider";
+import { SettingsProvider } from "../../settings/SettingsProvider";
 import { ShortcutSheetProvider } from "../../navigation/shortcuts/sheet/ShortcutSheetProvider";
 import { AppShell } from "./AppShell";
 import { useShell } from "./shellContext";
@@ -45,9 +46,11 @@ async function renderShell() {
       >
         <TabsProvider>
           <ShortcutSheetProvider>
-            <AppShell>
-              <Content />
-            </AppShell>
+            <SettingsProvider>
+              <AppShell>
+                <Content />
+              </AppShell>
+            </SettingsProvider>
           </ShortcutSheetProvider>
         </TabsProvider>
       </WorkspaceProvider>

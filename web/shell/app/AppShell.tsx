@@ -22,6 +22,8 @@ import { SidebarResizeHandle } from "./SidebarResizeHandle";
 import { PaneArea } from "../../navigation/tabs/PaneArea";
 import { showsPaneArea } from "../../routes/routeTable";
 import { clampSidebarWidth } from "./sidebarSize";
+import { NewNoteButton } from "../../navigation/sidebar/NewNoteButton";
+import { PhoneDrawer } from "../../navigation/sidebar/PhoneDrawer";
 import { Sidebar } from "../../navigation/sidebar/Sidebar";
 
 /** How long the sidebar column takes to open or close. */
@@ -138,21 +140,13 @@ export function AppShell({ children }: { children: ReactNode }) {
         ) : (
           <div className="flex min-h-0 min-w-0 flex-1 flex-col">{children}</div>
         )}
-        {narrow && drawerOpen && (
-          <div className="fixed inset-0 z-40" data-testid="phone-drawer">
-            <button
-              type="button"
-              aria-label="Close sidebar"
-              className="absolute inset-0 bg-black/40"
-              onClick={closeDrawer}
-            />
-            <div
-              className="absolute left-0 top-0 h-full bg-background shadow-lg"
-              style={{ width: drawerWidth }}
-            >
+        {narrow && (
+          <>
+            <PhoneDrawer open={drawerOpen} onOpenChange={setDrawerOpen} width={drawerWidth}>
               <Sidebar inDrawer />
-            </div>
-          </div>
+            </PhoneDrawer>
+            <NewNoteButton />
+          </>
         )}
       </div>
     </ShellContext.Provider>
