@@ -1,6 +1,7 @@
 import { beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { editor, newPage, openOnPhone, signedInEditorSuite } from "../editor/editorSession.js";
+import { chooseFromRowMenu } from "../workspace/sidebarActions.js";
 
 describe("page view through the real server", () => {
   const suite = signedInEditorSuite();
@@ -39,7 +40,7 @@ describe("page view through the real server", () => {
     const id = await newPage(a);
     await a.getByTestId("page-title-input").fill("Going away");
     await a.getByTestId("add-icon").waitFor();
-    await a.getByTestId(`sidebar-trash-${id}`).click();
+    await chooseFromRowMenu(a, id, "Move to Trash");
     await a.goto(`${suite.server.url}/p/${id}`);
     await a.getByTestId("trash-banner").waitFor();
     expect(await a.getByTestId("add-icon").count()).toBe(0);
