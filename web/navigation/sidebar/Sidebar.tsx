@@ -116,8 +116,11 @@ export function Sidebar({ inDrawer = false, safeArea }: SidebarProps) {
       }),
     [],
   );
+  // The page open when the sidebar appeared leaves the sections as the user left them.
+  const initialActive = useRef(activeId);
   useEffect(() => {
-    if (activeId === null) return;
+    if (activeId === null || activeId === initialActive.current) return;
+    initialActive.current = null;
     const sectionId = index.sectionOf.get(activeId);
     if (sectionId !== undefined) expandSection(sectionId);
     // Only a change of the open page unfolds its section; the store's updates must not.
