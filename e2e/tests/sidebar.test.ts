@@ -148,6 +148,27 @@ describe("the sidebar in the browser", () => {
     expect(new URL(page.url()).pathname).toBe(`/p/${target}`);
   });
 
+  it("moves a page under another through the picker, never offering the page or its sub-pages", async () => {
+    await chooseFromRowMenu(page, parent, "Move to…");
+    const picker = page.getByTestId("page-picker");
+    await picker.waitFor();
+    await picker.getByTestId("switcher-top-level").waitFor();
+    expect(await picker.getByTestId(`switcher-page-${child}`).count()).toBe(0);
+    expect(await picker.getByTestId(`switcher-page-${parent}`).count()).toBe(0);
+    await page.keyboard.press("Escape");
+    await picker.waitFor({ state: "detached" });
+
+    const target = await titledPage(page, "New home");
+    await chooseFromRowMenu(page, parent, "Move to…");
+    await page.getByTestId("quick-switcher-input").fill("New home");
+    await page.getByTestId(`switcher-page-${target}`).click();
+    await page.getByText("Moved to “New home”").waitFor();
+    await page.getByTestId(`sidebar-chevron-${target}`).click();
+    await expect.poll(() => depthIn(page, parent)).toBe("1");
+    await page.getByRole("button", { name: "Undo" }).click();
+    await expect.poll(() => depthIn(page, parent)).toBe("0");
+  });
+
   it("says Offline, and counts the changes the server has not taken", async () => {
     const sync = page.getByTestId("sidebar-sync");
     await expect.poll(() => sync.textContent()).toBe("Synced");

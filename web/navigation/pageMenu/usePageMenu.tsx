@@ -70,9 +70,7 @@ export function usePageMenu(pageId: string) {
         label: page.favorite ? "Remove from Favorites" : "Add to Favorites",
         onSelect: () => workspace.setFavorite(pageId, !page.favorite),
       },
-      ...(movePageTo
-        ? [{ id: "move-to", label: "Move to\u2026", onSelect: () => void movePageTo(page) }]
-        : []),
+      { id: "move-to", label: "Move to\u2026", onSelect: () => void movePageTo(page) },
       ...(otherSections.length
         ? [
             {

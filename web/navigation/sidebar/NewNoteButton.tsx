@@ -5,12 +5,13 @@ import { useKeyboardToolbarShown } from "../../ui/feedback/keyboardToolbar";
 import { useFeedback } from "../../ui/feedback/FeedbackProvider";
 import { useWorkspace } from "../../workspace/workspaceContext";
 import { revealInSidebar } from "../revealInSidebar";
+import { useQuickSwitcher } from "../switcher/QuickSwitcherProvider";
 import { useTabsActions } from "../tabs/tabsContext";
 
 export const FLOATING_BUTTON_SIZE = 54;
 export const FLOATING_BUTTON_MARGIN = 12;
 
-export const ROUND =
+const ROUND =
   "fixed z-30 flex items-center justify-center rounded-full bg-primary text-primary-foreground shadow-lg active:scale-95";
 
 export function place(inset: number): number {
@@ -28,9 +29,10 @@ export function NewNoteButton({
   const { toast } = useFeedback();
   const settings = useSettings();
   const toolbar = useKeyboardToolbarShown();
+  const switcher = useQuickSwitcher();
   const busy = useRef(false);
   const [spinning, setSpinning] = useState(false);
-  if (settings.isOpen || toolbar) return null;
+  if (settings.isOpen || switcher.isOpen || toolbar) return null;
   const press = async () => {
     if (busy.current) return;
     busy.current = true;

@@ -1,4 +1,13 @@
-import { CalendarDays, Inbox, PanelLeftClose, Plus, SquarePen, Star, Trash2 } from "lucide-react";
+import {
+  CalendarDays,
+  Inbox,
+  PanelLeftClose,
+  Plus,
+  Search,
+  SquarePen,
+  Star,
+  Trash2,
+} from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { navigate, useAppLocation } from "../../routes/location";
 import { useFeature } from "../../settings/features/features";
@@ -16,6 +25,7 @@ import { useDragSession, useWebDrag, type DropTarget } from "../drag/useWebDrag"
 import { focusedPageId } from "../layout/queries";
 import { revealInSidebar, onRevealInSidebar } from "../revealInSidebar";
 import { formatShortcut } from "../shortcuts/keycaps";
+import { useQuickSwitcher } from "../switcher/QuickSwitcherProvider";
 import { useTabs } from "../tabs/tabsContext";
 import { AccountMenu } from "./AccountMenu";
 import { canDropOnRow } from "./dropRules";
@@ -49,6 +59,7 @@ export function Sidebar({ inDrawer = false, safeArea }: SidebarProps) {
   const shell = useShell();
   const tabs = useTabs();
   const { toast } = useFeedback();
+  const switcher = useQuickSwitcher();
   const { pathname } = useAppLocation();
   const dailyNote = useFeature("dailyNote");
   const todayKey = useTodayKey();
@@ -202,6 +213,7 @@ export function Sidebar({ inDrawer = false, safeArea }: SidebarProps) {
     onDrop: (pageId) => workspace.movePage(pageId, null),
   });
   const hideKeys = formatShortcut("sidebar.toggle");
+  const searchKeys = formatShortcut("app.quickSwitcher");
 
   return (
     <TreeContext.Provider value={tree}>
@@ -242,6 +254,16 @@ export function Sidebar({ inDrawer = false, safeArea }: SidebarProps) {
           </button>
         </div>
         <ul className="shrink-0 pb-1">
+          <SidebarRow
+            testId="sidebar-search"
+            icon={Search}
+            label="Search"
+            hint={searchKeys}
+            onPress={() => {
+              shell.closeDrawer();
+              switcher.openSwitcher();
+            }}
+          />
           <SidebarRow
             testId="sidebar-inbox"
             icon={Inbox}

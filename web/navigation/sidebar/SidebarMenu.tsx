@@ -1,10 +1,10 @@
 import { useCallback, useState, type ReactNode } from "react";
 import { ActionMenu } from "../../ui/kit/ActionMenu";
-import type { MenuEntry } from "../../ui/kit/actionMenuItems";
-import type { Anchor } from "../../ui/kit/anchorOf";
+import type { DomMenuItem } from "../../editor/menus/menuTypes";
+import type { MenuAnchor as Anchor } from "../../editor/menus/menuTypes";
 
 /** An entry of the sidebar's menus. */
-export type SidebarMenuEntry = MenuEntry;
+export type SidebarMenuEntry = DomMenuItem;
 
 /** Where a menu opens: an element's rectangle, or a point such as a right click. */
 export type MenuPlace = HTMLElement | { x: number; y: number };

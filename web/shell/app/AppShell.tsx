@@ -24,6 +24,7 @@ import { showsPaneArea } from "../../routes/routeTable";
 import { clampSidebarWidth } from "./sidebarSize";
 import { NewNoteButton } from "../../navigation/sidebar/NewNoteButton";
 import { PhoneDrawer } from "../../navigation/sidebar/PhoneDrawer";
+import { SearchButton } from "../../navigation/sidebar/SearchButton";
 import { Sidebar } from "../../navigation/sidebar/Sidebar";
 
 /** How long the sidebar column takes to open or close. */
@@ -146,6 +147,7 @@ export function AppShell({ children }: { children: ReactNode }) {
               <Sidebar inDrawer />
             </PhoneDrawer>
             <NewNoteButton />
+            <SearchButton />
           </>
         )}
       </div>
