@@ -19,10 +19,14 @@ export function usePageMenu(pageId: string) {
   const tabs = useTabs();
   const { sections, sectionOf, moveTo } = useMoveToSection();
   const movePageTo = useMovePageTo();
-  const page = workspace.pages.find((candidate) => candidate.id === pageId);
-  const title = displayTitle(page?.title ?? "");
+  // Looked up when the menu opens, so a tree of thousands of rows does no search per row.
+  const pageNow = useCallback(
+    () => workspace.pages.find((candidate) => candidate.id === pageId),
+    [workspace.pages, pageId],
+  );
 
   const items = useCallback((): SidebarMenuEntry[] => {
+    const page = pageNow();
     if (!page) return [];
     const { undo } = workspace;
     const here = sectionOf(pageId);
@@ -92,7 +96,8 @@ export function usePageMenu(pageId: string) {
       separator("before-trash"),
       { id: "trash", label: "Move to Trash", danger: true, onSelect: trash },
     ];
-  }, [page, pageId, workspace, sections, sectionOf, moveTo, movePageTo, tabs, toast]);
+  }, [pageNow, pageId, workspace, sections, sectionOf, moveTo, movePageTo, tabs, toast]);
 
-  return useSidebarMenu(`Actions for ${title}`, items, "page-row-menu");
+  const label = useCallback(() => `Actions for ${displayTitle(pageNow()?.title ?? "")}`, [pageNow]);
+  return useSidebarMenu(label, items, "page-row-menu");
 }

@@ -137,7 +137,9 @@ export const PageRow = memo(function PageRow({
           type="button"
           aria-label="Page menu"
           title="Page menu"
-          data-testid={`sidebar-menu-${node.id}`}
+          data-testid={
+            source === "tree" ? `sidebar-menu-${node.id}` : `sidebar-favorite-menu-${node.id}`
+          }
           className={
             "flex shrink-0 items-center justify-center rounded text-muted-foreground hover:bg-accent hover:text-foreground " +
             (menu.isOpen ? "" : "pgw-hover-only")

@@ -20,7 +20,7 @@ function anchorAt(place: MenuPlace): Anchor {
  * sidebar onto another engine changes this file only.
  */
 export function useSidebarMenu(
-  label: string,
+  label: string | (() => string),
   items: () => readonly SidebarMenuEntry[],
   testId: string,
 ): {
@@ -41,7 +41,7 @@ export function useSidebarMenu(
     <ActionMenu
       items={items()}
       anchor={shown.anchor}
-      label={label}
+      label={typeof label === "string" ? label : label()}
       onClose={close}
       testId={testId}
       returnFocus={shown.returnFocus}
