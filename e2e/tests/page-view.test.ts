@@ -40,8 +40,8 @@ describe("page view through the real server", () => {
     const id = await newPage(a);
     await a.getByTestId("page-title-input").fill("Going away");
     await a.getByTestId("add-icon").waitFor();
+    // The row menu's trash leaves the open page on screen, now as a page in the Trash.
     await chooseFromRowMenu(a, id, "Move to Trash");
-    await a.goto(`${suite.server.url}/p/${id}`);
     await a.getByTestId("trash-banner").waitFor();
     expect(await a.getByTestId("add-icon").count()).toBe(0);
     expect(await a.getByTestId("page-favorite").count()).toBe(0);

@@ -79,7 +79,7 @@ describe("the sidebar in the browser", () => {
       .dragTo(page.getByTestId(`sidebar-open-${child}`));
     expect(await depthIn(page, parent)).toBe("0");
     expect(await depthIn(page, child)).toBe("1");
-    expect(await page.getByTestId("drop-indicator").count()).toBe(0);
+    expect(await page.getByTestId("tree-drop-indicator").count()).toBe(0);
 
     await page
       .getByTestId(`sidebar-open-${other}`)

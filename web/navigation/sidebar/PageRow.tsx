@@ -75,7 +75,7 @@ export const PageRow = memo(function PageRow({
         {drop && (
           <span
             aria-hidden
-            data-testid="drop-indicator"
+            data-testid="tree-drop-indicator"
             className={
               drop === "inside"
                 ? "pointer-events-none absolute inset-0 rounded-md bg-primary/15 ring-1 ring-primary"
