@@ -5,6 +5,7 @@ import { freshEmail, signIn, signUp } from "../account/accountPages.js";
 import { linkFromMail } from "../account/mailOutbox.js";
 import { launchBrowser, type TestBrowser } from "../support/browser.js";
 import { startServer, type RunningServer } from "../support/server.js";
+import { signOutFromSidebar } from "../workspace/sidebarActions.js";
 
 const PASSWORD = "correct horse battery";
 
@@ -76,7 +77,7 @@ describe("the desktop shell's sign-in with a bearer token in the keychain", () =
     await second.getByTestId("signed-in-shell").waitFor();
     expect(bearer[0]).toBe(`Bearer ${args.token}`);
 
-    await second.getByTestId("sign-out").click();
+    await signOutFromSidebar(second);
     await second.getByTestId("sign-in-screen").waitFor();
     expect((await hostCalls(second)).map((call) => call.name)).toContain("auth_token_clear");
     await second.getByTestId("server-line").waitFor();

@@ -4,6 +4,7 @@ import { freshEmail, signIn, signUp } from "../account/accountPages.js";
 import { linkFromMail, mailCount } from "../account/mailOutbox.js";
 import { launchBrowser, type TestBrowser } from "../support/browser.js";
 import { startServer, type RunningServer } from "../support/server.js";
+import { signOutFromSidebar } from "../workspace/sidebarActions.js";
 
 const PASSWORD = "correct horse battery";
 
@@ -59,7 +60,7 @@ describe("accounts in Chromium against the real server", () => {
     await page.bringToFront();
     await page.evaluate(() => window.dispatchEvent(new Event("focus")));
     await page.getByTestId("signed-in-shell").waitFor();
-    expect(await page.getByTestId("signed-in-name").textContent()).toBe("Ann Lee");
+    await page.getByTestId("sidebar").waitFor();
 
     await page.reload();
     await page.getByTestId("signed-in-shell").waitFor();
@@ -84,7 +85,7 @@ describe("accounts in Chromium against the real server", () => {
       db.close();
     }, database);
 
-    await page.getByTestId("sign-out").click();
+    await signOutFromSidebar(page);
     await page.getByTestId("sign-in-screen").waitFor();
     const left = await page.evaluate(async (name) => {
       const db = await new Promise<IDBDatabase>((resolve) => {
@@ -127,7 +128,7 @@ describe("accounts in Chromium against the real server", () => {
     }
     await page.goto(`${server.url}/new`);
     await page.waitForURL(/\/p\/[0-9a-f-]{36}$/);
-    await page.getByTestId("sign-out").click();
+    await signOutFromSidebar(page);
     await page.getByTestId("sign-in-screen").waitFor();
   });
 
@@ -152,7 +153,7 @@ describe("accounts in Chromium against the real server", () => {
 
     await signIn(page, server.url, email, PASSWORD);
     await page.getByTestId("signed-in-shell").waitFor();
-    await page.getByTestId("sign-out").click();
+    await signOutFromSidebar(page);
     await page.getByTestId("sign-in-screen").waitFor();
   });
 
@@ -201,7 +202,7 @@ describe("accounts in Chromium against the real server", () => {
     await page.getByText("The email or password is not correct.").waitFor();
     await signIn(page, server.url, email, "y".repeat(128));
     await page.getByTestId("signed-in-shell").waitFor();
-    await page.getByTestId("sign-out").click();
+    await signOutFromSidebar(page);
     await page.getByTestId("sign-in-screen").waitFor();
   });
 
@@ -223,6 +224,7 @@ describe("accounts in Chromium against the real server", () => {
     const page = await browser.context.newPage();
     await signIn(page, server.url, email, PASSWORD);
     await page.getByTestId("signed-in-shell").waitFor();
+    await page.goto(`${server.url}/delete-account`);
     await page.getByTestId("delete-account").click();
     await page.getByTestId("delete-account-password").fill("wrong password");
     await page.getByTestId("delete-account-confirm").click();

@@ -3,6 +3,7 @@ import Database from "better-sqlite3";
 import { beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { editor, newPage, signedInEditorSuite } from "../editor/editorSession.js";
+import { chooseFromRowMenu } from "../workspace/sidebarActions.js";
 
 const sheet = (page: Page) => page.getByTestId("shortcut-sheet");
 const title = (page: Page) => page.getByTestId("page-title-input");
@@ -65,13 +66,25 @@ describe("app keys", () => {
   });
 
   it("leaves Ctrl+Z in the title and the editor to them, and outside fields undoes the page action", async () => {
+    const rows = () =>
+      a.evaluate(() =>
+        Array.from(
+          document.querySelectorAll<HTMLElement>("[data-row-id]"),
+          (row) => row.dataset.rowId,
+        ),
+      );
     const first = await newPage(a);
     await title(a).fill("First");
-    await a.getByTestId(`sidebar-open-${first}`).getByText("First").waitFor();
-    await a.getByTestId(`sidebar-duplicate-${first}`).click();
-    await a.waitForURL((url) => url.pathname.startsWith("/p/") && !url.pathname.endsWith(first));
-    const copy = new URL(a.url()).pathname.split("/")[2] ?? "";
-    await a.getByTestId("page-editor-ready").waitFor();
+    const second = await newPage(a);
+    await title(a).fill("Second");
+    await a.getByTestId(`sidebar-open-${second}`).getByText("Second").waitFor();
+    const before = await rows();
+    expect(before.indexOf(first)).toBeLessThan(before.indexOf(second));
+    await chooseFromRowMenu(a, second, "Move up");
+    await expect
+      .poll(async () => (await rows()).indexOf(second))
+      .toBeLessThan(before.indexOf(second));
+    const moved = await rows();
 
     await title(a).click();
     await a.keyboard.type(" draft");
@@ -79,14 +92,12 @@ describe("app keys", () => {
     await editor(a).click();
     await a.keyboard.type("body");
     await a.keyboard.press("Control+z");
-    await expect(a.getByTestId(`sidebar-page-${copy}`).count()).resolves.toBe(1);
-    expect(new URL(a.url()).pathname).toBe(`/p/${copy}`);
+    expect(await rows()).toEqual(moved);
 
-    // Outside every field the key takes back the duplicate, and the page it showed goes with it.
+    // Outside every field the key takes back the move.
     await focusNothing(a);
     await a.keyboard.press("Control+z");
-    await a.getByTestId(`sidebar-page-${copy}`).waitFor({ state: "detached" });
-    await a.waitForURL((url) => url.pathname === `/p/${first}`);
+    await expect.poll(rows).toEqual(before);
   });
 
   it("offers a beta tester the gated daily note: its key and its sheet row", async () => {

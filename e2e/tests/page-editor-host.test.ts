@@ -109,9 +109,7 @@ describe("pages dragged from the sidebar into the text", () => {
     const line = a.getByTestId("drop-indicator");
     await line.waitFor();
     expect(await line.getAttribute("data-kind")).toBe("page-link");
-    expect(await a.getByTestId(`sidebar-open-${target}`).getAttribute("data-drag-mode")).toBe(
-      "link",
-    );
+    expect(await a.getByTestId("drag-label").getAttribute("data-drag-mode")).toBe("link");
     await dragAt(a, "drop", 40, dy);
     await endDrag(a, target);
 
@@ -126,9 +124,7 @@ describe("pages dragged from the sidebar into the text", () => {
     await a.keyboard.type("text");
     await dragFromSidebar(a, self);
     await dragAt(a, "dragover", 20, 5);
-    expect(await a.getByTestId(`sidebar-open-${self}`).getAttribute("data-drag-mode")).toBe(
-      "blocked",
-    );
+    expect(await a.getByTestId("drag-label").getAttribute("data-drag-mode")).toBe("blocked");
     expect(await a.getByTestId("drop-indicator").count()).toBe(0);
     await endDrag(a, self);
     await a.getByText("A page can't link to itself").waitFor();
@@ -142,9 +138,7 @@ describe("pages dragged from the sidebar into the text", () => {
     await newPage(a);
     await dragFromSidebar(a, other);
     await dragAt(a, "dragover", 20, -20);
-    expect(await a.getByTestId(`sidebar-open-${other}`).getAttribute("data-drag-mode")).toBe(
-      "blocked",
-    );
+    expect(await a.getByTestId("drag-label").getAttribute("data-drag-mode")).toBe("blocked");
     expect(await a.getByTestId("drop-indicator").count()).toBe(0);
     await endDrag(a, other);
   });

@@ -1,6 +1,7 @@
 import { beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { editor, newPage, openOnPhone, signedInEditorSuite } from "../editor/editorSession.js";
+import { chooseFromRowMenu } from "../workspace/sidebarActions.js";
 
 describe("page view through the real server", () => {
   const suite = signedInEditorSuite();
@@ -39,13 +40,8 @@ describe("page view through the real server", () => {
     const id = await newPage(a);
     await a.getByTestId("page-title-input").fill("Going away");
     await a.getByTestId("add-icon").waitFor();
-    await a.getByTestId(`sidebar-trash-${id}`).click();
-    // A reload onto a page trashed before it leaves that address, so the page opens from the Trash.
-    await a.goto(`${suite.server.url}/trash`);
-    await a
-      .getByTestId(`trash-item-${id}`)
-      .getByRole("button", { name: /Going away/ })
-      .click();
+    // The row menu's trash leaves the open page on screen, now as a page in the Trash.
+    await chooseFromRowMenu(a, id, "Move to Trash");
     await a.getByTestId("trash-banner").waitFor();
     expect(await a.getByTestId("add-icon").count()).toBe(0);
     expect(await a.getByTestId("page-favorite").count()).toBe(0);

@@ -3,6 +3,7 @@ import type { Page } from "playwright-core";
 import { newPage, signUpVerified } from "../editor/editorSession.js";
 import { launchBrowser, type TestBrowser } from "../support/browser.js";
 import { startServer, type RunningServer } from "../support/server.js";
+import { chooseFromRowMenu } from "../workspace/sidebarActions.js";
 
 interface PaneSummary {
   id: string;
@@ -192,7 +193,7 @@ describe("tabs and panes in the browser", () => {
   it("drops a page that went to the trash from its tabs at the next start", async () => {
     const shown = await pageOfActiveTab(page);
     const title = await page.locator("[data-focused] [data-tab-id][data-active]").textContent();
-    await page.getByTestId(`sidebar-trash-${shown}`).click();
+    await chooseFromRowMenu(page, shown, "Move to Trash");
     await page.getByTestId(`sidebar-page-${shown}`).waitFor({ state: "detached" });
     // The trash reaches the device's store a moment later: a second tab of this browser reads the
     // same store, and once it no longer lists the page, a new start of the first tab won't either.

@@ -1,9 +1,12 @@
+import path from "node:path";
+import Database from "better-sqlite3";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { freshEmail, signIn, signUp } from "../account/accountPages.js";
 import { linkFromMail } from "../account/mailOutbox.js";
 import { launchBrowser, type TestBrowser } from "../support/browser.js";
 import { startServer, type RunningServer } from "../support/server.js";
+import { chooseFromRowMenu } from "../workspace/sidebarActions.js";
 
 const PASSWORD = "correct horse battery";
 const SEEN_WITHIN_MS = 20_000;
@@ -44,10 +47,11 @@ describe("workspace shell in two browsers signed in as one user", () => {
   let second: TestBrowser;
   let a: Page;
   let b: Page;
+  let email: string;
 
   beforeAll(async () => {
     [server, first, second] = await Promise.all([startServer(), launchBrowser(), launchBrowser()]);
-    const email = freshEmail("shell");
+    email = freshEmail("shell");
     a = await first.context.newPage();
     await signUp(a, server.url, { name: "Shell Tester", email, password: PASSWORD });
     await a.getByTestId("check-email-screen").waitFor();
@@ -65,34 +69,37 @@ describe("workspace shell in two browsers signed in as one user", () => {
     await server?.stop();
   });
 
-  it("creates, renames, nests, moves and duplicates pages, and the other browser sees each change", async () => {
+  it("creates, renames, nests, moves and favours pages, and the other browser sees each change", async () => {
     const top = await openFrom(a, "sidebar-new-page");
-    await a.getByTestId(`sidebar-rename-${top}`).click();
-    await a.getByTestId("rename-page-field").fill("Plans");
-    await a.getByTestId("rename-page-confirm").click();
-    expect(await titleIn(a, top)).toBe("Plans");
+    await a.getByTestId("page-title-input").fill("Plans");
+    await a.getByTestId(`sidebar-open-${top}`).getByText("Plans").waitFor();
     await eventually(b, async () => (await titleIn(b, top)) === "Plans");
 
-    const child = await openFrom(a, `sidebar-add-${top}`);
+    await chooseFromRowMenu(a, top, "Add sub-page");
+    await a.waitForURL((url) => url.pathname.startsWith("/p/") && !url.pathname.endsWith(top));
+    const child = pageIdOf(a);
+    await a.getByTestId(`sidebar-page-${child}`).waitFor();
     expect(await depthIn(a, child)).toBe("1");
+    await b.getByTestId(`sidebar-chevron-${top}`).click({ timeout: SEEN_WITHIN_MS });
     await eventually(b, async () => (await depthIn(b, child)) === "1");
 
-    await a.getByTestId(`sidebar-outdent-${child}`).click();
-    expect(await depthIn(a, child)).toBe("0");
+    await a.getByTestId(`sidebar-open-${child}`).dragTo(a.getByTestId("tree-root-drop"));
+    await expect.poll(() => depthIn(a, child)).toBe("0");
     await eventually(b, async () => (await depthIn(b, child)) === "0");
 
-    await a.getByTestId(`sidebar-indent-${child}`).click();
+    await a.getByTestId(`sidebar-open-${child}`).dragTo(a.getByTestId(`sidebar-open-${top}`));
+    await expect.poll(() => depthIn(a, child)).toBe("1");
     await eventually(b, async () => (await depthIn(b, child)) === "1");
 
-    const copy = await openFrom(a, `sidebar-duplicate-${top}`);
-    await eventually(b, async () => (await titleIn(b, copy)) === "Plans (copy)");
+    await chooseFromRowMenu(a, top, "Add to Favorites");
+    await eventually(b, async () => (await b.getByTestId(`sidebar-favorite-${top}`).count()) === 1);
   });
 
   it("trashes, restores and deletes for ever, on both browsers", async () => {
     const doomed = await openFrom(a, "sidebar-new-page");
     await eventually(b, async () => (await depthIn(b, doomed)) === "0");
 
-    await a.getByTestId(`sidebar-trash-${doomed}`).click();
+    await chooseFromRowMenu(a, doomed, "Move to Trash");
     await eventually(b, async () => (await depthIn(b, doomed)) === null);
     await a.getByTestId("sidebar-trash").click();
     await a.getByTestId(`trash-item-${doomed}`).waitFor();
@@ -101,7 +108,7 @@ describe("workspace shell in two browsers signed in as one user", () => {
     await a.getByText("Restored").waitFor();
     await eventually(b, async () => (await depthIn(b, doomed)) === "0");
 
-    await a.getByTestId(`sidebar-trash-${doomed}`).click();
+    await chooseFromRowMenu(a, doomed, "Move to Trash");
     await a.getByTestId(`trash-delete-${doomed}`).click();
     await a.getByTestId("dialog-confirm").click();
     await a.getByText("Deleted forever").waitFor();
@@ -113,6 +120,15 @@ describe("workspace shell in two browsers signed in as one user", () => {
   });
 
   it("opens today's daily note under the daily-notes page, seen by the other browser", async () => {
+    // Today's row is a beta feature; the account joins the beta, and both browsers start again.
+    const db = new Database(path.join(server.dataDir, "pagewell.sqlite3"));
+    try {
+      db.prepare(`UPDATE "user" SET "betaTester" = 1 WHERE email = ?`).run(email);
+    } finally {
+      db.close();
+    }
+    await Promise.all([a.reload(), b.reload()]);
+    await a.getByTestId("sidebar-daily-note").waitFor();
     const note = await openFrom(a, "sidebar-daily-note");
     const [day, year] = await a.evaluate(() => [new Date().getDate(), new Date().getFullYear()]);
     expect(await titleIn(a, note)).toMatch(
@@ -121,7 +137,9 @@ describe("workspace shell in two browsers signed in as one user", () => {
     expect(await depthIn(a, note)).toBe("1");
     await a.getByTestId("sidebar-trash").click();
     expect(await openFrom(a, "sidebar-daily-note")).toBe(note);
+    const parentRow = b.locator("[data-row-id]", { hasText: "Daily notes" });
+    await eventually(b, async () => (await parentRow.count()) === 1);
+    await parentRow.getByRole("button", { name: "Expand" }).click();
     await eventually(b, async () => (await depthIn(b, note)) === "1");
-    expect(await b.getByText("Daily notes").count()).toBeGreaterThan(0);
   });
 });

@@ -1,5 +1,5 @@
 import { CheckEmailScreen } from "../account/screens/CheckEmailScreen";
-import { DeleteAccountPage } from "../account/screens/DeleteAccountPage";
+import { DeleteAccountRoute } from "../account/screens/DeleteAccountRoute";
 import { ForgotPasswordScreen } from "../account/screens/ForgotPasswordScreen";
 import { ResetPasswordScreen } from "../account/screens/ResetPasswordScreen";
 import { SignInScreen } from "../account/screens/SignInScreen";
@@ -19,7 +19,7 @@ const ACCOUNT: Record<AccountScreen, () => React.JSX.Element> = {
   "verify-email": VerifyEmailScreen,
   "forgot-password": ForgotPasswordScreen,
   "reset-password": ResetPasswordScreen,
-  "delete-account": DeleteAccountPage,
+  "delete-account": DeleteAccountRoute,
 };
 
 /** Shows the screen of the current address. */

@@ -27,7 +27,7 @@ export function SignedInStack({ user, children }: { user: SessionUser; children:
                   <SafetyProvider>
                     <ShareProvider>
                       <NotificationsProvider>
-                        <LandingShell user={user}>
+                        <LandingShell>
                           <AppShell>{children}</AppShell>
                         </LandingShell>
                       </NotificationsProvider>

@@ -1,3 +1,4 @@
+import type { ReactNode } from "react";
 import { AppLink } from "../../routes/AppLink";
 import { LegalFooterLinks } from "../../routes/LegalFooterLinks";
 import { Text } from "../../ui/kit/Text";
@@ -9,7 +10,7 @@ const STEPS = [
 ];
 
 /** "/delete-account": how to delete an account, readable without signing in. */
-export function DeleteAccountPage() {
+export function DeleteAccountPage({ children }: { children?: ReactNode }) {
   return (
     <div
       data-testid="delete-account-page"
@@ -22,6 +23,7 @@ export function DeleteAccountPage() {
         <p>
           You can delete your account and all of its data at any time, from the app or from the web.
         </p>
+        {children}
         <Text variant="h3" className="text-lg">
           In the app (iOS, Android, web)
         </Text>

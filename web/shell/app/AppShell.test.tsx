@@ -5,6 +5,8 @@ import { FeedbackProvider } from "../../ui/feedback/FeedbackProvider";
 import { inertOperationsEnv, loggingEnv } from "../../workspace/testSessionEnv";
 import { WorkspaceProvider } from "../../workspace/WorkspaceProvider";
 import { TabsProvider } from "../../navigation/tabs/TabsProvider";
+import { SettingsProvider } from "../../settings/SettingsProvider";
+import { ShortcutSheetProvider } from "../../navigation/shortcuts/sheet/ShortcutSheetProvider";
 import { AppShell } from "./AppShell";
 import { useShell } from "./shellContext";
 
@@ -43,9 +45,13 @@ async function renderShell() {
         operationsEnv={inertOperationsEnv}
       >
         <TabsProvider>
-          <AppShell>
-            <Content />
-          </AppShell>
+          <ShortcutSheetProvider>
+            <SettingsProvider>
+              <AppShell>
+                <Content />
+              </AppShell>
+            </SettingsProvider>
+          </ShortcutSheetProvider>
         </TabsProvider>
       </WorkspaceProvider>
     </FeedbackProvider>,

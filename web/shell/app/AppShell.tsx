@@ -17,13 +17,15 @@ import { EASE_OUT } from "../../ui/motion/constants";
 import { prefersReducedMotion } from "../../ui/motion/reducedMotion";
 import { Icon } from "../../ui/kit/Icon";
 import { perfMark } from "../startupMarks";
-import { useNavMetrics } from "./navMetrics";
 import { ShellContext, type ShellContextValue } from "./shellContext";
 import { SidebarResizeHandle } from "./SidebarResizeHandle";
 import { PaneArea } from "../../navigation/tabs/PaneArea";
 import { showsPaneArea } from "../../routes/routeTable";
 import { clampSidebarWidth } from "./sidebarSize";
-import { WorkspaceSidebar } from "./WorkspaceSidebar";
+import { NewNoteButton } from "../../navigation/sidebar/NewNoteButton";
+import { PhoneDrawer } from "../../navigation/sidebar/PhoneDrawer";
+import { SearchButton } from "../../navigation/sidebar/SearchButton";
+import { Sidebar } from "../../navigation/sidebar/Sidebar";
 
 /** How long the sidebar column takes to open or close. */
 export const SIDEBAR_ANIMATION_MS = 200;
@@ -32,7 +34,6 @@ export const SIDEBAR_ANIMATION_MS = 200;
 export function AppShell({ children }: { children: ReactNode }) {
   const narrow = useBelow(WIDE_BREAKPOINT);
   const windowWidth = useWindowWidth();
-  const metrics = useNavMetrics();
   const storedHidden = useDevicePref("sidebarHidden");
   const storedWidth = useDevicePref("sidebarWidth");
   const [dragWidth, setDragWidth] = useState<number | null>(null);
@@ -118,7 +119,7 @@ export function AppShell({ children }: { children: ReactNode }) {
             }}
           >
             <div className="h-full overflow-hidden" style={{ width: width - 1 }}>
-              <WorkspaceSidebar metrics={metrics} />
+              <Sidebar />
             </div>
             {!hidden && (
               <SidebarResizeHandle
@@ -140,21 +141,14 @@ export function AppShell({ children }: { children: ReactNode }) {
         ) : (
           <div className="flex min-h-0 min-w-0 flex-1 flex-col">{children}</div>
         )}
-        {narrow && drawerOpen && (
-          <div className="fixed inset-0 z-40" data-testid="phone-drawer">
-            <button
-              type="button"
-              aria-label="Close sidebar"
-              className="absolute inset-0 bg-black/40"
-              onClick={closeDrawer}
-            />
-            <div
-              className="absolute left-0 top-0 h-full bg-background shadow-lg"
-              style={{ width: drawerWidth }}
-            >
-              <WorkspaceSidebar metrics={metrics} />
-            </div>
-          </div>
+        {narrow && (
+          <>
+            <PhoneDrawer open={drawerOpen} onOpenChange={setDrawerOpen} width={drawerWidth}>
+              <Sidebar inDrawer />
+            </PhoneDrawer>
+            <NewNoteButton />
+            <SearchButton />
+          </>
         )}
       </div>
     </ShellContext.Provider>

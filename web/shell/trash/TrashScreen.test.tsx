@@ -7,6 +7,7 @@ import { inertOperationsEnv, loggingEnv } from "../../workspace/testSessionEnv";
 import { useWorkspace } from "../../workspace/workspaceContext";
 import { WorkspaceProvider } from "../../workspace/WorkspaceProvider";
 import { TabsProvider } from "../../navigation/tabs/TabsProvider";
+import { ShortcutSheetProvider } from "../../navigation/shortcuts/sheet/ShortcutSheetProvider";
 import { AppShell } from "../app/AppShell";
 import { TrashScreen } from "./TrashScreen";
 
@@ -31,10 +32,12 @@ async function renderTrash() {
         operationsEnv={inertOperationsEnv}
       >
         <TabsProvider>
-          <AppShell>
-            <Capture />
-            <TrashScreen />
-          </AppShell>
+          <ShortcutSheetProvider>
+            <AppShell>
+              <Capture />
+              <TrashScreen />
+            </AppShell>
+          </ShortcutSheetProvider>
         </TabsProvider>
       </WorkspaceProvider>
     </FeedbackProvider>,

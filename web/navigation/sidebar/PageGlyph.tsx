@@ -1,0 +1,37 @@
+import { FileText } from "lucide-react";
+import { useState } from "react";
+
+/** A page's icon: its image with rounded corners, else its emoji, else a page glyph. */
+export function PageGlyph({
+  icon,
+  imageSrc,
+  size,
+}: {
+  icon: string | null;
+  imageSrc: string | null;
+  size: number;
+}) {
+  const [failed, setFailed] = useState<string | null>(null);
+  if (imageSrc && failed !== imageSrc)
+    return (
+      <img
+        src={imageSrc}
+        alt=""
+        width={size}
+        height={size}
+        className="shrink-0 rounded object-cover"
+        onError={() => setFailed(imageSrc)}
+      />
+    );
+  if (icon)
+    return (
+      <span
+        aria-hidden
+        className="flex shrink-0 items-center justify-center leading-none"
+        style={{ width: size, height: size, fontSize: size * 0.85 }}
+      >
+        {icon}
+      </span>
+    );
+  return <FileText aria-hidden size={size * 0.85} className="shrink-0 text-muted-foreground" />;
+}

@@ -1,0 +1,180 @@
+// Sidebar figures over 10,000 pages in 5 sections: building the section trees, the first render
+// of the sections, expanding a page of 1,000 children, and the work of one drag-over event.
+// Prints figures and asserts nothing.
+import { act, createElement, type ReactNode } from "react";
+import { createRoot, type Root } from "react-dom/client";
+import { bench, describe } from "vitest";
+import { NAV_METRICS } from "../../shell/app/navMetrics";
+import { FeedbackProvider } from "../../ui/feedback/FeedbackProvider";
+import { groupTreeBySection } from "../../workspace/pageSections";
+import type { PageEntry } from "../../workspace/pages";
+import type { Section } from "../../workspace/sections";
+import { buildTree, type TreeNode } from "../../workspace/tree";
+import { WorkspaceContext, type WorkspaceContextValue } from "../../workspace/workspaceContext";
+import { dropPositionAt } from "../drag/dragSession";
+import { TabsActionsContext, TabsStateContext, type TabsState } from "../tabs/tabsContext";
+import { canDropOnRow } from "./dropRules";
+import { SectionBlock } from "./SectionBlock";
+import { TreeContext, type TreeContextValue } from "./treeContext";
+import { indexTrees, isWithin } from "./useSidebarTree";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+const SECTIONS: Section[] = Array.from({ length: 5 }, (_, i) => ({
+  id: i === 0 ? "default" : `00000000-0000-4000-8000-00000000000${i}`,
+  name: `Section ${i}`,
+  icon: null,
+  sortKey: `a${i}`,
+  createdAt: "",
+  isDefault: i === 0,
+  sort: "manual",
+}));
+
+/** 10,000 pages: a parent of 1,000 children in the first section, the rest spread and nested. */
+function pages(): PageEntry[] {
+  const list: PageEntry[] = [];
+  const page = (id: string, parentId: string | null, n: number, sectionId: string) =>
+    ({
+      id,
+      parentId,
+      sortKey: `k${String(n).padStart(6, "0")}`,
+      title: `Page ${n}`,
+      icon: null,
+      favorite: false,
+      deletedAt: null,
+      createdAt: "2026-01-01T00:00:00Z",
+      editedAt: null,
+      sectionId: sectionId === "default" ? null : sectionId,
+      template: false,
+      iconImage: null,
+    }) as unknown as PageEntry;
+  list.push(page("big", null, 0, "default"));
+  for (let n = 1; n <= 1000; n++) list.push(page(`c${n}`, "big", n, "default"));
+  for (let n = 1001; n < 10_000; n++) {
+    const section = SECTIONS[n % 5]?.id ?? "default";
+    const parent = n % 3 === 0 ? null : `p${n - (n % 3)}`;
+    list.push(page(`p${n}`, parent, n, section));
+  }
+  return list;
+}
+
+const PAGES = pages();
+const TREES = groupTreeBySection(buildTree(PAGES), PAGES, SECTIONS);
+const INDEX = indexTrees(TREES);
+const noop = () => undefined;
+
+const workspace = {
+  pages: PAGES,
+  sections: SECTIONS,
+  undo: { capture: () => null, undoStep: noop },
+  ws: null,
+} as unknown as WorkspaceContextValue;
+const tabsState = { layout: null, wide: true, canSplit: true } as unknown as TabsState;
+
+function treeContext(expanded: ReadonlySet<string>): TreeContextValue {
+  return {
+    metrics: NAV_METRICS.pointer,
+    activeId: null,
+    expanded,
+    toggleExpanded: noop,
+    dropTarget: null,
+    setDropTarget: noop,
+    canDropOnRow: () => true,
+    dropOnRow: noop,
+    openPage: noop,
+    mediaUrl: (id) => id,
+    origin: "https://app.test",
+  };
+}
+
+function sidebar(expanded: ReadonlySet<string>, foldOpen = false): ReactNode {
+  const blocks = SECTIONS.map((section, index) =>
+    createElement(SectionBlock, {
+      key: section.id,
+      section,
+      index,
+      count: SECTIONS.length,
+      nodes: TREES.get(section.id) ?? ([] as TreeNode[]),
+      collapsed: false,
+      foldOpen,
+      onToggleCollapsed: noop,
+      onToggleFold: noop,
+      onOpenFold: noop,
+      onAddPage: noop,
+      onSectionCreated: noop,
+      onMoveIntoSection: noop,
+      canTakePage: () => true,
+      sectionDrop: null,
+      dragging: false,
+      onSectionOver: noop,
+      onSectionDrop: noop,
+    }),
+  );
+  return createElement(
+    FeedbackProvider,
+    null,
+    createElement(
+      WorkspaceContext.Provider,
+      { value: workspace },
+      createElement(
+        TabsStateContext.Provider,
+        { value: tabsState },
+        createElement(
+          TabsActionsContext.Provider,
+          { value: {} as never },
+          createElement(TreeContext.Provider, { value: treeContext(expanded) }, blocks),
+        ),
+      ),
+    ),
+  );
+}
+
+let root: Root | null = null;
+let host: HTMLElement | null = null;
+function mount(): void {
+  host = document.createElement("div");
+  document.body.append(host);
+  root = createRoot(host);
+}
+function unmount(): void {
+  act(() => root?.unmount());
+  host?.remove();
+}
+
+describe("sidebar over 10,000 pages in 5 sections", () => {
+  bench("build the section trees", () => {
+    groupTreeBySection(buildTree(PAGES), PAGES, SECTIONS);
+  });
+
+  bench(
+    "first render of the sections",
+    () => {
+      mount();
+      act(() => root?.render(sidebar(new Set())));
+      unmount();
+    },
+    { iterations: 5 },
+  );
+
+  bench(
+    "expand a page of 1,000 children",
+    () => {
+      act(() => root?.render(sidebar(new Set(["big"]))));
+    },
+    {
+      iterations: 5,
+      setup: () => {
+        mount();
+        act(() => root?.render(sidebar(new Set())));
+      },
+      teardown: unmount,
+    },
+  );
+
+  bench("one drag-over: position and drop rule on a deep row", () => {
+    const position = dropPositionAt(13, 34);
+    canDropOnRow("p1002", { id: "c999", position, sort: "manual" }, (pageId, rowId) =>
+      isWithin(INDEX, pageId, rowId),
+    );
+  });
+});
