@@ -5,5 +5,13 @@ export { emptyRecord, type DocRecord, type StoredChange } from "../workspace/sto
 /** The part of the local document store that the sync service uses. */
 export type SyncStore = Pick<
   DocStore,
-  "load" | "save" | "append" | "appendNow" | "delete" | "listDirty" | "getMeta" | "setMeta"
+  | "load"
+  | "loadToReplace"
+  | "save"
+  | "append"
+  | "appendNow"
+  | "delete"
+  | "listDirty"
+  | "getMeta"
+  | "setMeta"
 >;

@@ -366,13 +366,16 @@ export class SyncService {
 
   // ---- record lock and persistence -------------------------------------------------------
 
+  /** Edits the stored record under its lock; `replacesState` when the edit sets the whole state. */
   private async withRecord(
     id: string,
     edit: (record: DocRecord) => boolean | Promise<boolean>,
+    replacesState = false,
   ): Promise<void> {
     await this.locks.run(id, async () => {
       if (this.closed || this.purged.has(id)) return;
-      const record = (await this.store.load(id)) ?? emptyRecord();
+      const read = replacesState ? this.store.loadToReplace(id) : this.store.load(id);
+      const record = (await read) ?? emptyRecord();
       if (await edit(record)) await this.store.save(id, record);
     });
   }
@@ -399,23 +402,28 @@ export class SyncService {
     const changed = entry.changed;
     entry.changed = false;
     const batch = entry.unsaved.slice();
-    const update = batch.length > 0 ? Y.mergeUpdates(batch) : null;
+    const batchBytes = batch.reduce((sum, update) => sum + update.length, 0);
     const whole =
-      (compact && (entry.needsCompaction || update !== null)) ||
-      (update !== null &&
-        entry.appendedBytes + update.length > Math.max(COMPACT_MIN_BYTES, entry.stateBytes));
+      (compact && (entry.needsCompaction || batch.length > 0)) ||
+      (batch.length > 0 &&
+        entry.appendedBytes + batchBytes > Math.max(COMPACT_MIN_BYTES, entry.stateBytes));
     try {
       if (whole) {
-        await this.withRecord(id, (record) => {
-          record.state = Y.encodeStateAsUpdate(entry.doc);
-          record.dirty = record.dirty || this.dirty.has(id);
-          if (changed) record.searchText = null;
-          entry.stateBytes = record.state.length;
-          return true;
-        });
+        await this.withRecord(
+          id,
+          (record) => {
+            record.state = Y.encodeStateAsUpdate(entry.doc);
+            record.dirty = record.dirty || this.dirty.has(id);
+            if (changed) record.searchText = null;
+            entry.stateBytes = record.state.length;
+            return true;
+          },
+          true,
+        );
         entry.appendedBytes = 0;
         entry.needsCompaction = false;
-      } else if (update !== null) {
+      } else if (batch.length > 0) {
+        const update = Y.mergeUpdates(batch);
         await this.locks.run(id, async () => {
           if (this.closed || this.purged.has(id)) return;
           await this.store.append(id, { update, dirty: this.dirty.has(id), searchStale: changed });
@@ -619,17 +627,21 @@ export class SyncService {
     const clean =
       (this.changeCounters.get(id) ?? 0) === counter &&
       covers(reply.stateVector, Y.encodeStateVector(doc));
-    await this.withRecord(id, (stored) => {
-      stored.state = Y.encodeStateAsUpdate(doc);
-      stored.serverStateVector = reply.stateVector;
-      stored.seq = Math.max(stored.seq, reply.seq);
-      if (changed) stored.searchText = null;
-      if (clean) {
-        stored.dirty = false;
-        stored.derivedDirty = false;
-      }
-      return true;
-    });
+    await this.withRecord(
+      id,
+      (stored) => {
+        stored.state = Y.encodeStateAsUpdate(doc);
+        stored.serverStateVector = reply.stateVector;
+        stored.seq = Math.max(stored.seq, reply.seq);
+        if (changed) stored.searchText = null;
+        if (clean) {
+          stored.dirty = false;
+          stored.derivedDirty = false;
+        }
+        return true;
+      },
+      true,
+    );
     temp?.destroy();
     if (changed) this.notifyContent(id);
     if (clean) this.dirty.delete(id);

@@ -24,6 +24,10 @@ export class MemoryDocStore implements SyncStore {
     const record = this.record(id);
     return record ? structuredClone(record) : null;
   }
+  async loadToReplace(id: string): Promise<DocRecord | null> {
+    const record = this.docs.get(id) ?? (this.changes.has(id) ? emptyRecord() : undefined);
+    return record ? structuredClone(withChanges(record, this.changes.get(id) ?? [], false)) : null;
+  }
   async save(id: string, record: DocRecord): Promise<void> {
     const failure = this.failNextSave;
     this.failNextSave = null;

@@ -87,12 +87,18 @@ export function parseStoredChange(value: unknown): StoredChange | null {
   return { update: raw.update, dirty: raw.dirty === true, searchStale: raw.searchStale === true };
 }
 
-/** The record with its stored changes laid over it, as one state. */
-export function withChanges(record: DocRecord, changes: readonly StoredChange[]): DocRecord {
+/** The record with its stored changes laid over it: their flags, and their updates unless `merge` is off. */
+export function withChanges(
+  record: DocRecord,
+  changes: readonly StoredChange[],
+  merge = true,
+): DocRecord {
   if (changes.length === 0) return record;
   return {
     ...record,
-    state: Y.mergeUpdates([record.state, ...changes.map((change) => change.update)]),
+    state: merge
+      ? Y.mergeUpdates([record.state, ...changes.map((change) => change.update)])
+      : record.state,
     dirty: record.dirty || changes.some((change) => change.dirty),
     searchText: changes.some((change) => change.searchStale) ? null : record.searchText,
   };

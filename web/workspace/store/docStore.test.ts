@@ -133,6 +133,13 @@ describe("document records", () => {
     const loaded = await store.load("p1");
     expect([text(loaded), loaded?.dirty, loaded?.searchText]).toEqual(["base kept", true, null]);
     expect([await store.listDirty(), await store.listSearchTexts()]).toEqual([["p1"], []]);
+    // For a save that replaces the state: the flags of the changes, the state as saved whole.
+    const toReplace = await store.loadToReplace("p1");
+    expect([text(toReplace), toReplace?.dirty, toReplace?.searchText]).toEqual([
+      "base",
+      true,
+      null,
+    ]);
 
     // A whole save of what was loaded folds the change in; the stored change is gone after it.
     await store.save("p1", { ...loaded!, dirty: false });

@@ -23,6 +23,11 @@ export interface SearchText {
 export interface DocStore {
   /** The record with every change stored after it. */
   load(id: string): Promise<DocRecord | null>;
+  /**
+   * For a save that replaces the state: the record's other fields as `load` gives them, and its
+   * state as last saved whole, without the changes after it, to spare merging them.
+   */
+  loadToReplace(id: string): Promise<DocRecord | null>;
   /** Writes the whole record, replacing the changes it was loaded or appended with. */
   save(id: string, record: DocRecord): Promise<void>;
   /** Stores a change after the record's state, for the next load to lay over it. */
@@ -97,31 +102,34 @@ export async function openDocStore(userId: string): Promise<DocStore> {
     searchCache.set(id, null);
   };
 
+  const read = async (id: string, merge: boolean): Promise<DocRecord | null> => {
+    const value = (await (await docs.connection()).get(docs.storeName, id)) as
+      StoredValue | undefined;
+    const record = parseDocRecord(value);
+    const tx = (await changes.connection()).transaction(changes.storeName);
+    const [keys, values] = await Promise.all([
+      tx.store.getAllKeys(CHANGES_OF(id)),
+      tx.store.getAll(CHANGES_OF(id)),
+      tx.done,
+    ]);
+    const found: StoredChange[] = [];
+    for (const raw of values) {
+      const change = parseStoredChange(raw);
+      if (change) found.push(change);
+    }
+    cover(
+      id,
+      keys.filter((key): key is string => typeof key === "string"),
+    );
+    if (found.length === 0) return record;
+    return withChanges(record ?? emptyRecord(), found, merge);
+  };
+
   return {
     emptyRecord,
 
-    async load(id) {
-      const value = (await (await docs.connection()).get(docs.storeName, id)) as
-        StoredValue | undefined;
-      const record = parseDocRecord(value);
-      const tx = (await changes.connection()).transaction(changes.storeName);
-      const [keys, values] = await Promise.all([
-        tx.store.getAllKeys(CHANGES_OF(id)),
-        tx.store.getAll(CHANGES_OF(id)),
-        tx.done,
-      ]);
-      const found: StoredChange[] = [];
-      for (const raw of values) {
-        const change = parseStoredChange(raw);
-        if (change) found.push(change);
-      }
-      cover(
-        id,
-        keys.filter((key): key is string => typeof key === "string"),
-      );
-      if (found.length === 0) return record;
-      return withChanges(record ?? emptyRecord(), found);
-    },
+    load: (id) => read(id, true),
+    loadToReplace: (id) => read(id, false),
 
     async save(id, record) {
       const text = typeof record.searchText === "string" ? record.searchText : null;
