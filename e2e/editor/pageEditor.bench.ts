@@ -107,26 +107,37 @@ async function pasteMarkdown(page: Page, markdown: string): Promise<[number, num
   );
 }
 
-/** Bytes of the page's state in the local store once it stops changing. */
+/** Bytes of the page's state in the local store (its state and the changes stored after it) once it stops changing. */
 async function storedStateBytes(page: Page, id: string): Promise<number> {
   let previous = -1;
   for (;;) {
     const bytes = await page.evaluate(async (docId) => {
       const names = (await indexedDB.databases()).map((db) => db.name ?? "");
-      const name = names.find((entry) => entry.endsWith("-docs"));
-      if (!name) return 0;
-      const db = await new Promise<IDBDatabase>((resolve, reject) => {
-        const request = indexedDB.open(name);
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => reject(request.error);
-      });
-      const record = await new Promise<{ state?: Uint8Array } | undefined>((resolve, reject) => {
-        const request = db.transaction("docs").objectStore("docs").get(docId);
-        request.onsuccess = () => resolve(request.result as { state?: Uint8Array } | undefined);
-        request.onerror = () => reject(request.error);
-      });
-      db.close();
-      return record?.state?.byteLength ?? 0;
+      const read = async (suffix: string, keys: string | IDBKeyRange): Promise<unknown[]> => {
+        const name = names.find((entry) => entry.endsWith(suffix));
+        if (!name) return [];
+        const db = await new Promise<IDBDatabase>((resolve, reject) => {
+          const request = indexedDB.open(name);
+          request.onsuccess = () => resolve(request.result);
+          request.onerror = () => reject(request.error);
+        });
+        const store = db.transaction(db.objectStoreNames[0]!).objectStore(db.objectStoreNames[0]!);
+        const values = await new Promise<unknown[]>((resolve, reject) => {
+          const request = store.getAll(keys);
+          request.onsuccess = () => resolve(request.result);
+          request.onerror = () => reject(request.error);
+        });
+        db.close();
+        return values;
+      };
+      const records = await read("-docs", docId);
+      const changes = await read("-changes", IDBKeyRange.bound(docId + "\u0000", docId + "\u0001"));
+      const size = (value: unknown, field: string): number =>
+        (value as Record<string, Uint8Array | undefined>)[field]?.byteLength ?? 0;
+      return (
+        records.reduce<number>((sum, record) => sum + size(record, "state"), 0) +
+        changes.reduce<number>((sum, change) => sum + size(change, "update"), 0)
+      );
     }, id);
     if (bytes > 0 && bytes === previous) return bytes;
     previous = bytes;

@@ -38,11 +38,11 @@ describe("SyncService pushes", () => {
     type(doc, "hello");
     expect(service.getStatus().pending).toBe(1);
     await vi.advanceTimersByTimeAsync(300);
-    expect(store.docs.get("p1")?.dirty).toBe(true);
+    expect(store.record("p1")?.dirty).toBe(true);
     expect(server.calls).not.toContain("sync p1");
     await vi.advanceTimersByTimeAsync(1200);
     expect(server.text("p1")).toBe("hello");
-    const record = store.docs.get("p1")!;
+    const record = store.record("p1")!;
     expect([record.dirty, record.seq > 0, record.serverStateVector !== null]).toEqual([
       false,
       true,
@@ -89,7 +89,7 @@ describe("SyncService pushes", () => {
     await vi.advanceTimersByTimeAsync(1500);
     expect(service.docSyncState("p1")).toMatchObject({ kind: "backoff", failures: 1 });
     expect(service.getStatus().error).toBe("fake server");
-    expect(store.docs.get("p1")?.dirty).toBe(true);
+    expect(store.record("p1")?.dirty).toBe(true);
     server.failWith = null;
     await vi.advanceTimersByTimeAsync(1000);
     expect(server.text("p1")).toBe("kept");
@@ -156,7 +156,7 @@ describe("SyncService documents", () => {
     expect(again).toBe(doc);
     type(doc, "y");
     await vi.advanceTimersByTimeAsync(300);
-    expect(store.docs.get("p1")?.state.length).toBeGreaterThan(2);
+    expect(store.record("p1")?.state.length).toBeGreaterThan(2);
     expect(body(doc)).toBe("xy");
   });
 
@@ -175,14 +175,14 @@ describe("SyncService documents", () => {
     await service.setDerived("p1", { plainText: "Hi", markdown: "# Hi" });
     await service.setDerived("p1", { plainText: "Hi", markdown: "# Hi" });
     expect(content).toHaveBeenCalledOnce();
-    expect(store.docs.get("p1")).toMatchObject({
+    expect(store.record("p1")).toMatchObject({
       derivedDirty: true,
       dirty: true,
       searchText: "Hi",
     });
     await vi.advanceTimersByTimeAsync(1500);
     expect(server.docs.get("p1")?.derived).toEqual({ plainText: "Hi", markdown: "# Hi" });
-    expect(store.docs.get("p1")).toMatchObject({ derivedDirty: false, dirty: false });
+    expect(store.record("p1")).toMatchObject({ derivedDirty: false, dirty: false });
   });
 
   it("computes search text on demand and caches it until the content changes", async () => {
@@ -206,7 +206,7 @@ describe("SyncService documents", () => {
     expect(logs.join()).toContain("persist p1 failed");
     await service.flush();
     const copy = new Y.Doc();
-    Y.applyUpdate(copy, store.docs.get("p1")!.state);
+    Y.applyUpdate(copy, store.record("p1")!.state);
     expect(body(copy)).toBe("unsaved");
   });
 
@@ -219,16 +219,16 @@ describe("SyncService documents", () => {
     type(edited, "synced");
     type(untouched, "stored");
     await vi.advanceTimersByTimeAsync(1500);
-    const synced = store.docs.get("p1")!;
+    const synced = store.record("p1")!;
     expect(synced.seq).toBeGreaterThan(0);
-    const saveNow = vi.spyOn(store, "saveNow");
+    const appendNow = vi.spyOn(store, "appendNow");
 
     type(edited, " and typed just before");
     service.saveBeforeExit();
     // Nothing awaited: the writes started inside the call.
-    const written = saveNow.mock.calls[0]![0];
+    const written = appendNow.mock.calls[0]![0];
     expect([...written.keys()]).toEqual(["p1"]);
-    const record = store.docs.get("p1")!;
+    const record = store.record("p1")!;
     const reopened = new Y.Doc();
     Y.applyUpdate(reopened, record.state);
     expect(body(reopened)).toBe("synced and typed just before");
@@ -242,7 +242,28 @@ describe("SyncService documents", () => {
     // The usual timed write still follows, and then there is nothing left to write.
     await vi.advanceTimersByTimeAsync(300);
     service.saveBeforeExit();
-    expect(saveNow).toHaveBeenCalledTimes(1);
+    expect(appendNow).toHaveBeenCalledTimes(1);
+  });
+
+  it("stores each save as a change after the state, and the whole state when closing", async () => {
+    const { store, service } = device(new FakeSyncServer());
+    const doc = await service.open("p1");
+    type(doc, "x".repeat(1000));
+    await service.release("p1");
+    const state = store.docs.get("p1")!.state;
+    const reopened = await service.open("p1");
+    for (const word of [" one", " two"]) {
+      type(reopened, word);
+      await vi.advanceTimersByTimeAsync(300);
+    }
+    expect([store.docs.get("p1")!.state, store.changes.get("p1")?.length]).toEqual([state, 2]);
+
+    // A fresh device reading the store sees every save; closing folds the changes in.
+    const other = new SyncService({ store, transport: new FakeSyncServer().transport() });
+    expect(body(await other.open("p1"))).toBe(`${"x".repeat(1000)} one two`);
+    await service.release("p1");
+    expect(store.changes.has("p1")).toBe(false);
+    expect(body(await service.open("p1"))).toBe(`${"x".repeat(1000)} one two`);
   });
 
   it("survives a failed local write and persists on the next change", async () => {
@@ -255,7 +276,7 @@ describe("SyncService documents", () => {
     type(doc, " two");
     await vi.advanceTimersByTimeAsync(300);
     const copy = new Y.Doc();
-    Y.applyUpdate(copy, store.docs.get("p1")!.state);
+    Y.applyUpdate(copy, store.record("p1")!.state);
     expect(body(copy)).toBe("one two");
   });
 });
@@ -340,7 +361,7 @@ describe("SyncService change feed", () => {
     await pulled;
     expect(most).toBe(PULL_PARALLEL);
     expect(await store.getMeta(CHANGES_CURSOR_KEY)).toBeNull();
-    expect(ids.filter((id) => !store.docs.has(id))).toEqual(["p7"]);
+    expect(ids.filter((id) => !store.has(id))).toEqual(["p7"]);
 
     broken = false;
     server.calls.length = 0;
@@ -387,11 +408,11 @@ describe("SyncService purge", () => {
     await service.syncDoc("p1");
     server.failWith = "network";
     await service.purge(["p1"]);
-    expect(store.docs.has("p1")).toBe(false);
+    expect(store.has("p1")).toBe(false);
     expect(await store.getMeta(PURGE_QUEUE_KEY)).toBe('["p1"]');
     type(doc, "more");
     await vi.advanceTimersByTimeAsync(2000);
-    expect(store.docs.has("p1")).toBe(false);
+    expect(store.has("p1")).toBe(false);
     expect(await service.syncDoc("p1")).toBe(false);
     server.failWith = null;
     await service.syncAll();
@@ -411,7 +432,7 @@ describe("SyncService local forget", () => {
     await service.release("p1");
     await service.forgetLocally(["p1"]);
     await service.processPurges();
-    expect(store.docs.has("p1")).toBe(false);
+    expect(store.has("p1")).toBe(false);
     expect(await store.getMeta(PURGE_QUEUE_KEY)).toBeNull();
     expect(server.deleted.has("p1")).toBe(false);
     expect(await service.fetchDoc("p1")).toBe("ok");
@@ -455,7 +476,7 @@ describe("SyncService convergence", () => {
     service.applyLive("p1", Y.encodeStateAsUpdate(other));
     await vi.advanceTimersByTimeAsync(300);
     expect(body(doc)).toBe("remote");
-    expect(store.docs.get("p1")?.dirty).toBe(false);
+    expect(store.record("p1")?.dirty).toBe(false);
     expect(service.getStatus().pending).toBe(0);
     expect(REMOTE_ORIGIN).toBe("pgw:remote");
   });

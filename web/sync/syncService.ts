@@ -1,6 +1,6 @@
 import * as Y from "yjs";
 import { LOAD_ORIGIN, REMOTE_ORIGIN } from "../workspace/origins";
-import { emptyRecord, type DocRecord, type SyncStore } from "./docStore";
+import { emptyRecord, type DocRecord, type StoredChange, type SyncStore } from "./docStore";
 import {
   IDLE,
   REJECTED_COOLDOWN_MS,
@@ -54,24 +54,22 @@ export interface SyncServiceOptions {
   random?: () => number;
 }
 
-/** What the store holds for a document besides its state. */
-type StoredFields = Omit<DocRecord, "state">;
+// Changes stored after a document's state are folded into it once they outgrow it (and at least
+// this much), so that a load stays one state and a few changes while a save stays one change.
+const COMPACT_MIN_BYTES = 256 * 1024;
 
 interface OpenDoc {
   doc: Y.Doc;
   refs: number;
   persistTimer: unknown;
   changed: boolean;
-  /** Counts the document's changes; `savedVersion` is the count the store is known to hold. */
-  version: number;
-  savedVersion: number;
-  /** The stored record's other fields as last read or written, for a write that cannot read. */
-  stored: StoredFields | null;
-}
-
-function storedFields(record: DocRecord): StoredFields {
-  const { serverStateVector, dirty, seq, derived, derivedDirty, searchText } = record;
-  return { serverStateVector, dirty, seq, derived, derivedDirty, searchText };
+  /** The document's updates the store is not known to hold yet, oldest first. */
+  unsaved: Uint8Array[];
+  /** Bytes of the state last written whole, and of the changes stored after it since. */
+  stateBytes: number;
+  appendedBytes: number;
+  /** The store may hold changes after the state, or no record at all. */
+  needsCompaction: boolean;
 }
 
 type ContentListener = (id: string, plainText?: string) => void;
@@ -195,7 +193,7 @@ export class SyncService {
 
   /** Persists every open document. */
   async flush(): Promise<void> {
-    await Promise.all([...this.openDocs.keys()].map((id) => this.persist(id)));
+    await Promise.all([...this.openDocs.keys()].map((id) => this.persist(id, true)));
   }
 
   /**
@@ -205,19 +203,17 @@ export class SyncService {
    */
   saveBeforeExit(): void {
     if (this.closed) return;
-    const records = new Map<string, DocRecord>();
+    const changes = new Map<string, StoredChange>();
     for (const [id, entry] of this.openDocs) {
-      if (entry.version === entry.savedVersion || this.purged.has(id)) continue;
-      const stored = entry.stored ?? storedFields(emptyRecord());
-      records.set(id, {
-        ...stored,
-        state: Y.encodeStateAsUpdate(entry.doc),
-        dirty: stored.dirty || this.dirty.has(id),
+      if (entry.unsaved.length === 0 || this.purged.has(id)) continue;
+      changes.set(id, {
+        update: Y.mergeUpdates(entry.unsaved),
+        dirty: this.dirty.has(id),
         // Recomputed from the state on the next read.
-        searchText: null,
+        searchStale: true,
       });
     }
-    if (records.size > 0) this.store.saveNow(records);
+    if (changes.size > 0) this.store.appendNow(changes);
   }
 
   /** Follows the device's online state; coming back online syncs everything. */
@@ -370,21 +366,18 @@ export class SyncService {
 
   // ---- record lock and persistence -------------------------------------------------------
 
+  /** Edits the stored record under its lock; `replacesState` when the edit sets the whole state. */
   private async withRecord(
     id: string,
     edit: (record: DocRecord) => boolean | Promise<boolean>,
+    replacesState = false,
   ): Promise<void> {
     await this.locks.run(id, async () => {
       if (this.closed || this.purged.has(id)) return;
-      const record = (await this.store.load(id)) ?? emptyRecord();
+      const read = replacesState ? this.store.loadToReplace(id) : this.store.load(id);
+      const record = (await read) ?? emptyRecord();
       if (await edit(record)) await this.store.save(id, record);
-      this.noteStored(id, record);
     });
-  }
-
-  private noteStored(id: string, record: DocRecord): void {
-    const entry = this.openDocs.get(id);
-    if (entry) entry.stored = storedFields(record);
   }
 
   private armPersist(id: string, entry: OpenDoc): void {
@@ -397,22 +390,53 @@ export class SyncService {
     }, this.persistMs);
   }
 
-  private async persist(id: string): Promise<void> {
+  /**
+   * Stores what changed since the last write: as one change after the stored state, or, when
+   * `compact` asks for it or the changes outgrew the state, as the whole state again.
+   */
+  private async persist(id: string, compact = false): Promise<void> {
     const entry = this.openDocs.get(id);
     if (!entry || this.purged.has(id) || this.closed) return;
     this.timers.clearTimeout(entry.persistTimer);
     entry.persistTimer = null;
     const changed = entry.changed;
     entry.changed = false;
-    let version = entry.savedVersion;
-    await this.withRecord(id, (record) => {
-      version = entry.version;
-      record.state = Y.encodeStateAsUpdate(entry.doc);
-      record.dirty = record.dirty || this.dirty.has(id);
-      if (changed) record.searchText = null;
-      return true;
-    });
-    entry.savedVersion = Math.max(entry.savedVersion, version);
+    const batch = entry.unsaved.slice();
+    const batchBytes = batch.reduce((sum, update) => sum + update.length, 0);
+    const whole =
+      (compact && (entry.needsCompaction || batch.length > 0)) ||
+      (batch.length > 0 &&
+        entry.appendedBytes + batchBytes > Math.max(COMPACT_MIN_BYTES, entry.stateBytes));
+    try {
+      if (whole) {
+        await this.withRecord(
+          id,
+          (record) => {
+            record.state = Y.encodeStateAsUpdate(entry.doc);
+            record.dirty = record.dirty || this.dirty.has(id);
+            if (changed) record.searchText = null;
+            entry.stateBytes = record.state.length;
+            return true;
+          },
+          true,
+        );
+        entry.appendedBytes = 0;
+        entry.needsCompaction = false;
+      } else if (batch.length > 0) {
+        const update = Y.mergeUpdates(batch);
+        await this.locks.run(id, async () => {
+          if (this.closed || this.purged.has(id)) return;
+          await this.store.append(id, { update, dirty: this.dirty.has(id), searchStale: changed });
+        });
+        entry.appendedBytes += update.length;
+        entry.needsCompaction = true;
+      }
+    } catch (error) {
+      entry.changed ||= changed;
+      throw error;
+    }
+    const written = new Set(batch);
+    entry.unsaved = entry.unsaved.filter((pending) => !written.has(pending));
   }
 
   // ---- open and release ------------------------------------------------------------------
@@ -449,9 +473,10 @@ export class SyncService {
       refs: 1,
       persistTimer: null,
       changed: false,
-      version: 0,
-      savedVersion: 0,
-      stored: record ? storedFields(record) : null,
+      unsaved: [],
+      stateBytes: record?.state.length ?? 0,
+      appendedBytes: 0,
+      needsCompaction: record === null,
     };
     doc.on("update", (update: Uint8Array, origin: unknown) =>
       this.onUpdate(id, entry, update, origin),
@@ -463,7 +488,7 @@ export class SyncService {
 
   private onUpdate(id: string, entry: OpenDoc, update: Uint8Array, origin: unknown): void {
     if (origin === LOAD_ORIGIN) return;
-    entry.version++;
+    entry.unsaved.push(update);
     if (origin !== REMOTE_ORIGIN) {
       entry.changed = true;
       this.countChange(id);
@@ -482,7 +507,7 @@ export class SyncService {
     entry.refs--;
     if (entry.refs > 0) return;
     try {
-      await this.persist(id);
+      await this.persist(id, true);
     } catch (error) {
       // Keep the document in memory; the next flush or stop writes it again.
       this.log(`persist ${id} failed: ${String(error)}`);
@@ -520,7 +545,6 @@ export class SyncService {
         doc.destroy();
       }
       await this.store.save(id, record);
-      this.noteStored(id, record);
       return record.searchText;
     });
   }
@@ -603,17 +627,21 @@ export class SyncService {
     const clean =
       (this.changeCounters.get(id) ?? 0) === counter &&
       covers(reply.stateVector, Y.encodeStateVector(doc));
-    await this.withRecord(id, (stored) => {
-      stored.state = Y.encodeStateAsUpdate(doc);
-      stored.serverStateVector = reply.stateVector;
-      stored.seq = Math.max(stored.seq, reply.seq);
-      if (changed) stored.searchText = null;
-      if (clean) {
-        stored.dirty = false;
-        stored.derivedDirty = false;
-      }
-      return true;
-    });
+    await this.withRecord(
+      id,
+      (stored) => {
+        stored.state = Y.encodeStateAsUpdate(doc);
+        stored.serverStateVector = reply.stateVector;
+        stored.seq = Math.max(stored.seq, reply.seq);
+        if (changed) stored.searchText = null;
+        if (clean) {
+          stored.dirty = false;
+          stored.derivedDirty = false;
+        }
+        return true;
+      },
+      true,
+    );
     temp?.destroy();
     if (changed) this.notifyContent(id);
     if (clean) this.dirty.delete(id);

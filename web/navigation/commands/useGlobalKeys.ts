@@ -18,7 +18,7 @@ export function useGlobalKeys(handlers: GlobalKeyHandlers): void {
   });
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
-      if (event.defaultPrevented || overlayOpen()) return;
+      if (event.defaultPrevented) return;
       const focus = event.target instanceof Element ? event.target : document.activeElement;
       const { run, pasteToInbox, dailyNote } = latest.current;
       const action = globalKeyAction(event, {
@@ -28,7 +28,8 @@ export function useGlobalKeys(handlers: GlobalKeyHandlers): void {
         pasteToInbox,
         dailyNote,
       });
-      if (!action) return;
+      // The overlay check reads the whole page, so it waits for a key that is a global key.
+      if (!action || overlayOpen()) return;
       event.preventDefault();
       run(action);
     };

@@ -102,9 +102,10 @@ function makeActions(controller: TabsController, previewsOn: () => boolean): Tab
 function useTabKeys(controller: TabsController, actions: TabsActions, wide: boolean): void {
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
-      if (event.defaultPrevented || overlayOpen()) return;
+      if (event.defaultPrevented) return;
+      // The overlay check reads the whole page, so it waits for a key that is a tab key.
       const key = tabKeyOf(event);
-      if (!key) return;
+      if (!key || overlayOpen()) return;
       if (key.kind === "split") {
         const full = paneCount(controller.get()) >= MAX_PANES;
         if (!wide) return;

@@ -72,7 +72,7 @@ describe("two devices against the real server", () => {
     typeInto(docA, " A");
     typeInto(docB, " B");
     await new Promise((r) => setTimeout(r, 300));
-    expect(a.store.docs.get(id)?.dirty).toBe(true);
+    expect(a.store.record(id)?.dirty).toBe(true);
     a.sync.setOnline(true);
     b.sync.setOnline(true);
     await eventually(
@@ -93,7 +93,7 @@ describe("two devices against the real server", () => {
     await b.sync.syncAll();
     expect(bodyOf(await b.sync.open(id))).toBe("doomed");
     await a.sync.purge([id]);
-    expect(a.store.docs.has(id)).toBe(false);
+    expect(a.store.has(id)).toBe(false);
     await eventually(
       async () => String(await a.store.getMeta("purge-queue")) === "[]",
       "the server delete",

@@ -18,7 +18,7 @@ describe("faults", () => {
     await real.server.kill();
     await eventually(() => a.sync.getStatus().error === "Offline", "the network failure");
     expect(a.sync.docSyncState(id).kind).toMatch(/backoff|inFlight/);
-    expect(a.store.docs.get(id)?.dirty).toBe(true);
+    expect(a.store.record(id)?.dirty).toBe(true);
     await real.server.restart();
     await eventually(() => a.sync.getStatus().pending === 0, "the push after the restart", 10_000);
     const b = await device();
@@ -89,7 +89,7 @@ describe("faults", () => {
       expect(d.sync.getStatus().error).toBe("Offline");
       // The deadline of a sync grows by the time its body takes on a slow link: here 1 ms.
       expect(d.logs.some((l) => l.includes("Timed out after 101 ms"))).toBe(true);
-      expect(d.store.docs.get(id)?.dirty).toBe(true);
+      expect(d.store.record(id)?.dirty).toBe(true);
     } finally {
       silent.close();
     }

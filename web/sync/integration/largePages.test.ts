@@ -49,7 +49,7 @@ describe("large pages", () => {
     await b.sync.syncAll();
     const docB = await b.sync.open(id);
     expect(sameContent(docA, docB)).toBe(true);
-    expect(a.store.docs.get(id)).toMatchObject({ dirty: false, derivedDirty: false });
+    expect(a.store.record(id)).toMatchObject({ dirty: false, derivedDirty: false });
   }, 120_000);
 
   it("syncs a 20 MB page written on one device to another that has it open, over the socket", async () => {

@@ -39,7 +39,7 @@ describe("a page over the server's limit", () => {
       expect(state.reason).toMatch(/too large to sync.*256 KB/);
       expect(state.retryAt! - state.at).toBe(REJECTED_COOLDOWN_MS);
       expect(a.sync.getStatus()).toMatchObject({ error: state.reason, pending: 1 });
-      expect(a.store.docs.get(id)?.dirty).toBe(true);
+      expect(a.store.record(id)?.dirty).toBe(true);
       if (live) expect(a.logs).toContain(`live error on ${id}: too_large`);
       expect(a.httpSyncs()).toBe(syncsBefore + 1);
 
@@ -48,7 +48,7 @@ describe("a page over the server's limit", () => {
       if (live) {
         typeInto(doc, "a small edit");
         await eventually(
-          () => a.store.docs.get(id)?.serverStateVector != null,
+          () => a.store.record(id)?.serverStateVector != null,
           "the socket saving the small edit",
         );
       }

@@ -1,33 +1,58 @@
-import type { DocRecord, SyncStore } from "../docStore";
-import type { StoredValue } from "../../workspace/store/docRecord";
+import type { DocRecord, StoredChange, SyncStore } from "../docStore";
+import { emptyRecord, withChanges, type StoredValue } from "../../workspace/store/docRecord";
 
 /** An in-memory document store with the real store's copy semantics and injectable write failures. */
 export class MemoryDocStore implements SyncStore {
   readonly docs = new Map<string, DocRecord>();
   readonly meta = new Map<string, unknown>();
+  /** Changes stored after each record's state. */
+  readonly changes = new Map<string, StoredChange[]>();
   /** When set, the next `save` rejects with this error instead of writing. */
   failNextSave: Error | null = null;
 
-  async load(id: string): Promise<DocRecord | null> {
+  /** What a load would read now, without copying: the record with its changes laid over it. */
+  record(id: string): DocRecord | undefined {
     const record = this.docs.get(id);
+    const changes = this.changes.get(id) ?? [];
+    if (!record && changes.length === 0) return undefined;
+    return withChanges(record ?? emptyRecord(), changes);
+  }
+  has(id: string): boolean {
+    return this.record(id) !== undefined;
+  }
+  async load(id: string): Promise<DocRecord | null> {
+    const record = this.record(id);
     return record ? structuredClone(record) : null;
+  }
+  async loadToReplace(id: string): Promise<DocRecord | null> {
+    const record = this.docs.get(id) ?? (this.changes.has(id) ? emptyRecord() : undefined);
+    return record ? structuredClone(withChanges(record, this.changes.get(id) ?? [], false)) : null;
   }
   async save(id: string, record: DocRecord): Promise<void> {
     const failure = this.failNextSave;
     this.failNextSave = null;
     if (failure) throw failure;
     this.docs.set(id, structuredClone(record));
+    this.changes.delete(id);
     if (record.dirty || record.derivedDirty) this.meta.set(`dirty:${id}`, true);
     else this.meta.delete(`dirty:${id}`);
   }
-  saveNow(records: ReadonlyMap<string, DocRecord>): void {
-    for (const [id, record] of records) {
-      this.docs.set(id, structuredClone(record));
-      if (record.dirty || record.derivedDirty) this.meta.set(`dirty:${id}`, true);
-    }
+  async append(id: string, change: StoredChange): Promise<void> {
+    const failure = this.failNextSave;
+    this.failNextSave = null;
+    if (failure) throw failure;
+    this.keep(id, change);
+  }
+  appendNow(changes: ReadonlyMap<string, StoredChange>): void {
+    for (const [id, change] of changes) this.keep(id, change);
+  }
+  private keep(id: string, change: StoredChange): void {
+    this.changes.set(id, [...(this.changes.get(id) ?? []), structuredClone(change)]);
+    if (change.dirty) this.meta.set(`dirty:${id}`, true);
   }
   async delete(id: string): Promise<void> {
     this.docs.delete(id);
+    this.changes.delete(id);
     this.meta.delete(`dirty:${id}`);
   }
   async listDirty(): Promise<string[]> {

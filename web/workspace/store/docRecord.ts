@@ -1,3 +1,5 @@
+import * as Y from "yjs";
+
 /** The text forms last derived from a page document. */
 export interface DerivedText {
   plainText: string;
@@ -13,6 +15,18 @@ export interface DocRecord {
   derived: DerivedText | null;
   derivedDirty: boolean;
   searchText: string | null;
+}
+
+/**
+ * A change stored after a document's state, so that a save writes what changed rather than the
+ * whole state; what the change means for the record's other fields travels with it.
+ */
+export interface StoredChange {
+  update: Uint8Array;
+  /** The change waits for upload. */
+  dirty: boolean;
+  /** The change may have made the record's search text stale. */
+  searchStale: boolean;
 }
 
 declare const storedMark: unique symbol;
@@ -62,5 +76,30 @@ export function parseDocRecord(value: StoredValue | undefined): DocRecord | null
     derived: readDerived(raw.derived),
     derivedDirty: raw.derivedDirty === true,
     searchText: typeof raw.searchText === "string" ? raw.searchText : null,
+  };
+}
+
+/** A stored change as read back, or null when the value is not one. */
+export function parseStoredChange(value: unknown): StoredChange | null {
+  if (typeof value !== "object" || value === null) return null;
+  const raw = value as Record<string, unknown>;
+  if (!(raw.update instanceof Uint8Array)) return null;
+  return { update: raw.update, dirty: raw.dirty === true, searchStale: raw.searchStale === true };
+}
+
+/** The record with its stored changes laid over it: their flags, and their updates unless `merge` is off. */
+export function withChanges(
+  record: DocRecord,
+  changes: readonly StoredChange[],
+  merge = true,
+): DocRecord {
+  if (changes.length === 0) return record;
+  return {
+    ...record,
+    state: merge
+      ? Y.mergeUpdates([record.state, ...changes.map((change) => change.update)])
+      : record.state,
+    dirty: record.dirty || changes.some((change) => change.dirty),
+    searchText: changes.some((change) => change.searchStale) ? null : record.searchText,
   };
 }

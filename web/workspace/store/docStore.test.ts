@@ -2,6 +2,7 @@
 import "fake-indexeddb/auto";
 import { forceCloseDatabase } from "fake-indexeddb";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import * as Y from "yjs";
 import { clearLocalUserData } from "./clearLocalUserData";
 import { isEmptyState, type DocRecord } from "./docRecord";
 import { openDocStore, type DocStore } from "./docStore";
@@ -112,13 +113,58 @@ describe("document records", () => {
     expect(await store.listDirty()).toEqual(listed ? ["doc"] : []);
   });
 
-  it("starts a record's writes inside the call, with its marker and without a stale search copy", async () => {
+  it("lays appended changes over the record until a whole save replaces them", async () => {
     const { store } = await freshStore();
-    await store.save("p1", record({ searchText: "old words" }));
+    const base = new Y.Doc();
+    base.getText("t").insert(0, "base");
+    await store.save("p1", record({ state: Y.encodeStateAsUpdate(base), searchText: "base" }));
+    const before = Y.encodeStateVector(base);
+    base.getText("t").insert(4, " kept");
+    await store.append("p1", {
+      update: Y.encodeStateAsUpdate(base, before),
+      dirty: true,
+      searchStale: true,
+    });
+    const text = (loaded: DocRecord | null) => {
+      const doc = new Y.Doc();
+      Y.applyUpdate(doc, loaded!.state);
+      return doc.getText("t").toString();
+    };
+    const loaded = await store.load("p1");
+    expect([text(loaded), loaded?.dirty, loaded?.searchText]).toEqual(["base kept", true, null]);
+    expect([await store.listDirty(), await store.listSearchTexts()]).toEqual([["p1"], []]);
+    // For a save that replaces the state: the flags of the changes, the state as saved whole.
+    const toReplace = await store.loadToReplace("p1");
+    expect([text(toReplace), toReplace?.dirty, toReplace?.searchText]).toEqual([
+      "base",
+      true,
+      null,
+    ]);
+
+    // A whole save of what was loaded folds the change in; the stored change is gone after it.
+    await store.save("p1", { ...loaded!, dirty: false });
     const { calls } = watchStores();
-    store.saveNow(new Map([["p1", record({ state: new Uint8Array([4, 5]), dirty: true })]]));
-    expect(calls).toEqual(["put meta", "put docs", "delete search"]);
-    expect((await store.load("p1"))?.state).toEqual(new Uint8Array([4, 5]));
+    const reloaded = await store.load("p1");
+    expect([text(reloaded), reloaded?.dirty, calls]).toEqual(["base kept", false, []]);
+    expect(await store.listDirty()).toEqual([]);
+  });
+
+  it("starts appended changes inside the call, with their marker and without a stale search copy", async () => {
+    const { store } = await freshStore();
+    const empty = new Uint8Array([0, 0]);
+    await store.save("p1", record({ state: empty, searchText: "old words" }));
+    await store.load("p1");
+    const doc = new Y.Doc();
+    doc.getText("t").insert(0, "gone away");
+    const { calls } = watchStores();
+    const change = { update: Y.encodeStateAsUpdate(doc), dirty: true, searchStale: true };
+    store.appendNow(new Map([["p1", change]]));
+    expect(calls).toEqual(["put meta", "put changes", "delete search"]);
+    // A whole save after it keeps the change it did not load.
+    await store.save("p1", record({ state: empty }));
+    const reopened = new Y.Doc();
+    Y.applyUpdate(reopened, (await store.load("p1"))!.state);
+    expect(reopened.getText("t").toString()).toBe("gone away");
     expect(await store.listDirty()).toEqual(["p1"]);
     expect(await store.listSearchTexts()).toEqual([]);
   });

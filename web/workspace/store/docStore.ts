@@ -1,5 +1,13 @@
 import { unwrap } from "idb";
-import { emptyRecord, parseDocRecord, type DocRecord, type StoredValue } from "./docRecord";
+import {
+  emptyRecord,
+  parseDocRecord,
+  parseStoredChange,
+  withChanges,
+  type DocRecord,
+  type StoredChange,
+  type StoredValue,
+} from "./docRecord";
 import { keyValueDatabase, type KeyValueDatabase } from "./databases";
 
 /** Prefix of the "meta" key that marks a document as waiting for upload. */
@@ -13,9 +21,19 @@ export interface SearchText {
 
 /** The signed-in user's local document store. */
 export interface DocStore {
+  /** The record with every change stored after it. */
   load(id: string): Promise<DocRecord | null>;
+  /**
+   * For a save that replaces the state: the record's other fields as `load` gives them, and its
+   * state as last saved whole, without the changes after it, to spare merging them.
+   */
+  loadToReplace(id: string): Promise<DocRecord | null>;
+  /** Writes the whole record, replacing the changes it was loaded or appended with. */
   save(id: string, record: DocRecord): Promise<void>;
-  saveNow(records: ReadonlyMap<string, DocRecord>): void;
+  /** Stores a change after the record's state, for the next load to lay over it. */
+  append(id: string, change: StoredChange): Promise<void>;
+  /** Starts storing changes inside the call, for a page that is going away. */
+  appendNow(changes: ReadonlyMap<string, StoredChange>): void;
   delete(id: string): Promise<void>;
   listDirty(): Promise<string[]>;
   listSearchTexts(): Promise<SearchText[]>;
@@ -31,6 +49,13 @@ const DIRTY_RANGE = (): IDBKeyRange => IDBKeyRange.bound(DIRTY_PREFIX, "dirty;",
 async function put(db: KeyValueDatabase, key: string, value: unknown): Promise<void> {
   await (await db.connection()).put(db.storeName, value, key);
 }
+
+// A change's key: its document's id, a separator no id holds, and a key unique among writers, so
+// that two tabs appending at once never overwrite each other. Changes commute: order is moot.
+const CHANGE_SEPARATOR = "\u0000";
+const changeKey = (id: string): string => id + CHANGE_SEPARATOR + crypto.randomUUID();
+const CHANGES_OF = (id: string): IDBKeyRange =>
+  IDBKeyRange.bound(id + CHANGE_SEPARATOR, id + "\u0001", false, true);
 
 async function remove(db: KeyValueDatabase, key: string): Promise<void> {
   await (await db.connection()).delete(db.storeName, key);
@@ -60,17 +85,51 @@ export async function openDocStore(userId: string): Promise<DocStore> {
   const docs = keyValueDatabase(userId, "docs");
   const meta = keyValueDatabase(userId, "meta");
   const search = keyValueDatabase(userId, "search");
+  const changes = keyValueDatabase(userId, "changes");
   // What the "search" store is known to hold per id: the text, null for nothing, absent for unknown.
   const searchCache = new Map<string, string | null>();
+  // Per id, the stored changes that the records this store handed out or took in include: what a
+  // whole-record save may delete. A change started by `appendNow` joins only on the next load.
+  const coveredChanges = new Map<string, Set<string>>();
+  const cover = (id: string, keys: Iterable<string>): void => {
+    const covered = coveredChanges.get(id) ?? new Set<string>();
+    for (const key of keys) covered.add(key);
+    coveredChanges.set(id, covered);
+  };
+  const forgetStaleSearch = async (id: string): Promise<void> => {
+    if (searchCache.get(id) === null) return;
+    await remove(search, id);
+    searchCache.set(id, null);
+  };
+
+  const read = async (id: string, merge: boolean): Promise<DocRecord | null> => {
+    const value = (await (await docs.connection()).get(docs.storeName, id)) as
+      StoredValue | undefined;
+    const record = parseDocRecord(value);
+    const tx = (await changes.connection()).transaction(changes.storeName);
+    const [keys, values] = await Promise.all([
+      tx.store.getAllKeys(CHANGES_OF(id)),
+      tx.store.getAll(CHANGES_OF(id)),
+      tx.done,
+    ]);
+    const found: StoredChange[] = [];
+    for (const raw of values) {
+      const change = parseStoredChange(raw);
+      if (change) found.push(change);
+    }
+    cover(
+      id,
+      keys.filter((key): key is string => typeof key === "string"),
+    );
+    if (found.length === 0) return record;
+    return withChanges(record ?? emptyRecord(), found, merge);
+  };
 
   return {
     emptyRecord,
 
-    async load(id) {
-      const value = (await (await docs.connection()).get(docs.storeName, id)) as
-        StoredValue | undefined;
-      return parseDocRecord(value);
-    },
+    load: (id) => read(id, true),
+    loadToReplace: (id) => read(id, false),
 
     async save(id, record) {
       const text = typeof record.searchText === "string" ? record.searchText : null;
@@ -88,24 +147,43 @@ export async function openDocStore(userId: string): Promise<DocStore> {
         await put(search, id, text);
         searchCache.set(id, text);
       }
-      if (!needsUpload) await remove(meta, DIRTY_PREFIX + id);
+      const covered = coveredChanges.get(id);
+      coveredChanges.delete(id);
+      // The record holds these changes now; deleting them after it landed loses nothing.
+      if (covered && covered.size > 0) {
+        const tx = (await changes.connection()).transaction(changes.storeName, "readwrite");
+        await Promise.all([...[...covered].map((key) => tx.store.delete(key)), tx.done]);
+      }
+      // A change the record does not hold (from a page that went away meanwhile) may wait for
+      // upload: its marker stays, at worst for one extra upload.
+      if (
+        !needsUpload &&
+        (await (await changes.connection()).count(changes.storeName, CHANGES_OF(id))) === 0
+      )
+        await remove(meta, DIRTY_PREFIX + id);
     },
 
-    saveNow(records) {
-      // The same writes as `save` in the same order, without reading anything first: the
-      // marker, then the record, then the search copy.
+    async append(id, change) {
+      // The same order as `save`: the marker before the change, a stale search copy after it.
+      if (change.dirty) await put(meta, DIRTY_PREFIX + id, true);
+      const key = changeKey(id);
+      await put(changes, key, change);
+      cover(id, [key]);
+      if (change.searchStale) await forgetStaleSearch(id);
+    },
+
+    appendNow(pending) {
       writeNow(meta, (store) => {
-        for (const [id, record] of records)
-          if (record.dirty || record.derivedDirty) store.put(true, DIRTY_PREFIX + id);
+        for (const [id, change] of pending) if (change.dirty) store.put(true, DIRTY_PREFIX + id);
       });
-      writeNow(docs, (store) => {
-        for (const [id, record] of records) store.put(record, id);
+      writeNow(changes, (store) => {
+        for (const [id, change] of pending) store.put(change, changeKey(id));
       });
       writeNow(search, (store) => {
-        for (const [id, record] of records) {
-          if (typeof record.searchText === "string") store.put(record.searchText, id);
-          else store.delete(id);
-          searchCache.set(id, record.searchText);
+        for (const [id, change] of pending) {
+          if (!change.searchStale) continue;
+          store.delete(id);
+          searchCache.set(id, null);
         }
       });
     },
@@ -114,6 +192,8 @@ export async function openDocStore(userId: string): Promise<DocStore> {
       await remove(search, id);
       searchCache.set(id, null);
       await remove(docs, id);
+      await (await changes.connection()).delete(changes.storeName, CHANGES_OF(id));
+      coveredChanges.delete(id);
       await remove(meta, DIRTY_PREFIX + id);
     },
 
@@ -149,6 +229,8 @@ export async function openDocStore(userId: string): Promise<DocStore> {
       await (await search.connection()).clear(search.storeName);
       searchCache.clear();
       await (await docs.connection()).clear(docs.storeName);
+      await (await changes.connection()).clear(changes.storeName);
+      coveredChanges.clear();
       await (await meta.connection()).clear(meta.storeName);
     },
   };
