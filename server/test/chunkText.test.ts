@@ -36,7 +36,7 @@ describe("chunkText", () => {
 
 describe("quantize", () => {
   it("scales the largest value to 127 and keeps zero vectors zero", () => {
-    expect(Array.from(quantize([0.5, -1, 0.25, 9], 3))).toEqual([64, -127, 32]);
-    expect(Array.from(quantize([0, 0], 2))).toEqual([0, 0]);
+    expect(Array.from(quantize(Float32Array.of(0.5, -1, 0.25, 9), 3))).toEqual([64, -127, 32]);
+    expect(Array.from(quantize(new Float32Array(2), 2))).toEqual([0, 0]);
   });
 });

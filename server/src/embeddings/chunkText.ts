@@ -18,7 +18,8 @@ function headingTexts(markdown: string): Set<string> {
   const headings = new Set<string>();
   for (const line of markdown.split("\n")) {
     const match = MARKDOWN_HEADING.exec(line);
-    if (match && match[1].trim() !== "") headings.add(match[1].trim());
+    const text = match?.[1]?.trim();
+    if (text) headings.add(text);
   }
   return headings;
 }

@@ -52,10 +52,10 @@ export function truncateAndNormalize(vector: ArrayLike<number>, dims: number): F
     throw new Error(`embedding has ${vector.length} values, need ${dims}`);
   }
   let sum = 0;
-  for (let i = 0; i < dims; i++) sum += vector[i] * vector[i];
+  for (let i = 0; i < dims; i++) sum += (vector[i] ?? 0) ** 2;
   const length = Math.sqrt(sum);
   if (!(length > 0) || !Number.isFinite(length)) throw new Error("embedding has no length");
   const unit = new Float32Array(dims);
-  for (let i = 0; i < dims; i++) unit[i] = vector[i] / length;
+  for (let i = 0; i < dims; i++) unit[i] = (vector[i] ?? 0) / length;
   return unit;
 }
