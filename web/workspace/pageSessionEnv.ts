@@ -5,6 +5,7 @@ import {
   revalidateSession,
 } from "../account/pageAccount";
 import { ContentSearch } from "../search/contentSearch";
+import { SemanticSearch } from "../search/meaning/semanticSearchService";
 import { afterFirstContent, perfMark } from "../shell/startupMarks";
 import { HttpTransport } from "../sync/httpTransport";
 import type { LiveSocket } from "../sync/liveClient";
@@ -33,7 +34,7 @@ function startupPages(userId: string): string[] {
 const warn = (prefix: string, message: string) => console.warn(`${prefix} ${message}`);
 
 /**
- * The services of a session in this page. Search by meaning, media, backlinks and the inbox session are
+ * The services of a session in this page. Page vectors on the device, media, backlinks and the inbox session are
  * made by their own parts of the client; until those are present the session runs without them.
  */
 export function pageSessionEnv(): SessionEnv {
@@ -58,6 +59,17 @@ export function pageSessionEnv(): SessionEnv {
         log: (message) => warn("[live]", message),
       }),
     makeContentSearch: (service, store) => new ContentSearch({ sync: service, store }),
+    // Meaning search asks the server; the device's own model and page vectors are not kept yet.
+    makeSemanticSearch: (_vectorSync, transport, online) =>
+      new SemanticSearch({
+        vectorSync: null,
+        embedder: null,
+        serverSearch: (query, signal) => transport.semanticSearch(query, signal),
+        online,
+        deviceModel: () => null,
+        enabled: () => getDevicePref("semanticSearch"),
+        log: (message) => warn("[search]", message),
+      }),
     makeSharedPages: (transport, store) => new SharedPages(transport, store),
     startupPageIds: startupPages,
     mark: perfMark,

@@ -57,8 +57,8 @@ describe("VectorIndex", () => {
       ["b", 1, 10],
       ["d", 0, 0],
     ]);
-    expect(hits[0].score).toBeCloseTo(1);
-    expect(index.search([1, 0, 0, 0], { skip: (id) => id === "a", limit: 1 })[0].id).toBe("b");
+    expect(hits[0]!.score).toBeCloseTo(1);
+    expect(index.search([1, 0, 0, 0], { skip: (id) => id === "a", limit: 1 })[0]!.id).toBe("b");
     expect(index.chunkCount).toBe(5);
   });
 
@@ -82,7 +82,7 @@ describe("VectorIndex", () => {
     expect(index.search([1, 0, 0, 0])).toHaveLength(1);
     index.set(page("p", [[0, 0, 0, 1]]));
     expect(index.chunkCount).toBe(1);
-    expect(index.search([1, 0, 0, 0])[0].score).toBe(0);
+    expect(index.search([1, 0, 0, 0])[0]!.score).toBe(0);
     index.remove("p");
     expect([index.size, index.chunkCount, index.search([1, 0, 0, 0])]).toEqual([0, 0, []]);
   });

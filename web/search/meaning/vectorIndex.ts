@@ -42,7 +42,7 @@ function buildLayout(dims: number, pages: PageVectors[]): Layout {
     for (let c = 0; c < count; c++, at++) {
       let sum = 0;
       const base = at * dims;
-      for (let i = 0; i < dims; i++) sum += vectors[base + i] * vectors[base + i];
+      for (let i = 0; i < dims; i++) sum += vectors[base + i]! * vectors[base + i]!;
       inverseLengths[at] = sum > 0 ? 1 / Math.sqrt(sum) : 0;
       owners[at] = owner;
       chunks[at] = c;
@@ -106,31 +106,31 @@ export class VectorIndex {
       let dot = 0;
       for (let i = 0; i < dims; i += 4, base += 4) {
         dot +=
-          query[i] * vectors[base] +
-          query[i + 1] * vectors[base + 1] +
-          query[i + 2] * vectors[base + 2] +
-          query[i + 3] * vectors[base + 3];
+          query[i]! * vectors[base]! +
+          query[i + 1]! * vectors[base + 1]! +
+          query[i + 2]! * vectors[base + 2]! +
+          query[i + 3]! * vectors[base + 3]!;
       }
-      const score = dot * inverseLengths[c];
-      const owner = owners[c];
-      if (score > best[owner]) {
+      const score = dot * inverseLengths[c]!;
+      const owner = owners[c]!;
+      if (score > best[owner]!) {
         best[owner] = score;
-        bestChunk[owner] = layout.chunks[c];
+        bestChunk[owner] = layout.chunks[c]!;
       }
     }
     const minScore = options.minScore ?? -1;
     const hits: VectorHit[] = [];
     layout.pages.forEach((page, owner) => {
-      const score = best[owner];
+      const score = best[owner]!;
       if (score < minScore || options.skip?.(page.id)) return;
-      const chunk = bestChunk[owner];
+      const chunk = bestChunk[owner]!;
       hits.push({
         id: page.id,
         score,
         chunk,
-        start: page.starts[chunk],
-        end: page.ends[chunk],
-        heading: page.headings[chunk],
+        start: page.starts[chunk] ?? 0,
+        end: page.ends[chunk] ?? 0,
+        heading: page.headings[chunk] ?? "",
       });
     });
     hits.sort((a, b) => b.score - a.score || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
