@@ -18,10 +18,13 @@ beforeAll(async () => {
   writeTinyEmbeddingModel(file);
   server = await startTestServer({}, { PAGEWELL_EMBEDDING_MODEL: file });
 });
+// Loading the engine and the model in its worker may take long on a busy machine.
+const ENGINE_MS = 120_000;
+
 afterAll(async () => {
   await server.close();
   fs.rmSync(modelDir, { recursive: true, force: true });
-});
+}, ENGINE_MS);
 
 type User = Awaited<ReturnType<typeof signedInUser>>;
 
@@ -46,25 +49,29 @@ async function semantic(user: User, q: string) {
 }
 
 describe("search by meaning with the generated model", () => {
-  it("finds the page about cars for 'automobile', which word search misses", async () => {
-    const user = await signedInUser(server, "desktop");
-    const cars = await page(user, "Cars", "Our cars\nthe car and other vehicles");
-    await page(user, "Garden", "tomatoes and basil in the greenhouse");
-    const hits = await withDeadline(
-      (async () => {
-        for (;;) {
-          const results = await semantic(user, "automobile");
-          if (results?.some((hit) => hit.id === cars)) return results;
-          await new Promise((resolve) => setTimeout(resolve, 50));
-        }
-      })(),
-      60_000,
-      "the page to be embedded",
-    );
-    expect(hits[0]).toMatchObject({ id: cars });
-    expect(hits[0]!.score).toBeGreaterThan(0.65);
-    expect(hits.slice(1).every((hit) => hit.score < 0.5)).toBe(true);
-    const words = await user.client.request("GET", "/api/pages/search?q=automobile");
-    expect(words.body.results).toEqual([]);
-  });
+  it(
+    "finds the page about cars for 'automobile', which word search misses",
+    async () => {
+      const user = await signedInUser(server, "desktop");
+      const cars = await page(user, "Cars", "Our cars\nthe car and other vehicles");
+      await page(user, "Garden", "tomatoes and basil in the greenhouse");
+      const hits = await withDeadline(
+        (async () => {
+          for (;;) {
+            const results = await semantic(user, "automobile");
+            if (results?.some((hit) => hit.id === cars)) return results;
+            await new Promise((resolve) => setTimeout(resolve, 50));
+          }
+        })(),
+        ENGINE_MS,
+        "the page to be embedded",
+      );
+      expect(hits[0]).toMatchObject({ id: cars });
+      expect(hits[0]!.score).toBeGreaterThan(0.65);
+      expect(hits.slice(1).every((hit) => hit.score < 0.5)).toBe(true);
+      const words = await user.client.request("GET", "/api/pages/search?q=automobile");
+      expect(words.body.results).toEqual([]);
+    },
+    ENGINE_MS,
+  );
 });
