@@ -6,6 +6,8 @@ import {
 } from "../account/pageAccount";
 import { ContentSearch } from "../search/contentSearch";
 import { SemanticSearch } from "../search/meaning/semanticSearchService";
+import { openVectorStore, type VectorStore } from "../search/meaning/vectorStore";
+import { VectorSync } from "../search/meaning/vectorSync";
 import { afterFirstContent, perfMark } from "../shell/startupMarks";
 import { HttpTransport } from "../sync/httpTransport";
 import type { LiveSocket } from "../sync/liveClient";
@@ -34,7 +36,7 @@ function startupPages(userId: string): string[] {
 const warn = (prefix: string, message: string) => console.warn(`${prefix} ${message}`);
 
 /**
- * The services of a session in this page. Page vectors on the device, media, backlinks and the inbox session are
+ * The services of a session in this page. The device's query embedder, media, backlinks and the inbox session are
  * made by their own parts of the client; until those are present the session runs without them.
  */
 export function pageSessionEnv(): SessionEnv {
@@ -59,10 +61,20 @@ export function pageSessionEnv(): SessionEnv {
         log: (message) => warn("[live]", message),
       }),
     makeContentSearch: (service, store) => new ContentSearch({ sync: service, store }),
-    // Meaning search asks the server; the device's own model and page vectors are not kept yet.
-    makeSemanticSearch: (_vectorSync, transport, online) =>
+    openVectorStore,
+    makeVectorSync: (transport, store, online) =>
+      new VectorSync({
+        embeddingModel: () => transport.embeddingModel(),
+        embeddingChanges: (cursor) => transport.embeddingChanges(cursor),
+        store: store as VectorStore,
+        online,
+        log: (message) => warn("[search]", message),
+      }),
+    // The page vectors are kept on the device; the query embedder that searches them there is not
+    // built yet, so meaning search asks the server.
+    makeSemanticSearch: (vectorSync, transport, online) =>
       new SemanticSearch({
-        vectorSync: null,
+        vectorSync: vectorSync instanceof VectorSync ? vectorSync : null,
         embedder: null,
         serverSearch: (query, signal) => transport.semanticSearch(query, signal),
         online,
