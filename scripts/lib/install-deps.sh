@@ -51,7 +51,8 @@ install_npm_packages() {
   hash=$(sha256sum "$root/package-lock.json" | cut -d' ' -f1)
   if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$hash" ]; then
     echo "[pagewell] installing npm packages"
-    (cd "$root" && npm ci --no-audit --no-fund)
+    # The embedding runner uses the prebuilt binary in its npm package; it never fetches or builds one.
+    (cd "$root" && NODE_LLAMA_CPP_SKIP_DOWNLOAD=true npm ci --no-audit --no-fund)
     echo "$hash" >"$stamp"
   fi
 }

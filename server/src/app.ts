@@ -5,11 +5,15 @@ import { createSessionEvents } from "./auth/sessionEvents.js";
 import { createSessionReader } from "./auth/sessionReader.js";
 import type { ServerConfig } from "./config.js";
 import type { Db } from "./db/database.js";
+import { startEmbeddingService } from "./embeddings/embeddingService.js";
+import { loadLlamaEmbedder } from "./embeddings/llamaEmbedder.js";
+import type { LoadTextEmbedder } from "./embeddings/textEmbedder.js";
 import { registerAccountRoutes } from "./http/accountRoutes.js";
 import { registerAppConfigRoutes } from "./http/appConfig.js";
 import { registerAuthRoutes } from "./http/authRoutes.js";
 import { registerCors } from "./http/cors.js";
 import { registerEmbedRoutes } from "./http/embedRoutes.js";
+import { registerEmbeddingRoutes } from "./http/embeddingRoutes.js";
 import { registerJsonBodies } from "./http/jsonBodies.js";
 import { registerLinkPreviewRoutes } from "./http/linkPreviewRoutes.js";
 import { registerMediaRoutes } from "./http/mediaRoutes.js";
@@ -40,6 +44,8 @@ export interface AppDeps {
   live?: Pick<LiveSocketOptions, "authDeadlineMs" | "idleMs" | "sessionRecheckMs">;
   /** Outside-fetch overrides; only tests allow their fixture server's loopback address. */
   outbound?: Pick<SafeFetchOptions, "allowAddress" | "resolve">;
+  /** Loads the embedding model's runner; tests pass a fake. */
+  loadEmbedder?: LoadTextEmbedder;
 }
 
 declare module "fastify" {
@@ -58,6 +64,7 @@ export async function buildApp({
   now = () => new Date(),
   live,
   outbound = {},
+  loadEmbedder = loadLlamaEmbedder,
 }: AppDeps): Promise<FastifyInstance> {
   const app = Fastify({
     logger: {
@@ -101,6 +108,16 @@ export async function buildApp({
   app.decorate("versions", versions);
   app.addHook("onClose", async () => versions.stop());
   registerVersionRoutes(app, { readSession, db, events, now: clock });
+  const embedding = config.embedding
+    ? startEmbeddingService(db, config.embedding, loadEmbedder, app.log)
+    : null;
+  if (embedding) app.addHook("onClose", () => embedding.close());
+  registerEmbeddingRoutes(app, {
+    readSession,
+    db,
+    service: embedding,
+    publicUrl: config.publicUrl,
+  });
   registerLinkPreviewRoutes(app, { readSession, outbound, now: clock });
   const store = createMediaStore(db, config.dataDir);
   registerMediaRoutes(app, { readSession, db, store, outbound, now: clock });

@@ -1,6 +1,7 @@
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import type { EmbeddingSettings } from "./embeddings/embeddingService.js";
 
 export type LogLevel = "fatal" | "error" | "warn" | "info" | "debug" | "trace" | "silent";
 
@@ -33,6 +34,8 @@ export interface ServerConfig {
   syncUpdateLimit: number;
   /** How long a page is left unedited before the server saves a version of it. */
   versionQuietSeconds: number;
+  /** The model pages are embedded with for search by meaning; null turns that search off. */
+  embedding: EmbeddingSettings | null;
 }
 
 /** Who is a beta tester by setting: everyone, or the listed addresses (none by default). */
@@ -130,6 +133,23 @@ function hostForUrl(host: string): string {
   return host.includes(":") && !host.startsWith("[") ? `[${host}]` : host;
 }
 
+function parseEmbedding(env: NodeJS.ProcessEnv): EmbeddingSettings | null {
+  const file = env.PAGEWELL_EMBEDDING_MODEL;
+  if (!file) return null;
+  const dimsText = env.PAGEWELL_EMBEDDING_DIMS;
+  const dims = dimsText ? Number(dimsText) : null;
+  if (dims !== null && !(Number.isInteger(dims) && dims > 0 && dims % 4 === 0)) {
+    throw new Error(
+      `PAGEWELL_EMBEDDING_DIMS must be a positive multiple of 4, not "${dimsText ?? ""}".`,
+    );
+  }
+  const queryPrompt = env.PAGEWELL_EMBEDDING_QUERY_PROMPT || "{query}";
+  if (!queryPrompt.includes("{query}")) {
+    throw new Error('PAGEWELL_EMBEDDING_QUERY_PROMPT must contain "{query}".');
+  }
+  return { file: path.resolve(file), dims, queryPrompt };
+}
+
 /** Reads and checks the configuration from environment variables. */
 export function loadServerConfig(env: NodeJS.ProcessEnv = process.env): ServerConfig {
   const dataDir = path.resolve(env.PAGEWELL_DATA_DIR || defaultDataDir(env));
@@ -185,5 +205,6 @@ export function loadServerConfig(env: NodeJS.ProcessEnv = process.env): ServerCo
       300,
       "PAGEWELL_VERSION_QUIET_SECONDS",
     ),
+    embedding: parseEmbedding(env),
   };
 }

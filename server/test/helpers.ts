@@ -51,6 +51,7 @@ export async function startTestServer(
   live?: AppDeps["live"],
   outbound?: AppDeps["outbound"],
   now?: AppDeps["now"],
+  loadEmbedder?: AppDeps["loadEmbedder"],
 ): Promise<TestServer> {
   const root = makeTempDir("server");
   const webDist = path.join(root, "web-dist");
@@ -68,7 +69,14 @@ export async function startTestServer(
     ...overrides,
   };
   const db = openDatabase(config.databaseFile);
-  const app = await buildApp({ config, db, live, outbound, ...(now ? { now } : {}) });
+  const app = await buildApp({
+    config,
+    db,
+    live,
+    outbound,
+    ...(now ? { now } : {}),
+    ...(loadEmbedder ? { loadEmbedder } : {}),
+  });
   await app.listen({ host: "127.0.0.1", port: config.port });
   return {
     app,

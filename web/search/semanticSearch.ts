@@ -14,11 +14,11 @@ export interface SemanticSearchService {
   available(query: string): boolean;
   /** Gets the model ready ahead of the first query. */
   warmUp(): void;
-  /** The hits for a query, or null when the query is not one to search by meaning. */
+  /** The hits for a query (null when none could answer), or null when the query is not one to search by meaning. */
   search(
     query: string,
     options: { signal: AbortSignal; skip: (id: string) => boolean },
-  ): Promise<{ hits: SemanticHit[] }> | null;
+  ): Promise<{ hits: SemanticHit[] } | null> | null;
 }
 
 /** Meaning search on a device that has none: never available, never asks the server. */

@@ -5,6 +5,9 @@ import {
   revalidateSession,
 } from "../account/pageAccount";
 import { ContentSearch } from "../search/contentSearch";
+import { SemanticSearch } from "../search/meaning/semanticSearchService";
+import { openVectorStore, type VectorStore } from "../search/meaning/vectorStore";
+import { VectorSync } from "../search/meaning/vectorSync";
 import { afterFirstContent, perfMark } from "../shell/startupMarks";
 import { HttpTransport } from "../sync/httpTransport";
 import type { LiveSocket } from "../sync/liveClient";
@@ -33,7 +36,7 @@ function startupPages(userId: string): string[] {
 const warn = (prefix: string, message: string) => console.warn(`${prefix} ${message}`);
 
 /**
- * The services of a session in this page. Search by meaning, media, backlinks and the inbox session are
+ * The services of a session in this page. The device's query embedder, media, backlinks and the inbox session are
  * made by their own parts of the client; until those are present the session runs without them.
  */
 export function pageSessionEnv(): SessionEnv {
@@ -58,6 +61,27 @@ export function pageSessionEnv(): SessionEnv {
         log: (message) => warn("[live]", message),
       }),
     makeContentSearch: (service, store) => new ContentSearch({ sync: service, store }),
+    openVectorStore,
+    makeVectorSync: (transport, store, online) =>
+      new VectorSync({
+        embeddingModel: () => transport.embeddingModel(),
+        embeddingChanges: (cursor) => transport.embeddingChanges(cursor),
+        store: store as VectorStore,
+        online,
+        log: (message) => warn("[search]", message),
+      }),
+    // The page vectors are kept on the device; the query embedder that searches them there is not
+    // built yet, so meaning search asks the server.
+    makeSemanticSearch: (vectorSync, transport, online) =>
+      new SemanticSearch({
+        vectorSync: vectorSync instanceof VectorSync ? vectorSync : null,
+        embedder: null,
+        serverSearch: (query, signal) => transport.semanticSearch(query, signal),
+        online,
+        deviceModel: () => null,
+        enabled: () => getDevicePref("semanticSearch"),
+        log: (message) => warn("[search]", message),
+      }),
     makeSharedPages: (transport, store) => new SharedPages(transport, store),
     startupPageIds: startupPages,
     mark: perfMark,

@@ -153,10 +153,7 @@ export async function buildWorkspaceSession(
     const contentSearch = (built.contentSearch = env.makeContentSearch?.(service, store) ?? null);
     const vectorSync = (built.vectorSync =
       env.makeVectorSync?.(transport, vectorStore, online) ?? null);
-    const semantic =
-      vectorSync && env.makeSemanticSearch
-        ? env.makeSemanticSearch(vectorSync, transport, online)
-        : INERT_SEMANTIC;
+    const semantic = env.makeSemanticSearch?.(vectorSync, transport, online) ?? INERT_SEMANTIC;
     const media = (built.media = env.makeMediaSession?.(userId, store, transport) ?? null);
     const live = (built.live = env.makeLiveSync(service));
     const sharedPages = (built.sharedPages = env.makeSharedPages(transport, store));

@@ -73,7 +73,7 @@ export interface SessionEnv {
     online: () => boolean,
   ): VectorSyncService;
   makeSemanticSearch?(
-    vectorSync: VectorSyncService,
+    vectorSync: VectorSyncService | null,
     transport: HttpTransport,
     online: () => boolean,
   ): SemanticSearchService;

@@ -232,4 +232,33 @@ export const MIGRATIONS: readonly Migration[] = [
       ) STRICT;
     `,
   },
+  {
+    version: 9,
+    name: "page embeddings",
+    // A page's chunk vectors, the pages waiting to be embedded, and a per-user feed that tells
+    // devices which pages' vectors changed or left their reach (trashed, purged, unshared).
+    sql: `
+      CREATE TABLE page_chunks (
+        page_id TEXT NOT NULL REFERENCES documents (id) ON DELETE CASCADE,
+        seq INTEGER NOT NULL,
+        model TEXT NOT NULL,
+        vector BLOB NOT NULL,
+        start INTEGER NOT NULL,
+        "end" INTEGER NOT NULL,
+        heading TEXT NOT NULL,
+        PRIMARY KEY (page_id, seq)
+      ) STRICT;
+      CREATE TABLE embedding_queue (
+        page_id TEXT PRIMARY KEY REFERENCES documents (id) ON DELETE CASCADE,
+        version INTEGER NOT NULL
+      ) STRICT;
+      CREATE TABLE embedding_feed (
+        user_id TEXT NOT NULL,
+        page_id TEXT NOT NULL,
+        position INTEGER NOT NULL,
+        PRIMARY KEY (user_id, page_id)
+      ) STRICT;
+      CREATE INDEX embedding_feed_position ON embedding_feed (user_id, position);
+    `,
+  },
 ];

@@ -3,6 +3,7 @@ import { normalizeSearchText } from "../../../web/search/searchText.js";
 import { pagesMap, asStoredMap } from "../../../web/workspace/document.js";
 import { readPage, readPages, type PageEntry } from "../../../web/workspace/pages.js";
 import { trashedIds } from "../../../web/workspace/tree.js";
+import { announceVectors } from "../embeddings/embeddingStore.js";
 import type { Db } from "../db/database.js";
 import { statement } from "../db/statements.js";
 
@@ -186,6 +187,8 @@ export function indexWorkspace(db: Db, ownerId: string, ws: Y.Doc, change?: Work
     const isTrashed = trashed.has(page.id) ? 1 : 0;
     if (page.title === row.title && page.icon === row.icon && isTrashed === row.trashed) continue;
     update.run(page.title, page.icon, isTrashed, row.id);
+    // Devices drop a trashed page's vectors and take them back when it is restored.
+    if (isTrashed !== row.trashed) announceVectors(db, row.page_id);
     if (page.title !== row.title) writeIndex(db, row.id, page.title, storedText(db, row.page_id));
   }
 }

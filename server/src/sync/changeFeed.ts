@@ -1,3 +1,4 @@
+import { announceVectorsTo } from "../embeddings/embeddingStore.js";
 import type { Db } from "../db/database.js";
 import { statement } from "../db/statements.js";
 import { accessCache } from "./accessCache.js";
@@ -94,6 +95,7 @@ export function grantAccess(
       `INSERT INTO change_feed (user_id, doc_id, position) VALUES (?, ?, ?)
          ON CONFLICT (user_id, doc_id) DO UPDATE SET position = excluded.position`,
     ).run(userId, id, nextPosition(db));
+    announceVectorsTo(db, userId, id);
   })();
   accessCache(db).invalidate(id);
 }
@@ -101,5 +103,6 @@ export function grantAccess(
 /** Takes a member's role on a document away; a live room of theirs is denied at once. */
 export function revokeAccess(db: Db, id: DocId, userId: string): void {
   statement(db, "DELETE FROM document_members WHERE doc_id = ? AND user_id = ?").run(id, userId);
+  announceVectorsTo(db, userId, id);
   accessCache(db).invalidate(id);
 }

@@ -1,4 +1,5 @@
 import * as Y from "yjs";
+import { announceVectors, queueEmbedding } from "../embeddings/embeddingStore.js";
 import type { Db } from "../db/database.js";
 import { statement } from "../db/statements.js";
 import {
@@ -77,6 +78,7 @@ function storeDerived(
          plain_text = excluded.plain_text, markdown = excluded.markdown,
          updated_at = excluded.updated_at`,
   ).run(id, derived.id ?? null, derived.plainText, derived.markdown, now);
+  queueEmbedding(db, id);
 }
 
 /** Brings a stored page's search row up to date; `text` is its new plain text, if any. */
@@ -343,6 +345,8 @@ export function purgeDocument(db: Db, id: DocId, userId: string, now: number): P
         : { ok: false, status: 404, message: NO_ACCESS_MESSAGE };
     }
     unindexPage(db, id);
+    // Announced while the members are still known; the feed then lists the page as deleted.
+    announceVectors(db, id);
     statement(db, "DELETE FROM documents WHERE id = ?").run(id);
     statement(db, "INSERT INTO tombstones (id, owner_id, deleted_at) VALUES (?, ?, ?)").run(
       id,

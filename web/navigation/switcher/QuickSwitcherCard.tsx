@@ -6,6 +6,7 @@ import {
   useSyncExternalStore,
   type KeyboardEvent,
 } from "react";
+import { chunkSnippet } from "../../search/meaning/semanticMatches";
 import { useAppLocation } from "../../routes/location";
 import { useDevicePref } from "../../settings/devicePrefs";
 import { useTouchScreen, useWindowWidth } from "../../ui/metrics/windowQueries";
@@ -154,7 +155,9 @@ export function QuickSwitcherCard({
           const meaning = result.semantic;
           if (!meaning) return null;
           const text = contentSearch?.text(result.id);
-          return (text && text.slice(meaning.start, meaning.end).trim()) || meaning.snippet || null;
+          return (
+            (text && chunkSnippet(text, meaning.start, meaning.end)) || meaning.snippet || null
+          );
         },
         commands,
         showAll,

@@ -99,7 +99,7 @@ export function useSwitcherSearch(
       const pending = semantic.search(query, { signal: controller.signal, skip: hidden });
       pending?.then(
         (answer) => {
-          if (!controller.signal.aborted) setMeaning({ query, hits: answer.hits });
+          if (answer && !controller.signal.aborted) setMeaning({ query, hits: answer.hits });
         },
         () => {},
       );
