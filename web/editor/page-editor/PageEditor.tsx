@@ -4,7 +4,7 @@ import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext
 import { LinkPlugin } from "@lexical/react/LexicalLinkPlugin";
 import { ListPlugin } from "@lexical/react/LexicalListPlugin";
 import { MarkdownShortcutPlugin } from "@lexical/react/LexicalMarkdownShortcutPlugin";
-import { TablePlugin } from "@lexical/react/LexicalTablePlugin";
+import { TablePlugin as FrameworkTablePlugin } from "@lexical/react/LexicalTablePlugin";
 import { UNDO_COMMAND, type LexicalEditor } from "lexical";
 import {
   memo,
@@ -49,7 +49,7 @@ import { LinkPreviewsPlugin } from "../link-previews/LinkPreviewsPlugin";
 import type { LinkMetadata } from "../link-previews/metadataCache";
 import { MarkdownPastePlugin } from "../paste/MarkdownPastePlugin";
 import type { ImageImportResult } from "../paste/replacePastedImage";
-import { registerTableIntegrity } from "../table-rules/tableIntegrity";
+import { TablePlugin } from "../tables/TablePlugin";
 import { WebKitCaretPlugin } from "../caret/WebKitCaretPlugin";
 import { useWebKitCaret } from "../caret/webkitEngine";
 import { DEFAULT_PLACEHOLDER, EditorBody } from "./EditorBody";
@@ -183,9 +183,8 @@ function scrollToTop(editor: LexicalEditor, fill: boolean): void {
     ?.scrollIntoView({ behavior, block: "start" });
 }
 
-function TableIntegrityPlugin() {
+function SafeLinksPlugin() {
   const [editor] = useLexicalComposerContext();
-  useEffect(() => registerTableIntegrity(editor), [editor]);
   useEffect(() => registerSafeLinks(editor), [editor]);
   return null;
 }
@@ -244,8 +243,9 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
         <EditorBody placeholder={placeholder} />
       </div>
       <CaretBeforeKeysPlugin />
-      <TablePlugin hasTabHandler={false} />
-      <TableIntegrityPlugin />
+      <FrameworkTablePlugin hasTabHandler={false} />
+      <TablePlugin anchorElem={anchor} editable={editable} />
+      <SafeLinksPlugin />
       <ListPlugin />
       <PgwCheckListPlugin />
       <LinkPlugin validateUrl={isWebUrl} />
