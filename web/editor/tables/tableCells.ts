@@ -59,7 +59,8 @@ export function cellAt(editor: LexicalEditor, target: EventTarget | null): CellR
   if (!(target instanceof Node) || !root?.contains(target)) return null;
   const element = (target instanceof Element ? target : target.parentElement)?.closest("td, th");
   if (!element || !root.contains(element)) return null;
-  return editor.getEditorState().read(() => {
+  // The DOM lookup needs this editor active, which only the editor's own read sets.
+  return editor.read(() => {
     const node = $getNearestNodeFromDOMNode(element);
     if (!$isTableCellNode(node)) return null;
     const found = $tableCellOf(node);
