@@ -4,6 +4,7 @@ import { $getRoot, $getState, $setState, type LexicalEditor } from "lexical";
 import { describe, expect, it } from "vitest";
 import { $createTable, $rowCells, $tableHeaders, $tableRows } from "../../table-rules/tableModel";
 import { edit, read } from "../../test-support/editorHarness";
+import { deriveText } from "../../page-doc/derivedText";
 import { columnIdState } from "./typedState";
 import {
   $addColumnOption,
@@ -197,5 +198,15 @@ describe("typed tables in the editor", () => {
     }, editor);
     expect(outcome?.cut).toBe(true);
     expect(grid(editor)[0]).toHaveLength(64);
+  });
+
+  it("writes a multi-select cell's tags joined with commas in the page's Markdown", () => {
+    const editor = typed([
+      ["Tags", "Note"],
+      ["red, blue", "x"],
+    ]);
+    edit(() => $setColumnType($table(), 0, "multiSelect"), editor);
+    expect(grid(editor)[1]).toEqual(["red|blue", "x"]);
+    expect(deriveText(editor).markdown).toContain("| red, blue | x |");
   });
 });
