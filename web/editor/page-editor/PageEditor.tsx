@@ -10,6 +10,7 @@ import {
   memo,
   useEffect,
   useImperativeHandle,
+  useMemo,
   useRef,
   useState,
   type CSSProperties,
@@ -50,6 +51,10 @@ import type { LinkMetadata } from "../link-previews/metadataCache";
 import { MarkdownPastePlugin } from "../paste/MarkdownPastePlugin";
 import type { ImageImportResult } from "../paste/replacePastedImage";
 import { TablePlugin } from "../tables/TablePlugin";
+import { TypedTablePlugin } from "../tables/typed/TypedTablePlugin";
+import { $createTypedTable } from "../tables/typed/typedTableModel";
+import { TypedTablesContext } from "../menus/SlashMenuPlugin";
+import { useTypedTablesMode } from "../../settings/features/features";
 import { WebKitCaretPlugin } from "../caret/WebKitCaretPlugin";
 import { useWebKitCaret } from "../caret/webkitEngine";
 import { DEFAULT_PLACEHOLDER, EditorBody } from "./EditorBody";
@@ -201,6 +206,11 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
   const placeholder = props.placeholder ?? DEFAULT_PLACEHOLDER;
   const coarsePointer = useRef(window.matchMedia?.("(pointer: coarse)").matches ?? false).current;
   const webkitCaret = useWebKitCaret();
+  const typedMode = useTypedTablesMode() ?? "off";
+  const typedTables = useMemo(
+    () => ({ mode: typedMode, create: typedMode === "off" ? null : () => $createTypedTable() }),
+    [typedMode],
+  );
   const initialConfig = useRef({
     namespace: `pagewell-${pageId}`,
     nodes: [...EDITOR_NODES],
@@ -246,6 +256,9 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
       <FrameworkTablePlugin hasTabHandler={false} />
       <TablePlugin anchorElem={anchor} editable={editable} />
       <SafeLinksPlugin />
+      {anchor && typedMode !== "off" && (
+        <TypedTablePlugin anchorElem={anchor} editable={editable} mode={typedMode} />
+      )}
       <ListPlugin />
       <PgwCheckListPlugin />
       <LinkPlugin validateUrl={isWebUrl} />
@@ -289,19 +302,21 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
         <PageLinkTitlesPlugin titles={props.pageTitles} />
       )}
       {anchor && editable && features.slashMenu && (
-        <SlashMenuPlugin
-          anchorElem={anchor}
-          bottomInset={props.bottomInset ?? 0}
-          onCreateSubPage={
-            props.onCreateSubPage &&
-            (() => latest.current.onCreateSubPage?.() ?? Promise.resolve(null))
-          }
-          onSubPageLinked={(url) => {
-            // The link reaches the page document before the new page opens.
-            bridgeRef.current?.flush();
-            if (PAGE_LINK_RE.test(url)) swallow(latest.current.onOpenPage?.(url.slice(3)));
-          }}
-        />
+        <TypedTablesContext.Provider value={typedTables}>
+          <SlashMenuPlugin
+            anchorElem={anchor}
+            bottomInset={props.bottomInset ?? 0}
+            onCreateSubPage={
+              props.onCreateSubPage &&
+              (() => latest.current.onCreateSubPage?.() ?? Promise.resolve(null))
+            }
+            onSubPageLinked={(url) => {
+              // The link reaches the page document before the new page opens.
+              bridgeRef.current?.flush();
+              if (PAGE_LINK_RE.test(url)) swallow(latest.current.onOpenPage?.(url.slice(3)));
+            }}
+          />
+        </TypedTablesContext.Provider>
       )}
       {anchor && editable && features.blockHandles && (
         <BlockHandlesPlugin
