@@ -10,6 +10,7 @@ import {
 } from "../table-rules/tableModel";
 import { $toParagraphs } from "../table-rules/toParagraphs";
 import { isPlainMarkdownLine } from "./markdownImport";
+import { $isTypedTable, $typedCellExportText } from "../tables/typed/typedTableModel";
 import {
   $exportMarkdownBlocks,
   $importMarkdownBlocks,
@@ -70,8 +71,10 @@ function $cellNodes(text: string, all: TransformerList): LexicalNode[] {
   });
 }
 
-function cellMarkdown(cell: TableCellNode, all: TransformerList): string {
-  return $exportMarkdownBlocks(cell, all())
+function cellMarkdown(cell: TableCellNode, all: TransformerList, typedText: string | null): string {
+  // A typed multi-select cell keeps one tag per paragraph; readers get them as one list.
+  const text = typedText ?? $exportMarkdownBlocks(cell, all());
+  return text
     .replace(/\|/g, "\\|")
     .replace(/(?:\\?\n)+/g, "<br>")
     .trim();
@@ -85,8 +88,11 @@ export function tableTransformer(all: TransformerList): MultilineElementTransfor
     regExpStart: PIPE_LINE_RE,
     export: (node) => {
       if (!$isTableNode(node)) return null;
-      const rows = $tableRows(node).map((row) =>
-        $rowCells(row).map((cell) => cellMarkdown(cell, all)),
+      const typed = $isTypedTable(node);
+      const rows = $tableRows(node).map((row, r) =>
+        $rowCells(row).map((cell, c) =>
+          cellMarkdown(cell, all, typed ? $typedCellExportText(node, r, c) : null),
+        ),
       );
       if (rows.length === 0) return "";
       const columns = Math.max(1, ...rows.map((row) => row.length));

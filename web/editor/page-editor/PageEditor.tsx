@@ -4,12 +4,13 @@ import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext
 import { LinkPlugin } from "@lexical/react/LexicalLinkPlugin";
 import { ListPlugin } from "@lexical/react/LexicalListPlugin";
 import { MarkdownShortcutPlugin } from "@lexical/react/LexicalMarkdownShortcutPlugin";
-import { TablePlugin } from "@lexical/react/LexicalTablePlugin";
+import { TablePlugin as FrameworkTablePlugin } from "@lexical/react/LexicalTablePlugin";
 import { UNDO_COMMAND, type LexicalEditor } from "lexical";
 import {
   memo,
   useEffect,
   useImperativeHandle,
+  useMemo,
   useRef,
   useState,
   type CSSProperties,
@@ -49,7 +50,11 @@ import { LinkPreviewsPlugin } from "../link-previews/LinkPreviewsPlugin";
 import type { LinkMetadata } from "../link-previews/metadataCache";
 import { MarkdownPastePlugin } from "../paste/MarkdownPastePlugin";
 import type { ImageImportResult } from "../paste/replacePastedImage";
-import { registerTableIntegrity } from "../table-rules/tableIntegrity";
+import { TablePlugin } from "../tables/TablePlugin";
+import { TypedTablePlugin } from "../tables/typed/TypedTablePlugin";
+import { $createTypedTable } from "../tables/typed/typedTableModel";
+import { TypedTablesContext } from "../menus/SlashMenuPlugin";
+import { useTypedTablesMode } from "../../settings/features/features";
 import { WebKitCaretPlugin } from "../caret/WebKitCaretPlugin";
 import { useWebKitCaret } from "../caret/webkitEngine";
 import { DEFAULT_PLACEHOLDER, EditorBody } from "./EditorBody";
@@ -183,9 +188,8 @@ function scrollToTop(editor: LexicalEditor, fill: boolean): void {
     ?.scrollIntoView({ behavior, block: "start" });
 }
 
-function TableIntegrityPlugin() {
+function SafeLinksPlugin() {
   const [editor] = useLexicalComposerContext();
-  useEffect(() => registerTableIntegrity(editor), [editor]);
   useEffect(() => registerSafeLinks(editor), [editor]);
   return null;
 }
@@ -202,6 +206,11 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
   const placeholder = props.placeholder ?? DEFAULT_PLACEHOLDER;
   const coarsePointer = useRef(window.matchMedia?.("(pointer: coarse)").matches ?? false).current;
   const webkitCaret = useWebKitCaret();
+  const typedMode = useTypedTablesMode() ?? "off";
+  const typedTables = useMemo(
+    () => ({ mode: typedMode, create: typedMode === "off" ? null : () => $createTypedTable() }),
+    [typedMode],
+  );
   const initialConfig = useRef({
     namespace: `pagewell-${pageId}`,
     nodes: [...EDITOR_NODES],
@@ -244,8 +253,12 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
         <EditorBody placeholder={placeholder} />
       </div>
       <CaretBeforeKeysPlugin />
-      <TablePlugin hasTabHandler={false} />
-      <TableIntegrityPlugin />
+      <FrameworkTablePlugin hasTabHandler={false} />
+      <TablePlugin anchorElem={anchor} editable={editable} />
+      <SafeLinksPlugin />
+      {anchor && typedMode !== "off" && (
+        <TypedTablePlugin anchorElem={anchor} editable={editable} mode={typedMode} />
+      )}
       <ListPlugin />
       <PgwCheckListPlugin />
       <LinkPlugin validateUrl={isWebUrl} />
@@ -289,19 +302,21 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
         <PageLinkTitlesPlugin titles={props.pageTitles} />
       )}
       {anchor && editable && features.slashMenu && (
-        <SlashMenuPlugin
-          anchorElem={anchor}
-          bottomInset={props.bottomInset ?? 0}
-          onCreateSubPage={
-            props.onCreateSubPage &&
-            (() => latest.current.onCreateSubPage?.() ?? Promise.resolve(null))
-          }
-          onSubPageLinked={(url) => {
-            // The link reaches the page document before the new page opens.
-            bridgeRef.current?.flush();
-            if (PAGE_LINK_RE.test(url)) swallow(latest.current.onOpenPage?.(url.slice(3)));
-          }}
-        />
+        <TypedTablesContext.Provider value={typedTables}>
+          <SlashMenuPlugin
+            anchorElem={anchor}
+            bottomInset={props.bottomInset ?? 0}
+            onCreateSubPage={
+              props.onCreateSubPage &&
+              (() => latest.current.onCreateSubPage?.() ?? Promise.resolve(null))
+            }
+            onSubPageLinked={(url) => {
+              // The link reaches the page document before the new page opens.
+              bridgeRef.current?.flush();
+              if (PAGE_LINK_RE.test(url)) swallow(latest.current.onOpenPage?.(url.slice(3)));
+            }}
+          />
+        </TypedTablesContext.Provider>
       )}
       {anchor && editable && features.blockHandles && (
         <BlockHandlesPlugin

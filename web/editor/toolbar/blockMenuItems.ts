@@ -20,6 +20,7 @@ import { $indentMoves } from "../keyboard-toolbar/formatState";
 import { $isCalloutNode } from "../nodes/CalloutNode";
 import { $isToggleNode } from "../nodes/ToggleNode";
 import { $applyTableHeaders, $tableHeaders } from "../table-rules/tableModel";
+import { getTypedTableHost } from "../tables/typedTableHost";
 import { BLOCK_ICONS } from "./blockIcons";
 import {
   $getBlockDirection,
@@ -219,6 +220,7 @@ export function blockMenuItems(
               $applyTableHeaders(block, { ...$tableHeaders(block), column: !facts.table?.column });
           }),
         },
+        ...getTypedTableHost(editor).blockItems(blockKey, done),
       ]
     : [];
   const directionEntry: DomMenuItem[] = showTextDirection
