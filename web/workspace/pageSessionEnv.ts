@@ -4,6 +4,7 @@ import {
   IS_DESKTOP_ACCOUNT,
   revalidateSession,
 } from "../account/pageAccount";
+import { createPageMediaSession } from "../editor/media/pageMediaSession";
 import { ContentSearch } from "../search/contentSearch";
 import { afterFirstContent, perfMark } from "../shell/startupMarks";
 import { HttpTransport } from "../sync/httpTransport";
@@ -59,6 +60,7 @@ export function pageSessionEnv(): SessionEnv {
       }),
     makeContentSearch: (service, store) => new ContentSearch({ sync: service, store }),
     makeSharedPages: (transport, store) => new SharedPages(transport, store),
+    makeMediaSession: createPageMediaSession,
     startupPageIds: startupPages,
     mark: perfMark,
     afterFirstContent,
