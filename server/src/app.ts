@@ -13,6 +13,7 @@ import { registerEmbedRoutes } from "./http/embedRoutes.js";
 import { registerJsonBodies } from "./http/jsonBodies.js";
 import { registerLinkPreviewRoutes } from "./http/linkPreviewRoutes.js";
 import { registerMediaRoutes } from "./http/mediaRoutes.js";
+import { registerMediaUploadRoutes } from "./http/mediaUploadRoutes.js";
 import { registerSearchRoutes } from "./http/searchRoutes.js";
 import { registerSharedRoutes } from "./http/sharedRoutes.js";
 import { OneLineRequestLog, pathOnly } from "./http/requestLog.js";
@@ -103,7 +104,16 @@ export async function buildApp({
   registerVersionRoutes(app, { readSession, db, events, now: clock });
   registerLinkPreviewRoutes(app, { readSession, outbound, now: clock });
   const store = createMediaStore(db, config.dataDir);
-  registerMediaRoutes(app, { readSession, db, store, outbound, now: clock });
+  const mediaSecret = secrets.mediaSecret;
+  registerMediaRoutes(app, { readSession, db, store, outbound, now: clock, secret: mediaSecret });
+  registerMediaUploadRoutes(app, {
+    readSession,
+    db,
+    store,
+    settings: config.media,
+    secret: mediaSecret,
+    now: clock,
+  });
   registerEmbedRoutes(app, config.allowedOrigins);
   const hub = attachLiveSocket(app, {
     readSession,
