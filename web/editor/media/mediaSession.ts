@@ -1,4 +1,4 @@
-import type { Unvalidated } from "../../sync/unvalidated";
+import { inspect, type Unvalidated } from "../../sync/unvalidated";
 import { getDevicePref } from "../../settings/devicePrefs";
 import { openMediaBytes, type LocalCopy, type MediaBytes } from "./mediaBytes";
 import { MB, MediaCache, type CacheReason, type MediaMeta } from "./mediaCache";
@@ -36,11 +36,15 @@ export interface MediaSession {
   resolver: MediaResolver;
   setConfig(config: MediaConfig | null): void;
   config(): MediaConfig | null;
+  /** Hears each new configuration. */
+  subscribeConfig(listener: () => void): () => void;
   enqueue(record: Omit<SavedUpload, "attempts" | "failed">, data: Blob): Promise<void>;
   prefetch(ids: readonly string[], reason?: CacheReason): void;
   local(id: string): Promise<LocalCopy | null>;
   bridged(id: string): Promise<{ blob: Blob } | null>;
   setOnline(on: boolean): void;
+  /** A signed download address of the original, or null (only http and https addresses). */
+  downloadUrl(id: string): Promise<string | null>;
   close(): Promise<void>;
   destroy(): Promise<void>;
 }
@@ -56,6 +60,7 @@ export function createMediaSession(
   const cap = options.cacheCap ?? getDevicePref("mediaCacheMB") * MB;
   const cache = new MediaCache(bytes, meta, cap, options.now);
   let config: MediaConfig | null = null;
+  const configListeners = new Set<() => void>();
   const queue = new UploadQueue({
     meta,
     cache,
@@ -103,6 +108,11 @@ export function createMediaSession(
     resolver,
     setConfig: (next) => {
       config = next;
+      for (const listener of [...configListeners]) listener();
+    },
+    subscribeConfig(listener) {
+      configListeners.add(listener);
+      return () => configListeners.delete(listener);
     },
     config: () => config,
     enqueue: (record, data) => queue.enqueue(record, data),
@@ -123,6 +133,10 @@ export function createMediaSession(
       return copy ? { blob: copy.blob } : null;
     },
     setOnline: (on) => queue.setOnline(on),
+    async downloadUrl(id) {
+      const value = inspect(await transport.mediaDownloadUrl(id));
+      return typeof value === "string" && /^https?:\/\//i.test(value) ? value : null;
+    },
     async close() {
       closed = true;
       await queue.close();

@@ -3,6 +3,21 @@ import type { DocStore } from "../../workspace/store/docStore";
 import { loadMediaConfig } from "./mediaConfig";
 import { getMediaSession, setMediaSession } from "./activeMediaSession";
 import { createMediaSession, type MediaSession } from "./mediaSession";
+import { RemovalCanceller } from "./mediaRemovals";
+import { applyNativeUpload, uploads } from "./uploadStore";
+
+/** The page's one canceller of removed blocks' uploads, across every open editor. */
+export const removalCanceller = new RemovalCanceller(
+  (ids) => {
+    for (const id of ids) uploads.set(id, null);
+    const session = getMediaSession();
+    for (const id of ids) void session?.queue.cancel(id);
+  },
+  (id) => {
+    const status = uploads.get(id)?.status ?? getMediaSession()?.queue.state(id)?.status;
+    return status === "waiting" || status === "uploading" || status === "failed";
+  },
+);
 
 /**
  * The media session of a signed-in page: its saved JSON goes into the user's meta store, the
@@ -18,6 +33,7 @@ export function createPageMediaSession(
     setMeta: (key: string, text: string) => store.setMeta(key, text),
   };
   const session = createMediaSession(userId, meta, transport, { online: navigator.onLine });
+  const stopStates = session.queue.subscribe((id, state) => applyNativeUpload(id, state));
   const online = (): void => session.setOnline(true);
   const offline = (): void => session.setOnline(false);
   window.addEventListener("online", online);
@@ -32,6 +48,7 @@ export function createPageMediaSession(
     window.removeEventListener("online", online);
     window.removeEventListener("offline", offline);
     window.removeEventListener("online", refreshConfig);
+    stopStates();
   };
   const wrapped: MediaSession = {
     ...session,
