@@ -170,7 +170,7 @@ export function MediaBlock({ kind, nodeKey }: { kind: MediaKind; nodeKey: string
     );
   } else if (kind === "file") {
     body = (
-      <div className="pgw-media-file">
+      <div className="pgw-media-file-row">
         <DomIcon name={fileIcon(fields.mime)} size={18} />
         <div className="pgw-media-file-text">
           <span className="pgw-media-name">{name}</span>
@@ -184,14 +184,14 @@ export function MediaBlock({ kind, nodeKey }: { kind: MediaKind; nodeKey: string
         )}
         {editable && (
           <button type="button" aria-label="Remove" title="Remove" onClick={remove}>
-            <DomIcon name="trash" size={16} />
+            <DomIcon name="trash2" size={16} />
           </button>
         )}
       </div>
     );
   } else if (kind === "audio") {
     body = (
-      <div className="pgw-media-audio">
+      <div className="pgw-media-audio-row">
         <span className="pgw-media-name">{name}</span>
         {source.src && !(upload && upload.status !== "done") ? (
           <audio
@@ -265,7 +265,7 @@ export function MediaBlock({ kind, nodeKey }: { kind: MediaKind; nodeKey: string
                 updateFields(editor, nodeKey, { width: fields.width === 100 ? 0 : 100 })
               }
             >
-              <DomIcon name={fields.width === 100 ? "minimize" : "maximize"} size={14} />
+              <DomIcon name={fields.width === 100 ? "minimize2" : "maximize2"} size={14} />
             </button>
           )}
           {available && (
@@ -274,7 +274,7 @@ export function MediaBlock({ kind, nodeKey }: { kind: MediaKind; nodeKey: string
             </button>
           )}
           <button type="button" title="Remove" aria-label="Remove" onClick={remove}>
-            <DomIcon name="trash" size={14} />
+            <DomIcon name="trash2" size={14} />
           </button>
         </div>
       )}
