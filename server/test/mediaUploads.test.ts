@@ -41,7 +41,11 @@ async function begin(
 }
 
 const put = (url: string, body: Buffer | string, headers: Record<string, string> = {}) =>
-  fetch(url, { method: "PUT", body, headers: { "content-type": "image/png", ...headers } });
+  fetch(url, {
+    method: "PUT",
+    body: typeof body === "string" ? body : new Uint8Array(body),
+    headers: { "content-type": "image/png", ...headers },
+  });
 
 async function upload(client: TestClient, bytes = PNG, fields: Record<string, unknown> = {}) {
   const { started } = await begin(client, { size: bytes.length, ...fields });
