@@ -82,6 +82,7 @@ export class MediaCache {
   private touchTimer: ReturnType<typeof setTimeout> | null = null;
   private closed = false;
   private saving: Promise<void> = Promise.resolve();
+  private queuedSave: Promise<void> | null = null;
 
   constructor(
     private readonly bytes: MediaBytes,
@@ -208,9 +209,11 @@ export class MediaCache {
     const unpinned = this.entries.filter((entry) => !entry.pinned);
     for (const entry of unpinned) if (entry.size > this.maxEntryBytes) gone.push(entry);
     let total = unpinned.reduce((sum, entry) => sum + (gone.includes(entry) ? 0 : entry.size), 0);
-    const byAge = unpinned
-      .filter((entry) => !gone.includes(entry))
-      .sort((a, b) => a.usedAt - b.usedAt);
+    // Sorting by age is only needed once the cap is passed.
+    const byAge =
+      total > this.cap
+        ? unpinned.filter((entry) => !gone.includes(entry)).sort((a, b) => a.usedAt - b.usedAt)
+        : [];
     for (const entry of byAge) {
       if (total <= this.cap) break;
       gone.push(entry);
@@ -315,9 +318,17 @@ export class MediaCache {
 
   private save(): Promise<void> {
     this.cancelTouch();
-    const text = JSON.stringify(this.entries);
-    this.saving = this.saving.then(() => this.meta.setMeta(INDEX_KEY, text)).catch(() => undefined);
     this.emit();
-    return this.saving;
+    // Saves asked while one waits its turn share it: it writes the index as it is by then.
+    if (this.queuedSave) return this.queuedSave;
+    const queued = this.saving
+      .then(() => {
+        this.queuedSave = null;
+        return this.meta.setMeta(INDEX_KEY, JSON.stringify(this.entries));
+      })
+      .catch(() => undefined);
+    this.queuedSave = queued;
+    this.saving = queued;
+    return queued;
   }
 }
