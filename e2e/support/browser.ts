@@ -21,13 +21,13 @@ export interface TestBrowser {
   close(): Promise<void>;
 }
 
-/** A headless Chromium with a fresh profile, so no test sees another's storage. */
-export async function launchBrowser(): Promise<TestBrowser> {
+/** A headless Chromium with a fresh profile, so no test sees another's storage; `extraArgs` add flags. */
+export async function launchBrowser(extraArgs: readonly string[] = []): Promise<TestBrowser> {
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), "pagewell-chromium-"));
   const context = await chromium.launchPersistentContext(userDataDir, {
     executablePath: CHROMIUM_PATH,
     headless: true,
-    args: CHROMIUM_ARGS,
+    args: [...CHROMIUM_ARGS, ...extraArgs],
   });
   return {
     context,

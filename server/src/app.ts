@@ -17,6 +17,7 @@ import { registerEmbeddingRoutes } from "./http/embeddingRoutes.js";
 import { registerJsonBodies } from "./http/jsonBodies.js";
 import { registerLinkPreviewRoutes } from "./http/linkPreviewRoutes.js";
 import { registerMediaRoutes } from "./http/mediaRoutes.js";
+import { registerMediaUploadRoutes } from "./http/mediaUploadRoutes.js";
 import { registerSearchRoutes } from "./http/searchRoutes.js";
 import { registerSharedRoutes } from "./http/sharedRoutes.js";
 import { OneLineRequestLog, pathOnly } from "./http/requestLog.js";
@@ -120,7 +121,16 @@ export async function buildApp({
   });
   registerLinkPreviewRoutes(app, { readSession, outbound, now: clock });
   const store = createMediaStore(db, config.dataDir);
-  registerMediaRoutes(app, { readSession, db, store, outbound, now: clock });
+  const mediaSecret = secrets.mediaSecret;
+  registerMediaRoutes(app, { readSession, db, store, outbound, now: clock, secret: mediaSecret });
+  registerMediaUploadRoutes(app, {
+    readSession,
+    db,
+    store,
+    settings: config.media,
+    secret: mediaSecret,
+    now: clock,
+  });
   registerEmbedRoutes(app, config.allowedOrigins);
   const hub = attachLiveSocket(app, {
     readSession,

@@ -36,12 +36,25 @@ export interface ServerConfig {
   versionQuietSeconds: number;
   /** The model pages are embedded with for search by meaning; null turns that search off. */
   embedding: EmbeddingSettings | null;
+  /** Whether files may be uploaded, and how large a file of each kind may be. */
+  media: MediaSettings;
+}
+
+/** The media uploads a server takes. */
+export interface MediaSettings {
+  enabled: boolean;
+  maxBytes: number;
+  limits: { image: number; video: number; audio: number; file: number };
 }
 
 /** Who is a beta tester by setting: everyone, or the listed addresses (none by default). */
 export type BetaTesters = "all" | ReadonlySet<string>;
 
 export const DEFAULT_PORT = 8420;
+/** Largest image, audio or other file by default (50 MiB). */
+export const DEFAULT_MEDIA_MAX_BYTES = 52_428_800;
+/** Largest video by default (500 MiB). */
+export const DEFAULT_VIDEO_MAX_BYTES = 524_288_000;
 /** A page's first sync carries all of it, so the default leaves room for very large pages. */
 export const DEFAULT_SYNC_UPDATE_LIMIT = 64 * 1024 * 1024;
 /** The desktop shell serves the web client from its own scheme, so every call is cross-origin. */
@@ -150,6 +163,31 @@ function parseEmbedding(env: NodeJS.ProcessEnv): EmbeddingSettings | null {
   return { file: path.resolve(file), dims, queryPrompt };
 }
 
+function parseSwitch(text: string | undefined, fallback: boolean, variable: string): boolean {
+  if (text === undefined || text === "") return fallback;
+  if (text === "on" || text === "1") return true;
+  if (text === "off" || text === "0") return false;
+  throw new Error(`${variable} must be "on" or "off", not "${text}".`);
+}
+
+function parseMediaSettings(env: NodeJS.ProcessEnv): MediaSettings {
+  const maxBytes = parsePositiveInt(
+    env.PAGEWELL_MEDIA_MAX_BYTES,
+    DEFAULT_MEDIA_MAX_BYTES,
+    "PAGEWELL_MEDIA_MAX_BYTES",
+  );
+  const video = parsePositiveInt(
+    env.PAGEWELL_MEDIA_VIDEO_MAX_BYTES,
+    DEFAULT_VIDEO_MAX_BYTES,
+    "PAGEWELL_MEDIA_VIDEO_MAX_BYTES",
+  );
+  return {
+    enabled: parseSwitch(env.PAGEWELL_MEDIA_UPLOADS, true, "PAGEWELL_MEDIA_UPLOADS"),
+    maxBytes,
+    limits: { image: maxBytes, video, audio: maxBytes, file: maxBytes },
+  };
+}
+
 /** Reads and checks the configuration from environment variables. */
 export function loadServerConfig(env: NodeJS.ProcessEnv = process.env): ServerConfig {
   const dataDir = path.resolve(env.PAGEWELL_DATA_DIR || defaultDataDir(env));
@@ -206,5 +244,6 @@ export function loadServerConfig(env: NodeJS.ProcessEnv = process.env): ServerCo
       "PAGEWELL_VERSION_QUIET_SECONDS",
     ),
     embedding: parseEmbedding(env),
+    media: parseMediaSettings(env),
   };
 }

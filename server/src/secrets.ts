@@ -8,6 +8,8 @@ export interface ServerSecrets {
   authSecret: string;
   /** Derives the opaque handles that stand for sessions in the session list. */
   handleSecret: string;
+  /** Signs the short-lived addresses of media uploads and downloads. */
+  mediaSecret: string;
 }
 
 const SECRETS_FILE = "secrets.json";
@@ -23,7 +25,11 @@ function readSecretsFile(file: string): Partial<ServerSecrets> {
   const record = parsed as Record<string, unknown>;
   const pick = (key: keyof ServerSecrets) =>
     typeof record[key] === "string" && record[key] !== "" ? (record[key] as string) : undefined;
-  return { authSecret: pick("authSecret"), handleSecret: pick("handleSecret") };
+  return {
+    authSecret: pick("authSecret"),
+    handleSecret: pick("handleSecret"),
+    mediaSecret: pick("mediaSecret"),
+  };
 }
 
 /**
@@ -37,8 +43,13 @@ export function loadServerSecrets(dataDir: string, authSecret: string | null): S
   const secrets: ServerSecrets = {
     authSecret: stored.authSecret ?? freshSecret(),
     handleSecret: stored.handleSecret ?? freshSecret(),
+    mediaSecret: stored.mediaSecret ?? freshSecret(),
   };
-  if (stored.authSecret !== secrets.authSecret || stored.handleSecret !== secrets.handleSecret) {
+  if (
+    stored.authSecret !== secrets.authSecret ||
+    stored.handleSecret !== secrets.handleSecret ||
+    stored.mediaSecret !== secrets.mediaSecret
+  ) {
     const temporary = `${file}.${process.pid}.tmp`;
     fs.writeFileSync(temporary, JSON.stringify(secrets, null, 2), { mode: 0o600 });
     fs.renameSync(temporary, file);

@@ -4,6 +4,7 @@ import {
   IS_DESKTOP_ACCOUNT,
   revalidateSession,
 } from "../account/pageAccount";
+import { createPageMediaSession } from "../editor/media/pageMediaSession";
 import { ContentSearch } from "../search/contentSearch";
 import { SemanticSearch } from "../search/meaning/semanticSearchService";
 import { openVectorStore, type VectorStore } from "../search/meaning/vectorStore";
@@ -83,6 +84,7 @@ export function pageSessionEnv(): SessionEnv {
         log: (message) => warn("[search]", message),
       }),
     makeSharedPages: (transport, store) => new SharedPages(transport, store),
+    makeMediaSession: createPageMediaSession,
     startupPageIds: startupPages,
     mark: perfMark,
     afterFirstContent,

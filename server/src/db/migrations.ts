@@ -261,4 +261,20 @@ export const MIGRATIONS: readonly Migration[] = [
       CREATE INDEX embedding_feed_position ON embedding_feed (user_id, position);
     `,
   },
+  {
+    version: 10,
+    name: "media uploads",
+    // Uploaded media is "pending" from the upload's start until its bytes are complete; media
+    // stored before uploads existed was always complete.
+    sql: `
+      ALTER TABLE media ADD COLUMN kind TEXT NOT NULL DEFAULT 'file';
+      ALTER TABLE media ADD COLUMN status TEXT NOT NULL DEFAULT 'ready';
+      ALTER TABLE media ADD COLUMN completed_at INTEGER;
+      UPDATE media SET completed_at = created_at, kind = CASE
+        WHEN mime LIKE 'image/%' THEN 'image'
+        WHEN mime LIKE 'video/%' THEN 'video'
+        WHEN mime LIKE 'audio/%' THEN 'audio'
+        ELSE 'file' END;
+    `,
+  },
 ];

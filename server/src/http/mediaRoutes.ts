@@ -1,9 +1,7 @@
-import fs from "node:fs";
 import type { FastifyInstance } from "fastify";
 import { fileNameOf } from "../../../web/editor/import/captions.js";
 import {
   DEFAULT_MAX_BYTES,
-  isBlockedInline,
   mediaKindOf,
   SVG_MAX_BYTES,
   SVG_MIME,
@@ -17,6 +15,8 @@ import { resolveAccess } from "../sync/access.js";
 import { parseDocId } from "../sync/docIds.js";
 import { canEdit } from "../sync/roles.js";
 import { requireCaller } from "./caller.js";
+import { cleanFileName, sendMediaFile } from "./mediaResponses.js";
+import { canReadMedia, DOWNLOAD_URL_MS, signedMediaUrl } from "./mediaUploadRoutes.js";
 
 /** What the media routes need. */
 export interface MediaRouteDeps {
@@ -25,25 +25,19 @@ export interface MediaRouteDeps {
   store: MediaStore;
   outbound: Pick<SafeFetchOptions, "allowAddress" | "resolve">;
   now: () => number;
+  /** Signs download addresses. */
+  secret: string;
 }
 
 const IMPORT_TIMEOUT_MS = 45_000;
 const MEDIA_ID_RE = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/;
-// Stored media is served from the app's own origin, so nothing in it may run or load anything.
-const MEDIA_CSP = "default-src 'none'; img-src 'self' data:; style-src 'unsafe-inline'; sandbox";
 
 const bareType = (contentType: string): string =>
   (contentType.split(";")[0] ?? "").trim().toLowerCase();
 
 function importedName(url: string): string {
   // Control characters and path separators never reach a stored or downloaded file name.
-  const name = fileNameOf(new URL(url).pathname)
-    // eslint-disable-next-line no-control-regex
-    .replace(/[\\/:*?"<>|\u0000-\u001f]+/g, " ")
-    .trim();
-  return Array.from(name || "image")
-    .slice(0, 200)
-    .join("");
+  return cleanFileName(fileNameOf(new URL(url).pathname), "image");
 }
 
 /** POST /api/media/import-url stores an outside image for a page; GET /api/media/<id> serves media. */
@@ -104,30 +98,27 @@ export function registerMediaRoutes(app: FastifyInstance, deps: MediaRouteDeps):
     },
   );
 
-  app.get<{ Params: { id: string }; Querystring: { download?: string } }>(
-    "/api/media/:id",
-    async (request, reply) => {
-      const caller = requireCaller(deps.readSession, request, reply);
-      if (!caller) return reply;
-      const row = deps.store.get(request.params.id);
-      const page = row ? parseDocId(row.page_id) : null;
-      const access = page ? resolveAccess(deps.db, page, caller.userId) : null;
-      // A page nobody has synced yet counts as anyone's to create, so only a stored page's
-      // members share its media.
-      const allowed =
-        row !== undefined &&
-        (row.owner_id === caller.userId || (access?.ok === true && access.exists));
-      if (!row || !allowed) return reply.code(404).send({ message: "This file was not found." });
-      const download = request.query.download === "1" || isBlockedInline(row.mime);
-      const disposition = `${download ? "attachment" : "inline"}; filename*=UTF-8''${encodeURIComponent(row.filename)}`;
-      return reply
-        .header("content-type", download ? "application/octet-stream" : row.mime)
-        .header("content-length", String(row.size))
-        .header("content-disposition", disposition)
-        .header("x-content-type-options", "nosniff")
-        .header("content-security-policy", MEDIA_CSP)
-        .header("cache-control", "private, max-age=31536000, immutable")
-        .send(fs.createReadStream(deps.store.filePath(row.id)));
-    },
-  );
+  app.get<{
+    Params: { id: string };
+    Querystring: { download?: string; format?: string };
+  }>("/api/media/:id", async (request, reply) => {
+    const caller = requireCaller(deps.readSession, request, reply);
+    if (!caller) return reply;
+    const row = deps.store.get(request.params.id);
+    if (!row || row.status !== "ready" || !canReadMedia(deps.db, row, caller.userId)) {
+      return reply.code(404).send({ message: "This file was not found." });
+    }
+    if (request.query.format === "json") {
+      const until = deps.now() + DOWNLOAD_URL_MS;
+      const action = request.query.download === "1" ? "download" : "get";
+      return { url: signedMediaUrl(request, deps.secret, action, row.id, until).url };
+    }
+    return sendMediaFile(
+      request,
+      reply,
+      row,
+      deps.store.filePath(row.id),
+      request.query.download === "1",
+    );
+  });
 }

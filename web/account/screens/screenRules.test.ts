@@ -13,6 +13,12 @@ describe("account screen wording", () => {
     expect(unsyncedSignOutDialog(3).body).toBe(
       "3 changes have not synced yet and will be lost on this device.",
     );
+    expect(unsyncedSignOutDialog(0, 2).body).toBe(
+      "2 files have not uploaded yet and will be lost on this device.",
+    );
+    expect(unsyncedSignOutDialog(1, 1).body).toBe(
+      "1 change has not synced yet and will be lost on this device. 1 file has not uploaded yet and will be lost on this device.",
+    );
   });
 
   it.each([

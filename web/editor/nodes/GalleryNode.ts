@@ -1,3 +1,4 @@
+import type { ReactNode } from "react";
 import {
   createState,
   DecoratorNode,
@@ -6,6 +7,7 @@ import {
   type DOMExportOutput,
   type LexicalNode,
 } from "lexical";
+import { decorateMedia } from "./mediaDecorator";
 
 /** One image of a gallery. */
 export interface GalleryImage {
@@ -39,7 +41,7 @@ const imagesState = createState("images", {
 });
 
 /** A block of up to nine images shown together. */
-export class GalleryNode extends DecoratorNode<null> {
+export class GalleryNode extends DecoratorNode<ReactNode> {
   override $config() {
     return this.config("pgw-gallery", {
       extends: DecoratorNode,
@@ -58,8 +60,8 @@ export class GalleryNode extends DecoratorNode<null> {
     return false;
   }
 
-  override decorate(): null {
-    return null;
+  override decorate(): ReactNode {
+    return decorateMedia("gallery", this.getKey());
   }
 
   override isInline(): false {

@@ -1,3 +1,4 @@
+import type { ReactNode } from "react";
 import {
   $getState,
   createState,
@@ -6,6 +7,7 @@ import {
   type DOMExportOutput,
   type LexicalNode,
 } from "lexical";
+import { decorateMedia } from "./mediaDecorator";
 import { mediaLabel } from "../media-rules/mediaText";
 import { parseCutText, parseNonNegative } from "./stateParsers";
 
@@ -60,7 +62,7 @@ export function clampWidth(width: number): number {
 }
 
 /** Base of the image, video, audio and file blocks: references and small fields only. */
-export class MediaNode extends DecoratorNode<null> {
+export class MediaNode extends DecoratorNode<ReactNode> {
   override $config() {
     return this.config("pgw-media", {
       extends: DecoratorNode,
@@ -87,8 +89,8 @@ export class MediaNode extends DecoratorNode<null> {
     return false;
   }
 
-  override decorate(): null {
-    return null;
+  override decorate(): ReactNode {
+    return decorateMedia(this.getKind(), this.getKey());
   }
 
   override isInline(): false {

@@ -1,3 +1,4 @@
+import { MediaPlugin, useMediaSlashKinds } from "../media/MediaPlugin";
 import { AutoLinkPlugin, createLinkMatcherWithRegExp } from "@lexical/react/LexicalAutoLinkPlugin";
 import { LexicalComposer } from "@lexical/react/LexicalComposer";
 import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
@@ -227,6 +228,7 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
 
   const latest = useRef(props);
   latest.current = props;
+  const mediaKinds = useMediaSlashKinds();
 
   return (
     <LexicalComposer initialConfig={initialConfig}>
@@ -301,10 +303,12 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
       {editable && props.pageTitles !== undefined && (
         <PageLinkTitlesPlugin titles={props.pageTitles} />
       )}
+      <MediaPlugin pageId={pageId} onMessage={(text) => latest.current.onMessage?.(text)} />
       {anchor && editable && features.slashMenu && (
         <TypedTablesContext.Provider value={typedTables}>
           <SlashMenuPlugin
             anchorElem={anchor}
+            mediaKinds={mediaKinds}
             bottomInset={props.bottomInset ?? 0}
             onCreateSubPage={
               props.onCreateSubPage &&

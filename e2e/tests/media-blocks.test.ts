@@ -1,0 +1,62 @@
+import { beforeAll, describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { editor, newPage, twoDeviceEditorSuite } from "../editor/editorSession.js";
+import { pngFile } from "../media/mediaFixtures.js";
+
+async function pick(page: Page, command: string, files: Parameters<Page["setInputFiles"]>[1]) {
+  await editor(page).click();
+  const chooser = page.waitForEvent("filechooser");
+  await page.keyboard.type(`/${command}`);
+  await page.getByTestId(`slash-item-${command}`).click();
+  await (await chooser).setFiles(files);
+}
+
+const stateOf = (page: Page, kind: string) =>
+  page.getByTestId(`media-${kind}`).last().getAttribute("data-state");
+
+describe("media blocks through the real server", () => {
+  const suite = twoDeviceEditorSuite();
+  let a: Page;
+  let b: Page;
+  beforeAll(() => {
+    ({ a, b } = suite);
+  });
+
+  it("uploads a picked image that a second browser then shows", async () => {
+    const pageId = await newPage(a);
+    await pick(a, "image", pngFile("sunrise.png"));
+    await expect.poll(() => stateOf(a, "image"), { timeout: 20_000 }).toBe("ready");
+    await b.goto(`${suite.server.url}/p/${pageId}`);
+    const picture = b.getByTestId("media-image").locator("img");
+    await expect
+      .poll(() => picture.evaluate((img: HTMLImageElement) => img.naturalWidth).catch(() => 0), {
+        timeout: 20_000,
+      })
+      .toBe(480);
+  });
+
+  it("keeps a file picked while uploads fail across a reload, then uploads it", async () => {
+    await newPage(a);
+    await a.context().route("**/api/media/uploads", (route) => route.abort());
+    await pick(a, "image", pngFile("offline.png", 60));
+    await a.getByTestId("media-waiting").waitFor();
+    await a.reload();
+    await a.getByTestId("media-image").waitFor();
+    await expect.poll(() => stateOf(a, "image")).toBe("waiting");
+    await a.context().unroute("**/api/media/uploads");
+    await expect.poll(() => stateOf(a, "image"), { timeout: 30_000 }).toBe("ready");
+  });
+
+  it("refuses a file of the wrong kind and fills a gallery with at most nine images", async () => {
+    await newPage(a);
+    await pick(a, "audio", pngFile("not-a-song.png"));
+    await a.getByText("This file type can't be added here. Pick an audio file.").waitFor();
+    await pick(
+      a,
+      "gallery",
+      Array.from({ length: 10 }, (_, i) => pngFile(`g${i}.png`, i * 10)),
+    );
+    const tiles = a.getByTestId("media-gallery").locator(".pgw-gallery-tile");
+    await expect.poll(() => tiles.count()).toBe(9);
+  });
+});
