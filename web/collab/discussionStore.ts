@@ -10,7 +10,7 @@ export interface DiscussionTransport {
 /** What the store needs of the live socket. */
 export interface DiscussionLive {
   onDiscussion(pageId: string, listener: () => void): () => void;
-  onStatus?(listener: (status: string) => void): () => void;
+  onStatusChange?(listener: (status: string) => void): () => void;
 }
 
 /**
@@ -36,7 +36,7 @@ export class DiscussionStore {
   start(): void {
     if (this.live) {
       this.unsubscribe.push(this.live.onDiscussion(this.pageId, () => void this.refresh()));
-      const onStatus = this.live.onStatus?.((status) => {
+      const onStatus = this.live.onStatusChange?.((status) => {
         if (status === "open") void this.refresh();
       });
       if (onStatus) this.unsubscribe.push(onStatus);

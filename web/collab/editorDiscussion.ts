@@ -61,3 +61,14 @@ export function flagText(suggestion: Pick<LayerSuggestion, "text" | "author">): 
   if (text.length > MAX_FLAG_TEXT) text = `${text.slice(0, MAX_FLAG_TEXT - 1)}…`;
   return { text, title: `${suggestion.author}: add “${text}”` };
 }
+
+/** The discussion properties the page editor takes; every value crosses as text or a callback. */
+export interface DiscussionEditorProps {
+  discussion?: string;
+  canComment?: boolean;
+  suggesting?: boolean;
+  onComment?: (json: string) => Promise<void>;
+  onOpenDiscussion?: (id: string) => Promise<void>;
+  onDiscussionMessage?: (text: string) => Promise<void>;
+  onDiscussionLayout?: (json: string) => Promise<void>;
+}
