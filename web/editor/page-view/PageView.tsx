@@ -67,11 +67,9 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
   const readOnly = !own && !canEdit(role);
   const inTrash = own && trashedIds(pages).has(pageId);
   const live = own && !inTrash;
-  const discussionProps = useDiscussionEditorProps(
-    pageId,
-    role,
-    (own || shared !== null) && !inTrash,
-  );
+  // The server decides who may read a page's discussion; a page opened by its address before
+  // the shared list knows it still shows its comments.
+  const discussionProps = useDiscussionEditorProps(pageId, role, !inTrash);
   const editorRef = useRef<PageEditorHandle | null>(null);
   const undoRef = useRef<(() => void) | null>(null);
   const titleRef = useRef<HTMLTextAreaElement | null>(null);
