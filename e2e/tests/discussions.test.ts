@@ -128,8 +128,8 @@ describe("comments through the real server", () => {
           .querySelector(".pgw-discussion-layer .pgw-hl-comment")!
           .getBoundingClientRect();
         const range = document.createRange();
-        const text = [...document.querySelectorAll('[data-testid="page-editor"] span')].find((s) =>
-          s.textContent?.includes("brown"),
+        const text = Array.from(document.querySelectorAll('[data-testid="page-editor"] span')).find(
+          (s) => s.textContent?.includes("brown"),
         )!.firstChild!;
         const at = text.textContent!.indexOf("brown");
         range.setStart(text, at);
@@ -152,8 +152,8 @@ describe("comments through the real server", () => {
     await commenter.getByTestId("page-editor-ready").waitFor();
     await expect.poll(() => highlights(commenter).count(), { timeout: 10_000 }).toBe(1);
     await commenter.evaluate(() => {
-      const text = [...document.querySelectorAll('[data-testid="page-editor"] span')].find((s) =>
-        s.textContent?.includes("quick"),
+      const text = Array.from(document.querySelectorAll('[data-testid="page-editor"] span')).find(
+        (s) => s.textContent?.includes("quick"),
       )!.firstChild!;
       const at = text.textContent!.indexOf("quick");
       const range = document.createRange();
