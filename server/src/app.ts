@@ -33,6 +33,8 @@ import { fillPageSearchOnce } from "./search/pageSearchIndex.js";
 import { workspaceDocument } from "./sync/documentStore.js";
 import { createDocumentEvents } from "./sync/documentEvents.js";
 import { registerVersionRoutes } from "./http/versionRoutes.js";
+import { registerDiscussionRoutes } from "./discussions/discussionRoutes.js";
+import { registerSafetyRoutes } from "./discussions/safetyRoutes.js";
 import { VersionScheduler } from "./versions/versionScheduler.js";
 
 /** What the service is assembled from. */
@@ -132,6 +134,8 @@ export async function buildApp({
     now: clock,
   });
   registerEmbedRoutes(app, config.allowedOrigins);
+  registerDiscussionRoutes(app, { readSession, db, live: () => app.live, now: clock });
+  registerSafetyRoutes(app, { readSession, db, now: clock });
   const hub = attachLiveSocket(app, {
     readSession,
     db,

@@ -277,4 +277,53 @@ export const MIGRATIONS: readonly Migration[] = [
         ELSE 'file' END;
     `,
   },
+  {
+    version: 11,
+    name: "discussions, blocks and reports",
+    // Threads and their comments go with their page when it is purged. A thread's anchor is the
+    // JSON the clients made; the server only stores it. suggestion_id ties a thread to a
+    // suggestion once suggestions are stored. Reports keep their target's id as given, since
+    // what was reported may be deleted before anyone reads the report.
+    sql: `
+      CREATE TABLE discussion_threads (
+        seq INTEGER PRIMARY KEY AUTOINCREMENT,
+        id TEXT NOT NULL UNIQUE,
+        page_id TEXT NOT NULL REFERENCES documents (id) ON DELETE CASCADE,
+        author_id TEXT NOT NULL,
+        anchor TEXT,
+        quote TEXT NOT NULL,
+        suggestion_id TEXT,
+        resolved_at INTEGER,
+        resolved_by TEXT,
+        created_at INTEGER NOT NULL
+      ) STRICT;
+      CREATE INDEX discussion_threads_page ON discussion_threads (page_id, seq);
+      CREATE TABLE discussion_comments (
+        seq INTEGER PRIMARY KEY AUTOINCREMENT,
+        id TEXT NOT NULL UNIQUE,
+        thread_id TEXT NOT NULL REFERENCES discussion_threads (id) ON DELETE CASCADE,
+        author_id TEXT NOT NULL,
+        body TEXT NOT NULL,
+        created_at INTEGER NOT NULL,
+        edited_at INTEGER
+      ) STRICT;
+      CREATE INDEX discussion_comments_thread ON discussion_comments (thread_id, seq);
+      CREATE TABLE user_blocks (
+        blocker_id TEXT NOT NULL REFERENCES "user" (id) ON DELETE CASCADE,
+        blocked_id TEXT NOT NULL REFERENCES "user" (id) ON DELETE CASCADE,
+        created_at INTEGER NOT NULL,
+        PRIMARY KEY (blocker_id, blocked_id)
+      ) STRICT;
+      CREATE TABLE reports (
+        id TEXT NOT NULL PRIMARY KEY,
+        reporter_id TEXT NOT NULL REFERENCES "user" (id) ON DELETE CASCADE,
+        target_type TEXT NOT NULL CHECK (target_type IN ('comment', 'suggestion', 'page', 'user')),
+        target_id TEXT NOT NULL,
+        reason TEXT NOT NULL,
+        details TEXT,
+        created_at INTEGER NOT NULL
+      ) STRICT;
+      CREATE INDEX reports_reporter ON reports (reporter_id, created_at);
+    `,
+  },
 ];

@@ -1,4 +1,5 @@
 import { mergeRegister } from "@lexical/utils";
+import type { Binding } from "@lexical/yjs";
 import {
   $getRoot,
   CAN_REDO_COMMAND,
@@ -36,6 +37,8 @@ export interface DocBridgeOptions {
 
 /** The editor's side of the page document: updates in, batched updates and derived text out. */
 export interface DocBridge {
+  /** The editor's tie to the page document, which anchors are made and resolved through. */
+  readonly binding: Binding;
   applyUpdate(update: string): void;
   /** Shows the host's JSON list of collaborators' presences as cursors. */
   setPresence(json: string): void;
@@ -100,6 +103,7 @@ export function registerDocBridge(editor: LexicalEditor, options: DocBridgeOptio
   };
 
   return {
+    binding: handle.binding,
     applyUpdate(update) {
       Y.applyUpdate(mirror, fromBase64(update), NATIVE_ORIGIN);
       if (!applied) {

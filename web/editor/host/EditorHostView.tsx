@@ -7,6 +7,7 @@ import {
   useState,
   type RefObject,
 } from "react";
+import type { DiscussionEditorProps } from "../../collab/editorDiscussion";
 import * as Y from "yjs";
 import { fromBase64, toBase64 } from "../../sync/base64";
 import { realTimers, type Timers } from "../../sync/timers";
@@ -82,6 +83,8 @@ export interface EditorHostViewProps {
   onFormatState?: (state: FormatState) => Promise<void>;
   editorRef?: RefObject<PageEditorHandle | null>;
   undoRef?: RefObject<(() => void) | null>;
+  /** Comment highlights and the comment action, when the page has a discussion. */
+  discussionProps?: DiscussionEditorProps;
 }
 
 // Presence text that does not parse is dropped; undefined marks it.
@@ -298,6 +301,7 @@ export function EditorHostView(props: EditorHostViewProps) {
         onMessage={services.showMessage}
         onLinkPage={editorCallbacks.onLinkPage}
         onCreateSubPage={services.createSubPage && editorCallbacks.onCreateSubPage}
+        {...props.discussionProps}
       />
     </div>
   );

@@ -1,4 +1,5 @@
 import { useContext, useMemo, useRef, type RefObject } from "react";
+import type { DiscussionEditorProps } from "../../collab/editorDiscussion";
 import { PaneContext } from "../../navigation/tabs/tabsContext";
 import { navigate } from "../../routes/location";
 import { readItem } from "../../settings/storage";
@@ -35,6 +36,8 @@ export interface PageEditorHostProps {
   placeholder?: string;
   /** Extra pixels of content docked above the keyboard toolbar. */
   aboveToolbar?: number;
+  /** Comment highlights and the comment action, when the page has a discussion. */
+  discussionProps?: DiscussionEditorProps;
 }
 
 /** The page editor of one page, wired to the running workspace. */

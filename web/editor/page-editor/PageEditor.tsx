@@ -9,6 +9,7 @@ import { TablePlugin as FrameworkTablePlugin } from "@lexical/react/LexicalTable
 import { UNDO_COMMAND, type LexicalEditor } from "lexical";
 import {
   memo,
+  useCallback,
   useEffect,
   useImperativeHandle,
   useMemo,
@@ -61,6 +62,8 @@ import { useWebKitCaret } from "../caret/webkitEngine";
 import { DEFAULT_PLACEHOLDER, EditorBody } from "./EditorBody";
 import { editorFeatures, type EditorVariant } from "./editorFeatures";
 import { rootClassName, textColorVars, type EditorAppearance } from "./editorLook";
+import { DiscussionPlugin, type DiscussionHost } from "../../collab/DiscussionPlugin";
+import { parseEditorDiscussion } from "../../collab/editorDiscussion";
 import "../nodes/editorTheme.css";
 import "../nodes/pageEditor.css";
 import "./pageSurface.css";
@@ -119,6 +122,18 @@ export interface PageEditorProps {
   onLinkPage?: (pageId: string) => Promise<PageLinkTarget | null>;
   /** Makes a sub-page of this page and answers its link; the slash menu offers "Page" with it. */
   onCreateSubPage?: () => Promise<{ url: string; title: string } | null>;
+  /** The discussion layer's data as JSON; without it no layer is drawn. */
+  discussion?: string;
+  /** The user may comment on this page. */
+  canComment?: boolean;
+  /** The user's typing goes into suggestions rather than the page. */
+  suggesting?: boolean;
+  /** A new comment's {anchor, quote} as JSON. */
+  onComment?: (json: string) => Promise<void>;
+  onOpenDiscussion?: (id: string) => Promise<void>;
+  onDiscussionMessage?: (text: string) => Promise<void>;
+  /** The comments margin's item tops and the editor's height as JSON; only with the margin. */
+  onDiscussionLayout?: (json: string) => Promise<void>;
 }
 
 const WEB_URL = /^https?:\/\//i;
@@ -229,6 +244,20 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
   const latest = useRef(props);
   latest.current = props;
   const mediaKinds = useMediaSlashKinds();
+  const commenting = (props.canComment ?? false) && props.onComment !== undefined;
+  const getBinding = useCallback(() => bridgeRef.current?.binding ?? null, []);
+  const discussionData = useMemo(() => parseEditorDiscussion(props.discussion), [props.discussion]);
+  const discussionHost = useMemo<DiscussionHost>(
+    () => ({
+      onComment: (json) => swallow(latest.current.onComment?.(json)),
+      onOpenDiscussion: (id) => swallow(latest.current.onOpenDiscussion?.(id)),
+      onDiscussionMessage: (text) => swallow(latest.current.onDiscussionMessage?.(text)),
+      onDiscussionLayout: props.onDiscussionLayout
+        ? (json) => swallow(latest.current.onDiscussionLayout?.(json))
+        : undefined,
+    }),
+    [props.onDiscussionLayout],
+  );
 
   return (
     <LexicalComposer initialConfig={initialConfig}>
@@ -238,7 +267,7 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
           fill,
           appearance: props.appearance,
           locked,
-          suggesting: false,
+          suggesting: props.suggesting ?? false,
           notch: variant === "notch",
           webkitCaret,
         })}
@@ -333,6 +362,18 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
           anchorElem={anchor}
           showTextDirection={props.showTextDirection ?? false}
           keyboardToolbar={props.onFormatState !== undefined}
+          comment={commenting}
+        />
+      )}
+      {anchor && (props.discussion !== undefined || commenting) && (
+        <DiscussionPlugin
+          getBinding={getBinding}
+          data={discussionData}
+          anchorElem={anchor}
+          editable={editable}
+          canComment={commenting}
+          suggesting={props.suggesting ?? false}
+          host={discussionHost}
         />
       )}
       {editable && props.onFormatState && (

@@ -7,6 +7,7 @@ import {
   type ReactNode,
   type RefObject,
 } from "react";
+import { useDiscussionEditorProps } from "../../collab/useDiscussionEditorProps";
 import { ShellContext } from "../../shell/app/shellContext";
 import { useNavigateToPage } from "../../shell/app/useNavigateToPage";
 import { perfMark } from "../../shell/startupMarks";
@@ -66,6 +67,9 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
   const readOnly = !own && !canEdit(role);
   const inTrash = own && trashedIds(pages).has(pageId);
   const live = own && !inTrash;
+  // The server decides who may read a page's discussion; a page opened by its address before
+  // the shared list knows it still shows its comments.
+  const discussionProps = useDiscussionEditorProps(pageId, role, !inTrash);
   const editorRef = useRef<PageEditorHandle | null>(null);
   const undoRef = useRef<(() => void) | null>(null);
   const titleRef = useRef<HTMLTextAreaElement | null>(null);
@@ -237,6 +241,7 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
                 onFormatState={keyboardToolbar && !readOnly ? store.setFormat : undefined}
                 editorRef={editorRef}
                 undoRef={undoRef}
+                discussionProps={discussionProps}
               />
             ) : (
               <GateMessage

@@ -12,9 +12,10 @@ import {
   type LexicalEditor,
   type TextFormatType,
 } from "lexical";
-import { ChevronDown, Code, Link } from "lucide-react";
+import { ChevronDown, Code, Link, MessageSquare } from "lucide-react";
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { createPortal } from "react-dom";
+import { ADD_COMMENT_COMMAND } from "../../collab/commentCommand";
 import { BLOCK_TYPES } from "../blocks/blockTypes";
 import { DomIcon } from "../menus/icons";
 import { Menu } from "../menus/Menu";
@@ -196,10 +197,13 @@ export function FloatingToolbarPlugin({
   anchorElem,
   keyboardToolbar = false,
   showTextDirection = false,
+  comment = false,
 }: {
   anchorElem: HTMLElement;
   keyboardToolbar?: boolean;
   showTextDirection?: boolean;
+  /** Offers "Comment" on the selection first. */
+  comment?: boolean;
 }) {
   const [editor] = useLexicalComposerContext();
   const [view, dispatch] = useToolbarView();
@@ -343,6 +347,23 @@ export function FloatingToolbarPlugin({
           buttons[(at + step + buttons.length) % buttons.length]?.focus();
         }}
       >
+        {comment && (
+          <>
+            <button
+              type="button"
+              aria-label="Comment"
+              title="Comment"
+              data-testid="toolbar-comment"
+              onClick={() => {
+                editor.dispatchCommand(ADD_COMMENT_COMMAND, undefined);
+                done();
+              }}
+            >
+              <MessageSquare size={15} />
+            </button>
+            <span className="pgw-toolbar-sep" />
+          </>
+        )}
         {!format.inTable && (
           <>
             <button

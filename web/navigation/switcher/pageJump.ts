@@ -3,6 +3,9 @@ export interface PageJump {
   pageId: string;
   query: string;
   snippet: string;
+  /** A jump to a comment thread or suggestion names it instead of a search hit. */
+  kind?: "discussion";
+  itemId?: string;
 }
 
 let handler: ((jump: PageJump) => void) | null = null;

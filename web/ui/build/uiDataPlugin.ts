@@ -52,7 +52,9 @@ function fontDataUrl(pkg: string, weight: number): string {
 }
 
 function fontRange(pkg: string): string {
-  const ranges = JSON.parse(fs.readFileSync(packageFile(`@fontsource/${pkg}`, "unicode.json"), "utf8"));
+  const ranges = JSON.parse(
+    fs.readFileSync(packageFile(`@fontsource/${pkg}`, "unicode.json"), "utf8"),
+  );
   return ranges.arabic as string;
 }
 
@@ -84,7 +86,11 @@ export function buildEmojiGroups(): [string, string, string][] {
       .filter((entry) => entry.group === group)
       .map((entry) => {
         const emoji = insertedForm(entry);
-        const fields = [emoji, clean(sentenceCase(entry.label)), clean((entry.tags ?? []).join(" ").toLowerCase())];
+        const fields = [
+          emoji,
+          clean(sentenceCase(entry.label)),
+          clean((entry.tags ?? []).join(" ").toLowerCase()),
+        ];
         if (common.has(emoji.replace(/\uFE0F/g, ""))) fields.push("1");
         return fields.join("\t");
       });
@@ -122,7 +128,11 @@ export function uiDataPlugin(): Plugin {
       if (id.startsWith(`\0${FONT_PREFIX}`)) {
         const pkg = FONT_PACKAGES[id.slice(FONT_PREFIX.length + 1)];
         if (!pkg) throw new Error(`Unknown Arabic font chunk: ${id}`);
-        const files = { range: fontRange(pkg), w400: fontDataUrl(pkg, 400), w700: fontDataUrl(pkg, 700) };
+        const files = {
+          range: fontRange(pkg),
+          w400: fontDataUrl(pkg, 400),
+          w700: fontDataUrl(pkg, 700),
+        };
         return `export default ${JSON.stringify(files)};\n`;
       }
       if (id === `/@pgw/arabic-default.css`) return arabicDefaultCss();

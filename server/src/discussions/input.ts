@@ -1,0 +1,63 @@
+/** Longest comment body, in characters. */
+export const MAX_BODY = 10_000;
+/** Longest quote kept with a thread. */
+export const MAX_QUOTE = 2000;
+/** Largest stored anchor, as JSON text. */
+export const MAX_ANCHOR_BYTES = 4096;
+/** Longest report details. */
+export const REPORT_DETAILS_MAX = 2000;
+/** Reasons a report may give. */
+export const REPORT_REASON_KEYS = [
+  "sexual",
+  "violence",
+  "harassment",
+  "illegal",
+  "spam",
+  "copyright",
+  "other",
+] as const;
+/** What may be reported. */
+export const REPORT_TARGET_TYPES = ["comment", "suggestion", "page", "user"] as const;
+/** Most people one mention request may name. */
+export const MAX_MENTIONS = 50;
+
+const USER_ID = /^[A-Za-z0-9_-]{1,64}$/;
+
+/** A comment body, or null when empty, blank or too long. */
+export function bodyOf(value: unknown): string | null {
+  if (typeof value !== "string" || value.trim() === "" || value.length > MAX_BODY) return null;
+  return value;
+}
+
+const isPlainObject = (value: unknown): value is Record<string, unknown> =>
+  typeof value === "object" && value !== null && !Array.isArray(value);
+
+/**
+ * A thread's anchor as the JSON text to store: null for a comment on the whole page, undefined
+ * when it is not two relative positions or is too large.
+ */
+export function anchorText(value: unknown): string | null | undefined {
+  if (value === null || value === undefined) return null;
+  if (!isPlainObject(value) || !isPlainObject(value.start) || !isPlainObject(value.end))
+    return undefined;
+  const text = JSON.stringify({ start: value.start, end: value.end });
+  return Buffer.byteLength(text) > MAX_ANCHOR_BYTES ? undefined : text;
+}
+
+/** A thread's quote, or null when it is not text or too long. */
+export function quoteOf(value: unknown): string | null {
+  if (value === undefined) return "";
+  return typeof value === "string" && value.length <= MAX_QUOTE ? value : null;
+}
+
+/** A user id as clients send it, or null. */
+export function userIdOf(value: unknown): string | null {
+  return typeof value === "string" && USER_ID.test(value) ? value : null;
+}
+
+/** A list of user ids (without repeats), or null when any is malformed or there are too many. */
+export function userIdsOf(value: unknown): string[] | null {
+  if (!Array.isArray(value) || value.length > MAX_MENTIONS) return null;
+  const ids = value.map(userIdOf);
+  return ids.every((id): id is string => id !== null) ? [...new Set(ids)] : null;
+}

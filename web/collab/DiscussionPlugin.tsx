@@ -1,0 +1,377 @@
+import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
+import type { Binding } from "@lexical/yjs";
+import {
+  $createRangeSelectionFromDom,
+  $getSelection,
+  $isRangeSelection,
+  COMMAND_PRIORITY_EDITOR,
+  type LexicalEditor,
+} from "lexical";
+import { useEffect, useRef, useState } from "react";
+import { createPortal } from "react-dom";
+import { $anchorFromSelection, $resolveAnchor } from "./anchors";
+import { ADD_COMMENT_COMMAND, MAX_COMMENT_QUOTE, SELECT_TO_COMMENT } from "./commentCommand";
+import { caretAt, domPoint } from "./domRanges";
+import { flagText, type EditorDiscussionData } from "./editorDiscussion";
+import { displaySuggestionText, type Anchor } from "./suggestionDiff";
+import "./discussionLayer.css";
+
+/** What the layer tells its host. */
+export interface DiscussionHost {
+  onComment?: (json: string) => void;
+  onOpenDiscussion?: (id: string) => void;
+  onDiscussionMessage?: (text: string) => void;
+  onDiscussionLayout?: (json: string) => void;
+}
+
+/** The user's own changes while suggesting, drawn in place of their stored suggestions. */
+export interface SuggestionOverlay {
+  rows: ReadonlySet<string>;
+  drafts: { fork: Anchor; quote: string; row: string | null }[];
+}
+
+interface Clickable {
+  id: string;
+  range: Range;
+  length: number;
+}
+
+function $domRange(editor: LexicalEditor, binding: Binding, anchor: unknown) {
+  const resolved = $resolveAnchor(binding, anchor);
+  if (!resolved) return null;
+  const start = domPoint(editor, resolved.start);
+  const end = domPoint(editor, resolved.end);
+  if (!start || !end) return null;
+  const range = document.createRange();
+  try {
+    range.setStart(...start);
+    range.setEnd(...end);
+  } catch {
+    return null;
+  }
+  return { range, collapsed: resolved.collapsed };
+}
+
+/** Draws comment highlights and suggestion marks over the editor and takes comment requests. */
+export function DiscussionPlugin({
+  getBinding,
+  data,
+  overlay = null,
+  anchorElem,
+  editable,
+  canComment,
+  suggesting = false,
+  host,
+}: {
+  getBinding: () => Binding | null;
+  data: EditorDiscussionData;
+  overlay?: SuggestionOverlay | null;
+  anchorElem: HTMLElement;
+  editable: boolean;
+  canComment: boolean;
+  suggesting?: boolean;
+  host: DiscussionHost;
+}) {
+  const [editor] = useLexicalComposerContext();
+  const latest = useRef({ host, data, overlay });
+  latest.current = { host, data, overlay };
+  const clickable = useRef<Clickable[]>([]);
+  const lastLayout = useRef("");
+  const [layer, setLayer] = useState<HTMLDivElement | null>(null);
+
+  useEffect(() => {
+    const element = document.createElement("div");
+    element.className = "pgw-discussion-layer";
+    anchorElem.appendChild(element);
+    setLayer(element);
+    return () => element.remove();
+  }, [anchorElem]);
+
+  // Redraws at most once per frame, whatever asked for it.
+  useEffect(() => {
+    if (!layer) return;
+    let frame = 0;
+    const draw = () => {
+      frame = 0;
+      const binding = getBinding();
+      clickable.current = binding
+        ? drawLayer(editor, binding, layer, anchorElem, latest.current)
+        : [];
+    };
+    const schedule = () => {
+      if (frame === 0) frame = requestAnimationFrame(draw);
+    };
+    schedule();
+    const resize = new ResizeObserver(schedule);
+    resize.observe(anchorElem);
+    window.addEventListener("resize", schedule);
+    const stop = editor.registerUpdateListener(schedule);
+    return () => {
+      cancelAnimationFrame(frame);
+      resize.disconnect();
+      window.removeEventListener("resize", schedule);
+      stop();
+    };
+  }, [editor, layer, anchorElem, getBinding, data, overlay]);
+
+  // Sends the margin the items' heights, only when they changed.
+  useEffect(() => {
+    if (!layer) return;
+    const observer = new MutationObserver(() => {
+      const { data: current, host: h } = latest.current;
+      if (!current.layout || !h.onDiscussionLayout) return;
+      const json = layer.dataset.layout ?? "";
+      if (json === lastLayout.current) return;
+      lastLayout.current = json;
+      h.onDiscussionLayout(json);
+    });
+    observer.observe(layer, { attributes: true, attributeFilter: ["data-layout"] });
+    return () => observer.disconnect();
+  }, [layer]);
+
+  // A click in highlighted text opens the smallest item under it.
+  useEffect(() => {
+    const onClick = (event: MouseEvent) => {
+      if (clickable.current.length === 0) return;
+      const selection = window.getSelection();
+      if (selection && !selection.isCollapsed) return;
+      const caret = caretAt(event.clientX, event.clientY);
+      if (!caret) return;
+      let best: Clickable | null = null;
+      for (const item of clickable.current) {
+        let inside = false;
+        try {
+          inside = item.range.isPointInRange(caret[0], caret[1]);
+        } catch {
+          inside = false;
+        }
+        if (inside && (!best || item.length < best.length)) best = item;
+      }
+      if (best) latest.current.host.onOpenDiscussion?.(best.id);
+    };
+    return editor.registerRootListener((root, previous) => {
+      previous?.removeEventListener("click", onClick);
+      root?.addEventListener("click", onClick);
+    });
+  }, [editor]);
+
+  useEffect(
+    () =>
+      editor.registerCommand(
+        ADD_COMMENT_COMMAND,
+        () => {
+          commentOnSelection(editor, getBinding(), latest.current.host);
+          return true;
+        },
+        COMMAND_PRIORITY_EDITOR,
+      ),
+    [editor, getBinding],
+  );
+
+  return canComment && (!editable || suggesting) ? (
+    <CommentToolbar editor={editor} anchorElem={anchorElem} />
+  ) : null;
+}
+
+/** Takes the selection (the editor's, else the browser's inside the editor) as a new comment. */
+export function commentOnSelection(
+  editor: LexicalEditor,
+  binding: Binding | null,
+  host: DiscussionHost,
+): void {
+  const made = binding
+    ? editor.getEditorState().read(() => {
+        let selection = $getSelection();
+        if (!$isRangeSelection(selection) || selection.isCollapsed()) {
+          const dom = window.getSelection();
+          const root = editor.getRootElement();
+          selection =
+            dom && root && dom.anchorNode && root.contains(dom.anchorNode)
+              ? $createRangeSelectionFromDom(dom, editor)
+              : null;
+        }
+        if (!$isRangeSelection(selection) || selection.isCollapsed()) return null;
+        const anchor = $anchorFromSelection(binding, selection);
+        if (!anchor) return null;
+        return { anchor, quote: selection.getTextContent().slice(0, MAX_COMMENT_QUOTE) };
+      })
+    : null;
+  if (made) host.onComment?.(JSON.stringify(made));
+  else host.onDiscussionMessage?.(SELECT_TO_COMMENT);
+}
+
+function drawLayer(
+  editor: LexicalEditor,
+  binding: Binding,
+  layer: HTMLElement,
+  anchorElem: HTMLElement,
+  {
+    data,
+    overlay,
+    host,
+  }: { data: EditorDiscussionData; overlay: SuggestionOverlay | null; host: DiscussionHost },
+): Clickable[] {
+  layer.replaceChildren();
+  const origin = anchorElem.getBoundingClientRect();
+  const tops: Record<string, number> = {};
+  const clickable: Clickable[] = [];
+
+  const highlight = (range: Range, id: string, classes: string) => {
+    for (const rect of range.getClientRects()) {
+      if (rect.width < 1) continue;
+      const mark = document.createElement("div");
+      mark.className = classes;
+      mark.dataset.id = id;
+      Object.assign(mark.style, {
+        left: `${rect.left - origin.left}px`,
+        top: `${rect.top - origin.top}px`,
+        width: `${rect.width}px`,
+        height: `${rect.height}px`,
+      });
+      layer.appendChild(mark);
+    }
+  };
+  const recordTop = (id: string, range: Range) => {
+    const first = range.getClientRects()[0] ?? range.getBoundingClientRect();
+    if (tops[id] === undefined) tops[id] = Math.round(first.top - origin.top);
+  };
+  const flag = (
+    range: Range,
+    atEnd: boolean,
+    text: string,
+    title: string,
+    id: string | null,
+    del: boolean,
+  ) => {
+    const point = range.cloneRange();
+    point.collapse(!atEnd);
+    const rect = point.getClientRects()[0] ?? range.getBoundingClientRect();
+    const button = document.createElement("button");
+    button.type = "button";
+    button.className = del ? "pgw-sugg-flag pgw-sugg-flag-del" : "pgw-sugg-flag";
+    // Other people wrote these texts: they only ever go in as text.
+    button.textContent = text;
+    button.title = title;
+    Object.assign(button.style, {
+      left: `${rect.left - origin.left}px`,
+      top: `${rect.top - origin.top}px`,
+    });
+    button.style.setProperty("--pgw-line", `${rect.height}px`);
+    button.addEventListener("mousedown", (event) => event.preventDefault());
+    if (id) button.addEventListener("click", () => host.onOpenDiscussion?.(id));
+    layer.appendChild(button);
+  };
+
+  editor.getEditorState().read(() => {
+    if (data.pending) {
+      const found = $domRange(editor, binding, data.pending);
+      if (found) highlight(found.range, "pending", "pgw-hl pgw-hl-comment active pgw-hl-pending");
+    }
+    for (const thread of data.threads) {
+      const found = $domRange(editor, binding, thread.anchor);
+      if (!found) continue;
+      recordTop(thread.id, found.range);
+      if (found.collapsed) continue;
+      clickable.push({ id: thread.id, range: found.range, length: found.range.toString().length });
+      highlight(
+        found.range,
+        thread.id,
+        `pgw-hl pgw-hl-comment${data.activeId === thread.id ? " active" : ""}`,
+      );
+    }
+    for (const suggestion of data.suggestions) {
+      if (overlay?.rows.has(suggestion.id)) continue;
+      const found = $domRange(editor, binding, suggestion.anchor);
+      if (!found) continue;
+      recordTop(suggestion.id, found.range);
+      const active = data.activeId === suggestion.id ? " active" : "";
+      if (!found.collapsed) {
+        clickable.push({
+          id: suggestion.id,
+          range: found.range,
+          length: found.range.toString().length,
+        });
+        if (suggestion.kind !== "insert")
+          highlight(found.range, suggestion.id, `pgw-hl pgw-hl-del${active}`);
+      }
+      if (suggestion.kind !== "delete") {
+        const { text, title } = flagText(suggestion);
+        flag(found.range, !found.collapsed, text, title, suggestion.id, false);
+      }
+    }
+    for (const draft of overlay?.drafts ?? []) {
+      const found = $domRange(editor, binding, draft.fork);
+      if (!found) continue;
+      if (draft.row) recordTop(draft.row, found.range);
+      if (!found.collapsed) {
+        if (draft.row)
+          clickable.push({
+            id: draft.row,
+            range: found.range,
+            length: found.range.toString().length,
+          });
+        highlight(found.range, draft.row ?? "draft", "pgw-hl pgw-hl-ins");
+      }
+      if (draft.quote) {
+        const text = displaySuggestionText(draft.quote, 60);
+        flag(found.range, false, text, `Delete “${text}”`, draft.row, true);
+      }
+    }
+  });
+  layer.dataset.layout = JSON.stringify({ tops, height: Math.round(anchorElem.offsetHeight) });
+  return clickable;
+}
+
+/** The "Comment" toolbar of a page the user may comment on but not edit. */
+function CommentToolbar({
+  editor,
+  anchorElem,
+}: {
+  editor: LexicalEditor;
+  anchorElem: HTMLElement;
+}) {
+  const [rect, setRect] = useState<{ left: number; top: number } | null>(null);
+  useEffect(() => {
+    const update = () => {
+      const selection = window.getSelection();
+      const root = editor.getRootElement();
+      if (
+        !selection ||
+        selection.isCollapsed ||
+        !root ||
+        !selection.anchorNode ||
+        !root.contains(selection.anchorNode)
+      ) {
+        setRect(null);
+        return;
+      }
+      const box = selection.getRangeAt(0).getBoundingClientRect();
+      const origin = anchorElem.getBoundingClientRect();
+      setRect({ left: box.left - origin.left + box.width / 2, top: box.top - origin.top });
+    };
+    document.addEventListener("selectionchange", update);
+    return () => document.removeEventListener("selectionchange", update);
+  }, [editor, anchorElem]);
+  if (!rect) return null;
+  return createPortal(
+    <div
+      role="toolbar"
+      aria-label="Comment"
+      className="pgw-comment-toolbar"
+      style={{ left: rect.left, top: rect.top }}
+      onMouseDown={(event) => event.preventDefault()}
+    >
+      <button
+        type="button"
+        data-testid="comment-toolbar-button"
+        onClick={() => {
+          editor.dispatchCommand(ADD_COMMENT_COMMAND, undefined);
+          setRect(null);
+        }}
+      >
+        Comment
+      </button>
+    </div>,
+    anchorElem,
+  );
+}

@@ -1,0 +1,74 @@
+import { displaySuggestionText, type Anchor, type SuggestionKind } from "./suggestionDiff";
+
+/** A suggestion as the editor's layer draws it. */
+export interface LayerSuggestion {
+  id: string;
+  kind: SuggestionKind;
+  anchor: Anchor;
+  quote: string;
+  text: string;
+  authorId: string;
+  author: string;
+}
+
+/** What the editor's discussion layer draws, as sent to the editor in JSON. */
+export interface EditorDiscussionData {
+  me: string;
+  threads: { id: string; anchor: Anchor }[];
+  suggestions: LayerSuggestion[];
+  activeId: string | null;
+  pending: Anchor | null;
+  forkEpoch: number;
+  layout: boolean;
+}
+
+/** Nothing to draw. */
+export const EMPTY_DISCUSSION: EditorDiscussionData = {
+  me: "",
+  threads: [],
+  suggestions: [],
+  activeId: null,
+  pending: null,
+  forkEpoch: 0,
+  layout: false,
+};
+
+/** Reads the layer's data; anything malformed reads as nothing to draw. */
+export function parseEditorDiscussion(json: string | undefined): EditorDiscussionData {
+  if (!json) return EMPTY_DISCUSSION;
+  try {
+    const value = JSON.parse(json) as Partial<EditorDiscussionData>;
+    return {
+      ...EMPTY_DISCUSSION,
+      ...value,
+      threads: Array.isArray(value.threads) ? value.threads : [],
+      suggestions: Array.isArray(value.suggestions) ? value.suggestions : [],
+    };
+  } catch {
+    return EMPTY_DISCUSSION;
+  }
+}
+
+/** Longest text on a suggestion flag. */
+export const MAX_FLAG_TEXT = 60;
+
+/** The text and title of an insertion flag. */
+export function flagText(suggestion: Pick<LayerSuggestion, "text" | "author">): {
+  text: string;
+  title: string;
+} {
+  let text = displaySuggestionText(suggestion.text, MAX_FLAG_TEXT);
+  if (text.length > MAX_FLAG_TEXT) text = `${text.slice(0, MAX_FLAG_TEXT - 1)}…`;
+  return { text, title: `${suggestion.author}: add “${text}”` };
+}
+
+/** The discussion properties the page editor takes; every value crosses as text or a callback. */
+export interface DiscussionEditorProps {
+  discussion?: string;
+  canComment?: boolean;
+  suggesting?: boolean;
+  onComment?: (json: string) => Promise<void>;
+  onOpenDiscussion?: (id: string) => Promise<void>;
+  onDiscussionMessage?: (text: string) => Promise<void>;
+  onDiscussionLayout?: (json: string) => Promise<void>;
+}

@@ -1,0 +1,412 @@
+import * as Y from "yjs";
+import { pageRoot } from "../editor/page-doc/docShape";
+
+/** The character that stands for an embedded object (an image, a mention chip, a table). */
+export const OBJECT_CHAR = "\uFFFC";
+/** Changes longer than this on either side are not offered as suggestions. */
+export const MAX_SUGGESTION_TEXT = 5000;
+/** The middle of a diff gives up after this many edit steps. */
+export const DIFF_STEP_LIMIT = 4000;
+
+/** A place in a page document: a shared text type and an index in it. */
+export interface DocPosition {
+  type: Y.XmlText;
+  index: number;
+}
+
+/** A word run or one other character of a page; separators stand between blocks. */
+export interface Token {
+  text: string;
+  sep: boolean;
+  start: DocPosition;
+  end: DocPosition;
+}
+
+/** A pair of relative positions in JSON form. */
+export interface Anchor {
+  start: unknown;
+  end: unknown;
+}
+
+export type SuggestionKind = "insert" | "delete" | "replace";
+
+/** One difference between a page and its fork. */
+export interface SuggestionDraft {
+  kind: SuggestionKind;
+  anchor: Anchor;
+  quote: string;
+  text: string;
+  fork: Anchor;
+}
+
+/** What a stored suggestion holds that drafts are compared with. */
+export interface SuggestionLike {
+  kind: SuggestionKind;
+  anchor: Anchor;
+  quote: string;
+  text: string;
+}
+
+interface Char {
+  char: string;
+  at: DocPosition;
+  length: number;
+}
+
+const LINK_TYPES = new Set(["link", "autolink"]);
+const WORD_CHAR = /^[\p{L}\p{N}\p{M}_]$/u;
+
+function typeName(value: unknown): unknown {
+  if (value instanceof Y.XmlText || value instanceof Y.XmlElement)
+    return value.getAttribute("__type");
+  if (value instanceof Y.Map) return value.get("__type");
+  return undefined;
+}
+
+function isLink(value: unknown): value is Y.XmlText {
+  return value instanceof Y.XmlText && LINK_TYPES.has(typeName(value) as string);
+}
+
+function isNestedBlock(value: unknown): value is Y.XmlText {
+  return value instanceof Y.XmlText && typeof typeName(value) === "string" && !isLink(value);
+}
+
+function deltaOf(type: Y.XmlText): { insert: unknown }[] {
+  return type.toDelta() as { insert: unknown }[];
+}
+
+function collectChars(block: Y.XmlText, out: Char[]): void {
+  let index = 0;
+  let afterRun = false;
+  for (const { insert } of deltaOf(block)) {
+    if (typeof insert === "string") {
+      if (afterRun) {
+        for (let i = 0; i < insert.length;) {
+          const code = insert.charCodeAt(i);
+          const length = code >= 0xd800 && code <= 0xdbff && i + 1 < insert.length ? 2 : 1;
+          out.push({
+            char: insert.slice(i, i + length),
+            at: { type: block, index: index + i },
+            length,
+          });
+          i += length;
+        }
+      }
+      index += insert.length;
+      continue;
+    }
+    const kind = typeName(insert);
+    afterRun = false;
+    if (insert instanceof Y.Map) {
+      if (kind === "linebreak") out.push({ char: "\n", at: { type: block, index }, length: 1 });
+      else afterRun = typeof kind === "string";
+    } else if (isLink(insert)) {
+      collectChars(insert, out);
+    } else if (insert instanceof Y.XmlElement && typeof kind === "string") {
+      out.push({ char: OBJECT_CHAR, at: { type: block, index }, length: 1 });
+    }
+    index += 1;
+  }
+}
+
+function tokenise(chars: Char[], out: Token[]): void {
+  let run: Char[] = [];
+  const flush = () => {
+    const first = run[0];
+    const last = run[run.length - 1];
+    if (first && last) {
+      out.push({
+        text: run.map((c) => c.char).join(""),
+        sep: false,
+        start: first.at,
+        end: { type: last.at.type, index: last.at.index + last.length },
+      });
+    }
+    run = [];
+  };
+  for (const c of chars) {
+    if (WORD_CHAR.test(c.char)) {
+      run.push(c);
+      continue;
+    }
+    flush();
+    out.push({
+      text: c.char,
+      sep: false,
+      start: c.at,
+      end: { type: c.at.type, index: c.at.index + c.length },
+    });
+  }
+  flush();
+}
+
+function hasNestedBlocks(block: Y.XmlText): boolean {
+  return deltaOf(block).some(({ insert }) => isNestedBlock(insert));
+}
+
+/** The page's text as word tokens with block separators, in document order. */
+export function flattenDoc(doc: Y.Doc): Token[] {
+  const tokens: Token[] = [];
+  let previousEnd: DocPosition | null = null;
+  const separator = (at: DocPosition) =>
+    tokens.push({ text: "\n", sep: true, start: previousEnd ?? at, end: at });
+
+  const walk = (parent: Y.XmlText): void => {
+    let index = 0;
+    for (const { insert } of deltaOf(parent)) {
+      const here = { type: parent, index };
+      if (isNestedBlock(insert)) {
+        const start = { type: insert, index: 0 };
+        separator(start);
+        const chars: Char[] = [];
+        collectChars(insert, chars);
+        tokenise(chars, tokens);
+        if (hasNestedBlocks(insert)) walk(insert);
+        else previousEnd = { type: insert, index: insert.length };
+      } else if (insert instanceof Y.XmlElement && typeof typeName(insert) === "string") {
+        separator(here);
+        tokens.push({
+          text: OBJECT_CHAR,
+          sep: false,
+          start: here,
+          end: { type: parent, index: index + 1 },
+        });
+      }
+      index += typeof insert === "string" ? insert.length : 1;
+    }
+  };
+  walk(pageRoot(doc));
+  return tokens;
+}
+
+/** Where a document's content ends, for anchoring insertions after the last token. */
+export function docEnd(doc: Y.Doc, tokens: Token[]): DocPosition {
+  const root = pageRoot(doc);
+  for (let i = tokens.length - 1; i >= 0; i--) {
+    const token = tokens[i]!;
+    if (!token.sep) return token.end;
+  }
+  for (let i = tokens.length - 1; i >= 0; i--) {
+    const { end } = tokens[i]!;
+    if (end.index === 0 && end.type !== root && !hasNestedBlocks(end.type)) return end;
+  }
+  return { type: root, index: root.length };
+}
+
+function tokenKey(token: Token): string {
+  return token.sep ? "\0" : token.text;
+}
+
+function myersMiddle(a: string[], b: string[], limit: number): [number, number][] {
+  const n = a.length;
+  const m = b.length;
+  if (n === 0 || m === 0) return [];
+  const max = Math.min(n + m, limit);
+  const offset = max + 1;
+  let v = new Int32Array(2 * max + 3);
+  const trace: Int32Array[] = [];
+  let found = -1;
+  for (let d = 0; d <= max && found < 0; d++) {
+    trace.push(v.slice());
+    const next = v;
+    for (let k = -d; k <= d; k += 2) {
+      let x =
+        k === -d || (k !== d && next[offset + k - 1]! < next[offset + k + 1]!)
+          ? next[offset + k + 1]!
+          : next[offset + k - 1]! + 1;
+      let y = x - k;
+      while (x < n && y < m && a[x] === b[y]) {
+        x++;
+        y++;
+      }
+      next[offset + k] = x;
+      if (x >= n && y >= m) {
+        found = d;
+        break;
+      }
+    }
+    v = next;
+  }
+  if (found < 0) return [];
+  const matches: [number, number][] = [];
+  let x = n;
+  let y = m;
+  for (let d = found; d > 0; d--) {
+    const prev = trace[d]!;
+    const k = x - y;
+    const prevK =
+      k === -d || (k !== d && prev[offset + k - 1]! < prev[offset + k + 1]!) ? k + 1 : k - 1;
+    const prevX = prev[offset + prevK]!;
+    const prevY = prevX - prevK;
+    while (x > prevX && y > prevY) matches.push([--x, --y]);
+    x = prevX;
+    y = prevY;
+  }
+  while (x > 0 && y > 0) matches.push([--x, --y]);
+  return matches.reverse();
+}
+
+/** Index pairs of tokens that stay the same, increasing in both lists. */
+export function matchTokens(a: Token[], b: Token[], limit = DIFF_STEP_LIMIT): [number, number][] {
+  const ka = a.map(tokenKey);
+  const kb = b.map(tokenKey);
+  let prefix = 0;
+  while (prefix < ka.length && prefix < kb.length && ka[prefix] === kb[prefix]) prefix++;
+  let suffix = 0;
+  while (
+    suffix < ka.length - prefix &&
+    suffix < kb.length - prefix &&
+    ka[ka.length - 1 - suffix] === kb[kb.length - 1 - suffix]
+  )
+    suffix++;
+  const matches: [number, number][] = [];
+  for (let i = 0; i < prefix; i++) matches.push([i, i]);
+  const middle = myersMiddle(
+    ka.slice(prefix, ka.length - suffix),
+    kb.slice(prefix, kb.length - suffix),
+    limit,
+  );
+  for (const [i, j] of middle) matches.push([i + prefix, j + prefix]);
+  for (let s = suffix; s > 0; s--) matches.push([ka.length - s, kb.length - s]);
+  return matches;
+}
+
+function relative(at: DocPosition, assoc: number): unknown {
+  return Y.relativePositionToJSON(Y.createRelativePositionFromTypeIndex(at.type, at.index, assoc));
+}
+
+function anchorOf(tokens: Token[], s: number, e: number, end: DocPosition): Anchor {
+  if (s < e) return { start: relative(tokens[s]!.start, 0), end: relative(tokens[e - 1]!.end, -1) };
+  const at = relative(s < tokens.length ? tokens[s]!.start : end, 0);
+  return { start: at, end: at };
+}
+
+const isInlineSpace = (token: Token) =>
+  !token.sep && /^\s$/u.test(token.text) && token.text !== "\n";
+
+// An embedded object cannot be suggested as text, and neither can the block break that only
+// introduces a top-level object, or inserting an image alone would suggest an empty line.
+function insertedText(tokens: Token[]): string {
+  return tokens
+    .filter((t, i) => t.text !== OBJECT_CHAR && !(t.sep && tokens[i + 1]?.text === OBJECT_CHAR))
+    .map((t) => t.text)
+    .join("");
+}
+
+/** The drafts that turn token list A into token list B. */
+export function diffTokens(
+  a: Token[],
+  b: Token[],
+  endA: DocPosition,
+  endB: DocPosition,
+): SuggestionDraft[] {
+  const matches = matchTokens(a, b);
+  matches.push([a.length, b.length]);
+  const gaps: [number, number, number, number][] = [];
+  let pa = 0;
+  let pb = 0;
+  for (const [i, j] of matches) {
+    if (i > pa || j > pb) {
+      const last = gaps[gaps.length - 1];
+      const between = last ? a.slice(last[1], pa) : [];
+      if (last && between.length > 0 && between.every(isInlineSpace)) {
+        last[1] = i;
+        last[3] = j;
+      } else {
+        gaps.push([pa, i, pb, j]);
+      }
+    }
+    pa = i + 1;
+    pb = j + 1;
+  }
+  const drafts: SuggestionDraft[] = [];
+  for (const [a0, a1, b0, b1] of gaps) {
+    const quote = a
+      .slice(a0, a1)
+      .map((t) => t.text)
+      .join("");
+    const text = insertedText(b.slice(b0, b1));
+    if (quote === text) continue;
+    if (quote.length > MAX_SUGGESTION_TEXT || text.length > MAX_SUGGESTION_TEXT) continue;
+    drafts.push({
+      kind: quote === "" ? "insert" : text === "" ? "delete" : "replace",
+      anchor: anchorOf(a, a0, a1, endA),
+      quote,
+      text,
+      fork: anchorOf(b, b0, b1, endB),
+    });
+  }
+  return drafts;
+}
+
+/** The suggestions that turn the base page into its fork. */
+export function diffDocs(base: Y.Doc, fork: Y.Doc): SuggestionDraft[] {
+  const a = flattenDoc(base);
+  const b = flattenDoc(fork);
+  return diffTokens(a, b, docEnd(base, a), docEnd(fork, b));
+}
+
+/** A one-line form of suggested text for flags and labels. */
+export function displaySuggestionText(text: string, max = 80): string {
+  const hadBreak = text.includes("\n");
+  const shown = text
+    .replace(/^\n+|\n+$/g, "")
+    .replace(/\n+/g, " ↵ ")
+    .replaceAll(OBJECT_CHAR, "[block]")
+    .trim();
+  if (shown === "") return hadBreak ? "↵" : "";
+  return shown.length > max ? `${shown.slice(0, max - 1)}…` : shown;
+}
+
+const quoted = (text: string) => `“${displaySuggestionText(text)}”`;
+
+/** A sentence that says what a suggestion does, for screen readers and titles. */
+export function suggestionLabel(kind: SuggestionKind, quote: string, text: string): string {
+  if (kind === "insert") return `Add: ${quoted(text)}`;
+  if (kind === "delete") return `Delete: ${quoted(quote)}`;
+  return `Replace ${quoted(quote)} with ${quoted(text)}`;
+}
+
+const sameJSON = (x: unknown, y: unknown) => JSON.stringify(x) === JSON.stringify(y);
+
+/** For each draft, the stored suggestion it continues, or null. */
+export function matchDrafts<S extends SuggestionLike>(
+  drafts: SuggestionDraft[],
+  suggestions: S[],
+): (S | null)[] {
+  const taken = new Set<number>();
+  const result: (S | null)[] = drafts.map(() => null);
+  const pick = (test: (s: S) => boolean): S | null => {
+    const index = suggestions.findIndex((s, i) => !taken.has(i) && test(s));
+    if (index < 0) return null;
+    taken.add(index);
+    return suggestions[index]!;
+  };
+  drafts.forEach((draft, i) => {
+    result[i] = pick(
+      (s) =>
+        sameJSON(s.anchor.start, draft.anchor.start) || sameJSON(s.anchor.end, draft.anchor.end),
+    );
+  });
+  drafts.forEach((draft, i) => {
+    if (result[i]) return;
+    result[i] = pick(
+      (s) =>
+        s.kind === draft.kind &&
+        ((draft.text !== "" && s.text === draft.text) ||
+          (draft.quote !== "" && s.quote === draft.quote)),
+    );
+  });
+  return result;
+}
+
+/** True when a stored suggestion no longer says what its draft says. */
+export function contentChanged(suggestion: SuggestionLike, draft: SuggestionDraft): boolean {
+  return (
+    suggestion.kind !== draft.kind ||
+    suggestion.quote !== draft.quote ||
+    suggestion.text !== draft.text ||
+    !sameJSON(suggestion.anchor.start, draft.anchor.start) ||
+    !sameJSON(suggestion.anchor.end, draft.anchor.end)
+  );
+}
