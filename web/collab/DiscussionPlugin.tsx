@@ -15,6 +15,7 @@ import { caretAt, domPoint } from "./domRanges";
 import { flagText, type EditorDiscussionData } from "./editorDiscussion";
 import { displaySuggestionText, type Anchor } from "./suggestionDiff";
 import "./discussionLayer.css";
+import { observeResize } from "../ui/metrics/observeResize";
 
 /** What the layer tells its host. */
 export interface DiscussionHost {
@@ -102,13 +103,12 @@ export function DiscussionPlugin({
       if (frame === 0) frame = requestAnimationFrame(draw);
     };
     schedule();
-    const resize = new ResizeObserver(schedule);
-    resize.observe(anchorElem);
+    const stopObserving = observeResize([anchorElem], schedule);
     window.addEventListener("resize", schedule);
     const stop = editor.registerUpdateListener(schedule);
     return () => {
       cancelAnimationFrame(frame);
-      resize.disconnect();
+      stopObserving();
       window.removeEventListener("resize", schedule);
       stop();
     };

@@ -22,6 +22,7 @@ import { gripColumn, measureTable, resizedWidth, type TableGeometry } from "./ta
 import { runTableEdit, tableLineItems } from "./tableLineItems";
 import { registerTableTab } from "./tableTab";
 import "./tableControls.css";
+import { observeResize } from "../../ui/metrics/observeResize";
 
 /** How long the controls stay after the pointer leaves a table. */
 export const HOVER_LINGER_MS = 250;
@@ -96,14 +97,13 @@ function TableControls({ editor, anchor }: { editor: LexicalEditor; anchor: HTML
       later();
     });
     const found = tableKey ? tableElements(editor, tableKey) : null;
-    const observer = new ResizeObserver(later);
-    if (found) observer.observe(found.table);
+    const stopObserving = observeResize(found ? [found.table] : [], later);
     found?.wrapper.addEventListener("scroll", later, { passive: true });
     window.addEventListener("resize", later);
     return () => {
       cancelAnimationFrame(frame);
       removeUpdate();
-      observer.disconnect();
+      stopObserving();
       found?.wrapper.removeEventListener("scroll", later);
       window.removeEventListener("resize", later);
     };

@@ -51,6 +51,7 @@ import {
 } from "./typedTableModel";
 import { $rowCells, $tableRows } from "../../table-rules/tableModel";
 import "./typedTables.css";
+import { observeResize } from "../../../ui/metrics/observeResize";
 
 /** How long a hint stays. */
 export const HINT_MS = 4000;
@@ -232,8 +233,7 @@ export function TypedTablePlugin({
     run(tableKeys(editor));
     const remeasure = () => setLayoutTick((n) => n + 1);
     window.addEventListener("resize", remeasure);
-    const observer = new ResizeObserver(remeasure);
-    observer.observe(anchorElem);
+    const stopObserving = observeResize([anchorElem], remeasure);
     const remove = editor.registerUpdateListener(({ dirtyElements }) => {
       const keys = tableKeys(editor).filter((key) => dirtyElements.has(key) || !decorated.has(key));
       run(keys);
@@ -241,7 +241,7 @@ export function TypedTablePlugin({
     });
     return () => {
       remove();
-      observer.disconnect();
+      stopObserving();
       window.removeEventListener("resize", remeasure);
       for (const key of decorated) undecorateTable(editor, key);
     };
