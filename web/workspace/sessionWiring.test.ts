@@ -82,11 +82,28 @@ describe("registerSessionWiring", () => {
     w.doc.visibilityState = "hidden";
     w.doc.dispatchEvent(new Event("visibilitychange"));
     w.target.dispatchEvent(new Event("pagehide"));
-    w.target.dispatchEvent(new Event("beforeunload"));
-    expect(w.saveBeforeExit).toHaveBeenCalledTimes(3);
+    expect(w.saveBeforeExit).toHaveBeenCalledTimes(2);
     w.stop();
     w.target.dispatchEvent(new Event("focus"));
     expect(w.syncAll).toHaveBeenCalledTimes(1);
+    await w.teardown();
+  });
+
+  it("starts no writes while the page enters the back/forward cache, and writes again once it is back", async () => {
+    const w = await wired();
+    const pageTransition = (type: string, persisted: boolean) =>
+      Object.assign(new Event(type), { persisted });
+    // A navigation's order: beforeunload, pagehide, then hidden, and the page is frozen.
+    w.target.dispatchEvent(new Event("beforeunload"));
+    w.target.dispatchEvent(pageTransition("pagehide", true));
+    w.doc.visibilityState = "hidden";
+    w.doc.dispatchEvent(new Event("visibilitychange"));
+    expect(w.saveBeforeExit).not.toHaveBeenCalled();
+    w.target.dispatchEvent(pageTransition("pageshow", true));
+    w.doc.dispatchEvent(new Event("visibilitychange"));
+    w.target.dispatchEvent(pageTransition("pagehide", false));
+    expect(w.saveBeforeExit).toHaveBeenCalledTimes(2);
+    w.stop();
     await w.teardown();
   });
 

@@ -25,7 +25,7 @@ export function registerSessionWiring(session: WorkspaceSession, env: WiringEnv)
   const listen = (
     target: WiringEnv["window"] | WiringEnv["document"],
     type: string,
-    handler: () => void,
+    handler: (event: Event) => void,
   ) => {
     target.addEventListener(type, handler);
     cleanups.push(() => target.removeEventListener(type, handler));
@@ -54,8 +54,15 @@ export function registerSessionWiring(session: WorkspaceSession, env: WiringEnv)
     live.kick();
     sharedPages.refresh();
   };
-  // A page that goes away runs no more callbacks, so its writes must start inside the event.
-  const writeOpenDocs = () => service.saveBeforeExit();
+  // A page that goes away runs no more callbacks, so its writes must start inside the event. A
+  // page kept in the back/forward cache is frozen instead, with whatever transaction it just
+  // started: WebKit then holds that store from the origin's next page for as long as the cached
+  // one lives, so a page being cached starts none and its timed writes run when it comes back.
+  // Hence no writes in beforeunload either, which cannot tell whether the page will be cached.
+  let cached = false;
+  const writeOpenDocs = () => {
+    if (!cached) service.saveBeforeExit();
+  };
 
   listen(env.window, "online", () => {
     setOnline(true);
@@ -63,8 +70,11 @@ export function registerSessionWiring(session: WorkspaceSession, env: WiringEnv)
   });
   listen(env.window, "offline", () => setOnline(false));
   listen(env.window, "focus", wake);
-  listen(env.window, "pagehide", writeOpenDocs);
-  listen(env.window, "beforeunload", writeOpenDocs);
+  listen(env.window, "pagehide", (event) => {
+    cached = (event as PageTransitionEvent).persisted === true;
+    writeOpenDocs();
+  });
+  listen(env.window, "pageshow", () => (cached = false));
   listen(env.document, "visibilitychange", () => {
     if (env.document.visibilityState === "visible") wake();
     else writeOpenDocs();
