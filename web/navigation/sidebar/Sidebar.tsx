@@ -138,17 +138,20 @@ export function Sidebar({ inDrawer = false, safeArea }: SidebarProps) {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [activeId]);
 
-  const live = useCallback((id: string) => index.sectionOf.has(id), [index]);
-  const openPage = useCallback<TreeContextValue["openPage"]>(
-    (pageId, event) => {
-      if (event.metaKey || event.ctrlKey) tabs.actions.open(pageId, { target: "tab" });
-      else if (event.altKey) tabs.actions.open(pageId, { target: "beside" });
-      else tabs.actions.open(pageId, { preview: true });
-      if (pathname !== "/" && !pathname.startsWith("/p/")) navigate(`/p/${pageId}`);
-      shell.closeDrawer();
-    },
-    [tabs.actions, pathname, shell],
-  );
+  // The rows' callbacks read the workspace as it is when called, so a change to any page (a
+  // keystroke, a sync state) leaves the tree's context, and with it every row, untouched.
+  const now = useRef({ index, workspace, tabs, pathname, shell });
+  now.current = { index, workspace, tabs, pathname, shell };
+  const live = useCallback((id: string) => now.current.index.sectionOf.has(id), []);
+  const openPage = useCallback<TreeContextValue["openPage"]>((pageId, event) => {
+    const { tabs: currentTabs, pathname: path, shell: currentShell } = now.current;
+    if (event.metaKey || event.ctrlKey) currentTabs.actions.open(pageId, { target: "tab" });
+    else if (event.altKey) currentTabs.actions.open(pageId, { target: "beside" });
+    else currentTabs.actions.open(pageId, { preview: true });
+    if (path !== "/" && !path.startsWith("/p/")) navigate(`/p/${pageId}`);
+    currentShell.closeDrawer();
+  }, []);
+  const { expand } = expansion;
   const tree = useMemo<TreeContextValue>(
     () => ({
       metrics,
@@ -160,18 +163,18 @@ export function Sidebar({ inDrawer = false, safeArea }: SidebarProps) {
       canDropOnRow: (draggedId, rowId, position, sort) =>
         live(draggedId) &&
         canDropOnRow(draggedId, { id: rowId, position, sort }, (pageId, row) =>
-          isWithin(index, pageId, row),
+          isWithin(now.current.index, pageId, row),
         ),
       dropOnRow: (draggedId, rowId, position) => {
         if (!live(draggedId)) return;
-        if (workspace.movePageRelative(draggedId, rowId, position) && position === "inside")
-          expansion.expand(rowId);
+        const moved = now.current.workspace.movePageRelative(draggedId, rowId, position);
+        if (moved && position === "inside") expand(rowId);
       },
       openPage,
-      mediaUrl: (mediaId) => workspace.transport.mediaUrl(mediaId),
+      mediaUrl: (mediaId) => now.current.workspace.transport.mediaUrl(mediaId),
       origin: appLinkOrigin(),
     }),
-    [metrics, activeId, expansion, dropTarget, live, index, workspace, openPage],
+    [metrics, activeId, expansion.expanded, expansion.toggle, expand, dropTarget, live, openPage],
   );
 
   const newPageIn = useCallback(
