@@ -126,16 +126,13 @@ export const PageRow = memo(
               style={drop === "inside" ? undefined : { left: indent }}
             />
           )}
-          {source === "tree" ? (
+          {hasChildren ? (
             <button
               type="button"
               tabIndex={-1}
               aria-label={expanded ? "Collapse" : "Expand"}
               data-testid={`sidebar-chevron-${node.id}`}
-              className={
-                "flex shrink-0 items-center justify-center rounded text-muted-foreground hover:bg-accent " +
-                (hasChildren ? "" : "invisible")
-              }
+              className="flex shrink-0 items-center justify-center rounded text-muted-foreground hover:bg-accent"
               style={{ width: metrics.chevron + 4, height: metrics.chevron + 4 }}
               onClick={() => tree.toggleExpanded(node.id)}
             >
@@ -145,6 +142,9 @@ export const PageRow = memo(
                 className={"transition-transform " + (expanded ? "rotate-90" : "")}
               />
             </button>
+          ) : source === "tree" ? (
+            // A leaf keeps the chevron's room with a plain box: most rows of a large tree are leaves.
+            <span aria-hidden className="shrink-0" style={{ width: metrics.chevron + 4 }} />
           ) : null}
           <button
             type="button"

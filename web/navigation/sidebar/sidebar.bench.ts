@@ -1,5 +1,6 @@
 // Sidebar figures over 10,000 pages in 5 sections: building the section trees, the first render
-// of the sections, expanding a page of 1,000 children, and the work of one drag-over event.
+// of the sections, expanding a page of 1,000 children, a workspace change that no row shows (as
+// when typing in a page), and the work of one drag-over event.
 // Prints figures and asserts nothing.
 import { act, createElement, type ReactNode } from "react";
 import { createRoot, type Root } from "react-dom/client";
@@ -62,6 +63,7 @@ const PAGES = pages();
 const TREES = groupTreeBySection(buildTree(PAGES), PAGES, SECTIONS);
 const INDEX = indexTrees(TREES);
 const noop = () => undefined;
+const EXPANDED_BIG: ReadonlySet<string> = new Set(["big"]);
 
 const workspace = {
   pages: PAGES,
@@ -71,8 +73,12 @@ const workspace = {
 } as unknown as WorkspaceContextValue;
 const tabsState = { layout: null, wide: true, canSplit: true } as unknown as TabsState;
 
+const contexts = new WeakMap<ReadonlySet<string>, TreeContextValue>();
+/** One context per expanded set, as the sidebar keeps its context while the set holds. */
 function treeContext(expanded: ReadonlySet<string>): TreeContextValue {
-  return {
+  const known = contexts.get(expanded);
+  if (known) return known;
+  const value: TreeContextValue = {
     metrics: NAV_METRICS.pointer,
     activeId: null,
     expanded,
@@ -85,16 +91,22 @@ function treeContext(expanded: ReadonlySet<string>): TreeContextValue {
     mediaUrl: (id) => id,
     origin: "https://app.test",
   };
+  contexts.set(expanded, value);
+  return value;
 }
 
-function sidebar(expanded: ReadonlySet<string>, foldOpen = false): ReactNode {
+function sidebar(
+  expanded: ReadonlySet<string>,
+  foldOpen = false,
+  trees: ReadonlyMap<string, readonly TreeNode[]> = TREES,
+): ReactNode {
   const blocks = SECTIONS.map((section, index) =>
     createElement(SectionBlock, {
       key: section.id,
       section,
       index,
       count: SECTIONS.length,
-      nodes: TREES.get(section.id) ?? ([] as TreeNode[]),
+      nodes: trees.get(section.id) ?? ([] as TreeNode[]),
       collapsed: false,
       foldOpen,
       onToggleCollapsed: noop,
@@ -166,6 +178,23 @@ describe("sidebar over 10,000 pages in 5 sections", () => {
       setup: () => {
         mount();
         act(() => root?.render(sidebar(new Set())));
+      },
+      teardown: unmount,
+    },
+  );
+
+  bench(
+    "a workspace change no row shows, with the big page expanded",
+    () => {
+      const edited = PAGES.map((page) => ({ ...page }));
+      const trees = groupTreeBySection(buildTree(edited), edited, SECTIONS);
+      act(() => root?.render(sidebar(EXPANDED_BIG, false, trees)));
+    },
+    {
+      iterations: 5,
+      setup: () => {
+        mount();
+        act(() => root?.render(sidebar(EXPANDED_BIG)));
       },
       teardown: unmount,
     },
