@@ -69,9 +69,11 @@ describe("the local document store in Chromium", () => {
       texts: [{ id: "page-1", text: "hello" }],
       bob: [null, []],
       databases: [
+        "pagewell-alice-changes",
         "pagewell-alice-docs",
         "pagewell-alice-meta",
         "pagewell-alice-search",
+        "pagewell-bob-changes",
         "pagewell-bob-docs",
         "pagewell-bob-meta",
       ],
