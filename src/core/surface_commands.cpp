@@ -30,6 +30,19 @@ void dismiss_panel(SurfaceCommandState& state) {
 
 }  // namespace
 
+std::optional<std::string> clean_note_title(const std::optional<std::string>& title) {
+  if (!title) {
+    return std::nullopt;
+  }
+  constexpr std::string_view kSpace = " \t\n\v\f\r";
+  std::size_t first = title->find_first_not_of(kSpace);
+  if (first == std::string::npos) {
+    return std::nullopt;
+  }
+  std::size_t last = title->find_last_not_of(kSpace);
+  return title->substr(first, last - first + 1);
+}
+
 void register_surface_commands(CommandTable& table, SurfaceCommandState state,
                                SurfaceCommandHost& host) {
   add(table, "capture_drop_read", [state](ArgumentReader& args) -> CommandAnswer {
@@ -58,6 +71,24 @@ void register_surface_commands(CommandTable& table, SurfaceCommandState state,
     }
     state.flags.drops_enabled = on;
     state.hot_corner.set_drops(on);
+    return nullptr;
+  });
+  add(table, "hot_corner_set", [state](ArgumentReader& args) -> CommandAnswer {
+    bool on = args.boolean("on");
+    std::optional<std::string> corner = args.optional_string("corner");
+    if (args.failed()) {
+      return args.error();
+    }
+    state.hot_corner.set_corner(on, corner == "bottom-right");
+    return nullptr;
+  });
+  add(table, "hot_corner_note_title", [state, &host](ArgumentReader& args) -> CommandAnswer {
+    std::optional<std::string> title = args.optional_string("title");
+    if (args.failed()) {
+      return args.error();
+    }
+    state.hot_corner.set_note_title(clean_note_title(title));
+    host.post([&host] { host.refresh_quick_note_panel(); });
     return nullptr;
   });
   add(table, "notch_set", [state](ArgumentReader& args) -> CommandAnswer {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/command_table.h"
@@ -20,6 +21,9 @@ class SurfaceCommandHost {
   /// Shows an outcome text on the surface of the most recent drop, on the main thread.
   virtual void post_drop_status(std::string text) = 0;
   virtual void show_main_window() = 0;
+  /// Shows the stored quick-note title on a visible tile, on the main thread. Inert while the
+  /// host has no tile.
+  virtual void refresh_quick_note_panel() {}
   /// Sends `desktop://link` to window "main" only.
   virtual void send_link_to_main(const std::string& url) = 0;
 };
@@ -32,8 +36,16 @@ struct SurfaceCommandState {
   NotchPanelController& notch;
 };
 
-/// Adds the two capture-drop commands, `hot_corner_drops` and the eight `notch_` commands.
+/// Adds the two capture-drop commands, the three `hot_corner_` commands and the eight `notch_`
+/// commands.
 void register_surface_commands(CommandTable& table, SurfaceCommandState state,
                                SurfaceCommandHost& host);
+
+}  // namespace pagewell
+
+namespace pagewell {
+
+/// A quick-note title as the tile shows it: trimmed, and none when nothing is left.
+std::optional<std::string> clean_note_title(const std::optional<std::string>& title);
 
 }  // namespace pagewell

@@ -3,6 +3,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
+#include <string>
 
 namespace pagewell {
 
@@ -19,11 +21,16 @@ class HotCornerState {
     bool operator==(const Switches&) const = default;
   };
 
+  /// Stores the corner switches; true, and the thread woken, only when either changed.
+  bool set_corner(bool on, bool bottom_right);
   /// Stores the notch switches; true, and the thread woken, only when either changed.
   bool set_notch(bool on, bool drops);
   /// Stores the corner's drop switch; true, and the thread woken, only when it changed.
   bool set_drops(bool on);
   Switches switches() const;
+  /// The title of the quick note a click on the tile resumes; none when blank.
+  void set_note_title(std::optional<std::string> title);
+  std::optional<std::string> note_title() const;
   /// How many times the thread was woken.
   std::uint64_t notifications() const;
   std::condition_variable& changed() { return changed_; }
@@ -34,6 +41,7 @@ class HotCornerState {
   std::condition_variable changed_;
   Switches switches_;
   std::uint64_t notifications_ = 0;
+  std::optional<std::string> note_title_;
 };
 
 }  // namespace pagewell

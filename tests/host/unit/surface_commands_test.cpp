@@ -138,5 +138,43 @@ TEST_F(SurfaceCommandsTest, FocusAndHapticRunAfterTheCommandAnswers) {
   EXPECT_TRUE(flags.notch_dismiss_requested);
 }
 
+TEST_F(SurfaceCommandsTest, HotCornerSetNeedsOnTakesBottomRightOnlyVerbatimAndWakesOnlyOnChange) {
+  EXPECT_TRUE(is_error(call("hot_corner_set", {{"corner", "bottom-right"}})));
+  EXPECT_TRUE(is_error(call("hot_corner_set", {{"on", "yes"}})));
+  EXPECT_EQ(hot_corner.notifications(), 0u) << "nothing stored";
+  struct Case {
+    nlohmann::json corner;
+    bool bottom_right;
+  };
+  for (const auto& c : std::vector<Case>{{"bottom-right", true},
+                                         {"BOTTOM-RIGHT", false},
+                                         {nullptr, false},
+                                         {"bottom-left", false}}) {
+    nlohmann::json args = {{"on", true}};
+    if (!c.corner.is_null()) {
+      args["corner"] = c.corner;
+    }
+    call("hot_corner_set", args);
+    EXPECT_EQ(hot_corner.switches().bottom_right, c.bottom_right) << c.corner;
+    EXPECT_TRUE(hot_corner.switches().corner_on);
+  }
+  std::uint64_t woken = hot_corner.notifications();
+  call("hot_corner_set", {{"on", true}, {"corner", "left"}});
+  EXPECT_EQ(hot_corner.notifications(), woken);
+}
+
+TEST_F(SurfaceCommandsTest, NoteTitleIsTrimmedAndABlankOneIsNone) {
+  call("hot_corner_note_title", {{"title", " x "}});
+  EXPECT_EQ(hot_corner.note_title(), "x");
+  EXPECT_EQ(host.posted.size(), 1u) << "a visible tile is refreshed";
+  for (const nlohmann::json& blank : {nlohmann::json(" \t "), nlohmann::json(""),
+                                      nlohmann::json(nullptr)}) {
+    call("hot_corner_note_title", {{"title", " x "}});
+    call("hot_corner_note_title", {{"title", blank}});
+    EXPECT_EQ(hot_corner.note_title(), std::nullopt) << blank;
+  }
+  EXPECT_TRUE(is_error(call("hot_corner_note_title", {{"title", 3}})));
+}
+
 }  // namespace
 }  // namespace pagewell

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace pagewell {
+
+/// The global Escape key grab. keybinder in the host; a recording fake in tests.
+class EscapeHotKey {
+ public:
+  virtual ~EscapeHotKey() = default;
+  /// Grabs Escape; false with `error` filled when another client holds it.
+  virtual bool grab(std::string& error) = 0;
+  /// Gives Escape back; false with `error` filled when that failed.
+  virtual bool release(std::string& error) = 0;
+};
+
+/// Who wants Escape grabbed.
+enum class EscapeOwner : std::uint8_t { Tile, Notch };
+
+/// Holds Escape only while the tile or the notch panel wants it, because a grabbed Escape is taken
+/// from every other application. Callable from any thread.
+class EscapeWishes {
+ public:
+  explicit EscapeWishes(EscapeHotKey& key) : key_(key) {}
+  /// Stores the owner's wish and grabs or releases Escape to match; a failure is logged and the
+  /// wish kept, so the next call tries again.
+  void set_escape_wanted(EscapeOwner owner, bool on);
+  bool grabbed() const;
+
+ private:
+  EscapeHotKey& key_;
+  mutable std::mutex mutex_;
+  bool tile_ = false;
+  bool notch_ = false;
+  bool grabbed_ = false;
+};
+
+}  // namespace pagewell
