@@ -86,8 +86,11 @@ std::uint64_t now_ms() {
 }  // namespace
 
 DesktopSurfaces::DesktopSurfaces(shell::Application& application, fs::path drops_folder)
-    : application_(application), drops_folder_(std::move(drops_folder)) {
+    : application_(application),
+      drops_folder_(std::move(drops_folder)),
+      dock_claims_(dock_, application.config_directory()) {
   register_surface_commands(application_.commands(), {flags_, drops_, hot_corner_, notch_}, *this);
+  register_dock_corner_commands(application_.commands(), dock_claims_);
 }
 
 DesktopSurfaces::~DesktopSurfaces() {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/dock_corners.h"
 #include "core/drops/drop_feedback.h"
 #include "core/drops/drop_table.h"
 #include "core/notch/hot_corner_state.h"
@@ -84,6 +85,9 @@ class DesktopSurfaces : private DropSurfaces, private NotchOutlets, private Surf
   DropFeedback feedback_{flags_, *this, scheduler_};
   NotchPanelController notch_{flags_, *this, scheduler_};
   std::unique_ptr<shell::NotchPanelWindow> panel_;
+  // Linux desktops keep no screen-corner actions of their own to claim.
+  NullDockCorners dock_;
+  DockCornerClaims dock_claims_;
   std::unique_ptr<shell::DropTarget> drop_target_;
   // The drop being read: its id and folder, from release to announcement.
   std::string reading_id_;

@@ -147,3 +147,39 @@ void register_surface_commands(CommandTable& table, SurfaceCommandState state,
 }
 
 }  // namespace pagewell
+
+namespace pagewell {
+
+void register_dock_corner_commands(CommandTable& table, DockCornerClaims& claims) {
+  add(table, "hot_corner_macos_action", [&claims](ArgumentReader& args) -> CommandAnswer {
+    std::optional<std::string> corner = args.optional_string("corner");
+    if (args.failed()) {
+      return args.error();
+    }
+    std::optional<std::int64_t> action = claims.action(dock_corner_name(corner));
+    return action ? nlohmann::json(*action) : nlohmann::json(nullptr);
+  });
+  add(table, "hot_corner_claim", [&claims](ArgumentReader& args) -> CommandAnswer {
+    std::string corner = args.string("corner");
+    if (args.failed()) {
+      return args.error();
+    }
+    if (auto error = claims.claim(dock_corner_name(corner))) {
+      return CommandError{*error};
+    }
+    return nullptr;
+  });
+  add(table, "hot_corner_restore", [&claims](ArgumentReader& args) -> CommandAnswer {
+    std::string corner = args.string("corner");
+    if (args.failed()) {
+      return args.error();
+    }
+    auto restored = claims.restore(dock_corner_name(corner));
+    if (auto* error = std::get_if<std::string>(&restored)) {
+      return CommandError{*error};
+    }
+    return nlohmann::json(std::get<bool>(restored));
+  });
+}
+
+}  // namespace pagewell

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/command_table.h"
+#include "core/dock_corners.h"
 #include "core/drops/drop_table.h"
 #include "core/drops/surface_flags.h"
 #include "core/notch/hot_corner_state.h"
@@ -44,6 +45,9 @@ void register_surface_commands(CommandTable& table, SurfaceCommandState state,
 }  // namespace pagewell
 
 namespace pagewell {
+
+/// Adds `hot_corner_macos_action`, `hot_corner_claim` and `hot_corner_restore`.
+void register_dock_corner_commands(CommandTable& table, DockCornerClaims& claims);
 
 /// A quick-note title as the tile shows it: trimmed, and none when nothing is left.
 std::optional<std::string> clean_note_title(const std::optional<std::string>& title);
