@@ -32,12 +32,12 @@ TEST(HotCornerEngine, ADwellShowWantsEscapeAndAPressAndReleaseBetweenSamplesStil
 
 TEST(HotCornerEngine, OnlyADragStartedWhileTheButtonIsHeldCountsAsDragging) {
   HotCornerEngine engine = watching();
-  engine.step(0, at(300, 300, false, 0, 7), false);
-  EXPECT_EQ(engine.step(20, at(1, 1079, true, 1, 7), false).action, TileAction::None)
+  engine.step(0, at(300, 300, false, 0, 0), false);
+  EXPECT_EQ(engine.step(20, at(1, 1079, true, 1, 0), false).action, TileAction::None)
       << "a held button alone is no drag";
-  TileEffect drop = engine.step(40, at(1, 1079, true, 1, 8), false);
+  TileEffect drop = engine.step(40, at(1, 1079, true, 1, 1), false);
   EXPECT_EQ(drop, (TileEffect{TileAction::ShowDrop, kScreen[0], false, false}));
-  EXPECT_EQ(engine.step(60, at(1, 1079, false, 1, 8), false).action, TileAction::DropEnd);
+  EXPECT_EQ(engine.step(60, at(1, 1079, false, 1, 1), false).action, TileAction::DropEnd);
 
   HotCornerEngine no_drops = watching(false);
   no_drops.step(0, at(300, 300, true, 0, 1), false);
