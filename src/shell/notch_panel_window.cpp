@@ -22,6 +22,11 @@ double main_display_height(GtkWidget* widget) {
   return area.y + area.height;
 }
 
+// WebKit hands a wheel event its page left unhandled back to GTK as a copy of the original, and
+// that copy runs through the view's handlers again. The original is marked (a modifier bit no
+// one reads, kept by the copy) so that each sample reaches the page once.
+constexpr guint kSampledMark = GDK_MODIFIER_RESERVED_25_MASK;
+
 bool is_touchpad(GdkEvent* event) {
   GdkDevice* device = gdk_event_get_source_device(event);
   return device && gdk_device_get_source(device) == GDK_SOURCE_TOUCHPAD;
@@ -51,9 +56,10 @@ struct NotchPanelWindow::Signals {
   static gboolean on_scroll(GtkWidget*, GdkEvent* event, Signals* self) {
     NotchPanelWindow& owner = *self->owner;
     if (!owner.scroll_tracking_ || !owner.events_.scrolled ||
-        event->scroll.direction != GDK_SCROLL_SMOOTH) {
+        event->scroll.direction != GDK_SCROLL_SMOOTH || (event->scroll.state & kSampledMark)) {
       return FALSE;
     }
+    event->scroll.state |= kSampledMark;
     double dx = 0;
     double dy = 0;
     gdk_event_get_scroll_deltas(event, &dx, &dy);

@@ -122,6 +122,11 @@ TEST(NotchPanel, OpensAtItsFrameWithoutTakingTheKeyboardAndLetsClicksThroughWhil
   HostUnderTest host;
   DesktopSurfaces* surfaces = desktop_surfaces();
   ASSERT_NE(surfaces, nullptr);
+  // The host shows its main window on its own a while after start; shown first here, it cannot
+  // take the keyboard from the window below halfway through.
+  host.main_window().show();
+  ASSERT_TRUE(pump_until(
+      [&] { return gtk_widget_get_mapped(GTK_WIDGET(host.main_window().native())); }, 10s));
   WindowBelow below;
   ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(below.window)); }, 10s));
   gtk_window_present(below.window);
@@ -145,19 +150,23 @@ TEST(NotchPanel, OpensAtItsFrameWithoutTakingTheKeyboardAndLetsClicksThroughWhil
   shell::Window& notch_shell = *host.application().find_window(kNotchWindowLabel);
   ASSERT_TRUE(pump_until(
       [&] {
-        return notch_shell.web_view().native() && evaluate_in(notch_shell, kRecordScrolls) == true;
+        GtkWidget* view = GTK_WIDGET(notch_shell.web_view().native());
+        return view && gtk_widget_get_mapped(view) &&
+               evaluate_in(notch_shell, kRecordScrolls) == true;
       },
       15s));
   for (bool stop : {false, false, true}) {
     scroll_on(notch_shell, stop ? 0 : 0.5, stop);
   }
+  // Each sample once: the page leaves these unhandled, and WebKit hands them back to GTK.
   nlohmann::json samples;
   EXPECT_TRUE(pump_until(
       [&] {
         samples = evaluate_in(notch_shell, "return window.scrolls;");
-        return samples.size() == 3;
+        return samples.size() >= 3;
       },
       10s));
+  ASSERT_EQ(samples.size(), 3u) << samples.dump();
   EXPECT_EQ(samples[0]["phase"], 1);
   EXPECT_EQ(samples[1]["phase"], 4);
   EXPECT_EQ(samples[2]["phase"], 8);
@@ -165,8 +174,22 @@ TEST(NotchPanel, OpensAtItsFrameWithoutTakingTheKeyboardAndLetsClicksThroughWhil
   EXPECT_EQ(samples[0]["momentumPhase"], 0);
 
   // The panel takes clicks while open, and leaves the keyboard where it was.
+  int panel_presses = 0;
+  gulong counter =
+      g_signal_connect(notch_shell.web_view().native(), "button-press-event",
+                       G_CALLBACK(+[](GtkWidget*, GdkEvent*, int* presses) -> gboolean {
+                         ++*presses;
+                         return FALSE;
+                       }),
+                       &panel_presses);
   real_click(kPanelX + 180, kPanelTop + 100);
-  pump_for(200ms);
+  // The manager acts on a click before it lets the window have it, so once the panel has the
+  // press, any change of focus the click caused is on its way; a round trip brings it in.
+  EXPECT_TRUE(pump_until([&] { return panel_presses == 1; }, 10s));
+  g_signal_handler_disconnect(notch_shell.web_view().native(), counter);
+  gdk_display_sync(gdk_display_get_default());
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
   EXPECT_EQ(below.presses, 0);
   EXPECT_TRUE(has_focus(below.window));
   EXPECT_FALSE(has_focus(notch));
@@ -190,6 +213,8 @@ TEST(NotchPanel, OpensAtItsFrameWithoutTakingTheKeyboardAndLetsClicksThroughWhil
   surfaces->notch().focus_notch_panel();
   EXPECT_TRUE(pump_until([&] { return has_focus(notch); }, 10s));
   EXPECT_TRUE(surfaces->flags().notch_is_key);
+  // By now every sample handed back long ago has come round again, if it was going to.
+  EXPECT_EQ(evaluate_in(notch_shell, "return window.scrolls.length;"), 3);
 }
 
 // Drops write under the user's cache folder; this run keeps them in a folder of its own.
