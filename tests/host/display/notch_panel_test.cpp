@@ -112,6 +112,14 @@ void scroll_on(shell::Window& window, double dy, bool stop) {
   gdk_event_free(event);
 }
 
+// The host shows its main window on its own a while after start. Shown first, it cannot come up
+// halfway through a test over the windows the test made, nor take the keyboard from them.
+bool show_main_window_first(HostUnderTest& host) {
+  host.main_window().show();
+  return pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(host.main_window().native())); },
+                    10s);
+}
+
 void real_click(int x, int y) {
   move_real_pointer(x, y);
   set_real_button(true);
@@ -122,11 +130,7 @@ TEST(NotchPanel, OpensAtItsFrameWithoutTakingTheKeyboardAndLetsClicksThroughWhil
   HostUnderTest host;
   DesktopSurfaces* surfaces = desktop_surfaces();
   ASSERT_NE(surfaces, nullptr);
-  // The host shows its main window on its own a while after start; shown first here, it cannot
-  // take the keyboard from the window below halfway through.
-  host.main_window().show();
-  ASSERT_TRUE(pump_until(
-      [&] { return gtk_widget_get_mapped(GTK_WIDGET(host.main_window().native())); }, 10s));
+  ASSERT_TRUE(show_main_window_first(host));
   WindowBelow below;
   ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(below.window)); }, 10s));
   gtk_window_present(below.window);
@@ -386,6 +390,7 @@ TEST(NotchPanelDrops, AFileAnImageAPromisedFileAndALinkDroppedOnThePanelReachThe
   DesktopSurfaces* surfaces = desktop_surfaces();
   ASSERT_TRUE(host.wait_for_loads(1));
   ASSERT_EQ(evaluate(host, kRecordDrops), true);
+  ASSERT_TRUE(show_main_window_first(host));
   DragSource source;
   ASSERT_TRUE(pump_until([&] { return source.mapped(); }, 10s));
   auto drop_count = [&] { return evaluate(host, "return window.drops.length;").get<int>(); };
