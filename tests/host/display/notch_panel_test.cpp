@@ -112,12 +112,12 @@ void scroll_on(shell::Window& window, double dy, bool stop) {
   gdk_event_free(event);
 }
 
-// The host shows its main window on its own a while after start. Shown first, it cannot come up
-// halfway through a test over the windows the test made, nor take the keyboard from them.
+// The host shows its main window on its own a while after start. Shown first (and placed by the
+// manager, which gives it the keyboard), it cannot come up halfway through a test over the
+// windows the test made, nor take the keyboard from them.
 bool show_main_window_first(HostUnderTest& host) {
   host.main_window().show();
-  return pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(host.main_window().native())); },
-                    10s);
+  return pump_until([&] { return has_focus(host.main_window().native()); }, 10s);
 }
 
 void real_click(int x, int y) {
@@ -275,6 +275,13 @@ class DragSource {
           }
         }),
         this);
+    gtk_widget_add_events(box_, GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK);
+    auto note_pointer = +[](GtkWidget*, GdkEvent* event, DragSource* self) -> gboolean {
+      gdk_event_get_root_coords(event, &self->pointer_x_, &self->pointer_y_);
+      return FALSE;
+    };
+    g_signal_connect(box_, "motion-notify-event", G_CALLBACK(note_pointer), this);
+    g_signal_connect(box_, "enter-notify-event", G_CALLBACK(note_pointer), this);
     gtk_widget_show_all(GTK_WIDGET(window_));
   }
   ~DragSource() { gtk_widget_destroy(GTK_WIDGET(window_)); }
@@ -288,7 +295,8 @@ class DragSource {
     gtk_drag_source_set(box_, GDK_BUTTON1_MASK, entries.data(), static_cast<gint>(entries.size()),
                         GDK_ACTION_COPY);
   }
-  bool mapped() const { return gtk_widget_get_mapped(box_); }
+  // Placed by the manager, which gives a new window the keyboard once it stands on top.
+  bool mapped() const { return gtk_widget_get_mapped(box_) && has_focus(window_); }
 
   // Reads the file URI the drop put in the property and writes the file there: "S", else "E".
   std::string save_where_asked() {
@@ -318,7 +326,11 @@ class DragSource {
     gdk_window_get_origin(gtk_widget_get_window(box_), &sx, &sy);
     sx += 100;
     sy += 100;
+    pointer_x_ = pointer_y_ = -1;
     move_real_pointer(sx, sy);
+    // Pressed only once the box has the pointer: until the manager has placed the window, the
+    // spot may belong to another.
+    EXPECT_TRUE(pump_until([&] { return pointer_x_ == sx && pointer_y_ == sy; }, 10s));
     set_real_button(true);
     for (int step = 1; step <= 20; ++step) {
       move_real_pointer(sx + (x - sx) * step / 20, sy + (y - sy) * step / 20);
@@ -335,6 +347,8 @@ class DragSource {
   GtkWidget* box_;
   GdkWindow* source_window_ = nullptr;
   std::vector<Offered> items_;
+  double pointer_x_ = -1;
+  double pointer_y_ = -1;
 };
 
 std::string image_bytes(const char* format) {
