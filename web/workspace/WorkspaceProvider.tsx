@@ -11,6 +11,7 @@ import { pageSessionEnv } from "./pageSessionEnv";
 import { buildWorkspaceSession, SessionAbandoned, type WorkspaceSession } from "./session";
 import type { SessionEnv } from "./sessionServices";
 import { registerSessionWiring } from "./sessionWiring";
+import { IS_DESKTOP } from "../desktop/bridge";
 import { clearLocalUserData } from "./store/clearLocalUserData";
 import { editorServerOf } from "./editorServer";
 import { versionServerOf } from "../page/versions/versionServer";
@@ -168,6 +169,7 @@ function ReadyWorkspace({
         pages: { read: () => view.read().allPages, subscribe: view.subscribe },
         setTimeout: (fn, ms) => setTimeout(fn, ms),
         clearTimeout: (timer) => clearTimeout(timer as ReturnType<typeof setTimeout>),
+        saveOnBeforeUnload: !IS_DESKTOP,
       }),
     [session, view],
   );

@@ -13,6 +13,8 @@ export interface WiringEnv {
   pages: { read(): readonly PageEntry[]; subscribe(listener: () => void): () => void };
   setTimeout: (fn: () => void, ms: number) => unknown;
   clearTimeout: (timer: unknown) => void;
+  /** Also save in beforeunload: where a page being cached is never frozen mid-write (not WebKit). */
+  saveOnBeforeUnload?: boolean;
 }
 
 /**
@@ -75,6 +77,8 @@ export function registerSessionWiring(session: WorkspaceSession, env: WiringEnv)
     writeOpenDocs();
   });
   listen(env.window, "pageshow", () => (cached = false));
+  // Chromium gives writes started in beforeunload the time a reload or close needs to finish them.
+  if (env.saveOnBeforeUnload) listen(env.window, "beforeunload", writeOpenDocs);
   listen(env.document, "visibilitychange", () => {
     if (env.document.visibilityState === "visible") wake();
     else writeOpenDocs();
