@@ -7,7 +7,7 @@ import type { EmbeddingService } from "../embeddings/embeddingService.js";
 import { semanticSearchPages, vectorChangesSince } from "../embeddings/embeddingStore.js";
 import { statement } from "../db/statements.js";
 import { requireCaller } from "./caller.js";
-import { fetchHeaders } from "./fetchHeaders.js";
+import { perAccountRateLimit } from "./perAccountRateLimit.js";
 
 /** Searches by meaning one user may run per minute: each embeds a query on the server. */
 export const SEMANTIC_RATE_PER_MINUTE = 120;
@@ -103,14 +103,7 @@ export function registerEmbeddingRoutes(
     "/api/pages/semantic",
     {
       config: {
-        rateLimit: {
-          max: SEMANTIC_RATE_PER_MINUTE,
-          timeWindow: "1 minute",
-          keyGenerator: (request) => {
-            const caller = readSession(fetchHeaders(request));
-            return caller ? `user:${caller.userId}` : `ip:${request.ip}`;
-          },
-        },
+        rateLimit: perAccountRateLimit(readSession, SEMANTIC_RATE_PER_MINUTE),
       },
     },
     async (request, reply) => {

@@ -3,7 +3,7 @@ import type { SessionReader } from "../auth/sessionReader.js";
 import type { Db } from "../db/database.js";
 import { clampLimit, searchPages } from "../search/pageSearchQuery.js";
 import { requireCaller } from "./caller.js";
-import { fetchHeaders } from "./fetchHeaders.js";
+import { perAccountRateLimit } from "./perAccountRateLimit.js";
 
 /** Searches one signed-in user may run per minute; the switcher asks at most once per pause. */
 export const SEARCH_RATE_PER_MINUTE = 300;
@@ -18,15 +18,7 @@ export function registerSearchRoutes(
     "/api/pages/search",
     {
       config: {
-        rateLimit: {
-          max: SEARCH_RATE_PER_MINUTE,
-          timeWindow: "1 minute",
-          // Counted per account, so people behind one address do not share a budget.
-          keyGenerator: (request) => {
-            const caller = readSession(fetchHeaders(request));
-            return caller ? `user:${caller.userId}` : `ip:${request.ip}`;
-          },
-        },
+        rateLimit: perAccountRateLimit(readSession, SEARCH_RATE_PER_MINUTE),
       },
     },
     async (request, reply) => {
