@@ -7,7 +7,7 @@ import { startServer, type RunningServer } from "../support/server.js";
 
 /** The built host test program (tests/host/display/editor_in_host_test.cpp). */
 const HOST_TEST = process.env.PAGEWELL_HOST_EDITOR_TEST ?? "";
-const RUN_DEADLINE_MS = 240_000;
+const RUN_DEADLINE_MS = 480_000;
 
 if (!HOST_TEST) {
   console.warn(

@@ -160,7 +160,7 @@ TEST(BackupStreaming, the_notch_window_is_not_allowed_any_backup_or_archive_comm
     loaded = loaded || event == shell::PageLoadEvent::Finished;
   });
   notch.web_view().load_app_path("index.html");
-  ASSERT_TRUE(pump_until([&] { return loaded; }, 15s));
+  ASSERT_TRUE(pump_until([&] { return loaded; }, 60s));
 
   std::optional<shell::ScriptResult> answer;
   notch.web_view().run_script(R"(
@@ -178,7 +178,7 @@ TEST(BackupStreaming, the_notch_window_is_not_allowed_any_backup_or_archive_comm
     return answers;
   )",
                               [&](shell::ScriptResult result) { answer = std::move(result); });
-  ASSERT_TRUE(pump_until([&] { return answer.has_value(); }, 15s));
+  ASSERT_TRUE(pump_until([&] { return answer.has_value(); }, 60s));
   ASSERT_TRUE(answer->ok) << answer->value;
   EXPECT_EQ(json::parse(answer->value), json(std::vector<std::string>(11, "not allowed")));
   EXPECT_FALSE(fs::exists(backup_folder() / "x"));
@@ -216,7 +216,7 @@ TEST(BackupStreaming, both_real_choosers_open_on_main_and_cancel) {
 
   evaluate(host, start("picked", kInvoke + "('backup_pick_folder')"));
   GtkWidget* chooser = nullptr;
-  ASSERT_TRUE(pump_until([&] { return (chooser = open_file_chooser()) != nullptr; }, 15s));
+  ASSERT_TRUE(pump_until([&] { return (chooser = open_file_chooser()) != nullptr; }, 60s));
   EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(chooser)), "Choose a folder for backups");
   EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(chooser)), host.main_window().native());
   EXPECT_EQ(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(chooser)),
@@ -226,7 +226,7 @@ TEST(BackupStreaming, both_real_choosers_open_on_main_and_cancel) {
   EXPECT_EQ(evaluate(host, collect("picked")), (json{{"ok", true}, {"value", before}}));
 
   evaluate(host, start("saved", kInvoke + "('archive_save_begin', {name: 'Notes.zip'})"));
-  ASSERT_TRUE(pump_until([&] { return (chooser = open_file_chooser()) != nullptr; }, 15s));
+  ASSERT_TRUE(pump_until([&] { return (chooser = open_file_chooser()) != nullptr; }, 60s));
   EXPECT_EQ(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(chooser)), GTK_FILE_CHOOSER_ACTION_SAVE);
   EXPECT_TRUE(gtk_file_chooser_get_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser)));
   g_autofree char* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser));

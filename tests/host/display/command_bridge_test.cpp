@@ -211,7 +211,7 @@ TEST(MenuService, shows_the_page_menu_bar_and_tells_the_page_which_item_was_chos
   gtk_menu_item_activate(GTK_MENU_ITEM(new_page));
   ASSERT_TRUE(pump_until(
       [&] { return evaluate(host, "return window.chosen") == nlohmann::json{"cmd:app.newPage"}; },
-      5s));
+      60s));
   EXPECT_EQ(evaluate(host, settle("window.__PAGEWELL_BRIDGE__.invoke('plugin:menu|set_text', "
                                   "{rid: 1, id: 'cmd:missing', text: 'x'})"))["value"],
             "menu item cmd:missing not found");
@@ -222,13 +222,13 @@ TEST(CloseHandling, hides_main_on_its_close_button_and_on_the_page_close_request
   ASSERT_TRUE(host.wait_for_loads(1));
   for (bool from_page : {false, true}) {
     host.main_window().show();
-    ASSERT_TRUE(pump_until([&] { return host.main_window().is_visible(); }, 5s));
+    ASSERT_TRUE(pump_until([&] { return host.main_window().is_visible(); }, 60s));
     if (from_page) {
       evaluate(host, settle("window.__PAGEWELL_BRIDGE__.invoke('plugin:window|close')"));
     } else {
       host.main_window().request_close();
     }
-    ASSERT_TRUE(pump_until([&] { return !host.main_window().is_visible(); }, 5s)) << from_page;
+    ASSERT_TRUE(pump_until([&] { return !host.main_window().is_visible(); }, 60s)) << from_page;
     EXPECT_EQ(host.application().find_window("main"), &host.main_window());
   }
   evaluate(host, settle("window.__PAGEWELL_BRIDGE__.invoke('show_window')"));

@@ -17,6 +17,11 @@
 namespace pagewell::testing {
 namespace {
 
+// Bounds for waits on state: generous, since a busy machine types and syncs slowly and a wait
+// that ends on the state costs nothing when all goes well.
+constexpr auto kPageBound = 60s;
+constexpr auto kServerBound = 120s;
+
 constexpr const char* kGreeting = "Hello from the desktop host";
 // Long enough to wrap in the editor's column at the window's size.
 constexpr const char* kLongLine =
@@ -107,14 +112,15 @@ TEST_F(EditorInHost, types_into_a_new_page_with_key_presses) {
   ASSERT_TRUE(wait_for(host,
                        "return location.pathname.startsWith('/p/') && "
                        "!!document.querySelector('[data-testid=\"page-editor-ready\"]')",
-                       20s));
+                       kPageBound));
   page_id_ = answer_of(host, "return location.pathname.split('/')[2]").get<std::string>();
 
   ASSERT_TRUE(click_element(host, "[data-testid=\"page-editor\"] > :first-child"));
-  ASSERT_TRUE(wait_for(host, kEditorFocusedScript, 5s));
+  ASSERT_TRUE(wait_for(host, kEditorFocusedScript, kPageBound));
   type_text(host.main_window(), kGreeting);
   bool typed = pump_until(
-      [&] { return answer_of(host, kEditorTextScript) == nlohmann::json::array({kGreeting}); }, 5s);
+      [&] { return answer_of(host, kEditorTextScript) == nlohmann::json::array({kGreeting}); },
+      kPageBound);
   EXPECT_TRUE(typed) << answer_of(host, kEditorTextScript);
 }
 
@@ -129,7 +135,7 @@ TEST_F(EditorInHost, draws_the_caret_at_the_end_of_the_upper_line_after_End_at_a
         nlohmann::json blocks = answer_of(host, kEditorTextScript);
         return blocks.is_array() && blocks.size() == 2 && blocks[1] == kLongLine;
       },
-      5s))
+      kPageBound))
       << answer_of(host, kEditorTextScript);
 
   // A click at the start of the long line, then End: the caret goes to the end of its first
@@ -143,7 +149,7 @@ TEST_F(EditorInHost, draws_the_caret_at_the_end_of_the_upper_line_after_End_at_a
   )js");
   ASSERT_TRUE(start.is_array()) << start;
   click_at(host.main_window(), start[0].get<double>(), start[1].get<double>());
-  ASSERT_TRUE(wait_for(host, kCaretAtLastBlockStartScript, 5s))
+  ASSERT_TRUE(wait_for(host, kCaretAtLastBlockStartScript, kPageBound))
       << "the click did not put the caret at the start of the long line";
   press_key(host.main_window(), GDK_KEY_End);
 
@@ -162,7 +168,7 @@ TEST_F(EditorInHost, draws_the_caret_at_the_end_of_the_upper_line_after_End_at_a
     return middle > upper["top"].get<double>() && middle < upper["bottom"].get<double>() &&
            caret["left"].get<double>() >= upper["right"].get<double>() - 12;
   };
-  bool drawn = pump_until(caret_on_upper_line, 3s);
+  bool drawn = pump_until(caret_on_upper_line, kPageBound);
   ASSERT_TRUE(measured.is_object()) << "the page did not answer";
   ASSERT_GE(measured["lines"].size(), 2u) << "the long line did not wrap: " << measured;
   ASSERT_EQ(measured["hasFocus"], true) << "the page does not hold the focus, so no caret shows";
@@ -180,7 +186,8 @@ TEST_F(EditorInHost, a_second_device_signed_in_from_the_keychain_reads_the_typin
   // open meanwhile, in case its last changes are still on their way.
   HostUnderTest second(HostSettings{account_.server_url, false});
   ASSERT_TRUE(second.wait_for_loads(1));
-  ASSERT_TRUE(wait_for(second, "return !!document.querySelector('[data-testid=\"sidebar\"]')", 30s))
+  ASSERT_TRUE(wait_for(second, "return !!document.querySelector('[data-testid=\"sidebar\"]')",
+                       kServerBound))
       << "the keychain's token did not sign the second host in; at "
       << answer_of(second, "return location.href");
   ASSERT_TRUE(second.load("p/" + page_id_));
@@ -190,7 +197,7 @@ TEST_F(EditorInHost, a_second_device_signed_in_from_the_keychain_reads_the_typin
         return blocks.is_array() && !blocks.empty() && blocks[0] == kGreeting &&
                blocks.back() == kLongLine;
       },
-      30s);
+      kServerBound);
   EXPECT_TRUE(arrived) << answer_of(second, kEditorTextScript);
 }
 

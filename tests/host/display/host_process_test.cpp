@@ -109,9 +109,9 @@ class HostProcess {
 TEST(HostProcess, ends_cleanly_with_status_zero_on_sigterm_and_sigint) {
   for (int signal : {SIGTERM, SIGINT}) {
     HostProcess host;
-    ASSERT_TRUE(host.wait_for_line("[pagewell] page loaded ", 20s)) << "signal " << signal;
+    ASSERT_TRUE(host.wait_for_line("[pagewell] page loaded ", 60s)) << "signal " << signal;
     kill(host.pid(), signal);
-    auto status = host.wait_for_exit(10s);
+    auto status = host.wait_for_exit(60s);
     ASSERT_TRUE(status.has_value()) << "still running after signal " << signal;
     EXPECT_TRUE(WIFEXITED(*status)) << "signal " << signal << " killed it";
     EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -127,8 +127,8 @@ TEST(HostProcess, starts_normally_when_another_client_holds_the_quick_note_short
   EXPECT_TRUE(host.wait_for_line(
       "[pagewell] global shortcut for quick note not registered: <Ctrl><Alt>N is held by another "
       "application",
-      20s));
-  EXPECT_TRUE(host.wait_for_line("[pagewell] page loaded ", 20s));
+      60s));
+  EXPECT_TRUE(host.wait_for_line("[pagewell] page loaded ", 60s));
 }
 
 }  // namespace

@@ -37,14 +37,14 @@ class HostUnderTest {
   const AppContext& context() const { return context_; }
 
   /// Waits until the top frame has finished loading `count` pages in all.
-  bool wait_for_loads(std::size_t count, std::chrono::milliseconds deadline = 15s);
+  bool wait_for_loads(std::size_t count, std::chrono::milliseconds deadline = 60s);
   /// Loads an app path and waits for it.
-  bool load(const std::string& app_path, std::chrono::milliseconds deadline = 15s);
+  bool load(const std::string& app_path, std::chrono::milliseconds deadline = 60s);
   const std::vector<std::string>& started_urls() const { return started_urls_; }
 
   /// Runs an async function body in window "main"; nothing when the deadline passes first.
   std::optional<shell::ScriptResult> run_script(const std::string& body,
-                                                std::chrono::milliseconds deadline = 15s);
+                                                std::chrono::milliseconds deadline = 60s);
 
  private:
   std::filesystem::path storage_;

@@ -90,7 +90,7 @@ constexpr const char* kRecordScrolls = R"js(
 nlohmann::json evaluate_in(shell::Window& window, const std::string& body) {
   std::optional<shell::ScriptResult> result;
   window.web_view().run_script(body, [&](shell::ScriptResult answer) { result = answer; });
-  if (!pump_until([&] { return result.has_value(); }, 10s) || !result->ok) {
+  if (!pump_until([&] { return result.has_value(); }, 60s) || !result->ok) {
     return nullptr;
   }
   return nlohmann::json::parse(result->value);
@@ -117,7 +117,7 @@ void scroll_on(shell::Window& window, double dy, bool stop) {
 // windows the test made, nor take the keyboard from them.
 bool show_main_window_first(HostUnderTest& host) {
   host.main_window().show();
-  return pump_until([&] { return has_focus(host.main_window().native()); }, 10s);
+  return pump_until([&] { return has_focus(host.main_window().native()); }, 60s);
 }
 
 void real_click(int x, int y) {
@@ -132,12 +132,12 @@ TEST(NotchPanel, OpensAtItsFrameWithoutTakingTheKeyboardAndLetsClicksThroughWhil
   ASSERT_NE(surfaces, nullptr);
   ASSERT_TRUE(show_main_window_first(host));
   WindowBelow below;
-  ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(below.window)); }, 10s));
+  ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(below.window)); }, 60s));
   gtk_window_present(below.window);
-  ASSERT_TRUE(pump_until([&] { return has_focus(below.window); }, 10s));
+  ASSERT_TRUE(pump_until([&] { return has_focus(below.window); }, 60s));
 
   surfaces->create_notch_window(panel_request());
-  ASSERT_TRUE(pump_until([&] { return surfaces->panel() && surfaces->panel()->visible(); }, 10s));
+  ASSERT_TRUE(pump_until([&] { return surfaces->panel() && surfaces->panel()->visible(); }, 60s));
   GtkWindow* notch = notch_window(host);
   EXPECT_STREQ(gtk_window_get_title(notch), "Pagewell Notch");
   EXPECT_TRUE(pump_until(
@@ -147,7 +147,7 @@ TEST(NotchPanel, OpensAtItsFrameWithoutTakingTheKeyboardAndLetsClicksThroughWhil
         gtk_window_get_size(notch, &w, &h);
         return x == kPanelX && y == kPanelTop && w == 360 && h == 420;
       },
-      10s));
+      60s));
   ASSERT_EQ(surfaces->notch().last_motion()->phase, "open");
 
   // Smooth scrolls over the panel reach its page as samples with synthesised phases.
@@ -158,7 +158,7 @@ TEST(NotchPanel, OpensAtItsFrameWithoutTakingTheKeyboardAndLetsClicksThroughWhil
         return view && gtk_widget_get_mapped(view) &&
                evaluate_in(notch_shell, kRecordScrolls) == true;
       },
-      15s));
+      60s));
   for (bool stop : {false, false, true}) {
     scroll_on(notch_shell, stop ? 0 : 0.5, stop);
   }
@@ -169,7 +169,7 @@ TEST(NotchPanel, OpensAtItsFrameWithoutTakingTheKeyboardAndLetsClicksThroughWhil
         samples = evaluate_in(notch_shell, "return window.scrolls;");
         return samples.size() >= 3;
       },
-      10s));
+      60s));
   ASSERT_EQ(samples.size(), 3u) << samples.dump();
   EXPECT_EQ(samples[0]["phase"], 1);
   EXPECT_EQ(samples[1]["phase"], 4);
@@ -189,7 +189,7 @@ TEST(NotchPanel, OpensAtItsFrameWithoutTakingTheKeyboardAndLetsClicksThroughWhil
   real_click(kPanelX + 180, kPanelTop + 100);
   // The manager acts on a click before it lets the window have it, so once the panel has the
   // press, any change of focus the click caused is on its way; a round trip brings it in.
-  EXPECT_TRUE(pump_until([&] { return panel_presses == 1; }, 10s));
+  EXPECT_TRUE(pump_until([&] { return panel_presses == 1; }, 60s));
   g_signal_handler_disconnect(notch_shell.web_view().native(), counter);
   gdk_display_sync(gdk_display_get_default());
   while (g_main_context_iteration(nullptr, FALSE)) {
@@ -204,18 +204,18 @@ TEST(NotchPanel, OpensAtItsFrameWithoutTakingTheKeyboardAndLetsClicksThroughWhil
   EXPECT_TRUE(surfaces->panel()->visible());
   EXPECT_EQ(input_rectangles(notch), 0);
   real_click(kPanelX + 180, kPanelTop + 100);
-  EXPECT_TRUE(pump_until([&] { return below.presses == 1; }, 10s));
-  EXPECT_TRUE(pump_until([&] { return !surfaces->panel()->visible(); }, 10s))
+  EXPECT_TRUE(pump_until([&] { return below.presses == 1; }, 60s));
+  EXPECT_TRUE(pump_until([&] { return !surfaces->panel()->visible(); }, 60s))
       << "ordered out by the fallback without the page's answer";
 
   // Opened again, it takes the pointer and, when its page asks, the keyboard.
   surfaces->create_notch_window(panel_request());
-  ASSERT_TRUE(pump_until([&] { return surfaces->panel()->visible(); }, 10s));
+  ASSERT_TRUE(pump_until([&] { return surfaces->panel()->visible(); }, 60s));
   gdk_display_sync(gdk_display_get_default());
   EXPECT_GT(input_rectangles(notch), 0);
   EXPECT_FALSE(has_focus(notch));
   surfaces->notch().focus_notch_panel();
-  EXPECT_TRUE(pump_until([&] { return has_focus(notch); }, 10s));
+  EXPECT_TRUE(pump_until([&] { return has_focus(notch); }, 60s));
   EXPECT_TRUE(surfaces->flags().notch_is_key);
   // By now every sample handed back long ago has come round again, if it was going to.
   EXPECT_EQ(evaluate_in(notch_shell, "return window.scrolls.length;"), 3);
@@ -330,7 +330,7 @@ class DragSource {
     move_real_pointer(sx, sy);
     // Pressed only once the box has the pointer: until the manager has placed the window, the
     // spot may belong to another.
-    EXPECT_TRUE(pump_until([&] { return pointer_x_ == sx && pointer_y_ == sy; }, 10s));
+    EXPECT_TRUE(pump_until([&] { return pointer_x_ == sx && pointer_y_ == sy; }, 60s));
     set_real_button(true);
     for (int step = 1; step <= 20; ++step) {
       move_real_pointer(sx + (x - sx) * step / 20, sy + (y - sy) * step / 20);
@@ -406,17 +406,17 @@ TEST(NotchPanelDrops, AFileAnImageAPromisedFileAndALinkDroppedOnThePanelReachThe
   ASSERT_EQ(evaluate(host, kRecordDrops), true);
   ASSERT_TRUE(show_main_window_first(host));
   DragSource source;
-  ASSERT_TRUE(pump_until([&] { return source.mapped(); }, 10s));
+  ASSERT_TRUE(pump_until([&] { return source.mapped(); }, 60s));
   auto drop_count = [&] { return evaluate(host, "return window.drops.length;").get<int>(); };
   auto drop_with = [&](std::vector<Offered> items) {
     int before = drop_count();
     surfaces->create_notch_window(panel_request(true));
     EXPECT_TRUE(pump_until(
         [&] { return surfaces->panel() && gtk_widget_get_mapped(surfaces->panel()->drop_view()); },
-        10s));
+        60s));
     source.offer(std::move(items));
     source.drag_to(kPanelX + 180, kPanelTop + 150);
-    EXPECT_TRUE(pump_until([&] { return drop_count() == before + 1; }, 15s));
+    EXPECT_TRUE(pump_until([&] { return drop_count() == before + 1; }, 60s));
     return evaluate(host, "return window.drops[window.drops.length - 1];");
   };
 

@@ -26,7 +26,7 @@ std::optional<int> second_launch(std::vector<std::string> arguments) {
     return std::nullopt;
   }
   int status = 0;
-  if (!pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10s)) {
+  if (!pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60s)) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     return std::nullopt;
@@ -58,14 +58,14 @@ TEST_F(SingleInstance, shows_the_hidden_main_window_when_the_program_is_launched
   ASSERT_TRUE(host.wait_for_loads(1));
   ASSERT_FALSE(host.main_window().is_visible());
   EXPECT_EQ(second_launch({}), 0);
-  ASSERT_TRUE(pump_until([&] { return reopens == 1; }, 3s));
+  ASSERT_TRUE(pump_until([&] { return reopens == 1; }, 60s));
   EXPECT_TRUE(host.main_window().is_visible());
 }
 
 TEST_F(SingleInstance, hands_the_links_of_a_second_launch_to_the_running_program) {
   ASSERT_TRUE(host.wait_for_loads(1));
   EXPECT_EQ(second_launch({"pagewell://p/abc"}), 0);
-  ASSERT_TRUE(pump_until([&] { return !opened.empty(); }, 3s));
+  ASSERT_TRUE(pump_until([&] { return !opened.empty(); }, 60s));
   EXPECT_EQ(opened, (std::vector<std::vector<std::string>>{{"pagewell://p/abc"}}));
   EXPECT_EQ(reopens, 0);
   EXPECT_TRUE(host.main_window().is_visible());

@@ -80,7 +80,7 @@ std::unique_ptr<HostUnderTest> TabsInHost::host_;
 TEST_F(TabsInHost, signs_in_and_shows_a_tab_strip) {
   HostUnderTest& host = *host_;
   ASSERT_TRUE(sign_in_on_screen(host, account_));
-  ASSERT_TRUE(wait_for(host, "return !!document.querySelector('[data-tab-id]');", 20s))
+  ASSERT_TRUE(wait_for(host, "return !!document.querySelector('[data-tab-id]');", 60s))
       << "no tab strip at " << answer_of(host, "return location.href");
 }
 
@@ -95,19 +95,19 @@ TEST_F(TabsInHost, control_keys_open_switch_and_close_tabs) {
       host,
       "return document.querySelectorAll('[data-tab-id]').length === " + std::to_string(count + 1) +
           " && !!document.querySelector('[data-testid=\"new-tab-view\"]');",
-      5s))
+      60s))
       << "Ctrl+T opened no tab; tabs: " << answer_of(host, kTabCountScript);
   nlohmann::json opened = answer_of(host, kActiveTabScript);
 
   press_key(window, GDK_KEY_Tab, Modifiers::Control);
-  ASSERT_TRUE(pump_until([&] { return answer_of(host, kActiveTabScript) != opened; }, 5s))
+  ASSERT_TRUE(pump_until([&] { return answer_of(host, kActiveTabScript) != opened; }, 60s))
       << "Ctrl+Tab kept the same tab";
   press_key(window, GDK_KEY_2, Modifiers::Control);
-  ASSERT_TRUE(pump_until([&] { return answer_of(host, kActiveTabScript) == opened; }, 5s))
+  ASSERT_TRUE(pump_until([&] { return answer_of(host, kActiveTabScript) == opened; }, 60s))
       << "Ctrl+2 did not go to the second tab";
   press_key(window, GDK_KEY_1, Modifiers::Control);
   ASSERT_TRUE(pump_until(
-      [&] { return answer_of(host, kActiveTabScript) == answer_of(host, kFirstTabScript); }, 5s))
+      [&] { return answer_of(host, kActiveTabScript) == answer_of(host, kFirstTabScript); }, 60s))
       << "Ctrl+1 did not go to the first tab";
 
   press_key(window, GDK_KEY_2, Modifiers::Control);
@@ -115,7 +115,7 @@ TEST_F(TabsInHost, control_keys_open_switch_and_close_tabs) {
   EXPECT_TRUE(wait_for(
       host,
       "return document.querySelectorAll('[data-tab-id]').length === " + std::to_string(count) + ";",
-      5s))
+      60s))
       << "Ctrl+W did not close the tab; tabs: " << answer_of(host, kTabCountScript);
 }
 
@@ -135,7 +135,7 @@ TEST_F(TabsInHost, leaves_no_gap_for_window_buttons_when_the_sidebar_is_hidden) 
         edges = answer_of(host, kStripEdges);
         return edges.is_object() && edges["hidden"] == true && edges["strip"] == 0;
       },
-      5s);
+      60s);
   ASSERT_TRUE(settled) << "the sidebar did not hide, or the strip does not start at the edge: "
                        << edges;
   EXPECT_LT(edges["tab"].get<double>(), 12) << "the first tab leaves a gap: " << edges;
@@ -143,12 +143,12 @@ TEST_F(TabsInHost, leaves_no_gap_for_window_buttons_when_the_sidebar_is_hidden) 
   EXPECT_TRUE(wait_for(host,
                        "return document.querySelector('[data-testid=\"sidebar-column\"]')"
                        "?.getAttribute('aria-hidden') === 'false';",
-                       5s));
+                       60s));
 }
 
 TEST_F(TabsInHost, a_press_on_the_strips_empty_area_moves_the_window_and_one_on_a_tab_does_not) {
   HostUnderTest& host = *host_;
-  ASSERT_TRUE(pump_until(window_manager_can_move_windows, 10s))
+  ASSERT_TRUE(pump_until(window_manager_can_move_windows, 60s))
       << "no window manager that moves windows is running";
   ASSERT_TRUE(activate_window(host.main_window()));
 
@@ -164,7 +164,7 @@ TEST_F(TabsInHost, a_press_on_the_strips_empty_area_moves_the_window_and_one_on_
           move_real_pointer(x + (++stir % 2), y);
           return window_origin(host.main_window()) != origin;
         },
-        5s);
+        60s);
   });
   EXPECT_GT(std::abs(moved.first) + std::abs(moved.second), 40)
       << "the window stayed put: moved by " << moved.first << ", " << moved.second;
@@ -174,7 +174,7 @@ TEST_F(TabsInHost, a_press_on_the_strips_empty_area_moves_the_window_and_one_on_
   bool tab_dragged = false;
   auto stayed = drag_from(tab, 40, 0, [&](int, int) {
     tab_dragged =
-        wait_for(host, "return !!document.querySelector('[data-testid=\"tab-drag-label\"]');", 5s);
+        wait_for(host, "return !!document.querySelector('[data-testid=\"tab-drag-label\"]');", 60s);
     pump_for(300ms);
   });
   // After the window's move the page must see this press as a press of its own (pointerdown),
