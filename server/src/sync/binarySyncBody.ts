@@ -1,65 +1,16 @@
-/**
- * The binary form of a sync exchange, which carries updates as raw bytes instead of base64 in JSON
- * (a third smaller, and no text to scan). Layout, integers unsigned 32-bit big-endian:
- *
- *   "PWS1"                          four ASCII bytes: the format and its version
- *   length, header                  a UTF-8 JSON object: {derived?} asked, {seq} answered
- *   length, state vector
- *   length, update
- *
- * The sections fill the body exactly.
- */
-export const BINARY_SYNC_TYPE = "application/octet-stream";
+import {
+  type BinarySyncParts,
+  encodeBinarySync as encodeBinarySyncBytes,
+} from "../../../web/sync/binarySync.js";
 
-const MAGIC = [0x50, 0x57, 0x53, 0x31]; // "PWS1"
+export {
+  BINARY_SYNC_TYPE,
+  type BinarySyncParts,
+  decodeBinarySync,
+} from "../../../web/sync/binarySync.js";
 
-/** The sections of a binary sync body. */
-export interface BinarySyncParts {
-  header: Record<string, unknown>;
-  stateVector: Uint8Array;
-  update: Uint8Array;
-}
-
-/** Encodes the sections into one body. */
+/** Encodes a reply body as a Buffer, which the HTTP layer sends as bytes rather than as JSON. */
 export function encodeBinarySync(parts: BinarySyncParts): Buffer {
-  const header = Buffer.from(JSON.stringify(parts.header), "utf8");
-  const sections = [header, parts.stateVector, parts.update];
-  const body = Buffer.allocUnsafe(
-    MAGIC.length + sections.reduce((sum, part) => sum + 4 + part.byteLength, 0),
-  );
-  body.set(MAGIC, 0);
-  let offset = MAGIC.length;
-  for (const part of sections) {
-    body.writeUInt32BE(part.byteLength, offset);
-    body.set(part, offset + 4);
-    offset += 4 + part.byteLength;
-  }
-  return body;
-}
-
-/** Reads a binary sync body, or null when it is not one (wrong magic, lengths, or header). */
-export function decodeBinarySync(body: Uint8Array): BinarySyncParts | null {
-  if (body.byteLength < MAGIC.length || MAGIC.some((byte, i) => body[i] !== byte)) return null;
-  const view = new DataView(body.buffer, body.byteOffset, body.byteLength);
-  let offset = MAGIC.length;
-  const section = (): Uint8Array | null => {
-    if (offset + 4 > body.byteLength) return null;
-    const length = view.getUint32(offset);
-    offset += 4;
-    if (length > body.byteLength - offset) return null;
-    offset += length;
-    return body.subarray(offset - length, offset);
-  };
-  const headerBytes = section();
-  const stateVector = section();
-  const update = section();
-  if (!headerBytes || !stateVector || !update || offset !== body.byteLength) return null;
-  let header: unknown;
-  try {
-    header = JSON.parse(new TextDecoder().decode(headerBytes));
-  } catch {
-    return null;
-  }
-  if (typeof header !== "object" || header === null || Array.isArray(header)) return null;
-  return { header: header as Record<string, unknown>, stateVector, update };
+  const bytes = encodeBinarySyncBytes(parts);
+  return Buffer.from(bytes.buffer, bytes.byteOffset, bytes.byteLength);
 }
