@@ -1,56 +1,13 @@
-import fs from "node:fs";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { EDITOR_PASSWORD, signUpVerified } from "../editor/editorSession.js";
-import { launchBrowser } from "../support/browser.js";
-import { runToEnd, WITH_SECRET_SERVICE, WITH_WINDOW_MANAGER } from "../support/hostProgram.js";
-import { startServer, type RunningServer } from "../support/server.js";
+import { describeHostProgram } from "../support/hostProgramSuite.js";
 
-/** The built host test program (tests/host/display/tabs_in_host_test.cpp). */
-const HOST_TEST = process.env.PAGEWELL_HOST_TABS_TEST ?? "";
-const RUN_DEADLINE_MS = 240_000;
-
-if (!HOST_TEST) {
-  console.warn(
-    "desktop-host-tabs: skipped; set PAGEWELL_HOST_TABS_TEST to the built host program " +
-      "($BUILD_DIR/tests/host/pagewell_tabs_host_tests) to run the tabs in the desktop host.",
-  );
-}
-
-describe.skipIf(!HOST_TEST)("tabs in the desktop host under Xvfb with a window manager", () => {
-  let server: RunningServer;
-  let email: string;
-  beforeAll(async () => {
-    if (!fs.existsSync(HOST_TEST)) throw new Error(`no host test program at ${HOST_TEST}`);
-    const browser = await launchBrowser();
-    try {
-      server = await startServer();
-      email = await signUpVerified(await browser.context.newPage(), server.url, server.dataDir);
-    } finally {
-      await browser.close();
-    }
-  });
-  afterAll(async () => {
-    await server?.stop();
-  });
-
-  it(
+// The program is tests/host/display/tabs_in_host_test.cpp.
+describeHostProgram({
+  title: "tabs in the desktop host under Xvfb with a window manager",
+  test:
     "Ctrl+T, Ctrl+Tab, Ctrl+1 and Ctrl+W reach the page, the strip starts at the window's edge, " +
-      "and a press on the strip's empty area moves the window while one on a tab does not",
-    async () => {
-      const run = await runToEnd(
-        WITH_SECRET_SERVICE,
-        ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", WITH_WINDOW_MANAGER, HOST_TEST],
-        {
-          ...process.env,
-          PAGEWELL_SERVER_URL: server.url,
-          PAGEWELL_TEST_EMAIL: email,
-          PAGEWELL_TEST_PASSWORD: EDITOR_PASSWORD,
-        },
-        RUN_DEADLINE_MS,
-      );
-      expect(run.code, run.output).toBe(0);
-      expect(run.output).toMatch(/\[ {2}PASSED {2}\] 4 tests\./);
-    },
-    RUN_DEADLINE_MS + 10_000,
-  );
+    "and a press on the strip's empty area moves the window while one on a tab does not",
+  envVar: "PAGEWELL_HOST_TABS_TEST",
+  program: "pagewell_tabs_host_tests",
+  windowManager: true,
+  cases: 4,
 });
