@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "../display/host_under_test.h"
+#include "bench_support.h"
 #include "core/backup_retention.h"
 #include "core/backup_rules.h"
 #include "services/backup/backups.h"
@@ -19,42 +20,9 @@ namespace pagewell::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-struct StallMeter {
-  Clock::time_point last = Clock::now();
-  double worst_ms = 0;
-  guint source = g_timeout_add(1, tick, this);
-
-  static gboolean tick(gpointer data) {
-    auto* self = static_cast<StallMeter*>(data);
-    auto now = Clock::now();
-    self->worst_ms = std::max(self->worst_ms,
-                              std::chrono::duration<double, std::milli>(now - self->last).count());
-    self->last = now;
-    return G_SOURCE_CONTINUE;
-  }
-  ~StallMeter() { g_source_remove(source); }
-};
 
 nlohmann::json run(HostUnderTest& host, const std::string& body) {
-  std::optional<shell::ScriptResult> result;
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  host.main_window().web_view().run_script(body, [&](shell::ScriptResult answer) {
-    result = std::move(answer);
-    g_main_loop_quit(loop);
-  });
-  g_main_loop_run(loop);
-  g_main_loop_unref(loop);
-  if (!result || !result->ok) {
-    std::fprintf(stderr, "bench script failed: %s\n", result ? result->value.c_str() : "timeout");
-    std::exit(1);
-  }
-  return nlohmann::json::parse(result->value);
+  return run_in(host.main_window(), body);
 }
 
 void bridge_throughput(int mib) {

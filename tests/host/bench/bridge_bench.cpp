@@ -11,45 +11,13 @@
 #include <vector>
 
 #include "../display/host_under_test.h"
+#include "bench_support.h"
 
 namespace pagewell::testing {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Measures the longest gap between ticks of a 1 ms timer on the main loop.
-struct StallMeter {
-  Clock::time_point last = Clock::now();
-  double worst_ms = 0;
-  guint source = g_timeout_add(1, tick, this);
-
-  static gboolean tick(gpointer data) {
-    auto* self = static_cast<StallMeter*>(data);
-    auto now = Clock::now();
-    self->worst_ms = std::max(self->worst_ms,
-                              std::chrono::duration<double, std::milli>(now - self->last).count());
-    self->last = now;
-    return G_SOURCE_CONTINUE;
-  }
-  ~StallMeter() { g_source_remove(source); }
-};
-
-// Runs a script on the real main loop, which sleeps in poll() as the host's does; the test
-// helpers' polling pump would add its own naps to every round trip.
 nlohmann::json run(HostUnderTest& host, const std::string& body) {
-  std::optional<shell::ScriptResult> result;
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  host.main_window().web_view().run_script(body, [&](shell::ScriptResult answer) {
-    result = std::move(answer);
-    g_main_loop_quit(loop);
-  });
-  g_main_loop_run(loop);
-  g_main_loop_unref(loop);
-  if (!result || !result->ok) {
-    std::fprintf(stderr, "bench script failed: %s\n", result ? result->value.c_str() : "timeout");
-    std::exit(1);
-  }
-  return nlohmann::json::parse(result->value);
+  return run_in(host.main_window(), body);
 }
 
 int bench(int calls, int body_mib) {

@@ -12,34 +12,13 @@
 #include <optional>
 
 #include "../display/host_under_test.h"
+#include "bench_support.h"
 #include "desktop_surfaces.h"
 
 namespace pagewell::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-// Runs a script in a window on the real main loop and answers its JSON value.
-nlohmann::json run_in(shell::Window& window, const std::string& body) {
-  std::optional<shell::ScriptResult> result;
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  window.web_view().run_script(body, [&](shell::ScriptResult answer) {
-    result = std::move(answer);
-    g_main_loop_quit(loop);
-  });
-  g_main_loop_run(loop);
-  g_main_loop_unref(loop);
-  if (!result || !result->ok) {
-    std::fprintf(stderr, "bench script failed: %s\n", result ? result->value.c_str() : "none");
-    std::exit(1);
-  }
-  return nlohmann::json::parse(result->value);
-}
-
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // Two animation frames: the page has painted what it had when the script ran.
 constexpr const char* kPainted =
