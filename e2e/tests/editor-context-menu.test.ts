@@ -1,0 +1,247 @@
+import { beforeAll, describe, expect, it } from "vitest";
+import type { Locator, Page } from "playwright-core";
+import { blocksOf, editor, newPage, paste, signedInEditorSuite } from "../editor/editorSession.js";
+import { pngFile } from "../media/mediaFixtures.js";
+
+const menu = (page: Page) => page.getByTestId("editor-context-menu");
+const row = (page: Page, id: string) => page.getByTestId(`editor-context-menu-${id}`);
+
+/** The ids of the menu's top rows, separators left out. */
+async function rowIds(page: Page): Promise<string[]> {
+  await menu(page).waitFor();
+  return menu(page)
+    .locator(":scope > [data-item]")
+    .evaluateAll((rows) => rows.map((element) => element.getAttribute("data-item") ?? ""));
+}
+
+/** Selects a word of the editor's text through the browser, as a double click would. */
+async function selectWord(page: Page, word: string): Promise<void> {
+  await editor(page).evaluate((root, wanted) => {
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const at = node.textContent?.indexOf(wanted) ?? -1;
+      if (at < 0) continue;
+      const range = document.createRange();
+      range.setStart(node, at);
+      range.setEnd(node, at + wanted.length);
+      const selection = window.getSelection()!;
+      selection.removeAllRanges();
+      selection.addRange(range);
+      return;
+    }
+    throw new Error(`no "${wanted}" in the editor`);
+  }, word);
+}
+
+/** The middle of a word of the editor's text, in page pixels. */
+async function wordPoint(page: Page, word: string): Promise<{ x: number; y: number }> {
+  return editor(page).evaluate((root, wanted) => {
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const at = node.textContent?.indexOf(wanted) ?? -1;
+      if (at < 0) continue;
+      const range = document.createRange();
+      range.setStart(node, at);
+      range.setEnd(node, at + wanted.length);
+      const rect = range.getBoundingClientRect();
+      return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
+    }
+    throw new Error(`no "${wanted}" in the editor`);
+  }, word);
+}
+
+async function rightClickAt(page: Page, point: { x: number; y: number }, shift = false) {
+  if (shift) await page.keyboard.down("Shift");
+  await page.mouse.click(point.x, point.y, { button: "right" });
+  if (shift) await page.keyboard.up("Shift");
+}
+
+const selectedText = (page: Page) => page.evaluate(() => window.getSelection()?.toString() ?? "");
+
+async function typePage(page: Page, text: string): Promise<void> {
+  await newPage(page);
+  await editor(page).click();
+  await page.keyboard.type(text);
+}
+
+async function clickRow(page: Page, id: string): Promise<void> {
+  await row(page, id).click();
+  await menu(page).waitFor({ state: "detached" });
+}
+
+async function openSubmenu(page: Page, id: string): Promise<Locator> {
+  await row(page, id).hover();
+  const flyout = page.getByTestId(`editor-context-menu-flyout-${id}`);
+  await flyout.waitFor();
+  return flyout;
+}
+
+describe("the editor's context menu through the real server", () => {
+  const suite = signedInEditorSuite();
+  let page: Page;
+  beforeAll(() => {
+    page = suite.page;
+  });
+
+  it("names the keys when the browser refuses the clipboard", async () => {
+    await typePage(page, "Nothing to read");
+    await rightClickAt(page, await wordPoint(page, "read"));
+    await clickRow(page, "paste");
+    await page.getByText("Press Ctrl+V to paste", { exact: true }).waitFor();
+    await rightClickAt(page, await wordPoint(page, "read"));
+    await clickRow(page, "paste-plain");
+    await page.getByText("Press Ctrl+Shift+V to paste as plain text", { exact: true }).waitFor();
+    expect(await blocksOf(page)).toEqual(["p:Nothing to read"]);
+  });
+
+  it("offers clipboard, comment and format rows on selected text, keeps the selection and acts on it", async () => {
+    await suite.browser.context.grantPermissions(["clipboard-read", "clipboard-write"], {
+      origin: suite.server.url,
+    });
+    await typePage(page, "Plain words here");
+    await selectWord(page, "words");
+    await rightClickAt(page, await wordPoint(page, "words"));
+    expect(await rowIds(page)).toEqual([
+      "cut",
+      "copy",
+      "paste",
+      "paste-plain",
+      "comment",
+      "bold",
+      "italic",
+      "underline",
+      "strikethrough",
+      "code",
+      "link",
+      "text-color",
+      "turn-into",
+    ]);
+    expect(await selectedText(page)).toBe("words");
+    expect(await menu(page).getAttribute("aria-label")).toBe("Editor actions");
+    await clickRow(page, "bold");
+    await expect.poll(() => editor(page).locator("strong, b").first().textContent()).toBe("words");
+
+    await rightClickAt(page, await wordPoint(page, "words"));
+    const turn = await openSubmenu(page, "turn-into");
+    await turn.getByTestId("editor-context-menu-turn-h2").click();
+    await expect.poll(() => blocksOf(page)).toEqual(["h2:Plain words here"]);
+
+    await selectWord(page, "here");
+    await rightClickAt(page, await wordPoint(page, "here"));
+    await clickRow(page, "comment");
+    await expect.poll(() => page.locator(".pgw-hl-pending").count()).toBeGreaterThan(0);
+  });
+
+  it("copies, cuts and pastes through the clipboard, and moves the caret to an empty click", async () => {
+    await typePage(page, "alpha beta");
+    await selectWord(page, "beta");
+    await rightClickAt(page, await wordPoint(page, "beta"));
+    await clickRow(page, "cut");
+    await expect.poll(() => blocksOf(page)).toEqual(["p:alpha "]);
+    expect(await page.evaluate(() => navigator.clipboard.readText())).toBe("beta");
+
+    await rightClickAt(page, await wordPoint(page, "alpha"));
+    expect(await rowIds(page)).toEqual(
+      expect.arrayContaining(["paste", "paste-plain", "turn-into", "duplicate", "delete"]),
+    );
+    expect(await rowIds(page)).not.toContain("cut");
+    await clickRow(page, "paste-plain");
+    // The caret went to the middle of "alpha", where the click was.
+    await expect.poll(() => blocksOf(page)).toEqual(["p:alpbetaha "]);
+
+    await page.evaluate(() => navigator.clipboard.writeText("one\ntwo"));
+    const end = await editor(page).locator("p").first().boundingBox();
+    await rightClickAt(page, { x: end!.x + end!.width - 4, y: end!.y + end!.height / 2 });
+    await clickRow(page, "paste");
+    await expect.poll(() => blocksOf(page)).toEqual(["p:alpbetaha one", "p:two"]);
+  });
+
+  it("acts on a link: copy, remove, and no edits while only Shift asks for the system menu", async () => {
+    await typePage(page, "See ");
+    await paste(page, "https://example.com/docs");
+    await page.keyboard.type(" now");
+    const link = editor(page).locator("a");
+    await link.waitFor();
+    const box = (await link.boundingBox())!;
+    const point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+
+    await page.evaluate(() =>
+      window.addEventListener("contextmenu", (event) => {
+        (window as { systemMenu?: boolean }).systemMenu = !event.defaultPrevented;
+      }),
+    );
+    const systemMenu = () => page.evaluate(() => (window as { systemMenu?: boolean }).systemMenu);
+    await rightClickAt(page, point, true);
+    expect(await systemMenu()).toBe(true);
+    expect(await menu(page).count()).toBe(0);
+
+    await rightClickAt(page, point);
+    expect((await rowIds(page)).slice(0, 4)).toEqual([
+      "link-open",
+      "link-copy",
+      "link-edit",
+      "link-remove",
+    ]);
+    expect(await systemMenu()).toBe(false);
+    // A second secondary click while the menu is open leaves it to the system's menu.
+    await rightClickAt(page, point);
+    await menu(page).waitFor({ state: "detached" });
+    expect(await systemMenu()).toBe(true);
+
+    await rightClickAt(page, point);
+    await clickRow(page, "link-copy");
+    await expect
+      .poll(() => page.evaluate(() => navigator.clipboard.readText()))
+      .toBe("https://example.com/docs");
+    await rightClickAt(page, point);
+    await clickRow(page, "link-remove");
+    await expect.poll(() => link.count()).toBe(0);
+    expect(await blocksOf(page)).toEqual(["p:See https://example.com/docs now"]);
+  });
+
+  it("in a table cell offers rows and columns but no Turn into", async () => {
+    await newPage(page);
+    await editor(page).click();
+    await page.keyboard.type("/table");
+    await page.getByTestId("slash-item-table").click();
+    await page.keyboard.type("cell text");
+    await selectWord(page, "text");
+    await rightClickAt(page, await wordPoint(page, "text"));
+    const ids = await rowIds(page);
+    expect(ids).toEqual(expect.arrayContaining(["copy", "bold", "row", "column"]));
+    expect(ids).not.toContain("turn-into");
+    const rows = editor(page).locator("tr");
+    const before = await rows.count();
+    const rowMenu = await openSubmenu(page, "row");
+    await rowMenu.getByTestId("editor-context-menu-insert-below").click();
+    await expect.poll(() => rows.count()).toBe(before + 1);
+  });
+
+  it("copies an image as PNG and offers its download", async () => {
+    await newPage(page);
+    await editor(page).click();
+    const chooser = page.waitForEvent("filechooser");
+    await page.keyboard.type("/image");
+    await page.getByTestId("slash-item-image").click();
+    await (await chooser).setFiles(pngFile("copied.png"));
+    const picture = page.getByTestId("media-image").locator("img");
+    await expect
+      .poll(() => picture.evaluate((img: HTMLImageElement) => img.naturalWidth).catch(() => 0), {
+        timeout: 20_000,
+      })
+      .toBeGreaterThan(0);
+    const box = (await picture.boundingBox())!;
+    await rightClickAt(page, { x: box.x + box.width / 2, y: box.y + box.height / 2 });
+    expect(await rowIds(page)).toEqual(expect.arrayContaining(["media-copy", "media-download"]));
+    expect(await rowIds(page)).not.toContain("paste");
+    await clickRow(page, "media-copy");
+    await expect
+      .poll(() =>
+        page.evaluate(async () => {
+          const items = await navigator.clipboard.read();
+          return items.flatMap((item) => item.types);
+        }),
+      )
+      .toContain("image/png");
+  });
+});
