@@ -10,6 +10,7 @@ import {
   type ClickContext,
   type ContextMenuPlan,
 } from "./contextMenuPlan";
+import { installNativeMenuGuard } from "./nativeMenuGuard";
 
 const click = (facts: Partial<ClickContext>): ClickContext => ({
   selection: false,
@@ -215,5 +216,45 @@ describe("openableLink", () => {
     { url: "/p/not-a-page", want: null },
   ])("$url", ({ url, want }) => {
     expect(openableLink(url)).toEqual(want);
+  });
+});
+
+describe("installNativeMenuGuard", () => {
+  it("cancels the system menu except on text fields and in the editor", () => {
+    document.body.innerHTML = `
+      <button id="button">Go</button>
+      <input id="search" type="search" />
+      <input id="box" type="checkbox" />
+      <textarea id="notes"></textarea>
+      <div id="note" contenteditable="true"><b id="bold">x</b></div>
+      <div class="pgw-editor-root"><p id="editor">text</p></div>
+      <p id="plain">text</p>`;
+    const dispose = installNativeMenuGuard(document);
+    const cancelled = (id: string) => {
+      const event = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+      document.getElementById(id)!.dispatchEvent(event);
+      return event.defaultPrevented;
+    };
+    try {
+      expect(
+        Object.fromEntries(
+          ["button", "search", "box", "notes", "bold", "editor", "plain"].map((id) => [
+            id,
+            cancelled(id),
+          ]),
+        ),
+      ).toEqual({
+        button: true,
+        search: false,
+        box: true,
+        notes: false,
+        bold: false,
+        editor: false,
+        plain: true,
+      });
+    } finally {
+      dispose();
+    }
+    expect(cancelled("plain")).toBe(false);
   });
 });
