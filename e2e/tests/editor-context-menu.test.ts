@@ -1,7 +1,19 @@
-import { beforeAll, describe, expect, it } from "vitest";
+import path from "node:path";
+import Database from "better-sqlite3";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Locator, Page } from "playwright-core";
-import { blocksOf, editor, newPage, paste, signedInEditorSuite } from "../editor/editorSession.js";
+import {
+  blocksOf,
+  editor,
+  newPage,
+  paste,
+  EDITOR_PASSWORD,
+  signedInEditorSuite,
+} from "../editor/editorSession.js";
+import { freshEmail, signUp } from "../account/accountPages.js";
+import { linkFromMail } from "../account/mailOutbox.js";
 import { pngFile } from "../media/mediaFixtures.js";
+import { launchBrowser, type TestBrowser } from "../support/browser.js";
 
 const menu = (page: Page) => page.getByTestId("editor-context-menu");
 const row = (page: Page, id: string) => page.getByTestId(`editor-context-menu-${id}`);
@@ -243,5 +255,84 @@ describe("the editor's context menu through the real server", () => {
         }),
       )
       .toContain("image/png");
+  });
+});
+
+describe("the editor's context menu on a page the reader may not edit", () => {
+  const suite = signedInEditorSuite();
+  let reading: TestBrowser | undefined;
+  afterAll(async () => {
+    await reading?.close();
+  });
+
+  it("offers Copy on a selection and Open link on a link, and leaves plain text to the system", async () => {
+    // The server is the suite's, ready only once its own setup has run.
+    reading = await launchBrowser();
+    const reader = await reading.context.newPage();
+    // A name of their own: names give usernames, which two people cannot share.
+    const email = freshEmail("reader");
+    await signUp(reader, suite.server.url, {
+      name: "Rita Reader",
+      email,
+      password: EDITOR_PASSWORD,
+    });
+    await reader.getByTestId("check-email-screen").waitFor();
+    await reader.goto((await linkFromMail(suite.server.dataDir, email, /Verify/)).toString());
+    await reader.getByTestId("verify-email-done").waitFor();
+    await reading.context.grantPermissions(["clipboard-read", "clipboard-write"], {
+      origin: suite.server.url,
+    });
+    const owner = suite.page;
+    const pageId = await newPage(owner);
+    await editor(owner).click();
+    await owner.keyboard.type("Read only text ");
+    await paste(owner, "https://example.com/read");
+    await expect.poll(() => editor(owner).locator("a").count()).toBe(1);
+    const readerId = await reader.evaluate(async () => {
+      const session = await (await fetch("/api/auth/get-session")).json();
+      return session.user.id as string;
+    });
+    const db = new Database(path.join(suite.server.dataDir, "pagewell.sqlite3"));
+    try {
+      db.prepare(
+        "INSERT INTO document_members (doc_id, user_id, role, granted_at) VALUES (?, ?, 'view', ?)",
+      ).run(pageId, readerId, Date.now());
+    } finally {
+      db.close();
+    }
+    await expect
+      .poll(
+        async () => {
+          await reader.goto(`${suite.server.url}/p/${pageId}`);
+          await reader.getByTestId("page-editor-ready").waitFor();
+          return editor(reader).locator("a").count();
+        },
+        { timeout: 30_000 },
+      )
+      .toBe(1);
+    await reader.evaluate(() =>
+      window.addEventListener("contextmenu", (event) => {
+        (window as { systemMenu?: boolean }).systemMenu = !event.defaultPrevented;
+      }),
+    );
+    const systemMenu = () => reader.evaluate(() => (window as { systemMenu?: boolean }).systemMenu);
+
+    await selectWord(reader, "only");
+    await rightClickAt(reader, await wordPoint(reader, "only"));
+    expect(await rowIds(reader)).toEqual(["copy"]);
+    await clickRow(reader, "copy");
+    await expect.poll(() => reader.evaluate(() => navigator.clipboard.readText())).toBe("only");
+
+    await reader.evaluate(() => window.getSelection()?.removeAllRanges());
+    const link = (await editor(reader).locator("a").boundingBox())!;
+    await rightClickAt(reader, { x: link.x + link.width / 2, y: link.y + link.height / 2 });
+    expect(await rowIds(reader)).toEqual(["link-open"]);
+    await reader.keyboard.press("Escape");
+    await menu(reader).waitFor({ state: "detached" });
+
+    await rightClickAt(reader, await wordPoint(reader, "Read"));
+    expect(await systemMenu()).toBe(true);
+    expect(await menu(reader).count()).toBe(0);
+    expect(await blocksOf(reader)).toEqual(["p:Read only text https://example.com/read"]);
   });
 });

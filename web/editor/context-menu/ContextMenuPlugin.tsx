@@ -14,7 +14,7 @@ import { PLATFORM } from "../../navigation/shortcuts/platform";
 import { Menu } from "../menus/Menu";
 import type { DomMenuItem, MenuAnchor } from "../menus/menuTypes";
 import { caretRangeAt } from "../plugins/clickBelow";
-import { $hasTextSelection, $selectionInCode, readClickTarget } from "./clickTarget";
+import { $selectionInCode, hasTextSelection, readClickTarget } from "./clickTarget";
 import { contextMenuItems } from "./contextMenuItems";
 import {
   caretRule,
@@ -114,10 +114,10 @@ export function ContextMenuPlugin(props: ContextMenuPluginProps) {
       const secondary =
         event.button === 2 || (event.button === 0 && event.ctrlKey && PLATFORM === "mac");
       if (!secondary || !inEditor(event.target)) return;
-      const before = editor.getEditorState().read(() => ({
-        selection: $getSelection()?.clone() ?? null,
-        hadSelection: $hasTextSelection(),
-      }));
+      const before = {
+        selection: editor.getEditorState().read(() => $getSelection()?.clone() ?? null),
+        hadSelection: hasTextSelection(editor),
+      };
       press = {
         at: event.timeStamp,
         insideSelection: pointInRects(event.clientX, event.clientY, selectionRects()),
@@ -173,7 +173,7 @@ export function ContextMenuPlugin(props: ContextMenuPluginProps) {
         inside = true;
       } else inside = pointInRects(x, y, selectionRects());
 
-      const hadSelection = fresh?.hadSelection ?? editor.getEditorState().read($hasTextSelection);
+      const hadSelection = fresh?.hadSelection ?? hasTextSelection(editor);
       if (caretRule(hadSelection, inside) === "keep") {
         const kept = fresh?.selection;
         if (kept) editor.update(() => $setSelection(kept.clone()), { discrete: true });
@@ -181,10 +181,10 @@ export function ContextMenuPlugin(props: ContextMenuPluginProps) {
         moveCaretTo(editor, readClickTarget(editor, target).objectKey, target, x, y);
       }
       const clickTarget = readClickTarget(editor, target);
-      const facts = editor.getEditorState().read(() => ({
-        selection: $hasTextSelection(),
-        code: $selectionInCode(),
-      }));
+      const facts = {
+        selection: hasTextSelection(editor),
+        code: editor.getEditorState().read($selectionInCode),
+      };
       const onObjectOutside = !inside && clickTarget.objectKey !== null;
       const selection = facts.selection && !onObjectOutside;
       const plan = contextMenuPlan({

@@ -100,14 +100,22 @@ export function readClickTarget(editor: LexicalEditor, element: Element): ClickT
   return { ...facts, cell: cell && { ...cell, rtl } };
 }
 
-/** True when the editor's selection is non-blank text. */
-export function $hasTextSelection(): boolean {
-  const selection = $getSelection();
-  return (
-    $isRangeSelection(selection) &&
-    !selection.isCollapsed() &&
-    selection.getTextContent().trim() !== ""
-  );
+/**
+ * True when the editor's selection is non-blank text that the page still shows selected: a
+ * read-only editor keeps its last selection after the page's own has moved on.
+ */
+export function hasTextSelection(editor: LexicalEditor): boolean {
+  const shown = window.getSelection();
+  const root = editor.getRootElement();
+  if (!shown || shown.isCollapsed || !root?.contains(shown.anchorNode)) return false;
+  return editor.getEditorState().read(() => {
+    const selection = $getSelection();
+    return (
+      $isRangeSelection(selection) &&
+      !selection.isCollapsed() &&
+      selection.getTextContent().trim() !== ""
+    );
+  });
 }
 
 /** True when the selection starts in a code block. */
