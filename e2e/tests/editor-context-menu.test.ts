@@ -130,6 +130,11 @@ describe("the editor's context menu through the real server", () => {
     ]);
     expect(await selectedText(page)).toBe("words");
     expect(await menu(page).getAttribute("aria-label")).toBe("Editor actions");
+    await page.keyboard.press("Escape");
+    await menu(page).waitFor({ state: "detached" });
+    // The keyboard's menu key opens the same menu for the selection.
+    await page.keyboard.press("ContextMenu");
+    expect((await rowIds(page))[0]).toBe("cut");
     await clickRow(page, "bold");
     await expect.poll(() => editor(page).locator("strong, b").first().textContent()).toBe("words");
 
@@ -168,7 +173,7 @@ describe("the editor's context menu through the real server", () => {
     await expect.poll(() => blocksOf(page)).toEqual(["p:alpbetaha one", "p:two"]);
   });
 
-  it("acts on a link: copy, remove, and no edits while only Shift asks for the system menu", async () => {
+  it("acts on a link: copy, edit and remove; Shift or a second click leaves it to the system menu", async () => {
     await typePage(page, "See ");
     await paste(page, "https://example.com/docs");
     await page.keyboard.type(" now");
@@ -206,6 +211,13 @@ describe("the editor's context menu through the real server", () => {
       .poll(() => page.evaluate(() => navigator.clipboard.readText()))
       .toBe("https://example.com/docs");
     await rightClickAt(page, point);
+    await clickRow(page, "link-edit");
+    const input = page.getByTestId("link-input");
+    await expect.poll(() => input.inputValue()).toBe("https://example.com/docs");
+    expect(await selectedText(page)).toBe("https://example.com/docs");
+    await input.press("Escape");
+    await input.waitFor({ state: "detached" });
+    await rightClickAt(page, point);
     await clickRow(page, "link-remove");
     await expect.poll(() => link.count()).toBe(0);
     expect(await blocksOf(page)).toEqual(["p:See https://example.com/docs now"]);
@@ -229,7 +241,7 @@ describe("the editor's context menu through the real server", () => {
     await expect.poll(() => rows.count()).toBe(before + 1);
   });
 
-  it("copies an image as PNG and offers its download", async () => {
+  it("copies an image as PNG and offers its download, but no download of a gallery", async () => {
     await newPage(page);
     await editor(page).click();
     const chooser = page.waitForEvent("filechooser");
@@ -255,6 +267,22 @@ describe("the editor's context menu through the real server", () => {
         }),
       )
       .toContain("image/png");
+
+    await editor(page).locator("p").last().click();
+    const chosen = page.waitForEvent("filechooser");
+    await page.keyboard.type("/gallery");
+    await page.getByTestId("slash-item-gallery").click();
+    await (await chosen).setFiles([pngFile("one.png"), pngFile("two.png", 40)]);
+    const tile = page.getByTestId("media-gallery").locator("img").first();
+    await tile.waitFor();
+    const tileBox = (await tile.boundingBox())!;
+    await rightClickAt(page, {
+      x: tileBox.x + tileBox.width / 2,
+      y: tileBox.y + tileBox.height / 2,
+    });
+    const ids = await rowIds(page);
+    expect(ids).toContain("media-copy");
+    expect(ids).not.toContain("media-download");
   });
 });
 

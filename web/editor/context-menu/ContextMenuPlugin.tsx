@@ -160,8 +160,9 @@ export function ContextMenuPlugin(props: ContextMenuPluginProps) {
       let y = event.clientY;
       let inside: boolean;
       if (fresh) inside = fresh.insideSelection;
-      else if (event.button === 0 && event.detail === 0) {
-        // The keyboard's menu key: the menu opens under the selection, for what the caret is in.
+      else if (event.button <= 0 && event.detail === 0) {
+        // The keyboard's menu key (Chromium says button -1 for it): the menu opens under the
+        // selection, for what the caret is in.
         const first = selectionRects()[0] ?? caretRect();
         if (first && (first.width > 0 || first.height > 0)) {
           x = first.left;
