@@ -4,6 +4,7 @@
 // share the signed-in host.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -172,6 +173,55 @@ TEST_F(EditorInHost, draws_the_caret_at_the_end_of_the_upper_line_after_End_at_a
     EXPECT_TRUE(measured["caret"]["phase"] == "a" || measured["caret"]["phase"] == "b")
         << measured["caret"];
   }
+}
+
+// Counts the system menus WebKit is about to show, and shows none of them.
+gboolean count_system_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                           gpointer count) {
+  ++*static_cast<int*>(count);
+  return TRUE;
+}
+
+TEST_F(EditorInHost, a_secondary_click_shows_the_editor_menu_and_the_system_menu_only_in_fields) {
+  HostUnderTest& host = *host_;
+  ASSERT_FALSE(page_id_.empty()) << "needs the page typed by the tests before";
+  int system_menus = 0;
+  WebKitWebView* view = host.main_window().web_view().native();
+  gulong handler =
+      g_signal_connect(view, "context-menu", G_CALLBACK(count_system_menu), &system_menus);
+  // A search field of its own, so the test does not depend on where the app keeps one.
+  answer_of(host, R"js(
+    const field = document.createElement('input');
+    field.type = 'search';
+    field.id = 'menu-test-search';
+    field.style.cssText = 'position:fixed;right:16px;bottom:16px;width:160px;z-index:99';
+    document.body.append(field);
+    return true;
+  )js");
+
+  nlohmann::json text = middle_of(host, "[data-testid=\"page-editor\"] > :first-child");
+  ASSERT_TRUE(text.is_array()) << text;
+  secondary_click_at(host.main_window(), text[0].get<double>(), text[1].get<double>());
+  EXPECT_TRUE(wait_for(
+      host, "return !!document.querySelector('[data-testid=\"editor-context-menu\"]')", 5s))
+      << "the editor's own menu did not open";
+  press_key(host.main_window(), GDK_KEY_Escape);
+  ASSERT_TRUE(wait_for(
+      host, "return !document.querySelector('[data-testid=\"editor-context-menu\"]')", 5s));
+
+  nlohmann::json outside = middle_of(host, "[data-testid=\"sidebar\"]");
+  ASSERT_TRUE(outside.is_array()) << outside;
+  secondary_click_at(host.main_window(), outside[0].get<double>(), outside[1].get<double>());
+  nlohmann::json field = middle_of(host, "#menu-test-search");
+  ASSERT_TRUE(field.is_array()) << field;
+  secondary_click_at(host.main_window(), field[0].get<double>(), field[1].get<double>());
+  // Menus come in the order of the clicks: one menu in all means the search field's alone.
+  EXPECT_TRUE(pump_until([&] { return system_menus >= 1; }, 5s))
+      << "no system menu in the search field";
+  EXPECT_EQ(system_menus, 1) << "a system menu showed over the editor or outside text fields";
+
+  g_signal_handler_disconnect(view, handler);
+  answer_of(host, "document.getElementById('menu-test-search')?.remove(); return true;");
 }
 
 TEST_F(EditorInHost, a_second_device_signed_in_from_the_keychain_reads_the_typing_from_the_server) {
