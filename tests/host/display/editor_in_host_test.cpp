@@ -175,6 +175,26 @@ TEST_F(EditorInHost, draws_the_caret_at_the_end_of_the_upper_line_after_End_at_a
   }
 }
 
+TEST_F(EditorInHost, a_second_device_signed_in_from_the_keychain_reads_the_typing_from_the_server) {
+  ASSERT_FALSE(page_id_.empty()) << "needs the page typed by the tests before";
+  // Its own empty storage, so the page can only come from the server; the first host stays
+  // open meanwhile, in case its last changes are still on their way.
+  HostUnderTest second(HostSettings{account_.server_url, false});
+  ASSERT_TRUE(second.wait_for_loads(1));
+  ASSERT_TRUE(wait_for(second, "return !!document.querySelector('[data-testid=\"sidebar\"]')", 30s))
+      << "the keychain's token did not sign the second host in; at "
+      << answer_of(second, "return location.href");
+  ASSERT_TRUE(second.load("p/" + page_id_));
+  bool arrived = pump_until(
+      [&] {
+        nlohmann::json blocks = answer_of(second, kEditorTextScript);
+        return blocks.is_array() && !blocks.empty() && blocks[0] == kGreeting &&
+               blocks.back() == kLongLine;
+      },
+      30s);
+  EXPECT_TRUE(arrived) << answer_of(second, kEditorTextScript);
+}
+
 // Counts the system menus WebKit is about to show, and shows none of them.
 gboolean count_system_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
                            gpointer count) {
@@ -184,6 +204,7 @@ gboolean count_system_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKit
 
 TEST_F(EditorInHost, a_secondary_click_shows_the_editor_menu_and_the_system_menu_only_in_fields) {
   HostUnderTest& host = *host_;
+  // Last, since its click moves the caret that typing of the tests before would follow.
   ASSERT_FALSE(page_id_.empty()) << "needs the page typed by the tests before";
   int system_menus = 0;
   WebKitWebView* view = host.main_window().web_view().native();
@@ -222,26 +243,6 @@ TEST_F(EditorInHost, a_secondary_click_shows_the_editor_menu_and_the_system_menu
 
   g_signal_handler_disconnect(view, handler);
   answer_of(host, "document.getElementById('menu-test-search')?.remove(); return true;");
-}
-
-TEST_F(EditorInHost, a_second_device_signed_in_from_the_keychain_reads_the_typing_from_the_server) {
-  ASSERT_FALSE(page_id_.empty()) << "needs the page typed by the tests before";
-  // Its own empty storage, so the page can only come from the server; the first host stays
-  // open meanwhile, in case its last changes are still on their way.
-  HostUnderTest second(HostSettings{account_.server_url, false});
-  ASSERT_TRUE(second.wait_for_loads(1));
-  ASSERT_TRUE(wait_for(second, "return !!document.querySelector('[data-testid=\"sidebar\"]')", 30s))
-      << "the keychain's token did not sign the second host in; at "
-      << answer_of(second, "return location.href");
-  ASSERT_TRUE(second.load("p/" + page_id_));
-  bool arrived = pump_until(
-      [&] {
-        nlohmann::json blocks = answer_of(second, kEditorTextScript);
-        return blocks.is_array() && !blocks.empty() && blocks[0] == kGreeting &&
-               blocks.back() == kLongLine;
-      },
-      30s);
-  EXPECT_TRUE(arrived) << answer_of(second, kEditorTextScript);
 }
 
 }  // namespace
