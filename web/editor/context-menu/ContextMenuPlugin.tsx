@@ -97,6 +97,32 @@ function moveCaretTo(
   });
 }
 
+/**
+ * Where the menu opens, for which element, and whether the click counts as inside the selection.
+ * The keyboard's menu key (a menu event without a press; Chromium says button -1 for it) opens
+ * under the selection, for what the caret is in.
+ */
+function locateClick(
+  editor: LexicalEditor,
+  event: MouseEvent,
+  target: Element,
+  press: Press | null,
+): { x: number; y: number; target: Element; inside: boolean } {
+  const at = { x: event.clientX, y: event.clientY, target };
+  if (press) return { ...at, inside: press.insideSelection };
+  if (event.button > 0 || event.detail !== 0)
+    return { ...at, inside: pointInRects(at.x, at.y, selectionRects()) };
+  const first = selectionRects()[0] ?? caretRect();
+  if (first && (first.width > 0 || first.height > 0)) {
+    at.x = first.left;
+    at.y = first.bottom;
+  }
+  const anchor = window.getSelection()?.anchorNode;
+  const element = anchor instanceof Element ? anchor : anchor?.parentElement;
+  if (element && editor.getRootElement()?.contains(element)) at.target = element;
+  return { ...at, inside: true };
+}
+
 /** The application's own menu on a secondary click in the editor, in place of the system's. */
 export function ContextMenuPlugin(props: ContextMenuPluginProps) {
   const [editor] = useLexicalComposerContext();
@@ -146,7 +172,6 @@ export function ContextMenuPlugin(props: ContextMenuPluginProps) {
         event.target.closest(OWN_MENU_SELECTOR)
       )
         return;
-      let target: Element = event.target;
       const { locked, suggesting, canComment, showTextDirection, onMessage, onOpenPage } =
         latest.current.props;
       const fresh = press && event.timeStamp - press.at < CONTEXT_PRESS_MS ? press : null;
@@ -156,24 +181,7 @@ export function ContextMenuPlugin(props: ContextMenuPluginProps) {
         close();
         return;
       }
-      let x = event.clientX;
-      let y = event.clientY;
-      let inside: boolean;
-      if (fresh) inside = fresh.insideSelection;
-      else if (event.button <= 0 && event.detail === 0) {
-        // The keyboard's menu key (Chromium says button -1 for it): the menu opens under the
-        // selection, for what the caret is in.
-        const first = selectionRects()[0] ?? caretRect();
-        if (first && (first.width > 0 || first.height > 0)) {
-          x = first.left;
-          y = first.bottom;
-        }
-        const at = window.getSelection()?.anchorNode;
-        const element = at instanceof Element ? at : at?.parentElement;
-        if (inEditor(element ?? null)) target = element!;
-        inside = true;
-      } else inside = pointInRects(x, y, selectionRects());
-
+      const { x, y, target, inside } = locateClick(editor, event, event.target, fresh);
       const hadSelection = fresh?.hadSelection ?? hasTextSelection(editor);
       if (caretRule(hadSelection, inside) === "keep") {
         const kept = fresh?.selection;
@@ -200,7 +208,17 @@ export function ContextMenuPlugin(props: ContextMenuPluginProps) {
       });
       if (clickTarget.media?.gallery)
         plan.media = plan.media.filter((id) => id !== "media-download");
-      if (isEmptyPlan(plan)) {
+      const items = isEmptyPlan(plan)
+        ? []
+        : contextMenuItems(plan, clickTarget, {
+            editor,
+            showTextDirection,
+            say: onMessage,
+            onOpenPage,
+            restoreSelection,
+            close,
+          });
+      if (items.length === 0) {
         // A browser keeps its own menu here; the desktop window shows none at all.
         if (IS_DESKTOP) event.preventDefault();
         close();
@@ -208,18 +226,6 @@ export function ContextMenuPlugin(props: ContextMenuPluginProps) {
       }
       event.preventDefault();
       saved = editor.getEditorState().read(() => $getSelection()?.clone() ?? null);
-      const items = contextMenuItems(plan, clickTarget, {
-        editor,
-        showTextDirection,
-        say: onMessage,
-        onOpenPage,
-        restoreSelection,
-        close,
-      });
-      if (items.length === 0) {
-        close();
-        return;
-      }
       setMenu({ items, anchor: { left: x, top: y, bottom: y } });
     };
 
