@@ -89,7 +89,8 @@ async function openSubmenu(page: Page, id: string): Promise<Locator> {
 }
 
 describe("the editor's context menu through the real server", () => {
-  const suite = signedInEditorSuite();
+  // Typed tables are a beta feature; every user of this server is a beta tester.
+  const suite = signedInEditorSuite({ PAGEWELL_BETA_TESTERS: "all" });
   let page: Page;
   beforeAll(() => {
     page = suite.page;
@@ -239,6 +240,41 @@ describe("the editor's context menu through the real server", () => {
     const rowMenu = await openSubmenu(page, "row");
     await rowMenu.getByTestId("editor-context-menu-insert-below").click();
     await expect.poll(() => rows.count()).toBe(before + 1);
+  });
+
+  it("restores a typed cell's last valid value from the cell's own rows", async () => {
+    await newPage(page);
+    await editor(page).click();
+    await page.keyboard.type("/typed");
+    await page.getByTestId("slash-item-typed-table").click();
+    const cell = editor(page).locator("table tr").nth(1).locator("td, th").nth(2);
+    const typeColumn = async (from: string, to: string) => {
+      await editor(page).locator("table tr").first().locator("td, th").nth(2).hover();
+      await page.getByTestId("table-col-handle").click();
+      await page.getByTestId("table-col-menu").getByText(`Type: ${from}`, { exact: true }).click();
+      await page.locator('[role="menu"]').getByText(to, { exact: true }).click();
+    };
+    await cell.click();
+    await page.getByTestId("typed-table-date-input").fill("2024-03-05");
+    await page.keyboard.press("Escape");
+    await expect.poll(() => cell.innerText()).toBe("2024-03-05");
+    // Text never enters a date cell, so the word goes in while the column is text for a moment.
+    await typeColumn("Date", "Text");
+    await cell.click();
+    await page.keyboard.press("End");
+    await page.keyboard.type("x");
+    await typeColumn("Text", "Date");
+    await expect.poll(() => cell.getAttribute("data-pt-invalid")).toBe("true");
+
+    const box = (await cell.boundingBox())!;
+    await rightClickAt(page, { x: box.x + box.width / 2, y: box.y + box.height / 2 });
+    expect(await rowIds(page)).toEqual(
+      expect.arrayContaining(["tt-cell-restore", "row", "column"]),
+    );
+    expect(await row(page, "tt-cell-restore").innerText()).toContain("Restore 2024-03-05");
+    await clickRow(page, "tt-cell-restore");
+    await expect.poll(() => cell.innerText()).toBe("2024-03-05");
+    await expect.poll(() => cell.getAttribute("data-pt-invalid")).toBe(null);
   });
 
   it("copies an image as PNG and offers its download, but no download of a gallery", async () => {
