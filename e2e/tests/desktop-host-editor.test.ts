@@ -35,8 +35,8 @@ describe.skipIf(!HOST_TEST)("the page editor in the desktop host under Xvfb", ()
 
   it(
     "signs in on its own screen with the token in the keychain, types a page with key presses, " +
-      "draws the caret at a soft wrap, keeps the system menu to text fields, and a second host " +
-      "reads the page from the server",
+      "draws the caret at a soft wrap, a second host reads the page from the server, the system " +
+      "menu shows only in text fields, and the editor's menu copies and pastes",
     async () => {
       const run = await runToEnd(
         WITH_SECRET_SERVICE,
@@ -50,7 +50,7 @@ describe.skipIf(!HOST_TEST)("the page editor in the desktop host under Xvfb", ()
         RUN_DEADLINE_MS,
       );
       expect(run.code, run.output).toBe(0);
-      expect(run.output).toMatch(/\[ {2}PASSED {2}\] 5 tests\./);
+      expect(run.output).toMatch(/\[ {2}PASSED {2}\] 6 tests\./);
     },
     RUN_DEADLINE_MS + 10_000,
   );

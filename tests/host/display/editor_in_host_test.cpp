@@ -245,5 +245,68 @@ TEST_F(EditorInHost, a_secondary_click_shows_the_editor_menu_and_the_system_menu
   answer_of(host, "document.getElementById('menu-test-search')?.remove(); return true;");
 }
 
+TEST_F(EditorInHost, copies_and_pastes_through_the_editor_menu_with_the_system_clipboard) {
+  HostUnderTest& host = *host_;
+  ASSERT_FALSE(page_id_.empty()) << "needs the page typed by the tests before";
+  nlohmann::json word = answer_of(host, R"js(
+    const text = document.querySelector('[data-testid="page-editor"] > :first-child span').firstChild;
+    const range = document.createRange();
+    range.setStart(text, 0);
+    range.setEnd(text, 5);
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+    const box = range.getBoundingClientRect();
+    return [box.left + box.width / 2, box.top + box.height / 2];
+  )js");
+  ASSERT_TRUE(word.is_array()) << word;
+  secondary_click_at(host.main_window(), word[0].get<double>(), word[1].get<double>());
+  ASSERT_TRUE(wait_for(
+      host, "return !!document.querySelector('[data-testid=\"editor-context-menu-copy\"]')", 5s));
+  nlohmann::json copy = middle_of(host, "[data-testid=\"editor-context-menu-copy\"]");
+  ASSERT_TRUE(copy.is_array()) << copy;
+  click_at(host.main_window(), copy[0].get<double>(), copy[1].get<double>());
+  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  std::string copied;
+  EXPECT_TRUE(pump_until(
+      [&] {
+        gchar* text = gtk_clipboard_wait_for_text(clipboard);
+        copied = text ? text : "";
+        g_free(text);
+        return copied == "Hello";
+      },
+      5s))
+      << "the system clipboard holds \"" << copied << "\"";
+
+  nlohmann::json end = answer_of(host, R"js(
+    const block = document.querySelector('[data-testid="page-editor"] > :first-child');
+    const range = document.createRange();
+    range.selectNodeContents(block);
+    const rects = range.getClientRects();
+    const last = rects[rects.length - 1];
+    return [last.right - 2, last.top + last.height / 2];
+  )js");
+  ASSERT_TRUE(end.is_array()) << end;
+  secondary_click_at(host.main_window(), end[0].get<double>(), end[1].get<double>());
+  ASSERT_TRUE(wait_for(
+      host, "return !!document.querySelector('[data-testid=\"editor-context-menu-paste\"]')", 5s));
+  nlohmann::json paste = middle_of(host, "[data-testid=\"editor-context-menu-paste\"]");
+  ASSERT_TRUE(paste.is_array()) << paste;
+  click_at(host.main_window(), paste[0].get<double>(), paste[1].get<double>());
+  // The clipboard's word lands where the click put the caret, near the end of the line.
+  const std::string greeting = kGreeting;
+  nlohmann::json blocks;
+  bool pasted = pump_until(
+      [&] {
+        blocks = answer_of(host, kEditorTextScript);
+        if (!blocks.is_array() || blocks.empty() || !blocks[0].is_string()) {
+          return false;
+        }
+        std::string first = blocks[0].get<std::string>();
+        return first.size() == greeting.size() + 5 && first.rfind("Hello") > 0;
+      },
+      5s);
+  EXPECT_TRUE(pasted) << blocks;
+}
+
 }  // namespace
 }  // namespace pagewell::testing
