@@ -7,7 +7,7 @@ function isEditable(element: Element | null): boolean {
 }
 
 /** The facts `keepsNativeMenu` reads from the element a context-menu event is aimed at. */
-export function menuTargetFacts(target: EventTarget | null) {
+function menuTargetFacts(target: EventTarget | null) {
   const element = target instanceof Element ? target : null;
   return {
     tag: element?.tagName ?? "",
