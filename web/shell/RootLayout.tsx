@@ -1,5 +1,7 @@
 import { useEffect } from "react";
 import { useSessionStateWithoutStarting } from "../account/pageAccount";
+import { IS_DESKTOP } from "../desktop/bridge";
+import { installNativeMenuGuard } from "../editor/context-menu/nativeMenuGuard";
 import { useAppLocation } from "../routes/location";
 import { useFeaturesUser } from "../settings/features/features";
 import { GetAppsHost } from "../ui/apps/GetAppsHost";
@@ -21,6 +23,7 @@ export function RootLayout() {
   useBrowserTitle(routeBrowserTitle(pathname));
   useEffect(() => initTheme(), []);
   useEffect(() => initArabicFont(), []);
+  useEffect(() => (IS_DESKTOP ? installNativeMenuGuard() : undefined), []);
   useRootColorway();
   return (
     <FeedbackProvider>

@@ -4,6 +4,7 @@
 // share the signed-in host.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -199,6 +200,121 @@ TEST_F(EditorInHost, a_second_device_signed_in_from_the_keychain_reads_the_typin
       },
       kServerBound);
   EXPECT_TRUE(arrived) << answer_of(second, kEditorTextScript);
+}
+
+// Counts the system menus WebKit is about to show, and shows none of them.
+gboolean count_system_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                           gpointer count) {
+  ++*static_cast<int*>(count);
+  return TRUE;
+}
+
+TEST_F(EditorInHost, a_secondary_click_shows_the_editor_menu_and_the_system_menu_only_in_fields) {
+  HostUnderTest& host = *host_;
+  // Last, since its click moves the caret that typing of the tests before would follow.
+  ASSERT_FALSE(page_id_.empty()) << "needs the page typed by the tests before";
+  int system_menus = 0;
+  WebKitWebView* view = host.main_window().web_view().native();
+  gulong handler =
+      g_signal_connect(view, "context-menu", G_CALLBACK(count_system_menu), &system_menus);
+  // A search field of its own, so the test does not depend on where the app keeps one.
+  answer_of(host, R"js(
+    const field = document.createElement('input');
+    field.type = 'search';
+    field.id = 'menu-test-search';
+    field.style.cssText = 'position:fixed;right:16px;bottom:16px;width:160px;z-index:99';
+    document.body.append(field);
+    return true;
+  )js");
+
+  nlohmann::json text = middle_of(host, "[data-testid=\"page-editor\"] > :first-child");
+  ASSERT_TRUE(text.is_array()) << text;
+  secondary_click_at(host.main_window(), text[0].get<double>(), text[1].get<double>());
+  EXPECT_TRUE(wait_for(
+      host, "return !!document.querySelector('[data-testid=\"editor-context-menu\"]')", kPageBound))
+      << "the editor's own menu did not open";
+  press_key(host.main_window(), GDK_KEY_Escape);
+  ASSERT_TRUE(wait_for(
+      host, "return !document.querySelector('[data-testid=\"editor-context-menu\"]')", kPageBound));
+
+  nlohmann::json outside = middle_of(host, "[data-testid=\"sidebar\"]");
+  ASSERT_TRUE(outside.is_array()) << outside;
+  secondary_click_at(host.main_window(), outside[0].get<double>(), outside[1].get<double>());
+  nlohmann::json field = middle_of(host, "#menu-test-search");
+  ASSERT_TRUE(field.is_array()) << field;
+  secondary_click_at(host.main_window(), field[0].get<double>(), field[1].get<double>());
+  // Menus come in the order of the clicks: one menu in all means the search field's alone.
+  EXPECT_TRUE(pump_until([&] { return system_menus >= 1; }, kPageBound))
+      << "no system menu in the search field";
+  EXPECT_EQ(system_menus, 1) << "a system menu showed over the editor or outside text fields";
+
+  g_signal_handler_disconnect(view, handler);
+  answer_of(host, "document.getElementById('menu-test-search')?.remove(); return true;");
+}
+
+TEST_F(EditorInHost, copies_and_pastes_through_the_editor_menu_with_the_system_clipboard) {
+  HostUnderTest& host = *host_;
+  ASSERT_FALSE(page_id_.empty()) << "needs the page typed by the tests before";
+  nlohmann::json word = answer_of(host, R"js(
+    const text = document.querySelector('[data-testid="page-editor"] > :first-child span').firstChild;
+    const range = document.createRange();
+    range.setStart(text, 0);
+    range.setEnd(text, 5);
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+    const box = range.getBoundingClientRect();
+    return [box.left + box.width / 2, box.top + box.height / 2];
+  )js");
+  ASSERT_TRUE(word.is_array()) << word;
+  secondary_click_at(host.main_window(), word[0].get<double>(), word[1].get<double>());
+  ASSERT_TRUE(wait_for(
+      host, "return !!document.querySelector('[data-testid=\"editor-context-menu-copy\"]')",
+      kPageBound));
+  nlohmann::json copy = middle_of(host, "[data-testid=\"editor-context-menu-copy\"]");
+  ASSERT_TRUE(copy.is_array()) << copy;
+  click_at(host.main_window(), copy[0].get<double>(), copy[1].get<double>());
+  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  std::string copied;
+  EXPECT_TRUE(pump_until(
+      [&] {
+        gchar* text = gtk_clipboard_wait_for_text(clipboard);
+        copied = text ? text : "";
+        g_free(text);
+        return copied == "Hello";
+      },
+      kPageBound))
+      << "the system clipboard holds \"" << copied << "\"";
+
+  nlohmann::json end = answer_of(host, R"js(
+    const block = document.querySelector('[data-testid="page-editor"] > :first-child');
+    const range = document.createRange();
+    range.selectNodeContents(block);
+    const rects = range.getClientRects();
+    const last = rects[rects.length - 1];
+    return [last.right - 2, last.top + last.height / 2];
+  )js");
+  ASSERT_TRUE(end.is_array()) << end;
+  secondary_click_at(host.main_window(), end[0].get<double>(), end[1].get<double>());
+  ASSERT_TRUE(wait_for(
+      host, "return !!document.querySelector('[data-testid=\"editor-context-menu-paste\"]')",
+      kPageBound));
+  nlohmann::json paste = middle_of(host, "[data-testid=\"editor-context-menu-paste\"]");
+  ASSERT_TRUE(paste.is_array()) << paste;
+  click_at(host.main_window(), paste[0].get<double>(), paste[1].get<double>());
+  // The clipboard's word lands where the click put the caret, near the end of the line.
+  const std::string greeting = kGreeting;
+  nlohmann::json blocks;
+  bool pasted = pump_until(
+      [&] {
+        blocks = answer_of(host, kEditorTextScript);
+        if (!blocks.is_array() || blocks.empty() || !blocks[0].is_string()) {
+          return false;
+        }
+        std::string first = blocks[0].get<std::string>();
+        return first.size() == greeting.size() + 5 && first.rfind("Hello") > 0;
+      },
+      kPageBound);
+  EXPECT_TRUE(pasted) << blocks;
 }
 
 }  // namespace

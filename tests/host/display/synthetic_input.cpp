@@ -39,7 +39,8 @@ void send_key_event(GtkWindow* toplevel, GdkEventType type, unsigned keyval, uns
   gdk_event_free(event);
 }
 
-void send_button_event(GtkWidget* view, GdkEventType type, double x, double y) {
+void send_button_event(GtkWidget* view, GdkEventType type, double x, double y,
+                       unsigned button = 1) {
   GdkWindow* surface = gtk_widget_get_window(view);
   GdkEvent* event = gdk_event_new(type);
   event->button.window = GDK_WINDOW(g_object_ref(surface));
@@ -50,9 +51,9 @@ void send_button_event(GtkWidget* view, GdkEventType type, double x, double y) {
   gdk_window_get_origin(surface, &origin_x, &origin_y);
   event->button.x_root = origin_x + x;
   event->button.y_root = origin_y + y;
-  event->button.button = 1;
+  event->button.button = button;
   event->button.time = GDK_CURRENT_TIME;
-  event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+  event->button.state = type == GDK_BUTTON_RELEASE ? (GDK_BUTTON1_MASK << (button - 1)) : 0;
   gdk_event_set_device(event, gdk_seat_get_pointer(default_seat()));
   gtk_main_do_event(event);
   gdk_event_free(event);
@@ -94,6 +95,16 @@ void click_at(shell::Window& window, double x, double y) {
   send_button_event(view, GDK_BUTTON_PRESS, x, y);
   settle();
   send_button_event(view, GDK_BUTTON_RELEASE, x, y);
+  settle();
+}
+
+void secondary_click_at(shell::Window& window, double x, double y) {
+  GtkWidget* view = GTK_WIDGET(window.web_view().native());
+  send_motion_event(view, x, y);
+  settle();
+  send_button_event(view, GDK_BUTTON_PRESS, x, y, 3);
+  settle();
+  send_button_event(view, GDK_BUTTON_RELEASE, x, y, 3);
   settle();
 }
 

@@ -17,6 +17,9 @@ bool activate_window(shell::Window& window);
 /// Presses and releases the primary button at a point of the page, in CSS pixels of the view.
 void click_at(shell::Window& window, double x, double y);
 
+/// Presses and releases the secondary button at a point of the page, in CSS pixels of the view.
+void secondary_click_at(shell::Window& window, double x, double y);
+
 /// Presses and releases one key (a GDK key value such as GDK_KEY_End) on the focused window.
 void press_key(shell::Window& window, unsigned keyval, Modifiers modifiers = Modifiers::None);
 

@@ -24,6 +24,7 @@ import { EDITOR_THEME } from "../nodes/theme";
 import { FloatingToolbarPlugin } from "../toolbar/FloatingToolbarPlugin";
 import { SlashMenuPlugin } from "../menus/SlashMenuPlugin";
 import { BlockHandlesPlugin } from "../menus/BlockHandlesPlugin";
+import { ContextMenuPlugin } from "../context-menu/ContextMenuPlugin";
 import { SwipeDismissPlugin } from "../menus/SwipeDismissPlugin";
 import { SwipeIndentPlugin } from "../menus/SwipeIndentPlugin";
 import { PAGE_LINK_RE } from "../inline/pageLinks";
@@ -363,6 +364,17 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
           showTextDirection={props.showTextDirection ?? false}
           keyboardToolbar={props.onFormatState !== undefined}
           comment={commenting}
+        />
+      )}
+      {anchor && features.contextMenu && !coarsePointer && (
+        <ContextMenuPlugin
+          anchorElem={anchor}
+          locked={locked}
+          suggesting={props.suggesting ?? false}
+          canComment={commenting}
+          showTextDirection={props.showTextDirection ?? false}
+          onMessage={(text) => latest.current.onMessage?.(text)}
+          onOpenPage={props.onOpenPage && ((id) => swallow(latest.current.onOpenPage?.(id)))}
         />
       )}
       {anchor && (props.discussion !== undefined || commenting) && (
