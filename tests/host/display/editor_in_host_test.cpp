@@ -72,30 +72,10 @@ constexpr const char* kCaretAtWrapScript = R"js(
   };
 )js";
 
-class EditorInHost : public ::testing::Test {
+class EditorInHost : public SignedInHostSuite<EditorInHost> {
  protected:
-  static void SetUpTestSuite() {
-    account_ = account_from_environment();
-    if (!account_.complete()) {
-      return;
-    }
-    host_ = std::make_unique<HostUnderTest>(HostSettings{account_.server_url, false});
-  }
-  static void TearDownTestSuite() { host_.reset(); }
-
-  void SetUp() override {
-    ASSERT_TRUE(host_) << "set PAGEWELL_SERVER_URL, PAGEWELL_TEST_EMAIL and "
-                          "PAGEWELL_TEST_PASSWORD (e2e/tests/desktop-host-editor.test.ts does)";
-  }
-
-  static TestAccount account_;
-  static std::unique_ptr<HostUnderTest> host_;
-  static std::string page_id_;
+  static inline std::string page_id_;
 };
-
-TestAccount EditorInHost::account_;
-std::unique_ptr<HostUnderTest> EditorInHost::host_;
-std::string EditorInHost::page_id_;
 
 TEST_F(EditorInHost, signs_in_on_the_sign_in_screen_and_keeps_the_token_in_the_keychain) {
   HostUnderTest& host = *host_;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -41,5 +44,27 @@ bool fill_input(HostUnderTest& host, const std::string& id, const std::string& t
 /// Signs in on the sign-in screen with key presses and waits for the signed-in sidebar; a
 /// failure is reported to the running test.
 bool sign_in_on_screen(HostUnderTest& host, const TestAccount& account);
+
+/// A suite whose tests share one host on the account from the environment, in order, as one
+/// session; each suite type gets its own host.
+template <typename Suite>
+class SignedInHostSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    account_ = account_from_environment();
+    if (account_.complete()) {
+      host_ = std::make_unique<HostUnderTest>(HostSettings{account_.server_url, false});
+    }
+  }
+  static void TearDownTestSuite() { host_.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(host_) << "set PAGEWELL_SERVER_URL, PAGEWELL_TEST_EMAIL and "
+                          "PAGEWELL_TEST_PASSWORD (the desktop-host end-to-end tests do)";
+  }
+
+  static inline TestAccount account_;
+  static inline std::unique_ptr<HostUnderTest> host_;
+};
 
 }  // namespace pagewell::testing

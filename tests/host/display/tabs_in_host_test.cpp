@@ -34,22 +34,8 @@ bool window_manager_can_move_windows() {
              gdk_screen_get_default(), gdk_atom_intern_static_string("_NET_WM_MOVERESIZE")) == TRUE;
 }
 
-class TabsInHost : public ::testing::Test {
+class TabsInHost : public SignedInHostSuite<TabsInHost> {
  protected:
-  static void SetUpTestSuite() {
-    account_ = account_from_environment();
-    if (!account_.complete()) {
-      return;
-    }
-    host_ = std::make_unique<HostUnderTest>(HostSettings{account_.server_url, false});
-  }
-  static void TearDownTestSuite() { host_.reset(); }
-
-  void SetUp() override {
-    ASSERT_TRUE(host_) << "set PAGEWELL_SERVER_URL, PAGEWELL_TEST_EMAIL and "
-                          "PAGEWELL_TEST_PASSWORD (e2e/tests/desktop-host-tabs.test.ts does)";
-  }
-
   /// Presses the real button on a page point, drags the real pointer by (dx, dy) and releases;
   /// answers how far the window moved. `pressed` runs while the button is still down.
   static std::pair<int, int> drag_from(const nlohmann::json& point, int dx, int dy,
@@ -69,13 +55,7 @@ class TabsInHost : public ::testing::Test {
     auto after = window_origin(window);
     return {after.first - before.first, after.second - before.second};
   }
-
-  static TestAccount account_;
-  static std::unique_ptr<HostUnderTest> host_;
 };
-
-TestAccount TabsInHost::account_;
-std::unique_ptr<HostUnderTest> TabsInHost::host_;
 
 TEST_F(TabsInHost, signs_in_and_shows_a_tab_strip) {
   HostUnderTest& host = *host_;
