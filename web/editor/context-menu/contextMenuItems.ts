@@ -1,16 +1,10 @@
 import { $isAutoLinkNode, $isLinkNode } from "@lexical/link";
-import {
-  $getNodeByKey,
-  FORMAT_TEXT_COMMAND,
-  type LexicalEditor,
-  type TextFormatType,
-} from "lexical";
+import { $getNodeByKey, FORMAT_TEXT_COMMAND, type LexicalEditor } from "lexical";
 import { ADD_COMMENT_COMMAND } from "../../collab/commentCommand";
 import { formatShortcut } from "../../navigation/shortcuts/keycaps";
 import { appLinkOrigin } from "../../sync/appLinkOrigin";
 import { BLOCK_TYPES } from "../blocks/blockTypes";
 import { DOWNLOAD_MEDIA_COMMAND } from "../media/MediaPlugin";
-import type { IconName } from "../menus/icons";
 import type { DomMenuItem } from "../menus/menuTypes";
 import { tableLineItems } from "../tables/tableLineItems";
 import { getTypedTableHost } from "../tables/typedTableHost";
@@ -19,6 +13,7 @@ import { BLOCK_ICONS } from "../toolbar/blockIcons";
 import { colorMenuItems } from "../toolbar/colorMenuItems";
 import { OPEN_LINK_INPUT_COMMAND } from "../toolbar/FloatingToolbarPlugin";
 import { setLastHighlight } from "../toolbar/highlightMemory";
+import { TEXT_MARKS } from "../toolbar/textMarks";
 import {
   $readSelectionFormat,
   $setSelectionStyle,
@@ -35,24 +30,6 @@ import {
   type Say,
 } from "./clipboardActions";
 import type { ContextMenuPlan, OpenableLink } from "./contextMenuPlan";
-
-const FORMATS: {
-  format: TextFormatType & string;
-  label: string;
-  icon: IconName;
-  shortcut: string;
-}[] = [
-  { format: "bold", label: "Bold", icon: "bold", shortcut: "edit.bold" },
-  { format: "italic", label: "Italic", icon: "italic", shortcut: "edit.italic" },
-  { format: "underline", label: "Underline", icon: "underline", shortcut: "edit.underline" },
-  {
-    format: "strikethrough",
-    label: "Strikethrough",
-    icon: "strikethrough",
-    shortcut: "edit.strikethrough",
-  },
-  { format: "code", label: "Inline code", icon: "code", shortcut: "edit.code" },
-];
 
 /** What the rows need besides the plan and the clicked element. */
 export interface ContextMenuActions {
@@ -224,11 +201,11 @@ function formatItems(plan: ContextMenuPlan, act: ContextMenuActions): DomMenuIte
     act.restoreSelection();
     work();
   };
-  const items: DomMenuItem[] = FORMATS.map(({ format: mark, label, icon, shortcut }) => ({
+  const items: DomMenuItem[] = TEXT_MARKS.map(({ mark, label, icon, shortcut }) => ({
     id: mark,
     label,
     icon,
-    checked: format.formats[mark as keyof typeof format.formats],
+    checked: format.formats[mark],
     hint: formatShortcut(shortcut),
     onSelect: then(() => editor.dispatchCommand(FORMAT_TEXT_COMMAND, mark)),
   }));

@@ -29,6 +29,7 @@ import { DomIcon } from "../menus/icons";
 import { BLOCK_ICONS } from "../toolbar/blockIcons";
 import type { ToolbarCommand } from "./toolbarCommands";
 import { useToolbarFormat, type FormatState, type KeyboardToolbarStore } from "./toolbarStore";
+import { TEXT_MARKS, type TextMark } from "../toolbar/textMarks";
 
 /** Whether this window gets the keyboard toolbar: a narrow touch screen. */
 export function useKeyboardToolbarEnabled(width: number): boolean {
@@ -70,13 +71,13 @@ const Divider = () => <span className="mx-1 h-6 w-px shrink-0 bg-border" />;
 
 type BarView = "main" | "turn" | "color";
 
-const MARKS: { mark: keyof FormatState["marks"]; label: string; icon: ReactNode }[] = [
-  { mark: "bold", label: "Bold", icon: <Bold size={20} /> },
-  { mark: "italic", label: "Italic", icon: <Italic size={20} /> },
-  { mark: "underline", label: "Underline", icon: <Underline size={20} /> },
-  { mark: "strikethrough", label: "Strikethrough", icon: <Strikethrough size={20} /> },
-  { mark: "code", label: "Inline code", icon: <Code size={20} /> },
-];
+const MARK_ICONS: Record<TextMark, ReactNode> = {
+  bold: <Bold size={20} />,
+  italic: <Italic size={20} />,
+  underline: <Underline size={20} />,
+  strikethrough: <Strikethrough size={20} />,
+  code: <Code size={20} />,
+};
 
 /** The formatting bar above the on-screen keyboard: the main buttons, or its turn or colour choices. */
 export function KeyboardToolbar({
@@ -195,7 +196,7 @@ function MainButtons({
         </>
       )}
       {(indentGroup || moveGroup) && <Divider />}
-      {MARKS.map(({ mark, label, icon }) => (
+      {TEXT_MARKS.map(({ mark, label }) => (
         <Button
           key={mark}
           id={mark}
@@ -203,7 +204,7 @@ function MainButtons({
           active={format.marks[mark]}
           onPress={() => run({ type: "mark", mark })}
         >
-          {icon}
+          {MARK_ICONS[mark]}
         </Button>
       ))}
       <Button id="link" label="Link" active={format.isLink} onPress={() => run({ type: "link" })}>

@@ -49,28 +49,20 @@ import {
   type ToolbarRect,
   type ToolbarView,
 } from "./toolbarView";
+import { TEXT_MARKS, type TextMark } from "./textMarks";
 import "./floatingToolbar.css";
 
 /** Opens the link input for the selection, a bare caret included. */
 export const OPEN_LINK_INPUT_COMMAND = createCommand<void>("OPEN_LINK_INPUT_COMMAND");
 
-const MARKS: { mark: TextFormatType; label: string; shortcut: string; glyph: ReactNode }[] = [
-  { mark: "bold", label: "Bold", shortcut: "edit.bold", glyph: <b>B</b> },
-  {
-    mark: "italic",
-    label: "Italic",
-    shortcut: "edit.italic",
-    glyph: <i style={{ fontFamily: "Georgia" }}>i</i>,
-  },
-  { mark: "underline", label: "Underline", shortcut: "edit.underline", glyph: <u>U</u> },
-  {
-    mark: "strikethrough",
-    label: "Strikethrough",
-    shortcut: "edit.strikethrough",
-    glyph: <s>S</s>,
-  },
-  { mark: "code", label: "Inline code", shortcut: "edit.code", glyph: <Code size={15} /> },
-];
+// Drawn letters rather than icons: the bar is small and the letters read at a glance.
+const MARK_GLYPHS: Record<TextMark, ReactNode> = {
+  bold: <b>B</b>,
+  italic: <i style={{ fontFamily: "Georgia" }}>i</i>,
+  underline: <u>U</u>,
+  strikethrough: <s>S</s>,
+  code: <Code size={15} />,
+};
 
 function readData(editor: LexicalEditor, caretFallback: boolean): ToolbarData | null {
   const format = editor.getEditorState().read(() => {
@@ -381,7 +373,7 @@ export function FloatingToolbarPlugin({
             <span className="pgw-toolbar-sep" />
           </>
         )}
-        {MARKS.map(({ mark, label, shortcut, glyph }) => (
+        {TEXT_MARKS.map(({ mark, label, shortcut }) => (
           <button
             key={mark}
             type="button"
@@ -390,7 +382,7 @@ export function FloatingToolbarPlugin({
             data-testid={`toolbar-${mark}`}
             onClick={() => editor.dispatchCommand(FORMAT_TEXT_COMMAND, mark)}
           >
-            {glyph}
+            {MARK_GLYPHS[mark]}
           </button>
         ))}
         <button
