@@ -6,6 +6,11 @@ import {
 } from "../account/pageAccount";
 import { createPageMediaSession } from "../editor/media/pageMediaSession";
 import { ContentSearch } from "../search/contentSearch";
+import {
+  offlineModelSha,
+  queryEmbedder,
+  restoreOfflineModel,
+} from "../search/meaning/offlineModel";
 import { SemanticSearch } from "../search/meaning/semanticSearchService";
 import { openVectorStore, type VectorStore } from "../search/meaning/vectorStore";
 import { VectorSync } from "../search/meaning/vectorSync";
@@ -37,8 +42,8 @@ function startupPages(userId: string): string[] {
 const warn = (prefix: string, message: string) => console.warn(`${prefix} ${message}`);
 
 /**
- * The services of a session in this page. The device's query embedder, media, backlinks and the inbox session are
- * made by their own parts of the client; until those are present the session runs without them.
+ * The services of a session in this page. Backlinks and the inbox session are made by their own
+ * parts of the client; until those are present the session runs without them.
  */
 export function pageSessionEnv(): SessionEnv {
   const serverUrl = getServerUrl();
@@ -71,18 +76,18 @@ export function pageSessionEnv(): SessionEnv {
         online,
         log: (message) => warn("[search]", message),
       }),
-    // The page vectors are kept on the device; the query embedder that searches them there is not
-    // built yet, so meaning search asks the server.
-    makeSemanticSearch: (vectorSync, transport, online) =>
-      new SemanticSearch({
+    makeSemanticSearch: (vectorSync, transport, online) => {
+      void restoreOfflineModel();
+      return new SemanticSearch({
         vectorSync: vectorSync instanceof VectorSync ? vectorSync : null,
-        embedder: null,
+        embedder: queryEmbedder,
         serverSearch: (query, signal) => transport.semanticSearch(query, signal),
         online,
-        deviceModel: () => null,
+        deviceModel: offlineModelSha,
         enabled: () => getDevicePref("semanticSearch"),
         log: (message) => warn("[search]", message),
-      }),
+      });
+    },
     makeSharedPages: (transport, store) => new SharedPages(transport, store),
     makeMediaSession: createPageMediaSession,
     startupPageIds: startupPages,
