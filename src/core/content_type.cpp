@@ -57,6 +57,8 @@ constexpr std::array kExtensionTypes = {
     ExtensionType{"rtf", "application/rtf"},
     ExtensionType{"svg", "image/svg+xml"},
     ExtensionType{"txt", "text/plain"},
+    // WebAssembly streaming compilation refuses any other type.
+    ExtensionType{"wasm", "application/wasm"},
 };
 
 std::string_view as_text(std::span<const std::uint8_t> bytes) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdlib>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+
 #include "host_under_test.h"
 
 namespace pagewell::testing {
@@ -22,6 +27,82 @@ TEST(RealClient, loads_and_renders_in_the_real_host) {
       },
       20s);
   EXPECT_TRUE(rendered) << "#root stayed empty: the client's scripts did not run";
+}
+
+// The on-device embedding runner, as the client loads it: its chunk and both WebAssembly builds
+// come from the app scheme; the model is a generated GGUF from a loopback server. The engine
+// lacks the WebAssembly features of the default build, so the runner must pick the other one.
+TEST(RealClient, embeds_a_query_with_the_device_model_runner) {
+  const char* model_url = std::getenv("PAGEWELL_TINY_MODEL_URL");
+  if (model_url == nullptr) {
+    GTEST_SKIP() << "set PAGEWELL_TINY_MODEL_URL to a served generated model";
+  }
+  HostUnderTest host;
+  ASSERT_TRUE(host.wait_for_loads(1));
+  const std::string script = R"js(
+    const steps = (window.__runnerSteps = []);
+    window.addEventListener('error', (e) => steps.push('error: ' + e.message));
+    window.addEventListener('unhandledrejection', (e) => steps.push('rejection: ' + e.reason));
+    // Read before the runner loads: it fills in the feature for its own glue code.
+    const jspi = typeof WebAssembly.Suspending === 'function';
+    const main = document.querySelector('script[type="module"][src]').getAttribute('src');
+    const code = await (await fetch(main)).text();
+    const chunk = code.match(/wllamaRunner-[\w-]+\.js/)[0];
+    steps.push('chunk ' + chunk);
+    const { loadWllamaRunner } = await import('/assets/' + chunk);
+    const model = await (await fetch(MODEL_URL, { credentials: 'omit' })).blob();
+    steps.push('model ' + model.size);
+    const runner = await loadWllamaRunner(model);
+    steps.push('loaded');
+    const first = await runner.embed('automobile');
+    const again = await runner.embed('automobile');
+    const other = await runner.embed('garden');
+    await runner.close();
+    // The storage the model lands in here, written as a download writes it: a commit shows the
+    // new content, a discard leaves it as it was.
+    const storageChunk = code.match(/modelStorage-[\w-]+\.js/)[0];
+    const { browserModelStorage } = await import('/assets/' + storageChunk);
+    const storage = await browserModelStorage();
+    const kept = await storage.create('probe.gguf');
+    await kept.write(new Uint8Array(1000));
+    await kept.write(new Uint8Array(24));
+    await kept.commit();
+    const dropped = await storage.create('probe.gguf');
+    await dropped.write(new Uint8Array(10));
+    await dropped.discard();
+    const cached = (await storage.read('probe.gguf')).size;
+    await storage.remove('probe.gguf');
+    const removed = await storage.read('probe.gguf');
+    steps.push('stored');
+    const cosine = (a, b) => {
+      let dot = 0, aa = 0, bb = 0;
+      a.forEach((v, i) => { dot += v * b[i]; aa += v * v; bb += b[i] * b[i]; });
+      return dot / Math.sqrt(aa * bb);
+    };
+    return {
+      length: first.length,
+      same: first.every((v, i) => v === again[i]),
+      otherCosine: cosine(first, other),
+      jspi,
+      cached,
+      removed: removed === null,
+    };
+  )js";
+  std::string body = "const MODEL_URL = " + nlohmann::json(model_url).dump() + ";" + script;
+  auto result = host.run_script(body, 120s);
+  if (!result.has_value()) {
+    auto steps = host.run_script("return JSON.stringify(window.__runnerSteps)", 5s);
+    FAIL() << "the runner did not answer in time; it got to " << (steps ? steps->value : "?");
+  }
+  ASSERT_TRUE(result->ok) << result->value;
+  std::cout << "[device model] " << result->value << std::endl;
+  nlohmann::json report = nlohmann::json::parse(result->value);
+  EXPECT_EQ(report["length"], 64);
+  EXPECT_EQ(report["same"], true);
+  EXPECT_LT(report["otherCosine"].get<double>(), 0.9);
+  EXPECT_EQ(report["jspi"], false) << "this engine could run the default build";
+  EXPECT_EQ(report["cached"], 1024);
+  EXPECT_EQ(report["removed"], true);
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ TEST(ContentTypeFor, names_svg_by_extension_then_sniffs_then_falls_back_to_the_e
       {"/entry.mjs", "export {}", "text/javascript"},
       {"/ENTRY.JS", "export {}", "text/javascript"},
       {"/metadata.json", "{}", "application/json"},
+      {"/assets/runner.wasm", "", "application/wasm"},
       {"/a.jsonld", "{}", "application/ld+json"},
       {"/clip.mp4",
        "\0\0\0\x18"

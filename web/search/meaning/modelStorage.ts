@@ -63,7 +63,16 @@ async function fileSystemStorage(): Promise<ModelStorage> {
   };
 }
 
-const cacheKey = (name: string) => `/${MODEL_FOLDER}/${name}`;
+/**
+ * Cache entries need an http(s) address. On a web origin the key is the origin's own path; the
+ * desktop window's app scheme is not http, so there the same path hangs off a fixed local one.
+ */
+function cacheKey(name: string): string {
+  const base = /^https?:$/.test(globalThis.location?.protocol ?? "")
+    ? globalThis.location.href
+    : "https://localhost/";
+  return new URL(`/${MODEL_FOLDER}/${name}`, base).href;
+}
 
 /**
  * Cache Storage, where the origin-private files cannot be written. A put stores its entry only
@@ -77,7 +86,8 @@ async function cacheStorage(): Promise<ModelStorage> {
       const { readable, writable } = new TransformStream<Uint8Array, Uint8Array>();
       const writer = writable.getWriter();
       const stored = cache.put(cacheKey(name), new Response(readable));
-      stored.catch(() => {});
+      // A put that fails early stops reading the body; failing the stream stops the writes too.
+      stored.catch((error: unknown) => writer.abort(error).catch(() => {}));
       return {
         async write(bytes) {
           await writer.ready;

@@ -1,6 +1,6 @@
 import { useSyncExternalStore } from "react";
 import type { ModelInfo } from "./modelInfo";
-import { browserModelStorage, type ModelStorage } from "./modelStorage";
+import type { ModelStorage } from "./modelStorage";
 import { QueryEmbedder, StatusHolder, type ModelStatus } from "./queryEmbedder";
 
 /** The local-storage key of the model the user chose to keep on this device. */
@@ -12,7 +12,10 @@ let storage: Promise<ModelStorage | null> | null = null;
 
 /** This device's query embedder; the runner's code is fetched only when the first query needs it. */
 export const queryEmbedder = new QueryEmbedder({
-  storage: () => (storage ??= browserModelStorage().catch(() => null)),
+  storage: () =>
+    (storage ??= import("./modelStorage")
+      .then((module) => module.browserModelStorage())
+      .catch(() => null)),
   fetch: (url, init) => fetch(url, init),
   local: window.localStorage,
   loadRunner: async (model) => (await import("./wllamaRunner")).loadWllamaRunner(model),

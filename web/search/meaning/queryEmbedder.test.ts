@@ -24,7 +24,7 @@ function infoFor(bytes: Uint8Array, urls: string[]): ModelInfo {
 
 /** Files appear under their name only on commit, as in the browser's own storage. */
 function fakeStorage() {
-  const files = new Map<string, Uint8Array>();
+  const files = new Map<string, Uint8Array<ArrayBuffer>>();
   const storage: ModelStorage = {
     async create(name) {
       const parts: Uint8Array[] = [];
