@@ -282,8 +282,10 @@ export class QueryEmbedder {
         if (done) break;
         received += value.length;
         if (received > info.size) throw new Error("the file is larger than expected");
+        // The write goes to disk while the hash runs here.
+        const written = writer.write(value);
         hash.update(value);
-        await writer.write(value);
+        await written;
         progress.push(received);
       }
       progress.cancel();
