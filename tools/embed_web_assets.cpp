@@ -120,6 +120,15 @@ std::vector<Entry> list_entries(const fs::path& dist) {
   return entries;
 }
 
+// The top levels cost minutes on the multi-megabyte runtime files (wasm) and win them only a few
+// per cent; level 9 compresses them in seconds.
+constexpr std::size_t kLargeFileBytes = 1 << 20;
+constexpr int kLargeFileQuality = 9;
+
+int quality_for(std::size_t size, int quality) {
+  return size > kLargeFileBytes ? std::min(quality, kLargeFileQuality) : quality;
+}
+
 bool compress_all(std::vector<Entry>& entries, const fs::path& cache_dir, int quality) {
   fs::create_directories(cache_dir);
   std::atomic<std::size_t> next{0};
@@ -128,13 +137,14 @@ bool compress_all(std::vector<Entry>& entries, const fs::path& cache_dir, int qu
     for (std::size_t i = next++; i < entries.size(); i = next++) {
       Entry& entry = entries[i];
       entry.content = read_file(entry.source);
+      int level = quality_for(entry.content.size(), quality);
       fs::path cached =
-          cache_dir / (to_hex(sha256(entry.content)) + ".q" + std::to_string(quality) + ".br");
+          cache_dir / (to_hex(sha256(entry.content)) + ".q" + std::to_string(level) + ".br");
       if (fs::exists(cached)) {
         entry.compressed = read_file(cached);
         continue;
       }
-      auto compressed = brotli_compress(entry.content, quality);
+      auto compressed = brotli_compress(entry.content, level);
       if (!compressed || !write_file(cached, *compressed)) {
         std::cerr << "cannot compress " << entry.source << "\n";
         failed = true;
