@@ -25,11 +25,15 @@ HotCornerHost::HotCornerHost(shell::Application& application, DesktopSurfaces& s
 
 HotCornerHost::~HotCornerHost() {
   *alive_ = false;
+  stopping_ = true;
   surfaces_.hot_corner().request_stop();
   escape_key_.cancel();
   if (thread_.joinable()) {
     thread_.join();
   }
+  // On the main thread, so keybinder is reached directly: a grab never outlives the host.
+  wishes_.set_escape_wanted(EscapeOwner::Tile, false);
+  wishes_.set_escape_wanted(EscapeOwner::Notch, false);
 }
 
 void HotCornerHost::start() {
@@ -68,6 +72,10 @@ void HotCornerHost::post(std::function<void(HotCornerHost&)> work) {
 // --- on the hot-corner thread ---
 
 void HotCornerHost::perform(const EngineEffects& effects, double main_height) {
+  if (stopping_) {
+    return;
+  }
+  ++steps_;
   perform_tile(effects.tile);
   perform_notch(effects.notch, main_height);
 }
@@ -196,6 +204,9 @@ bool HotCornerHost::consume_escape() {
 }
 
 void HotCornerHost::withdraw_escape() {
+  if (stopping_) {
+    return;
+  }
   wishes_.set_escape_wanted(EscapeOwner::Tile, false);
   wishes_.set_escape_wanted(EscapeOwner::Notch, false);
 }

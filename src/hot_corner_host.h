@@ -40,6 +40,8 @@ class HotCornerHost : private HotCornerOutlets {
   /// Escape fired while grabbed. Main thread.
   void on_escape_pressed();
   EscapeWishes& escape() { return wishes_; }
+  /// How many samples the thread has acted on; tests and the benchmark wait on it.
+  std::uint64_t steps() const { return steps_; }
   ScreensCache& screens() { return screens_; }
 
  private:
@@ -64,6 +66,10 @@ class HotCornerHost : private HotCornerOutlets {
   // The zone the tracker last opened the panel on, until its Hide; the thread's own.
   std::optional<Zone> shown_zone_;
   std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+  // Set while the host goes away: the thread's last effects are left to the destructor, which
+  // runs on the main thread the thread would otherwise wait for.
+  std::atomic<bool> stopping_{false};
+  std::atomic<std::uint64_t> steps_{0};
   std::thread thread_;
 };
 
