@@ -33,7 +33,8 @@ MenuBarItem::~MenuBarItem() = default;
 
 void MenuBarItem::apply(bool on, const MenuBarItemState& wanted) {
   std::unique_lock lock(mutex_);
-  bool exists = item_ && !*item_failed_;
+  // A refused item that a watcher took since, once one appeared, is kept.
+  bool exists = item_ && (!*item_failed_ || item_->registered());
   MenuBarApply decision = decide_menu_bar_apply(remembered_, exists, on, wanted);
   switch (decision.kind) {
     case MenuBarApply::Kind::Nothing:

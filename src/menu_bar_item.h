@@ -33,6 +33,8 @@ class MenuBarItem {
   void set_look(MenuBarMarkLook look);
 
   shell::StatusNotifierItem* item() { return item_.get(); }
+  /// Whether the tray refused the item last built (no watcher, or its answer was an error).
+  bool refused() const { return *item_failed_; }
 
  private:
   void run_action(const MenuBarAction& action);
