@@ -270,6 +270,24 @@ TEST_F(HotCornerHostTest, ACornerTouchedByAnotherMonitorIsNotHot) {
   EXPECT_EQ(tile()->target_frame(), (Rect{kScreenWidth - 180, kScreenHeight - 120, 180, 120}));
 }
 
+TEST_F(HotCornerHostTest, RestingAtTheTopCentreOpensTheNotchPanelAndEscapeClosesIt) {
+  ASSERT_EQ(invoke(host, "notch_set", R"({"on": true})"), nullptr);
+  ASSERT_TRUE(wait_for_samples(1));
+  auto motion = [&] { return surfaces->notch().last_motion(); };
+  // Xvfb's screen has no top panel: the zone is a 200 x 24 strip at the top centre.
+  move_real_pointer(kScreenWidth / 2, 3);
+  ASSERT_TRUE(pump_until(
+      [&] { return surfaces->panel() && surfaces->panel()->visible() && motion()->phase == "open"; },
+      15s));
+  EXPECT_EQ(motion()->geometry.zone, (Rect{84, 0, 200, 24}));
+  EXPECT_FALSE(motion()->geometry.menu_bar);
+  ASSERT_TRUE(pump_until([&] { return escape_grabbed(); }, 10s));
+
+  real_key(XK_Escape);
+  EXPECT_TRUE(pump_until([&] { return motion()->phase == "close" && !escape_grabbed(); }, 10s));
+  ASSERT_EQ(invoke(host, "notch_set", R"({"on": false})"), nullptr);
+}
+
 TEST_F(HotCornerHostTest, TheQuickNoteShortcutRestoresMainAndAsksForTheResumedNote) {
   host.main_window().show();
   ASSERT_TRUE(pump_until([&] { return host.main_window().is_visible(); }, 10s));
