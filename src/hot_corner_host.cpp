@@ -1,5 +1,7 @@
 #include "hot_corner_host.h"
 
+#include <pthread.h>
+
 #include <chrono>
 
 #include "core/diagnostics.h"
@@ -46,6 +48,7 @@ void HotCornerHost::start() {
   screens_.replace(shell::list_screens());
   thread_ = std::thread([this, source] {
     set_current_thread_name("hot-corner");
+    pthread_setname_np(pthread_self(), "hot-corner");
     auto start = std::chrono::steady_clock::now();
     try {
       run_hot_corner_loop(surfaces_.hot_corner(), *source, screens_, *this, [start] {
