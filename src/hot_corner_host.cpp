@@ -94,9 +94,8 @@ void HotCornerHost::perform_tile(const TileEffect& effect) {
     case TileAction::Show:
     case TileAction::ShowDrop: {
       bool drop = effect.action == TileAction::ShowDrop;
-      post([display = effect.display, bottom_right = effect.bottom_right, drop](HotCornerHost& host) {
-        host.build_quick_note_panel(display, bottom_right, drop);
-      });
+      post([display = effect.display, bottom_right = effect.bottom_right, drop](
+               HotCornerHost& host) { host.build_quick_note_panel(display, bottom_right, drop); });
       break;
     }
     case TileAction::DropEnd:
@@ -106,12 +105,12 @@ void HotCornerHost::perform_tile(const TileEffect& effect) {
           return;
         }
         std::uint64_t generation = flags.tile_drop_generation;
-        host.surfaces_.scheduler().after(kDropEndDelay, [&host, &flags, generation,
-                                                          alive = host.alive_] {
-          if (*alive && flags.tile_drop_generation == generation) {
-            host.fade_out_quick_note_panel();
-          }
-        });
+        host.surfaces_.scheduler().after(kDropEndDelay,
+                                         [&host, &flags, generation, alive = host.alive_] {
+                                           if (*alive && flags.tile_drop_generation == generation) {
+                                             host.fade_out_quick_note_panel();
+                                           }
+                                         });
       });
       break;
     case TileAction::Hide:
@@ -167,8 +166,7 @@ void HotCornerHost::perform_notch(const NotchEffect& effect, double main_height)
             return;
           }
           std::uint64_t generation = f.notch_drop_generation;
-          host.surfaces_.scheduler().after(kDropEndDelay, [&host, generation,
-                                                            alive = host.alive_] {
+          host.surfaces_.scheduler().after(kDropEndDelay, [&host, generation, alive = host.alive_] {
             if (*alive) {
               host.surfaces_.notch().end_notch_drop(generation);
             }

@@ -50,13 +50,12 @@ void MenuBarItem::apply(bool on, const MenuBarItemState& wanted) {
       item_.reset();
       auto failed = std::make_shared<bool>(false);
       std::string error;
-      shell::TrayHandlers handlers{
-          [this](std::string_view id) { on_menu(id); },
-          [this](int x, int y) { toggle_notch(x, y); },
-          [failed](const std::string& reason) {
-            *failed = true;
-            log_failure(reason);
-          }};
+      shell::TrayHandlers handlers{[this](std::string_view id) { on_menu(id); },
+                                   [this](int x, int y) { toggle_notch(x, y); },
+                                   [failed](const std::string& reason) {
+                                     *failed = true;
+                                     log_failure(reason);
+                                   }};
       item_ = shell::StatusNotifierItem::create(wanted.tooltip, menu_bar_menu(wanted.daily),
                                                 std::move(handlers), error);
       if (!item_) {

@@ -219,8 +219,7 @@ QuickNoteTile::QuickNoteTile() : widgets_(std::make_unique<Widgets>()) {
         largest = pixbuf;
       }
     }
-    GdkPixbuf* scaled =
-        gdk_pixbuf_scale_simple(largest, kIconSize, kIconSize, GDK_INTERP_BILINEAR);
+    GdkPixbuf* scaled = gdk_pixbuf_scale_simple(largest, kIconSize, kIconSize, GDK_INTERP_BILINEAR);
     GtkWidget* icon = gtk_image_new_from_pixbuf(scaled);
     g_object_unref(scaled);
     gtk_fixed_put(GTK_FIXED(w.fixed), icon, kIconX, kIconTop);
@@ -299,8 +298,8 @@ void QuickNoteTile::set_text(bool drop, bool bottom_right,
   }
   gtk_widget_set_visible(w.subtitle, layout.subtitle.has_value());
   AtkObject* accessible = gtk_widget_get_accessible(w.window);
-  atk_object_set_name(accessible, drop ? std::string(kTileDropText).c_str()
-                                       : std::string(kQuickNoteText).c_str());
+  atk_object_set_name(
+      accessible, drop ? std::string(kTileDropText).c_str() : std::string(kQuickNoteText).c_str());
   gtk_widget_queue_draw(w.window);
 }
 

@@ -55,8 +55,7 @@ class QuickNoteTile {
   struct Widgets;
 
  private:
-  void place_label(GtkWidget* label, std::string_view text, double y_from_bottom,
-                   double max_width);
+  void place_label(GtkWidget* label, std::string_view text, double y_from_bottom, double max_width);
   void animate(double from_opacity, double to_opacity, double seconds, bool slide);
 
   std::unique_ptr<Widgets> widgets_;

@@ -19,10 +19,10 @@ std::vector<ScreenInfo> list_screens() {
     GdkRectangle work{};
     gdk_monitor_get_geometry(monitor, &frame);
     gdk_monitor_get_workarea(monitor, &work);
-    screens.push_back({{double(frame.x), double(frame.y), double(frame.width),
-                        double(frame.height)},
-                       std::nullopt,
-                       std::max(double(work.y - frame.y), 0.0)});
+    screens.push_back(
+        {{double(frame.x), double(frame.y), double(frame.width), double(frame.height)},
+         std::nullopt,
+         std::max(double(work.y - frame.y), 0.0)});
   }
   return screens;
 }

@@ -195,13 +195,20 @@ struct StatusNotifierItem::Bus {
 
   GVariant* item_property(const char* property) const {
     std::string_view p = property;
-    if (p == "Category") return g_variant_new_string("ApplicationStatus");
-    if (p == "Id") return g_variant_new_string("pagewell");
-    if (p == "Title") return g_variant_new_string("Pagewell");
-    if (p == "Status") return g_variant_new_string("Active");
-    if (p == "WindowId") return g_variant_new_int32(0);
-    if (p == "IconPixmap") return pixmap();
-    if (p == "OverlayIconPixmap" || p == "AttentionIconPixmap") return empty_pixmaps();
+    if (p == "Category")
+      return g_variant_new_string("ApplicationStatus");
+    if (p == "Id")
+      return g_variant_new_string("pagewell");
+    if (p == "Title")
+      return g_variant_new_string("Pagewell");
+    if (p == "Status")
+      return g_variant_new_string("Active");
+    if (p == "WindowId")
+      return g_variant_new_int32(0);
+    if (p == "IconPixmap")
+      return pixmap();
+    if (p == "OverlayIconPixmap" || p == "AttentionIconPixmap")
+      return empty_pixmaps();
     if (p == "IconName" || p == "OverlayIconName" || p == "AttentionIconName" ||
         p == "AttentionMovieName") {
       return g_variant_new_string("");
@@ -209,8 +216,10 @@ struct StatusNotifierItem::Bus {
     if (p == "ToolTip") {
       return g_variant_new("(s@a(iiay)ss)", "", empty_pixmaps(), tooltip.c_str(), "");
     }
-    if (p == "ItemIsMenu") return g_variant_new_boolean(FALSE);
-    if (p == "Menu") return g_variant_new_object_path(kMenuPath);
+    if (p == "ItemIsMenu")
+      return g_variant_new_boolean(FALSE);
+    if (p == "Menu")
+      return g_variant_new_object_path(kMenuPath);
     return nullptr;
   }
 
@@ -271,8 +280,8 @@ struct StatusNotifierItem::Bus {
         !menu[std::size_t(id) - 1].id.empty()) {
       // Handled after the reply, so a handler that ends the process still answers the tray.
       std::string chosen = menu[std::size_t(id) - 1].id;
-      auto* on_menu = new std::function<void()>(
-          [handler = handlers.on_menu, chosen] { handler(chosen); });
+      auto* on_menu =
+          new std::function<void()>([handler = handlers.on_menu, chosen] { handler(chosen); });
       g_idle_add_full(
           G_PRIORITY_DEFAULT,
           [](gpointer data) -> gboolean {
@@ -366,16 +375,20 @@ struct StatusNotifierItem::Bus {
       g_dbus_method_invocation_return_value(invocation, g_variant_new("(aiai)", nullptr, nullptr));
       return;
     }
-    g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod",
-                                               "unknown method");
+    g_dbus_method_invocation_return_dbus_error(
+        invocation, "org.freedesktop.DBus.Error.UnknownMethod", "unknown method");
   }
 
   GVariant* menu_property(const char* property) const {
     std::string_view p = property;
-    if (p == "Version") return g_variant_new_uint32(3);
-    if (p == "TextDirection") return g_variant_new_string("ltr");
-    if (p == "Status") return g_variant_new_string("normal");
-    if (p == "IconThemePath") return g_variant_new_strv(nullptr, 0);
+    if (p == "Version")
+      return g_variant_new_uint32(3);
+    if (p == "TextDirection")
+      return g_variant_new_string("ltr");
+    if (p == "Status")
+      return g_variant_new_string("normal");
+    if (p == "IconThemePath")
+      return g_variant_new_strv(nullptr, 0);
     return nullptr;
   }
 };
@@ -433,8 +446,9 @@ std::unique_ptr<StatusNotifierItem> StatusNotifierItem::create(const std::string
   bus->handlers = std::move(handlers);
   Bus* raw = bus.get();
   bus->item_id = g_dbus_connection_register_object(
-      bus->connection, kItemPath, g_dbus_node_info_lookup_interface(introspection(), kItemInterface),
-      &kItemVTable, raw, nullptr, &failure);
+      bus->connection, kItemPath,
+      g_dbus_node_info_lookup_interface(introspection(), kItemInterface), &kItemVTable, raw,
+      nullptr, &failure);
   if (bus->item_id) {
     bus->menu_id = g_dbus_connection_register_object(
         bus->connection, kMenuPath,
@@ -447,8 +461,8 @@ std::unique_ptr<StatusNotifierItem> StatusNotifierItem::create(const std::string
     return nullptr;
   }
   static unsigned serial = 0;
-  bus->name = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" +
-              std::to_string(++serial);
+  bus->name =
+      "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
   bus->own_id = g_bus_own_name_on_connection(
       bus->connection, bus->name.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
       [](GDBusConnection*, const char*, gpointer data) {

@@ -31,9 +31,8 @@ void run_hot_corner_loop(HotCornerState& state, PointerSource& source, const Scr
         std::unique_lock lock(state.mutex());
         // A change of the switches cuts the sleep short: it restarts both trackers at once.
         bool woken = state.changed().wait_for(
-            lock, std::chrono::milliseconds(engine.interval_ms()), [&] {
-              return state.stop_requested_locked() || state.switches_locked() != watched;
-            });
+            lock, std::chrono::milliseconds(engine.interval_ms()),
+            [&] { return state.stop_requested_locked() || state.switches_locked() != watched; });
         if (woken) {
           break;
         }

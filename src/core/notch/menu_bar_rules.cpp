@@ -29,7 +29,11 @@ double intersection_area(const Rect& a, const Rect& b) {
 char32_t next_code_point(std::string_view text, std::size_t& i) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   unsigned char lead = byte(i);
-  int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+  int length = lead < 0x80         ? 1
+               : (lead >> 5) == 6  ? 2
+               : (lead >> 4) == 14 ? 3
+               : (lead >> 3) == 30 ? 4
+                                   : 0;
   if (length == 0 || i + length > text.size()) {
     ++i;
     return 0xFFFD;
@@ -48,8 +52,8 @@ char32_t next_code_point(std::string_view text, std::size_t& i) {
 
 bool is_unicode_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 }  // namespace
@@ -168,11 +172,11 @@ std::optional<NotchShowRequest> menu_bar_panel_layout(const Rect& item, double p
   double x = std::clamp(cx - width / 2, left, right);
   double tab_width = std::min(anchor.w, width);
   double tab_x = std::clamp(anchor.x, x, std::max(x, x + width - tab_width));
-  double top = std::min(std::max(s.y + std::max(chosen->menu_bar, 0.0), anchor.y + anchor.h),
-                        s.y + s.h) +
-               kPanelGap;
-  double height = std::max(std::min(s.y + s.h - top - kRoomBelow, kNotchPanelMaxHeight),
-                           kMinPanelHeight);
+  double top =
+      std::min(std::max(s.y + std::max(chosen->menu_bar, 0.0), anchor.y + anchor.h), s.y + s.h) +
+      kPanelGap;
+  double height =
+      std::max(std::min(s.y + s.h - top - kRoomBelow, kNotchPanelMaxHeight), kMinPanelHeight);
   double ear = std::min(height, kMaxEarHeight);
   double half = std::floor(width / 2);
 

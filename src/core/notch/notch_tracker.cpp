@@ -91,8 +91,8 @@ NotchStep NotchTracker::step_phase(const NotchInput& input, const std::vector<Zo
 
 NotchStep NotchTracker::step_shown(const NotchInput& input, const Zone& zone, bool drop,
                                    std::optional<std::int64_t> leaving_since) {
-  bool inside =
-      contains(notch_panel_rect(zone), input.px, input.py) || contains(zone.zone, input.px, input.py);
+  bool inside = contains(notch_panel_rect(zone), input.px, input.py) ||
+                contains(zone.zone, input.px, input.py);
   std::int64_t since = leaving_since.value_or(input.now);
   bool in_grace = input.now - since < kNotchLeaveGraceMs;
   if (drop) {
@@ -133,9 +133,9 @@ NotchStep NotchTracker::step_shown(const NotchInput& input, const Zone& zone, bo
 }
 
 bool NotchTracker::wants_escape(const NotchFlagsRead& flags) const {
-  bool open_without_drop = (std::holds_alternative<Shown>(phase_) && !std::get<Shown>(phase_).drop) ||
-                           (std::holds_alternative<Leaving>(phase_) &&
-                            !std::get<Leaving>(phase_).drop);
+  bool open_without_drop =
+      (std::holds_alternative<Shown>(phase_) && !std::get<Shown>(phase_).drop) ||
+      (std::holds_alternative<Leaving>(phase_) && !std::get<Leaving>(phase_).drop);
   return !flags.menu_bar_owned && open_without_drop && !flags.is_key && !flags.pinned &&
          !flags.drop_hold;
 }

@@ -30,7 +30,7 @@ std::vector<Zone> notch_zones(const std::vector<Rect>& displays,
     }
     double width = std::min(d.w, kNotchZoneWidth);
     double height = screen != screens.end() && screen->menu_bar > 0 ? screen->menu_bar
-                                                                   : kNotchZoneFallbackHeight;
+                                                                    : kNotchZoneFallbackHeight;
     zones.push_back({d, {d.x + d.w / 2 - width / 2, d.y, width, height}, false});
   }
   return zones;

@@ -78,8 +78,7 @@ struct X11PointerSource::Connection {
           ++clicks;
         }
         XFreeEventData(display, &event.xcookie);
-      } else if (fixes_event_base >= 0 &&
-                 event.type == fixes_event_base + XFixesSelectionNotify &&
+      } else if (fixes_event_base >= 0 && event.type == fixes_event_base + XFixesSelectionNotify &&
                  reinterpret_cast<XFixesSelectionNotifyEvent*>(&event)->subtype ==
                      XFixesSetSelectionOwnerNotify) {
         ++drags;

@@ -30,7 +30,8 @@ double ms_since(Clock::time_point start) {
 // The main loop, woken every 2 ms as well: the hot-corner thread changes what is waited for
 // without posting anything to it.
 void pump_while(const std::function<bool()>& waiting) {
-  guint tick = g_timeout_add(2, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  guint tick = g_timeout_add(
+      2, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
   while (waiting()) {
     g_main_context_iteration(nullptr, TRUE);
   }
@@ -40,12 +41,13 @@ void pump_while(const std::function<bool()>& waiting) {
 // Runs the main loop for a while without waking it more than its own sources do.
 void pump_for_real(std::chrono::milliseconds duration) {
   bool done = false;
-  g_timeout_add(static_cast<guint>(duration.count()),
-                [](gpointer flag) -> gboolean {
-                  *static_cast<bool*>(flag) = true;
-                  return G_SOURCE_REMOVE;
-                },
-                &done);
+  g_timeout_add(
+      static_cast<guint>(duration.count()),
+      [](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &done);
   while (!done) {
     g_main_context_iteration(nullptr, TRUE);
   }
@@ -117,9 +119,8 @@ void tile_figures(DesktopSurfaces& surfaces, int runs) {
     pump_while([&] { return hot.steps() < seen + 2; });
     auto start = Clock::now();
     move_real_pointer(1919, 1079);
-    pump_while([&] {
-      return !hot.tile() || !gtk_widget_get_mapped(GTK_WIDGET(hot.tile()->native()));
-    });
+    pump_while(
+        [&] { return !hot.tile() || !gtk_widget_get_mapped(GTK_WIDGET(hot.tile()->native())); });
     times.push_back(ms_since(start));
   }
   std::printf("pointer into the corner to the tile mapped: p50 %.0f ms, p95 %.0f ms (%d runs)\n",

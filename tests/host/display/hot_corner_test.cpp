@@ -43,8 +43,8 @@ void real_key(KeySym key, std::initializer_list<KeySym> held = {}) {
 // Starts a drag the way every XDND source does: it takes the XdndSelection.
 void take_drag_selection() {
   Display* display = x_display();
-  static ::Window source = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1,
-                                               0, 0, 0);
+  static ::Window source =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(display, XInternAtom(display, "XdndSelection", False), source, CurrentTime);
   XFlush(display);
 }
@@ -138,8 +138,8 @@ constexpr const char* kRecordQuickNotes = R"js(
 )js";
 
 nlohmann::json invoke(HostUnderTest& host, const std::string& command, const std::string& args) {
-  return evaluate(host, "return await window.__PAGEWELL_BRIDGE__.invoke(\"" + command + "\", " +
-                            args + ");");
+  return evaluate(
+      host, "return await window.__PAGEWELL_BRIDGE__.invoke(\"" + command + "\", " + args + ");");
 }
 
 // A window of this process that takes the keyboard and counts the Escape presses it gets.
@@ -243,8 +243,7 @@ TEST_F(HotCornerHostTest, AClickOnThePlusStartsAFreshNoteAndSwitchingOffHidesThe
   set_real_button(true);
   set_real_button(false);
   ASSERT_TRUE(pump_until(
-      [&] { return evaluate(host, "return window.quick;") == R"([{"fresh": true}])"_json; },
-      10s));
+      [&] { return evaluate(host, "return window.quick;") == R"([{"fresh": true}])"_json; }, 10s));
   EXPECT_TRUE(pump_until([&] { return tile_down() && !escape_grabbed(); }, 10s));
 
   move_real_pointer(900, 500);
@@ -277,7 +276,9 @@ TEST_F(HotCornerHostTest, RestingAtTheTopCentreOpensTheNotchPanelAndEscapeCloses
   // Xvfb's screen has no top panel: the zone is a 200 x 24 strip at the top centre.
   move_real_pointer(kScreenWidth / 2, 3);
   ASSERT_TRUE(pump_until(
-      [&] { return surfaces->panel() && surfaces->panel()->visible() && motion()->phase == "open"; },
+      [&] {
+        return surfaces->panel() && surfaces->panel()->visible() && motion()->phase == "open";
+      },
       15s));
   EXPECT_EQ(motion()->geometry.zone, (Rect{84, 0, 200, 24}));
   EXPECT_FALSE(motion()->geometry.menu_bar);
@@ -300,8 +301,7 @@ TEST_F(HotCornerHostTest, TheQuickNoteShortcutRestoresMainAndAsksForTheResumedNo
       10s));
   real_key(XK_n, {XK_Control_L, XK_Alt_L});
   ASSERT_TRUE(pump_until(
-      [&] { return evaluate(host, "return window.quick;") == R"([{"fresh": false}])"_json; },
-      10s));
+      [&] { return evaluate(host, "return window.quick;") == R"([{"fresh": false}])"_json; }, 10s));
   EXPECT_TRUE(pump_until(
       [&] {
         GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(host.main_window().native()));

@@ -40,9 +40,9 @@ class TrayHost {
   TrayHost() : connection_(new_connection()) {
     info_ = g_dbus_node_info_new_for_xml(kWatcherXml, nullptr);
     static const GDBusInterfaceVTable vtable{on_method, on_property, nullptr, {}};
-    object_ = g_dbus_connection_register_object(connection_, "/StatusNotifierWatcher",
-                                                info_->interfaces[0], &vtable, this, nullptr,
-                                                nullptr);
+    object_ =
+        g_dbus_connection_register_object(connection_, "/StatusNotifierWatcher",
+                                          info_->interfaces[0], &vtable, this, nullptr, nullptr);
   }
   ~TrayHost() {
     stop_watcher();
@@ -142,7 +142,8 @@ class TrayHost {
   // Sends a click on a menu entry without waiting for anything.
   void send_click(int id) {
     g_dbus_connection_call(connection_, last_service.c_str(), "/MenuBar", "com.canonical.dbusmenu",
-                           "Event", g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0),
+                           "Event",
+                           g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0),
                            nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr, nullptr);
   }
 
@@ -160,8 +161,8 @@ class TrayHost {
 
  private:
   static void on_method(GDBusConnection*, const char* sender, const char*, const char*,
-                        const char* method, GVariant* parameters,
-                        GDBusMethodInvocation* invocation, gpointer data) {
+                        const char* method, GVariant* parameters, GDBusMethodInvocation* invocation,
+                        gpointer data) {
     auto* self = static_cast<TrayHost*>(data);
     if (std::string_view(method) == "RegisterStatusNotifierItem") {
       const char* service = nullptr;
@@ -175,8 +176,10 @@ class TrayHost {
   static GVariant* on_property(GDBusConnection*, const char*, const char*, const char*,
                                const char* property, GError**, gpointer) {
     std::string_view p = property;
-    if (p == "ProtocolVersion") return g_variant_new_int32(0);
-    if (p == "IsStatusNotifierHostRegistered") return g_variant_new_boolean(TRUE);
+    if (p == "ProtocolVersion")
+      return g_variant_new_int32(0);
+    if (p == "IsStatusNotifierHostRegistered")
+      return g_variant_new_boolean(TRUE);
     return g_variant_new_strv(nullptr, 0);
   }
 
@@ -189,7 +192,8 @@ class TrayHost {
 
 nlohmann::json invoke(HostUnderTest& host, const std::string& command, const std::string& args) {
   return evaluate(host, "try { return await window.__PAGEWELL_BRIDGE__.invoke(\"" + command +
-                            "\", " + args + "); } catch (error) { return {error: String(error)}; }");
+                            "\", " + args +
+                            "); } catch (error) { return {error: String(error)}; }");
 }
 
 class TrayItemTest : public ::testing::Test {

@@ -82,16 +82,27 @@ TEST(MenuBarClick, ThePanelHangsUnderTheItemWithinItsScreen) {
   };
   const Case cases[] = {
       {"wide screen", wide, item, 710, 10, {532, 28, 360, 420}},
-      {"300 wide", {{{0, 0, 300, 900}, std::nullopt, 24}}, {100, 0, 24, 24}, 110, 10,
+      {"300 wide",
+       {{{0, 0, 300, 900}, std::nullopt, 24}},
+       {100, 0, 24, 24},
+       110,
+       10,
        {8, 28, 284, 420}},
-      {"narrower than the margins", {{{0, 0, 10, 900}, std::nullopt, 24}}, {0, 0, 10, 24}, 5, 5,
+      {"narrower than the margins",
+       {{{0, 0, 10, 900}, std::nullopt, 24}},
+       {0, 0, 10, 24},
+       5,
+       5,
        {8, 28, 0, 420}},
       {"item at the right edge", wide, {1410, 0, 24, 24}, 1420, 10, {1072, 28, 360, 420}},
-      {"short screen", {{{0, 0, 1440, 160}, std::nullopt, 24}}, item, 710, 10,
-       {532, 28, 360, 120}},
+      {"short screen", {{{0, 0, 1440, 160}, std::nullopt, 24}}, item, 710, 10, {532, 28, 360, 120}},
       {"pointer away from the item", wide, item, 300, 500, {120, 28, 360, 420}},
-      {"second screen", {wide[0], {{1440, 0, 1440, 900}, std::nullopt, 0}}, {2000, 0, 24, 24},
-       2010, 10, {1832, 28, 360, 420}},
+      {"second screen",
+       {wide[0], {{1440, 0, 1440, 900}, std::nullopt, 0}},
+       {2000, 0, 24, 24},
+       2010,
+       10,
+       {1832, 28, 360, 420}},
   };
   for (const Case& c : cases) {
     std::optional<NotchShowRequest> request =
@@ -108,7 +119,8 @@ TEST(MenuBarClick, ThePanelHangsUnderTheItemWithinItsScreen) {
 TEST(MenuBarClick, TheTabStaysUnderAnItemAtTheEdge) {
   const std::vector<ScreenInfo> wide{{{0, 0, 1440, 900}, std::nullopt, 24}};
   NotchShowRequest request = *menu_bar_panel_layout({1410, 0, 24, 24}, 1420, 10, wide, 900);
-  EXPECT_EQ(request.geometry.zone, (Rect{1408 - 1068, 0, 24, 0})) << "as far right as the panel allows";
+  EXPECT_EQ(request.geometry.zone, (Rect{1408 - 1068, 0, 24, 0}))
+      << "as far right as the panel allows";
   EXPECT_EQ(request.geometry.ear_left, (Rect{4, 0, 180, 30}));
   EXPECT_EQ(request.geometry.ear_right, (Rect{184, 0, 180, 30}));
   EXPECT_EQ(tray_item_rect(1420, 890, wide), (Rect{1408, 0, 24, 24}))

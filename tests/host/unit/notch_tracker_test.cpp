@@ -155,14 +155,15 @@ TEST(HotCornerEngine, ANewDisplayRefreshesTheScreensAndTheZonesFollowTheRefresh)
   ScreensCache screens;
   screens.replace({{kScreen, std::nullopt, 0}});
   HotCornerEngine engine;
-  EXPECT_TRUE(engine.start({.notch_on = true}, sample({kScreen}, 0, 500), &screens).refresh_screens);
+  EXPECT_TRUE(
+      engine.start({.notch_on = true}, sample({kScreen}, 0, 500), &screens).refresh_screens);
   const Rect second{1920, 0, 1000, 800};
   EngineEffects first = engine.step(20, sample({kScreen, second}, 0, 500), false, {}, &screens);
   EXPECT_TRUE(first.refresh_screens);
   EXPECT_EQ(engine.zones()[1].zone, (Rect{2320, 0, 200, 24})) << "not listed yet";
   screens.replace({{kScreen, std::nullopt, 0}, {second, std::nullopt, 30}});
-  EXPECT_FALSE(engine.step(40, sample({kScreen, second}, 0, 500), false, {}, &screens)
-                   .refresh_screens);
+  EXPECT_FALSE(
+      engine.step(40, sample({kScreen, second}, 0, 500), false, {}, &screens).refresh_screens);
   EXPECT_EQ(engine.zones()[1].zone, (Rect{2320, 0, 200, 30}));
 }
 
