@@ -293,10 +293,11 @@ void QuickNoteTile::set_text(bool drop, bool bottom_right,
   gtk_widget_set_visible(w.plus, layout.plus_shown);
   highlight_ = false;
   place_label(w.title, layout.title, layout.title_y, layout.title_max_width);
+  // A hidden widget asks for no room at all, so the subtitle is shown before it is measured.
+  gtk_widget_set_visible(w.subtitle, layout.subtitle.has_value());
   if (layout.subtitle) {
     place_label(w.subtitle, *layout.subtitle, layout.subtitle_y, layout.subtitle_max_width);
   }
-  gtk_widget_set_visible(w.subtitle, layout.subtitle.has_value());
   AtkObject* accessible = gtk_widget_get_accessible(w.window);
   atk_object_set_name(
       accessible, drop ? std::string(kTileDropText).c_str() : std::string(kQuickNoteText).c_str());
@@ -353,8 +354,8 @@ void QuickNoteTile::fade_out() {
 }
 
 void QuickNoteTile::set_label(std::string_view text) {
-  place_label(widgets_->title, text, 22, 164);
   gtk_widget_hide(widgets_->subtitle);
+  place_label(widgets_->title, text, 22, 164);
 }
 
 void QuickNoteTile::set_highlight(bool on) {

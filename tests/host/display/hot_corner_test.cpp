@@ -203,6 +203,19 @@ TEST_F(HotCornerHostTest, RestingInTheCornerSlidesTheTileInAndEscapeHidesItAndIs
   EXPECT_FALSE(tile()->bottom_right());
   EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(tile()->subtitle_label())), "Groceries");
   EXPECT_FALSE(gtk_window_has_toplevel_focus(tile()->native())) << "the tile never takes keys";
+  auto subtitle_cut = [&] {
+    GtkLabel* subtitle = GTK_LABEL(tile()->subtitle_label());
+    return gtk_widget_get_allocated_width(GTK_WIDGET(subtitle)) > 1 &&
+           pango_layout_is_ellipsized(gtk_label_get_layout(subtitle));
+  };
+  EXPECT_TRUE(pump_until(
+      [&] { return gtk_widget_get_allocated_width(tile()->subtitle_label()) > 1; }, 10s));
+  EXPECT_FALSE(subtitle_cut()) << "a short title shows whole";
+  ASSERT_EQ(invoke(host, "hot_corner_note_title",
+                   R"({"title": "A quick note whose title runs far past the tile's width"})"),
+            nullptr);
+  EXPECT_TRUE(pump_until(subtitle_cut, 10s)) << "a long title is cut with an ellipsis";
+  EXPECT_LE(gtk_widget_get_allocated_width(tile()->subtitle_label()), 156);
   EXPECT_TRUE(gtk_window_has_toplevel_focus(counter.window));
 
   real_key(XK_Escape);
