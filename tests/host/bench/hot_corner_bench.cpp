@@ -15,17 +15,12 @@
 #include <vector>
 
 #include "../display/host_under_test.h"
+#include "bench_support.h"
 #include "../display/synthetic_input.h"
 #include "desktop_surfaces.h"
 
 namespace pagewell::testing {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // The main loop, woken every 2 ms as well: the hot-corner thread changes what is waited for
 // without posting anything to it.
