@@ -91,9 +91,14 @@ DesktopSurfaces::DesktopSurfaces(shell::Application& application, fs::path drops
       dock_claims_(dock_, application.config_directory()) {
   register_surface_commands(application_.commands(), {flags_, drops_, hot_corner_, notch_}, *this);
   register_dock_corner_commands(application_.commands(), dock_claims_);
+  register_menu_bar_command(application_.commands(), application_, menu_bar_);
+  hot_corner_host_ = std::make_unique<HotCornerHost>(
+      application_, *this, [this](shell::QuickNoteTile& tile) { make_tile_drop_target(tile); });
 }
 
 DesktopSurfaces::~DesktopSurfaces() {
+  tile_drop_target_.reset();
+  hot_corner_host_.reset();
   drop_target_.reset();
   panel_.reset();
   if (current_surfaces == this) {
@@ -154,6 +159,52 @@ void DesktopSurfaces::make_and_show(const NotchShowRequest& request) {
     notch_.attach(*panel_);
   }
   notch_.show_notch_panel(request);
+}
+
+void DesktopSurfaces::make_tile_drop_target(shell::QuickNoteTile& tile) {
+  tile_drop_target_ = std::make_unique<shell::DropTarget>(
+      tile.drop_view(),
+      shell::DropTargetHandlers{
+          [this] { return flags_.drops_enabled.load(); },
+          [this](bool highlight) { feedback_.drop_view_hover(DropSource::Tile, highlight); },
+          [this] { return begin_drop(DropSource::Tile); },
+          [this](std::string_view name) { return promise_path(name); },
+          [this](DragOffer offer) { return read_drop(offer); }});
+}
+
+void DesktopSurfaces::show_or_create_notch_panel(const NotchShowRequest& request) {
+  if (panel_) {
+    notch_.show_notch_panel(request);
+  } else {
+    create_notch_window(request);
+  }
+}
+
+void DesktopSurfaces::show_drop_over_panel() {
+  if (panel_) {
+    panel_->set_drop_view_visible(true);
+  }
+  emit_drop("over", false);
+}
+
+void DesktopSurfaces::set_tile_label(std::string_view text) {
+  if (shell::QuickNoteTile* tile = hot_corner_host_->tile()) {
+    tile->set_label(text);
+  }
+}
+
+void DesktopSurfaces::set_tile_highlight(bool on) {
+  if (shell::QuickNoteTile* tile = hot_corner_host_->tile()) {
+    tile->set_highlight(on);
+  }
+}
+
+void DesktopSurfaces::set_menu_disabled(bool on) {
+  menu_bar_.set_look(on ? MenuBarMarkLook::Dimmed : MenuBarMarkLook::Normal);
+}
+
+void DesktopSurfaces::set_menu_symbol(std::string_view symbol, std::string_view) {
+  menu_bar_.set_look(symbol == "checkmark" ? MenuBarMarkLook::Check : MenuBarMarkLook::Cross);
 }
 
 bool DesktopSurfaces::begin_drop(DropSource source) {
@@ -272,6 +323,7 @@ DesktopSurfaces& install_desktop_surfaces(shell::Application& application,
   auto surfaces = std::make_shared<DesktopSurfaces>(application, drops_folder);
   current_surfaces = surfaces.get();
   application.keep_until_exit(surfaces);
+  surfaces->start_hot_corner();
   return *surfaces;
 }
 

@@ -11,6 +11,8 @@
 #include "core/notch/hot_corner_state.h"
 #include "core/notch/notch_panel_controller.h"
 #include "core/surface_commands.h"
+#include "hot_corner_host.h"
+#include "menu_bar_item.h"
 #include "shell/application.h"
 #include "shell/drop_target.h"
 #include "shell/main_loop_scheduler.h"
@@ -21,10 +23,10 @@ namespace pagewell {
 /// The window the notch panel is built on.
 inline constexpr std::string_view kNotchWindowLabel = "notch";
 
-/// The desktop surfaces that take drops and the notch panel: their shared state, the drop table,
-/// the feedback timers and the panel, for the life of the application. The quick-note tile and
-/// the menu-bar item are not built yet: their feedback moves only the counters, and the tray
-/// takes no drops (desktop trays have no drop target).
+/// The desktop surfaces: the notch panel, the quick-note tile with the hot-corner thread that
+/// opens both, and the tray item; their shared state, the drop table and the feedback timers,
+/// for the life of the application. The tray takes no drops and shows no highlight (desktop
+/// trays have neither); its mark still dims and shows the outcome when asked.
 class DesktopSurfaces : private DropSurfaces, private NotchOutlets, private SurfaceCommandHost {
  public:
   DesktopSurfaces(shell::Application& application, std::filesystem::path drops_folder);
@@ -36,15 +38,27 @@ class DesktopSurfaces : private DropSurfaces, private NotchOutlets, private Surf
   void close_notch_panel() { notch_.close_notch_panel(); }
   /// Opens a drop in the table and announces it to every window. Main thread.
   void emit_capture_drop(const CaptureDrop& drop, const std::filesystem::path& folder);
+  /// Shows the panel when it exists, else makes it first. Main thread.
+  void show_or_create_notch_panel(const NotchShowRequest& request);
+  /// A drag reached the open panel: its drop view goes over the page. Main thread.
+  void show_drop_over_panel();
+  /// Whether the panel is on screen. Main thread.
+  bool notch_visible_now() { return notch_visible(); }
+  /// Starts the hot-corner thread. Main thread.
+  void start_hot_corner() { hot_corner_host_->start(); }
 
   SurfaceFlags& flags() { return flags_; }
   NotchPanelController& notch() { return notch_; }
   HotCornerState& hot_corner() { return hot_corner_; }
+  Scheduler& scheduler() { return scheduler_; }
+  HotCornerHost& hot_corner_host() { return *hot_corner_host_; }
+  MenuBarItem& menu_bar_item() { return menu_bar_; }
   /// The panel window once made; main thread.
   shell::NotchPanelWindow* panel() { return panel_.get(); }
 
  private:
   void make_and_show(const NotchShowRequest& request);
+  void make_tile_drop_target(shell::QuickNoteTile& tile);
   bool begin_drop(DropSource source);
   std::optional<std::string> promise_path(std::string_view offered_name);
   bool read_drop(const DragOffer& offer);
@@ -52,20 +66,20 @@ class DesktopSurfaces : private DropSurfaces, private NotchOutlets, private Surf
                                               const std::filesystem::path& folder);
 
   // DropSurfaces
-  bool tile_exists() override { return false; }
-  bool tile_visible() override { return false; }
-  void set_tile_label(std::string_view) override {}
-  void set_tile_highlight(bool) override {}
-  void fade_tile() override {}
+  bool tile_exists() override { return hot_corner_host_->tile() != nullptr; }
+  bool tile_visible() override { return tile_exists() && hot_corner_host_->tile()->visible(); }
+  void set_tile_label(std::string_view text) override;
+  void set_tile_highlight(bool on) override;
+  void fade_tile() override { hot_corner_host_->fade_out_quick_note_panel(); }
   bool notch_visible() override { return panel_ && panel_->visible(); }
   void emit_notch_drop(std::string_view state, bool highlight) override {
     emit_drop(state, highlight);
   }
   void end_notch_drop(std::uint64_t generation) override { notch_.end_notch_drop(generation); }
   void set_menu_highlight(bool) override {}
-  void set_menu_disabled(bool) override {}
-  void set_menu_symbol(std::string_view, std::string_view) override {}
-  void restore_menu_icon() override {}
+  void set_menu_disabled(bool on) override;
+  void set_menu_symbol(std::string_view symbol, std::string_view) override;
+  void restore_menu_icon() override { menu_bar_.set_look(MenuBarMarkLook::Normal); }
   // NotchOutlets
   void emit_motion(const std::string& json) override;
   void emit_drop(std::string_view state, bool highlight) override;
@@ -74,6 +88,7 @@ class DesktopSurfaces : private DropSurfaces, private NotchOutlets, private Surf
   void post(std::function<void()> work) override;
   void post_drop_status(std::string text) override;
   void show_main_window() override;
+  void refresh_quick_note_panel() override { hot_corner_host_->refresh_quick_note_panel(); }
   void send_link_to_main(const std::string& url) override;
 
   shell::Application& application_;
@@ -89,9 +104,13 @@ class DesktopSurfaces : private DropSurfaces, private NotchOutlets, private Surf
   NullDockCorners dock_;
   DockCornerClaims dock_claims_;
   std::unique_ptr<shell::DropTarget> drop_target_;
+  std::unique_ptr<shell::DropTarget> tile_drop_target_;
+  MenuBarItem menu_bar_{application_, *this};
   // The drop being read: its id and folder, from release to announcement.
   std::string reading_id_;
   std::filesystem::path reading_folder_;
+  // Last, so its thread ends before anything it reads goes.
+  std::unique_ptr<HotCornerHost> hot_corner_host_;
 };
 
 /// Builds the desktop surfaces, registers their commands and keeps them for the application's

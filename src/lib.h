@@ -17,7 +17,8 @@ namespace pagewell {
 
 /// One-time setup on the main thread, in order: the offer to move into an Applications folder
 /// (when the host services are built in), the host's commands and services, the desktop
-/// surfaces (drops and the notch panel, whose window is made on first show), window "main" built
+/// surfaces (drops, the notch panel, whose window is made on first show, the tray item and the
+/// hot-corner thread with its quick-note tile), window "main" built
 /// hidden with its saved geometry, link handlers and first menu bar, the 4-second show fallback,
 /// the quick-note shortcut and the clean-up of old drops.
 shell::Window& setup_app(shell::Application& application, const AppContext& context,

@@ -11,6 +11,7 @@ APT_PACKAGES=(
   libsecret-1-dev gnome-keyring dbus dbus-x11
   libcurl4-openssl-dev libarchive-dev libidn2-dev minisign
   xvfb xauth libkeybinder-3.0-dev libxtst-dev openbox
+  libx11-dev libxi-dev libxfixes-dev libxrandr-dev
   chromium
 )
 

@@ -24,8 +24,7 @@ bool display_is_x11() {
 
 }  // namespace
 
-std::optional<std::string> register_global_shortcut(const char* accelerator,
-                                                    std::function<void()> on_press) {
+std::optional<std::string> prepare_global_shortcuts() {
   // keybinder grabs keys on the X root window; there is nothing to grab under Wayland.
   if (!display_is_x11()) {
     return "global shortcuts need an X11 display";
@@ -34,6 +33,14 @@ std::optional<std::string> register_global_shortcut(const char* accelerator,
   if (!initialised) {
     keybinder_init();
     initialised = true;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> register_global_shortcut(const char* accelerator,
+                                                    std::function<void()> on_press) {
+  if (auto failure = prepare_global_shortcuts()) {
+    return failure;
   }
   auto* handler = new std::function<void()>(std::move(on_press));
   if (!keybinder_bind_full(accelerator, on_key, handler,

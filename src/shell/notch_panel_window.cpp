@@ -3,24 +3,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "shell/screens.h"
 #include "shell/window.h"
 
 namespace pagewell::shell {
 namespace {
-
-// The height of the display whose top-left corner is the origin of global coordinates.
-double main_display_height(GtkWidget* widget) {
-  GdkDisplay* display = gtk_widget_get_display(widget);
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (!monitor) {
-    monitor = gdk_display_get_monitor(display, 0);
-  }
-  GdkRectangle area{0, 0, 0, 0};
-  if (monitor) {
-    gdk_monitor_get_geometry(monitor, &area);
-  }
-  return area.y + area.height;
-}
 
 // WebKit hands a wheel event its page left unhandled back to GTK as a copy of the original, and
 // that copy runs through the view's handlers again. The original is marked (a modifier bit no
@@ -108,7 +95,7 @@ bool NotchPanelWindow::visible() {
 
 void NotchPanelWindow::set_frame(const Rect& frame) {
   GtkWindow* native = window_.native();
-  Rect placed = bottom_left_to_top_left(frame, main_display_height(GTK_WIDGET(native)));
+  Rect placed = bottom_left_to_top_left(frame, main_display_height());
   gtk_window_resize(native, std::max(1, static_cast<int>(placed.w)),
                     std::max(1, static_cast<int>(placed.h)));
   gtk_window_move(native, static_cast<int>(placed.x), static_cast<int>(placed.y));

@@ -7,8 +7,6 @@ namespace pagewell {
 namespace {
 
 constexpr double kTileWidth = 180;
-constexpr double kTileLabelMaxWidth = 164;
-constexpr double kTileLabelY = 22;
 
 }  // namespace
 
@@ -26,9 +24,9 @@ std::string_view menu_symbol_of_outcome(std::string_view text) {
   return text == kSavedText ? "checkmark" : "xmark";
 }
 
-TileLabelFrame layout_tile_label(double fitted_width) {
-  double width = std::ceil(std::min(fitted_width, kTileLabelMaxWidth));
-  return {std::round((kTileWidth - width) / 2), kTileLabelY, width};
+TileLabelFrame layout_tile_label(double fitted_width, double max_width, double y) {
+  double width = std::ceil(std::min(fitted_width, max_width));
+  return {std::round((kTileWidth - width) / 2), y, width};
 }
 
 void DropFeedback::drop_view_hover(DropSource source, bool highlight) {

@@ -29,9 +29,9 @@ struct TileLabelFrame {
   double y = 0;
   double w = 0;
 };
-/// Centres a label of fitted width on the 180-point tile: at most 164 wide, rounded up, x
-/// rounded half away from zero, y 22.
-TileLabelFrame layout_tile_label(double fitted_width);
+/// Centres a label of fitted width on the 180-point tile: at most `max_width` wide, rounded up,
+/// x rounded half away from zero, at `y` from the tile's bottom.
+TileLabelFrame layout_tile_label(double fitted_width, double max_width = 164, double y = 22);
 
 /// The surfaces drop feedback drives. A surface that does not exist answers false and ignores
 /// the calls.

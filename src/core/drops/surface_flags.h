@@ -32,6 +32,8 @@ struct SurfaceFlags {
   std::atomic<bool> notch_drop_hold{false};
   std::atomic<bool> notch_drop_over_open{false};
   std::atomic<std::uint64_t> notch_last_close_ms{0};
+  /// Escape was pressed while grabbed; consumed by the hot-corner thread.
+  std::atomic<bool> escape_pressed{false};
 };
 
 /// Runs work on the main thread after a delay. Main-loop timeouts in the host; a fake that

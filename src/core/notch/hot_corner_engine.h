@@ -6,6 +6,8 @@
 
 #include "core/notch/corner_tracker.h"
 #include "core/notch/hot_corner_state.h"
+#include "core/notch/notch_tracker.h"
+#include "core/notch/notch_zones.h"
 
 namespace pagewell {
 
@@ -44,27 +46,60 @@ struct TileEffect {
   bool operator==(const TileEffect&) const = default;
 };
 
+/// What one sample asks of the notch panel: its action, the zone it opens on, and the Escape wish
+/// to store when it changed.
+struct NotchEffect {
+  NotchAction action = NotchAction::None;
+  Zone zone;
+  std::optional<bool> escape_wish;
+  bool operator==(const NotchEffect&) const = default;
+};
+
+/// Everything one sample (or a restart) asks for.
+struct EngineEffects {
+  TileEffect tile;
+  NotchEffect notch;
+  /// The display list changed while the notch is watched: list the screens again.
+  bool refresh_screens = false;
+  bool operator==(const EngineEffects&) const = default;
+};
+
 /// The hot-corner thread's logic without the thread: derives clicks and drags from samples, runs
-/// the corner tracker and says what to do and how long to sleep.
+/// the corner tracker, then the notch tracker, and says what to do and how long to sleep.
 class HotCornerEngine {
  public:
-  /// Starts watching with the switches taken from `HotCornerState` and the first sample.
-  void start(const HotCornerState::Switches& switches, const PointerSample& first);
-  /// One loop step; `escape` is the consumed Escape press.
-  TileEffect step(std::int64_t now, const PointerSample& sample, bool escape);
-  /// What a restart must undo: hides a shown tile and withdraws its Escape wish.
-  TileEffect restart();
-  /// Milliseconds to sleep before the next sample.
+  /// Starts watching with the switches taken from `HotCornerState` and the first sample; asks
+  /// for a screen refresh when the notch is watched. `screens` is read, never kept.
+  EngineEffects start(const HotCornerState::Switches& switches, const PointerSample& first,
+                      const ScreensCache* screens = nullptr);
+  /// One loop step; `escape` is the consumed Escape press, `notch` the panel's flags as read.
+  EngineEffects step(std::int64_t now, const PointerSample& sample, bool escape,
+                     const NotchFlagsRead& notch = {}, const ScreensCache* screens = nullptr);
+  /// What a restart must undo: hides a shown tile or panel and withdraws their Escape wishes.
+  EngineEffects restart();
+  /// Milliseconds to sleep before the next sample: the shorter wish of the running trackers.
   std::int64_t interval_ms() const;
   const std::optional<CornerTracker>& corner() const { return corner_; }
+  const std::optional<NotchTracker>& notch() const { return notch_; }
+  const std::vector<Zone>& zones() const { return zones_; }
 
  private:
+  NotchEffect step_notch(std::int64_t now, const PointerSample& sample, bool clicked,
+                         bool dragging, const NotchFlagsRead& flags, const ScreensCache* screens,
+                         bool& refresh);
+  void compute_zones(const ScreensCache* screens);
+
   HotCornerState::Switches switches_;
   bool drag_watching_ = false;
   std::optional<std::uint64_t> drag_baseline_;
   std::uint64_t previous_clicks_ = 0;
   bool previous_button_ = false;
   std::optional<CornerTracker> corner_;
+  std::optional<NotchTracker> notch_;
+  std::vector<Rect> kept_displays_;
+  std::uint64_t screens_generation_ = 0;
+  std::vector<Zone> zones_;
+  bool notch_escape_wish_ = false;
 };
 
 /// The Escape wish a tile action stores: on only for a dwell Show.

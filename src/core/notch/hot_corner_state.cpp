@@ -57,4 +57,10 @@ std::uint64_t HotCornerState::notifications() const {
   return notifications_;
 }
 
+void HotCornerState::request_stop() {
+  std::lock_guard lock(mutex_);
+  stop_ = true;
+  changed_.notify_all();
+}
+
 }  // namespace pagewell

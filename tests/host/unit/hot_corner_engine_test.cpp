@@ -21,34 +21,34 @@ HotCornerEngine watching(bool drops = true) {
 TEST(HotCornerEngine, ADwellShowWantsEscapeAndAPressAndReleaseBetweenSamplesStillOpens) {
   HotCornerEngine engine = watching();
   engine.step(0, at(1, 1079), false);
-  TileEffect shown = engine.step(150, at(1, 1079), false);
+  TileEffect shown = engine.step(150, at(1, 1079), false).tile;
   EXPECT_EQ(shown, (TileEffect{TileAction::Show, kScreen[0], false, true}));
   EXPECT_EQ(engine.interval_ms(), 20);
-  EXPECT_EQ(engine.step(170, at(60, 1040, false, 1), false),
+  EXPECT_EQ(engine.step(170, at(60, 1040, false, 1), false).tile,
             (TileEffect{TileAction::Open, {}, false, false}));
 }
 
 TEST(HotCornerEngine, OnlyADragStartedWhileTheButtonIsHeldCountsAsDragging) {
   HotCornerEngine engine = watching();
   engine.step(0, at(300, 300, false, 0, 0), false);
-  EXPECT_EQ(engine.step(20, at(1, 1079, true, 1, 0), false).action, TileAction::None)
+  EXPECT_EQ(engine.step(20, at(1, 1079, true, 1, 0), false).tile.action, TileAction::None)
       << "a held button alone is no drag";
-  TileEffect drop = engine.step(40, at(1, 1079, true, 1, 1), false);
+  TileEffect drop = engine.step(40, at(1, 1079, true, 1, 1), false).tile;
   EXPECT_EQ(drop, (TileEffect{TileAction::ShowDrop, kScreen[0], false, false}));
-  EXPECT_EQ(engine.step(60, at(1, 1079, false, 1, 1), false).action, TileAction::DropEnd);
+  EXPECT_EQ(engine.step(60, at(1, 1079, false, 1, 1), false).tile.action, TileAction::DropEnd);
 
   HotCornerEngine no_drops = watching(false);
   no_drops.step(0, at(300, 300, true, 0, 1), false);
-  EXPECT_EQ(no_drops.step(20, at(1, 1079, true, 0, 2), false).action, TileAction::None);
+  EXPECT_EQ(no_drops.step(20, at(1, 1079, true, 0, 2), false).tile.action, TileAction::None);
 }
 
 TEST(HotCornerEngine, ARestartHidesAShownTileAndWithdrawsItsEscapeWish) {
   HotCornerEngine engine = watching();
-  EXPECT_EQ(engine.restart(), TileEffect{}) << "nothing shown, nothing to undo";
+  EXPECT_EQ(engine.restart(), EngineEffects{}) << "nothing shown, nothing to undo";
   engine = watching();
   engine.step(0, at(1, 1079), false);
   engine.step(150, at(1, 1079), false);
-  EXPECT_EQ(engine.restart(), (TileEffect{TileAction::Hide, {}, false, false}));
+  EXPECT_EQ(engine.restart().tile, (TileEffect{TileAction::Hide, {}, false, false}));
   EXPECT_EQ(engine.interval_ms(), 60);
 }
 
@@ -56,7 +56,7 @@ TEST(HotCornerEngine, EscapeHidesAndMoreThanSixteenDisplaysAreCut) {
   HotCornerEngine engine = watching();
   engine.step(0, at(1, 1079), false);
   engine.step(150, at(1, 1079), false);
-  EXPECT_EQ(engine.step(170, at(1, 1079), true), (TileEffect{TileAction::Hide, {}, false, false}));
+  EXPECT_EQ(engine.step(170, at(1, 1079), true).tile, (TileEffect{TileAction::Hide, {}, false, false}));
 
   std::vector<Rect> many;
   for (int i = 0; i < 17; ++i) {
@@ -66,9 +66,9 @@ TEST(HotCornerEngine, EscapeHidesAndMoreThanSixteenDisplaysAreCut) {
   HotCornerEngine wide;
   wide.start({.corner_on = true}, on_many(-1));
   wide.step(0, on_many(80001), false);
-  EXPECT_EQ(wide.step(200, on_many(80001), false).action, TileAction::None) << "the 17th";
+  EXPECT_EQ(wide.step(200, on_many(80001), false).tile.action, TileAction::None) << "the 17th";
   wide.step(220, on_many(75001), false);
-  EXPECT_EQ(wide.step(400, on_many(75001), false).action, TileAction::Show) << "the 16th";
+  EXPECT_EQ(wide.step(400, on_many(75001), false).tile.action, TileAction::Show) << "the 16th";
 }
 
 TEST(HotCornerState, CornerSwitchesWakeTheThreadOnlyOnAChange) {
