@@ -131,3 +131,25 @@ export function decodeMentions(body: string): { text: string; picked: MentionPer
     .join("");
   return { text, picked: [...picked.values()] };
 }
+
+/** People sent as a JSON list; entries that are not people are left out, anything else is none. */
+export function parseMentionCandidates(json: string | undefined): MentionPerson[] {
+  if (!json) return [];
+  try {
+    const value: unknown = JSON.parse(json);
+    if (!Array.isArray(value)) return [];
+    return value.flatMap((entry: unknown) => {
+      const { id, name, handle } = (entry ?? {}) as Record<string, unknown>;
+      if (typeof id !== "string" || id === "") return [];
+      return [
+        {
+          id,
+          name: typeof name === "string" ? name : "",
+          handle: typeof handle === "string" && handle !== "" ? handle : null,
+        },
+      ];
+    });
+  } catch {
+    return [];
+  }
+}
