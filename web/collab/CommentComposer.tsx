@@ -141,7 +141,7 @@ export function CommentComposer({
   };
 
   return (
-    <div className="relative flex flex-col gap-2" data-testid={testID}>
+    <div className="flex flex-col gap-2" data-testid={testID}>
       <textarea
         ref={input}
         value={text}
@@ -166,7 +166,7 @@ export function CommentComposer({
           highlighted={Math.min(highlighted, rows.length - 1)}
           onHighlight={setHighlighted}
           onPick={(row) => void pick(row)}
-          className="absolute left-0 top-full mt-1"
+          className="w-full"
         />
       )}
       <div className="flex justify-end gap-2">

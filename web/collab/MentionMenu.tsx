@@ -40,7 +40,7 @@ export function MentionMenu({
             "flex cursor-pointer items-center gap-2 rounded-md px-2 py-1.5 text-sm",
             index === highlighted && "bg-accent text-accent-foreground",
           )}
-          onMouseEnter={() => onHighlight(index)}
+          onMouseMove={() => index !== highlighted && onHighlight(index)}
           onClick={() => onPick(row)}
         >
           {row.kind === "person" ? (

@@ -93,6 +93,8 @@ export function MentionsPlugin({
       onQueryChange={setQuery}
       onSelectOption={onSelectOption}
       triggerFn={mentionTrigger}
+      // The menu's holder is placed on the document's body, so it must stand above the app.
+      anchorClassName="z-50"
       menuRenderFn={(anchor, { selectedIndex, selectOptionAndCleanUp, setHighlightedIndex }) =>
         anchor.current && options.length > 0
           ? createPortal(
@@ -104,7 +106,7 @@ export function MentionsPlugin({
                   const option = options.find((o) => o.row === row);
                   if (option) selectOptionAndCleanUp(option);
                 }}
-                className="mt-6"
+                className="mt-1"
               />,
               anchor.current,
             )

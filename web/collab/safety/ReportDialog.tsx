@@ -163,7 +163,7 @@ export function ReportDialog({
               value={details}
               disabled={busy}
               onChange={(event) => setDetails(event.target.value)}
-              className="min-h-[84px] rounded-md border border-border bg-background p-2 text-sm text-foreground outline-none focus-visible:ring-2 focus-visible:ring-ring"
+              className="min-h-[84px] rounded-md border border-border bg-background p-2 text-sm text-foreground outline-none placeholder:text-muted-foreground focus-visible:ring-2 focus-visible:ring-ring"
             />
           </div>
         )}
