@@ -270,6 +270,64 @@ describe("comments through the real server", () => {
     await refused.getByText("Too many reports. Try again later.").waitFor();
     await refused.getByRole("button", { name: "Cancel" }).click();
   });
+
+  it("draws other people's names and suggestion texts as text, in the flag and in the thread", async () => {
+    const hostile = '<img src=x onerror="window.__pwned=1">';
+    const id = await newPage(owner);
+    await editor(owner).click();
+    await owner.keyboard.type("Alpha beta gamma delta epsilon zeta eta theta");
+    await expect
+      .poll(async () => (await anchorOnWord(owner, id, "theta")).start, { timeout: 20_000 })
+      .toBeTruthy();
+    const at = "2026-12-01T00:00:00.000Z";
+    // Suggestions are not stored by this server yet; its answer is given here as it will be.
+    await owner.route(`**/api/pages/${id}/discussion`, async (route) =>
+      route.fulfill({
+        json: {
+          threads: [
+            {
+              id: "t-hostile",
+              pageId: id,
+              authorId: "x",
+              anchor: await anchorOnWord(owner, id, "theta"),
+              quote: "theta",
+              createdAt: at,
+              comments: [{ id: "c-hostile", authorId: "x", body: "hello", createdAt: at }],
+            },
+          ],
+          suggestions: [
+            {
+              id: "s-hostile",
+              pageId: id,
+              authorId: "x",
+              kind: "insert",
+              anchor: await anchorOnWord(owner, id, "Alpha"),
+              quote: "",
+              text: hostile,
+              status: "open",
+              createdAt: at,
+            },
+          ],
+          users: { x: { name: hostile } },
+          myRole: "owner",
+        },
+      }),
+    );
+    await owner.reload();
+    await owner.getByTestId("page-editor-ready").waitFor();
+    const flag = owner.locator(".pgw-discussion-layer .pgw-sugg-flag");
+    await flag.waitFor();
+    expect(await flag.textContent()).toBe(hostile);
+    expect(await flag.getAttribute("title")).toBe(`${hostile}: add “${hostile}”`);
+    // The flag stands over the words after "Alpha"; the thread's word is clear of it.
+    await clickWord(owner, "theta");
+    await card(owner).getByText(hostile).waitFor();
+    expect(
+      await owner.locator(".pgw-discussion-layer img, [data-testid=discussion-card] img").count(),
+    ).toBe(0);
+    expect(await owner.evaluate(() => (window as { __pwned?: number }).__pwned)).toBeUndefined();
+    await owner.unroute(`**/api/pages/${id}/discussion`);
+  });
 });
 
 /** Selects the words in the editor's text, as a drag across them would. */
