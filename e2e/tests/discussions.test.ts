@@ -333,6 +333,8 @@ describe("comments through the real server", () => {
 /** Selects the words in the editor's text, as a drag across them would. */
 async function selectWords(page: Page, words: string) {
   await page.evaluate((words) => {
+    // The editor takes the focus first, as a drag in it would give it.
+    (document.querySelector('[data-testid="page-editor"]') as HTMLElement).focus();
     const text = Array.from(document.querySelectorAll('[data-testid="page-editor"] span')).find(
       (s) => s.textContent?.includes(words),
     )!.firstChild!;
