@@ -58,7 +58,7 @@ function Card({
     <section
       aria-label={label}
       data-testid="discussion-card"
-      className="absolute bottom-4 right-4 z-30 flex max-h-[70%] w-[min(320px,calc(100%-2rem))] flex-col gap-3 overflow-y-auto rounded-lg border border-border bg-background p-3 text-foreground shadow-lg"
+      className="absolute bottom-4 right-4 z-40 flex max-h-[70%] w-[min(320px,calc(100%-2rem))] flex-col gap-3 overflow-y-auto rounded-lg border border-border bg-background p-3 text-foreground shadow-lg"
     >
       <div className="flex items-center justify-between">
         <h2 className="text-sm font-semibold">{label}</h2>

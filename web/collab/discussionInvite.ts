@@ -1,24 +1,12 @@
 import type { Feedback } from "../ui/feedback/FeedbackProvider";
 import type { Unvalidated } from "../sync/unvalidated";
 import { field, inspect } from "../sync/unvalidated";
-import { displayName, type MentionPerson } from "./mentions";
+import { displayName, toMentionPerson, type MentionPerson } from "./mentions";
 
 /** What inviting from a mention needs of the server. */
 export interface InviteServer {
   lookupUser(q: string): Promise<Unvalidated>;
   inviteMember(pageId: string, identifier: string, role: string): Promise<Unvalidated>;
-}
-
-function personOf(value: unknown): MentionPerson | null {
-  const id = field(value, "id");
-  if (typeof id !== "string" || id === "") return null;
-  const name = field(value, "name");
-  const handle = field(value, "handle");
-  return {
-    id,
-    name: typeof name === "string" ? name : "",
-    handle: typeof handle === "string" && handle !== "" ? handle : null,
-  };
 }
 
 /**
@@ -34,7 +22,7 @@ export async function inviteFromMention(
   const identifier = query.trim().replace(/^@/, "");
   let person: MentionPerson | null = null;
   try {
-    person = personOf(field(inspect(await server.lookupUser(identifier)), "user"));
+    person = toMentionPerson(field(inspect(await server.lookupUser(identifier)), "user"));
   } catch {
     person = null;
   }

@@ -1,5 +1,5 @@
 import { field, inspect, type Unvalidated } from "../sync/unvalidated";
-import type { MentionPerson } from "./mentions";
+import { toMentionPerson, type MentionPerson } from "./mentions";
 
 /** The people of a page as mentions offer them, and what the list says of the caller. */
 export interface PageMembers {
@@ -8,27 +8,15 @@ export interface PageMembers {
   myRole: string | null;
 }
 
-function person(value: unknown): MentionPerson | null {
-  const id = field(value, "id");
-  if (typeof id !== "string" || id === "") return null;
-  const name = field(value, "name");
-  const handle = field(value, "handle");
-  return {
-    id,
-    name: typeof name === "string" ? name : "",
-    handle: typeof handle === "string" && handle !== "" ? handle : null,
-  };
-}
-
 /** The owner and the members who accepted, each once; pending invitations are left out. */
 export function parsePageMembers(raw: Unvalidated): PageMembers {
   const value = inspect(raw);
-  const owner = person(field(value, "owner"));
+  const owner = toMentionPerson(field(value, "owner"));
   const people = new Map<string, MentionPerson>();
   if (owner) people.set(owner.id, owner);
   const members = field(value, "members");
   for (const entry of Array.isArray(members) ? members : []) {
-    const member = person(entry);
+    const member = toMentionPerson(entry);
     if (member && field(entry, "pending") !== true && !people.has(member.id))
       people.set(member.id, member);
   }

@@ -66,7 +66,7 @@ import { rootClassName, textColorVars, type EditorAppearance } from "./editorLoo
 import { DiscussionPlugin, type DiscussionHost } from "../../collab/DiscussionPlugin";
 import { parseEditorDiscussion } from "../../collab/editorDiscussion";
 import { MentionsPlugin } from "../../collab/MentionsPlugin";
-import { parseMentionCandidates } from "../../collab/mentions";
+import { parseMentionCandidates, parseMentionPerson } from "../../collab/mentions";
 import "../nodes/editorTheme.css";
 import "../nodes/pageEditor.css";
 import "./pageSurface.css";
@@ -264,10 +264,7 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
   const inviteFromMention = useMemo(
     () =>
       props.onMentionInvite
-        ? async (query: string) =>
-            parseMentionCandidates(
-              `[${(await latest.current.onMentionInvite?.(query)) ?? ""}]`,
-            )[0] ?? null
+        ? async (query: string) => parseMentionPerson(await latest.current.onMentionInvite?.(query))
         : undefined,
     [props.onMentionInvite],
   );

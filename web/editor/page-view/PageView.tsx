@@ -10,6 +10,7 @@ import {
 import { DiscussionProvider } from "../../collab/DiscussionProvider";
 import { DiscussionPopover } from "../../collab/DiscussionPopover";
 import type { SafetyPerson } from "../../collab/safety/reports";
+import { SharedPageMenu } from "../../collab/safety/SharedPageMenu";
 import { ShellContext } from "../../shell/app/shellContext";
 import { useNavigateToPage } from "../../shell/app/useNavigateToPage";
 import { perfMark } from "../../shell/startupMarks";
@@ -136,6 +137,8 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
   const mediaUrl = (id: string) => workspace.transport.mediaUrl(id);
   const cover = page?.cover && !inTrash ? page.cover : null;
 
+  const sharedActions =
+    shared !== null || (!own && role !== null) ? { pageId, owner: sharedOwner(shared) } : null;
   const header = phone ? (
     <div data-testid="page-header" className="flex h-12 shrink-0 items-center gap-1 px-2">
       <PhoneMenuButton />
@@ -147,15 +150,14 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
         onScrollTop={scrollToTop}
       />
       <PresenceAvatars pageId={pageId} max={PHONE_MAX_AVATARS} />
+      {sharedActions && <SharedPageMenu {...sharedActions} />}
     </div>
   ) : (
     <PageHeaderBar
       page={page}
       ancestors={page ? ancestorsOf(pages, page) : []}
       live={live}
-      shared={
-        shared !== null || (!own && role !== null) ? { pageId, owner: sharedOwner(shared) } : null
-      }
+      shared={sharedActions}
       presence={<PresenceAvatars pageId={pageId} />}
       daily={
         dailyKey
