@@ -73,8 +73,24 @@ function isNestedBlock(value: unknown): value is Y.XmlText {
   return value instanceof Y.XmlText && typeof typeName(value) === "string" && !isLink(value);
 }
 
+/**
+ * A text type's live content in order, as its delta would list the inserts: strings and
+ * embedded types. Read straight from the type's items, since building the delta's objects and
+ * formatting would cost more than the whole diff on a long page.
+ */
 function deltaOf(type: Y.XmlText): { insert: unknown }[] {
-  return type.toDelta() as { insert: unknown }[];
+  const out: { insert: unknown }[] = [];
+  for (let item = type._start; item !== null; item = item.right) {
+    if (item.deleted || !item.countable) continue;
+    const content = item.content;
+    if (content instanceof Y.ContentString) {
+      const last = out[out.length - 1];
+      if (last && typeof last.insert === "string") last.insert += content.str;
+      else out.push({ insert: content.str });
+    } else if (content instanceof Y.ContentType) out.push({ insert: content.type });
+    else if (content instanceof Y.ContentEmbed) out.push({ insert: content.embed });
+  }
+  return out;
 }
 
 /** Appends a block's characters (its runs, line breaks, objects and links) and their places. */
@@ -268,32 +284,45 @@ function myersMiddle(a: Int32Array, b: Int32Array, limit: number): [number, numb
   return matches.reverse();
 }
 
-/** Index pairs of tokens that stay the same, increasing in both lists. */
-export function matchTokens(a: Token[], b: Token[], limit = DIFF_STEP_LIMIT): [number, number][] {
-  const ka = a.map(tokenKey);
-  const kb = b.map(tokenKey);
+const sameToken = (x: Token, y: Token) => x.sep === y.sep && (x.sep || x.text === y.text);
+
+/**
+ * What stays the same between two token lists: a common prefix and suffix (as lengths) and the
+ * matched pairs of the middle, relative to its start.
+ */
+function matchParts(
+  a: Token[],
+  b: Token[],
+  limit: number,
+): { prefix: number; middle: [number, number][]; suffix: number } {
   let prefix = 0;
-  while (prefix < ka.length && prefix < kb.length && ka[prefix] === kb[prefix]) prefix++;
+  while (prefix < a.length && prefix < b.length && sameToken(a[prefix]!, b[prefix]!)) prefix++;
   let suffix = 0;
   while (
-    suffix < ka.length - prefix &&
-    suffix < kb.length - prefix &&
-    ka[ka.length - 1 - suffix] === kb[kb.length - 1 - suffix]
+    suffix < a.length - prefix &&
+    suffix < b.length - prefix &&
+    sameToken(a[a.length - 1 - suffix]!, b[b.length - 1 - suffix]!)
   )
     suffix++;
-  const matches: [number, number][] = [];
-  for (let i = 0; i < prefix; i++) matches.push([i, i]);
   // Keys become numbers for the search, so each comparison is one integer test.
   const ids = new Map<string, number>();
-  const intern = (keys: string[]) =>
-    Int32Array.from(keys.slice(prefix, keys.length - suffix), (key) => {
+  const intern = (tokens: Token[]) =>
+    Int32Array.from(tokens.slice(prefix, tokens.length - suffix), (token) => {
+      const key = tokenKey(token);
       let id = ids.get(key);
       if (id === undefined) ids.set(key, (id = ids.size));
       return id;
     });
-  const middle = myersMiddle(intern(ka), intern(kb), limit);
+  return { prefix, middle: myersMiddle(intern(a), intern(b), limit), suffix };
+}
+
+/** Index pairs of tokens that stay the same, increasing in both lists. */
+export function matchTokens(a: Token[], b: Token[], limit = DIFF_STEP_LIMIT): [number, number][] {
+  const { prefix, middle, suffix } = matchParts(a, b, limit);
+  const matches: [number, number][] = [];
+  for (let i = 0; i < prefix; i++) matches.push([i, i]);
   for (const [i, j] of middle) matches.push([i + prefix, j + prefix]);
-  for (let s = suffix; s > 0; s--) matches.push([ka.length - s, kb.length - s]);
+  for (let s = suffix; s > 0; s--) matches.push([a.length - s, b.length - s]);
   return matches;
 }
 
@@ -326,11 +355,14 @@ export function diffTokens(
   endA: DocPosition,
   endB: DocPosition,
 ): SuggestionDraft[] {
-  const matches = matchTokens(a, b);
-  matches.push([a.length, b.length]);
+  // The common prefix and suffix hold no gaps, so only the middle's matches are walked; on a
+  // long page with a small change that is nearly all of them.
+  const { prefix, middle, suffix } = matchParts(a, b, DIFF_STEP_LIMIT);
+  const matches: [number, number][] = middle.map(([i, j]) => [i + prefix, j + prefix]);
+  matches.push([a.length - suffix, b.length - suffix]);
   const gaps: [number, number, number, number][] = [];
-  let pa = 0;
-  let pb = 0;
+  let pa = prefix;
+  let pb = prefix;
   for (const [i, j] of matches) {
     if (i > pa || j > pb) {
       const last = gaps[gaps.length - 1];
