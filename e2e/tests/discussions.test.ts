@@ -51,7 +51,8 @@ async function anchorOnWord(page: Page, pageId: string, word: string) {
   return { start: position(at, 0), end: position(at + word.length, -1) };
 }
 
-const highlights = (page: Page) => page.locator(".pgw-discussion-layer .pgw-hl-comment");
+const highlights = (page: Page) =>
+  page.locator(".pgw-discussion-layer .pgw-hl-comment:not(.pgw-hl-pending)");
 const card = (page: Page) => page.getByTestId("discussion-card");
 
 describe("comments through the real server", () => {
@@ -183,7 +184,9 @@ describe("comments through the real server", () => {
     await owner.getByTestId("toolbar-comment").click();
     await owner.getByRole("textbox", { name: "Add a comment…" }).fill("The whole phrase");
     await owner.getByRole("textbox", { name: "Add a comment…" }).press("Enter");
-    await expect.poll(() => highlights(owner).count(), { timeout: 10_000 }).toBeGreaterThan(2);
+    // The new thread is chosen once the server made it; only then may a click choose another.
+    await card(owner).getByText("The whole phrase").waitFor();
+    await expect.poll(() => highlights(owner).count(), { timeout: 10_000 }).toBe(3);
 
     await clickWord(owner, "brown");
     await card(owner)
