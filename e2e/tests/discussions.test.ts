@@ -322,7 +322,6 @@ describe("comments through the real server", () => {
     await flag.waitFor();
     expect(await flag.textContent()).toBe(hostile);
     expect(await flag.getAttribute("title")).toBe(`${hostile}: add “${hostile}”`);
-    // The flag stands over the words after "Alpha"; the thread's word is clear of it.
     await clickWord(owner, "theta");
     await card(owner).getByText(hostile).waitFor();
     expect(
@@ -330,6 +329,19 @@ describe("comments through the real server", () => {
     ).toBe(0);
     expect(await owner.evaluate(() => (window as { __pwned?: number }).__pwned)).toBeUndefined();
     await owner.unroute(`**/api/pages/${id}/discussion`);
+  });
+
+  it("opens the comment composer from the right-click menu's Comment on a selection", async () => {
+    await selectWords(owner, "zeta");
+    const box = await owner.evaluate(() => {
+      const rect = window.getSelection()!.getRangeAt(0).getBoundingClientRect();
+      return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
+    });
+    await owner.mouse.click(box.x, box.y, { button: "right" });
+    await owner.getByTestId("editor-context-menu-comment").click();
+    await owner.getByRole("textbox", { name: "Add a comment…" }).waitFor();
+    expect(await card(owner).locator("blockquote").textContent()).toBe("zeta");
+    await expect.poll(() => owner.locator(".pgw-hl-pending").count()).toBeGreaterThan(0);
   });
 });
 
