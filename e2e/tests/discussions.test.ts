@@ -51,7 +51,9 @@ async function anchorOnWord(page: Page, pageId: string, word: string) {
   return { start: position(at, 0), end: position(at + word.length, -1) };
 }
 
-const highlights = (page: Page) => page.locator(".pgw-discussion-layer .pgw-hl-comment");
+const highlights = (page: Page) =>
+  page.locator(".pgw-discussion-layer .pgw-hl-comment:not(.pgw-hl-pending)");
+const card = (page: Page) => page.getByTestId("discussion-card");
 
 describe("comments through the real server", () => {
   let server: RunningServer;
@@ -59,6 +61,7 @@ describe("comments through the real server", () => {
   let second: TestBrowser;
   let owner: Page;
   let commenter: Page;
+  let pageId: string;
 
   beforeAll(async () => {
     [server, first, second] = await Promise.all([startServer(), launchBrowser(), launchBrowser()]);
@@ -84,7 +87,7 @@ describe("comments through the real server", () => {
   });
 
   it("shows another person's thread live and keeps it on its word while text is typed before it", async () => {
-    const id = await newPage(owner);
+    const id = (pageId = await newPage(owner));
     await editor(owner).click();
     await owner.keyboard.type("The quick brown fox");
     await expect
@@ -146,26 +149,232 @@ describe("comments through the real server", () => {
     expect(await owner.evaluate(() => (window as { __pwned?: number }).__pwned)).toBeUndefined();
   });
 
-  it("offers a commenter the Comment toolbar on the locked page, and marks the passage pending", async () => {
+  it("offers a commenter the Comment toolbar on the locked page and sends the comment from its composer", async () => {
     const url = owner.url();
     await commenter.goto(url);
     await commenter.getByTestId("page-editor-ready").waitFor();
     await expect.poll(() => highlights(commenter).count(), { timeout: 10_000 }).toBe(1);
-    await commenter.evaluate(() => {
-      const text = Array.from(document.querySelectorAll('[data-testid="page-editor"] span')).find(
-        (s) => s.textContent?.includes("quick"),
-      )!.firstChild!;
-      const at = text.textContent!.indexOf("quick");
-      const range = document.createRange();
-      range.setStart(text, at);
-      range.setEnd(text, at + 5);
-      const selection = window.getSelection()!;
-      selection.removeAllRanges();
-      selection.addRange(range);
-    });
+    await selectWords(commenter, "quick");
     const toolbar = commenter.getByRole("toolbar", { name: "Comment" });
     await toolbar.getByRole("button", { name: "Comment" }).click();
     await expect.poll(() => commenter.locator(".pgw-hl-pending").count()).toBeGreaterThan(0);
     await expect.poll(() => toolbar.count()).toBe(0);
+
+    const composer = commenter.getByRole("textbox", { name: "Add a comment…" });
+    await expect.poll(() => composer.evaluate((e) => e === document.activeElement)).toBe(true);
+    await commenter.keyboard.type("Needs a source");
+    await commenter.keyboard.press("Enter");
+    await card(commenter).getByText("Needs a source").waitFor();
+    await expect.poll(() => commenter.locator(".pgw-hl-pending").count()).toBe(0);
+    await expect.poll(() => highlights(owner).count(), { timeout: 10_000 }).toBe(2);
+  });
+
+  it("lets the owner open the thread from its passage and reply, and the reply reaches the commenter live", async () => {
+    await clickWord(owner, "quick");
+    await card(owner).getByText("Needs a source").waitFor();
+    expect(await card(owner).getByText("Cora Commenter").count()).toBe(1);
+    await card(owner).getByRole("textbox", { name: "Reply…" }).fill("Added one");
+    await card(owner).getByTestId("reply-composer-send").click();
+    await card(commenter).getByText("Added one").waitFor({ timeout: 10_000 });
+    await expect.poll(() => card(commenter).getByTestId("thread-comment").count()).toBe(2);
+  });
+
+  it("opens the shorter of two overlapping comments, and shows a hostile body as text", async () => {
+    await selectWords(owner, "quick brown fox");
+    await owner.getByTestId("toolbar-comment").click();
+    await owner.getByRole("textbox", { name: "Add a comment…" }).fill("The whole phrase");
+    await owner.getByRole("textbox", { name: "Add a comment…" }).press("Enter");
+    // The new thread is chosen once the server made it; only then may a click choose another.
+    await card(owner).getByText("The whole phrase").waitFor();
+    await expect.poll(() => highlights(owner).count(), { timeout: 10_000 }).toBe(3);
+
+    await clickWord(owner, "brown");
+    await card(owner)
+      .locator("blockquote", { hasText: /^brown$/ })
+      .waitFor();
+    await card(owner).getByText('<img src=x onerror="window.__pwned=1"> look').waitFor();
+    expect(await card(owner).locator("img").count()).toBe(0);
+    await clickWord(owner, "fox");
+    await card(owner).getByText("The whole phrase").waitFor();
+    expect(await owner.evaluate(() => (window as { __pwned?: number }).__pwned)).toBeUndefined();
+  });
+
+  it("mentions one of the page's people from '@' and asks the server to tell them", async () => {
+    const cora = (await api(commenter, "GET", "/api/auth/get-session")).body.user;
+    // The page's members come from sharing, which this server does not answer yet.
+    await owner.route("**/api/pages/*/members", (route) =>
+      route.fulfill({
+        json: {
+          owner: null,
+          members: [{ id: cora.id, name: "Cora Commenter", handle: "cora", role: "comment" }],
+          myRole: "owner",
+        },
+      }),
+    );
+    await owner.reload();
+    await owner.getByTestId("page-editor-ready").waitFor();
+    await owner.getByText("The quick brown fox").click();
+    await owner.keyboard.press("End");
+    const mention = owner.waitForResponse(
+      (r) => r.url().endsWith("/mentions") && r.request().method() === "POST",
+    );
+    await owner.keyboard.type(" @Co");
+    const menu = owner.getByRole("listbox", { name: "Mention someone" });
+    await menu.getByRole("option", { name: /Cora Commenter/ }).waitFor();
+    await owner.keyboard.press("Enter");
+    const answer = await mention;
+    expect(answer.status()).toBe(204);
+    expect(answer.request().postDataJSON()).toEqual({ userIds: [cora.id] });
+    await owner.locator(`.pgw-mention[data-user-id="${cora.id}"]`).waitFor();
+    expect(await owner.locator(".pgw-mention").textContent()).toBe("@Cora Commenter");
+    await owner.unroute("**/api/pages/*/members");
+  });
+
+  it("blocks the commenter from her comment: asked first, then her comments collapse", async () => {
+    await clickWord(owner, "quick");
+    await card(owner).getByRole("button", { name: "Actions for Cora Commenter" }).first().click();
+    await owner.getByRole("menuitem", { name: "Block Cora Commenter" }).click();
+    expect(await owner.getByTestId("dialog-title").textContent()).toBe("Block Cora Commenter?");
+    await owner.getByTestId("dialog-confirm").click();
+    await owner.getByText("Cora Commenter is blocked").waitFor();
+    await card(owner).getByText("Comment from a blocked user").waitFor();
+    const blocks = (await api(owner, "GET", "/api/blocks")).body.blocks as { id: string }[];
+    expect(blocks.map((b) => b.id)).toHaveLength(1);
+  });
+
+  it("reports a shared page from its actions, leaves blank details out, and says when too many were sent", async () => {
+    const sent: unknown[] = [];
+    commenter.on("request", (r) => {
+      if (r.url().endsWith("/api/reports")) sent.push(r.postDataJSON());
+    });
+    const reportPage = async () => {
+      await commenter.getByRole("button", { name: "Page actions" }).click();
+      await commenter.getByRole("menuitem", { name: "Report page" }).click();
+      const dialog = commenter.getByTestId("report-dialog");
+      await dialog.getByRole("radio", { name: "Spam or scam" }).check();
+      await dialog.getByPlaceholder("Details (optional)").fill("   ");
+      await dialog.getByRole("button", { name: "Send report" }).click();
+      return dialog;
+    };
+    const dialog = await reportPage();
+    await dialog.getByText("Thanks for reporting").waitFor();
+    expect(sent[0]).toEqual({ targetType: "page", targetId: pageId, reason: "spam" });
+    await dialog.getByRole("button", { name: "Done" }).click();
+
+    for (let n = 1; n < 10; n++) {
+      const answer = await api(commenter, "POST", "/api/reports", {
+        targetType: "page",
+        targetId: pageId,
+        reason: "other",
+      });
+      expect(answer.status).toBe(204);
+    }
+    const refused = await reportPage();
+    await refused.getByText("Too many reports. Try again later.").waitFor();
+    await refused.getByRole("button", { name: "Cancel" }).click();
+  });
+
+  it("draws other people's names and suggestion texts as text, in the flag and in the thread", async () => {
+    const hostile = '<img src=x onerror="window.__pwned=1">';
+    const id = await newPage(owner);
+    await editor(owner).click();
+    await owner.keyboard.type("Alpha beta gamma delta epsilon zeta eta theta");
+    await expect
+      .poll(async () => (await anchorOnWord(owner, id, "theta")).start, { timeout: 20_000 })
+      .toBeTruthy();
+    const at = "2026-12-01T00:00:00.000Z";
+    // Suggestions are not stored by this server yet; its answer is given here as it will be.
+    await owner.route(`**/api/pages/${id}/discussion`, async (route) =>
+      route.fulfill({
+        json: {
+          threads: [
+            {
+              id: "t-hostile",
+              pageId: id,
+              authorId: "x",
+              anchor: await anchorOnWord(owner, id, "theta"),
+              quote: "theta",
+              createdAt: at,
+              comments: [{ id: "c-hostile", authorId: "x", body: "hello", createdAt: at }],
+            },
+          ],
+          suggestions: [
+            {
+              id: "s-hostile",
+              pageId: id,
+              authorId: "x",
+              kind: "insert",
+              anchor: await anchorOnWord(owner, id, "Alpha"),
+              quote: "",
+              text: hostile,
+              status: "open",
+              createdAt: at,
+            },
+          ],
+          users: { x: { name: hostile } },
+          myRole: "owner",
+        },
+      }),
+    );
+    await owner.reload();
+    await owner.getByTestId("page-editor-ready").waitFor();
+    const flag = owner.locator(".pgw-discussion-layer .pgw-sugg-flag");
+    await flag.waitFor();
+    expect(await flag.textContent()).toBe(hostile);
+    expect(await flag.getAttribute("title")).toBe(`${hostile}: add “${hostile}”`);
+    await clickWord(owner, "theta");
+    await card(owner).getByText(hostile).waitFor();
+    expect(
+      await owner.locator(".pgw-discussion-layer img, [data-testid=discussion-card] img").count(),
+    ).toBe(0);
+    expect(await owner.evaluate(() => (window as { __pwned?: number }).__pwned)).toBeUndefined();
+    await owner.unroute(`**/api/pages/${id}/discussion`);
+  });
+
+  it("opens the comment composer from the right-click menu's Comment on a selection", async () => {
+    await selectWords(owner, "zeta");
+    const box = await owner.evaluate(() => {
+      const rect = window.getSelection()!.getRangeAt(0).getBoundingClientRect();
+      return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
+    });
+    await owner.mouse.click(box.x, box.y, { button: "right" });
+    await owner.getByTestId("editor-context-menu-comment").click();
+    await owner.getByRole("textbox", { name: "Add a comment…" }).waitFor();
+    expect(await card(owner).locator("blockquote").textContent()).toBe("zeta");
+    await expect.poll(() => owner.locator(".pgw-hl-pending").count()).toBeGreaterThan(0);
   });
 });
+
+/** Selects the words in the editor's text, as a drag across them would. */
+async function selectWords(page: Page, words: string) {
+  await page.evaluate((words) => {
+    // The editor takes the focus first, as a drag in it would give it.
+    (document.querySelector('[data-testid="page-editor"]') as HTMLElement).focus();
+    const text = Array.from(document.querySelectorAll('[data-testid="page-editor"] span')).find(
+      (s) => s.textContent?.includes(words),
+    )!.firstChild!;
+    const at = text.textContent!.indexOf(words);
+    const range = document.createRange();
+    range.setStart(text, at);
+    range.setEnd(text, at + words.length);
+    const selection = window.getSelection()!;
+    selection.removeAllRanges();
+    selection.addRange(range);
+  }, words);
+}
+
+/** Clicks the middle of a word of the editor's text. */
+async function clickWord(page: Page, word: string) {
+  const box = await page.evaluate((word) => {
+    const text = Array.from(document.querySelectorAll('[data-testid="page-editor"] span')).find(
+      (s) => s.textContent?.includes(word),
+    )!.firstChild!;
+    const at = text.textContent!.indexOf(word);
+    const range = document.createRange();
+    range.setStart(text, at);
+    range.setEnd(text, at + word.length);
+    const rect = range.getBoundingClientRect();
+    return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
+  }, word);
+  await page.mouse.click(box.x, box.y);
+}

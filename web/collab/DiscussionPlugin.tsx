@@ -200,6 +200,20 @@ export function commentOnSelection(
   else host.onDiscussionMessage?.(SELECT_TO_COMMENT);
 }
 
+interface Mark {
+  id: string;
+  classes: string;
+  rects: DOMRect[];
+}
+
+interface Flag {
+  rect: DOMRect;
+  text: string;
+  title: string;
+  id: string | null;
+  del: boolean;
+}
+
 function drawLayer(
   editor: LexicalEditor,
   binding: Binding,
@@ -211,26 +225,16 @@ function drawLayer(
     host,
   }: { data: EditorDiscussionData; overlay: SuggestionOverlay | null; host: DiscussionHost },
 ): Clickable[] {
-  layer.replaceChildren();
+  // Everything is measured first and drawn after: a measurement taken after the layer changed
+  // would lay the whole page out again, once per item.
   const origin = anchorElem.getBoundingClientRect();
   const tops: Record<string, number> = {};
   const clickable: Clickable[] = [];
+  const marks: Mark[] = [];
+  const flags: Flag[] = [];
 
-  const highlight = (range: Range, id: string, classes: string) => {
-    for (const rect of range.getClientRects()) {
-      if (rect.width < 1) continue;
-      const mark = document.createElement("div");
-      mark.className = classes;
-      mark.dataset.id = id;
-      Object.assign(mark.style, {
-        left: `${rect.left - origin.left}px`,
-        top: `${rect.top - origin.top}px`,
-        width: `${rect.width}px`,
-        height: `${rect.height}px`,
-      });
-      layer.appendChild(mark);
-    }
-  };
+  const highlight = (range: Range, id: string, classes: string) =>
+    marks.push({ id, classes, rects: [...range.getClientRects()] });
   const recordTop = (id: string, range: Range) => {
     const first = range.getClientRects()[0] ?? range.getBoundingClientRect();
     if (tops[id] === undefined) tops[id] = Math.round(first.top - origin.top);
@@ -246,20 +250,7 @@ function drawLayer(
     const point = range.cloneRange();
     point.collapse(!atEnd);
     const rect = point.getClientRects()[0] ?? range.getBoundingClientRect();
-    const button = document.createElement("button");
-    button.type = "button";
-    button.className = del ? "pgw-sugg-flag pgw-sugg-flag-del" : "pgw-sugg-flag";
-    // Other people wrote these texts: they only ever go in as text.
-    button.textContent = text;
-    button.title = title;
-    Object.assign(button.style, {
-      left: `${rect.left - origin.left}px`,
-      top: `${rect.top - origin.top}px`,
-    });
-    button.style.setProperty("--pgw-line", `${rect.height}px`);
-    button.addEventListener("mousedown", (event) => event.preventDefault());
-    if (id) button.addEventListener("click", () => host.onOpenDiscussion?.(id));
-    layer.appendChild(button);
+    flags.push({ rect, text, title, id, del });
   };
 
   editor.getEditorState().read(() => {
@@ -318,7 +309,42 @@ function drawLayer(
       }
     }
   });
-  layer.dataset.layout = JSON.stringify({ tops, height: Math.round(anchorElem.offsetHeight) });
+  const height = Math.round(anchorElem.offsetHeight);
+
+  const drawn = document.createDocumentFragment();
+  for (const { id, classes, rects } of marks) {
+    for (const rect of rects) {
+      if (rect.width < 1) continue;
+      const mark = document.createElement("div");
+      mark.className = classes;
+      mark.dataset.id = id;
+      Object.assign(mark.style, {
+        left: `${rect.left - origin.left}px`,
+        top: `${rect.top - origin.top}px`,
+        width: `${rect.width}px`,
+        height: `${rect.height}px`,
+      });
+      drawn.appendChild(mark);
+    }
+  }
+  for (const { rect, text, title, id, del } of flags) {
+    const button = document.createElement("button");
+    button.type = "button";
+    button.className = del ? "pgw-sugg-flag pgw-sugg-flag-del" : "pgw-sugg-flag";
+    // Other people wrote these texts: they only ever go in as text.
+    button.textContent = text;
+    button.title = title;
+    Object.assign(button.style, {
+      left: `${rect.left - origin.left}px`,
+      top: `${rect.top - origin.top}px`,
+    });
+    button.style.setProperty("--pgw-line", `${rect.height}px`);
+    button.addEventListener("mousedown", (event) => event.preventDefault());
+    if (id) button.addEventListener("click", () => host.onOpenDiscussion?.(id));
+    drawn.appendChild(button);
+  }
+  layer.replaceChildren(drawn);
+  layer.dataset.layout = JSON.stringify({ tops, height });
   return clickable;
 }
 

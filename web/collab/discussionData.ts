@@ -81,7 +81,8 @@ export function parseAnchor(value: unknown): Anchor | null {
   return isObject(start) && isObject(end) ? { start, end } : null;
 }
 
-function parseComment(value: unknown): Comment {
+/** A comment as the server sent it. */
+export function parseComment(value: unknown): Comment {
   return {
     id: text(value, "id"),
     authorId: text(value, "authorId"),

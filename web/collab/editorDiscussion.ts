@@ -67,6 +67,13 @@ export interface DiscussionEditorProps {
   discussion?: string;
   canComment?: boolean;
   suggesting?: boolean;
+  /** The people "@" offers, as a JSON list of {id, name, handle}. */
+  mentionCandidates?: string;
+  canInvite?: boolean;
+  /** Asks the server to tell a person they were mentioned in the page. */
+  onMention?: (userId: string) => Promise<void>;
+  /** Invites the person a query names; answers them as JSON, or "null". */
+  onMentionInvite?: (query: string) => Promise<string>;
   onComment?: (json: string) => Promise<void>;
   onOpenDiscussion?: (id: string) => Promise<void>;
   onDiscussionMessage?: (text: string) => Promise<void>;

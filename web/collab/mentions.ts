@@ -131,3 +131,34 @@ export function decodeMentions(body: string): { text: string; picked: MentionPer
     .join("");
   return { text, picked: [...picked.values()] };
 }
+
+/** A person read from any value: an id is needed; a missing name is empty, a missing handle null. */
+export function toMentionPerson(value: unknown): MentionPerson | null {
+  const { id, name, handle } = (value ?? {}) as Record<string, unknown>;
+  if (typeof id !== "string" || id === "") return null;
+  return {
+    id,
+    name: typeof name === "string" ? name : "",
+    handle: typeof handle === "string" && handle !== "" ? handle : null,
+  };
+}
+
+function parseJson(json: string | undefined): unknown {
+  try {
+    return json ? (JSON.parse(json) as unknown) : null;
+  } catch {
+    return null;
+  }
+}
+
+/** People sent as a JSON list; entries that are not people are left out, anything else is none. */
+export function parseMentionCandidates(json: string | undefined): MentionPerson[] {
+  const value = parseJson(json);
+  if (!Array.isArray(value)) return [];
+  return value.map(toMentionPerson).filter((p): p is MentionPerson => p !== null);
+}
+
+/** One person sent as JSON, or null. */
+export function parseMentionPerson(json: string | undefined): MentionPerson | null {
+  return toMentionPerson(parseJson(json));
+}

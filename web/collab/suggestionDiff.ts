@@ -47,14 +47,16 @@ export interface SuggestionLike {
   text: string;
 }
 
-interface Char {
-  char: string;
-  at: DocPosition;
-  length: number;
+/** Where a stretch of a block's characters lies: from `from` on, at `index` of `type`. */
+interface Segment {
+  from: number;
+  type: Y.XmlText;
+  index: number;
 }
 
 const LINK_TYPES = new Set(["link", "autolink"]);
-const WORD_CHAR = /^[\p{L}\p{N}\p{M}_]$/u;
+// A word run, or any one other character (a surrogate pair counts as one).
+const TOKEN = /[\p{L}\p{N}\p{M}_]+|./gsu;
 
 function typeName(value: unknown): unknown {
   if (value instanceof Y.XmlText || value instanceof Y.XmlElement)
@@ -71,77 +73,103 @@ function isNestedBlock(value: unknown): value is Y.XmlText {
   return value instanceof Y.XmlText && typeof typeName(value) === "string" && !isLink(value);
 }
 
+/**
+ * A text type's live content in order, as its delta would list the inserts: strings and
+ * embedded types. Read straight from the type's items, since building the delta's objects and
+ * formatting would cost more than the whole diff on a long page.
+ */
 function deltaOf(type: Y.XmlText): { insert: unknown }[] {
-  return type.toDelta() as { insert: unknown }[];
+  const out: { insert: unknown }[] = [];
+  for (let item = type._start; item !== null; item = item.right) {
+    if (item.deleted || !item.countable) continue;
+    const content = item.content;
+    if (content instanceof Y.ContentString) {
+      const last = out[out.length - 1];
+      if (last && typeof last.insert === "string") last.insert += content.str;
+      else out.push({ insert: content.str });
+    } else if (content instanceof Y.ContentType) out.push({ insert: content.type });
+    else if (content instanceof Y.ContentEmbed) out.push({ insert: content.embed });
+  }
+  return out;
 }
 
-function collectChars(block: Y.XmlText, out: Char[]): void {
+/** Appends a block's characters (its runs, line breaks, objects and links) and their places. */
+function collectText(
+  block: Y.XmlText,
+  delta: { insert: unknown }[],
+  parts: string[],
+  segments: Segment[],
+  length: { value: number },
+): void {
   let index = 0;
   let afterRun = false;
-  for (const { insert } of deltaOf(block)) {
+  const add = (text: string, at: number) => {
+    segments.push({ from: length.value, type: block, index: at });
+    parts.push(text);
+    length.value += text.length;
+  };
+  for (const { insert } of delta) {
     if (typeof insert === "string") {
-      if (afterRun) {
-        for (let i = 0; i < insert.length;) {
-          const code = insert.charCodeAt(i);
-          const length = code >= 0xd800 && code <= 0xdbff && i + 1 < insert.length ? 2 : 1;
-          out.push({
-            char: insert.slice(i, i + length),
-            at: { type: block, index: index + i },
-            length,
-          });
-          i += length;
-        }
-      }
+      if (afterRun) add(insert, index);
       index += insert.length;
       continue;
     }
     const kind = typeName(insert);
     afterRun = false;
     if (insert instanceof Y.Map) {
-      if (kind === "linebreak") out.push({ char: "\n", at: { type: block, index }, length: 1 });
+      if (kind === "linebreak") add("\n", index);
       else afterRun = typeof kind === "string";
     } else if (isLink(insert)) {
-      collectChars(insert, out);
+      collectText(insert, deltaOf(insert), parts, segments, length);
     } else if (insert instanceof Y.XmlElement && typeof kind === "string") {
-      out.push({ char: OBJECT_CHAR, at: { type: block, index }, length: 1 });
+      add(OBJECT_CHAR, index);
     }
     index += 1;
   }
 }
 
-function tokenise(chars: Char[], out: Token[]): void {
-  let run: Char[] = [];
-  const flush = () => {
-    const first = run[0];
-    const last = run[run.length - 1];
-    if (first && last) {
-      out.push({
-        text: run.map((c) => c.char).join(""),
-        sep: false,
-        start: first.at,
-        end: { type: last.at.type, index: last.at.index + last.length },
-      });
-    }
-    run = [];
-  };
-  for (const c of chars) {
-    if (WORD_CHAR.test(c.char)) {
-      run.push(c);
-      continue;
-    }
-    flush();
-    out.push({
-      text: c.char,
-      sep: false,
-      start: c.at,
-      end: { type: c.at.type, index: c.at.index + c.length },
-    });
+function placeOf(segments: Segment[], unit: number, after: boolean): DocPosition {
+  let low = 0;
+  let high = segments.length - 1;
+  while (low < high) {
+    const mid = (low + high + 1) >> 1;
+    if (segments[mid]!.from <= unit) low = mid;
+    else high = mid - 1;
   }
-  flush();
+  const segment = segments[low]!;
+  return { type: segment.type, index: segment.index + unit - segment.from + (after ? 1 : 0) };
 }
 
-function hasNestedBlocks(block: Y.XmlText): boolean {
-  return deltaOf(block).some(({ insert }) => isNestedBlock(insert));
+/**
+ * A token of a block; its places are worked out only when asked for, since a diff needs them
+ * for the few tokens at the edges of its changes.
+ */
+class BlockToken implements Token {
+  readonly sep = false;
+  constructor(
+    readonly text: string,
+    private readonly segments: Segment[],
+    private readonly from: number,
+  ) {}
+  get start(): DocPosition {
+    return placeOf(this.segments, this.from, false);
+  }
+  get end(): DocPosition {
+    return placeOf(this.segments, this.from + this.text.length - 1, true);
+  }
+}
+
+function tokenise(block: Y.XmlText, delta: { insert: unknown }[], out: Token[]): void {
+  const parts: string[] = [];
+  const segments: Segment[] = [];
+  collectText(block, delta, parts, segments, { value: 0 });
+  if (segments.length === 0) return;
+  for (const match of parts.join("").matchAll(TOKEN))
+    out.push(new BlockToken(match[0], segments, match.index));
+}
+
+function hasNestedBlocks(delta: { insert: unknown }[]): boolean {
+  return delta.some(({ insert }) => isNestedBlock(insert));
 }
 
 /** The page's text as word tokens with block separators, in document order. */
@@ -158,10 +186,9 @@ export function flattenDoc(doc: Y.Doc): Token[] {
       if (isNestedBlock(insert)) {
         const start = { type: insert, index: 0 };
         separator(start);
-        const chars: Char[] = [];
-        collectChars(insert, chars);
-        tokenise(chars, tokens);
-        if (hasNestedBlocks(insert)) walk(insert);
+        const delta = deltaOf(insert);
+        tokenise(insert, delta, tokens);
+        if (hasNestedBlocks(delta)) walk(insert);
         else previousEnd = { type: insert, index: insert.length };
       } else if (insert instanceof Y.XmlElement && typeof typeName(insert) === "string") {
         separator(here);
@@ -188,7 +215,7 @@ export function docEnd(doc: Y.Doc, tokens: Token[]): DocPosition {
   }
   for (let i = tokens.length - 1; i >= 0; i--) {
     const { end } = tokens[i]!;
-    if (end.index === 0 && end.type !== root && !hasNestedBlocks(end.type)) return end;
+    if (end.index === 0 && end.type !== root && !hasNestedBlocks(deltaOf(end.type))) return end;
   }
   return { type: root, index: root.length };
 }
@@ -197,46 +224,57 @@ function tokenKey(token: Token): string {
   return token.sep ? "\0" : token.text;
 }
 
-function myersMiddle(a: string[], b: string[], limit: number): [number, number][] {
+/** The furthest x on each diagonal after each step; `keep` says whether to record the steps. */
+function myersForward(
+  a: Int32Array,
+  b: Int32Array,
+  max: number,
+  keep: Int32Array[] | null,
+): number {
   const n = a.length;
   const m = b.length;
-  if (n === 0 || m === 0) return [];
-  const max = Math.min(n + m, limit);
   const offset = max + 1;
-  let v = new Int32Array(2 * max + 3);
-  const trace: Int32Array[] = [];
-  let found = -1;
-  for (let d = 0; d <= max && found < 0; d++) {
-    trace.push(v.slice());
-    const next = v;
+  const v = new Int32Array(2 * max + 3);
+  for (let d = 0; d <= max; d++) {
+    // Step d reads only the diagonals -d..d of the step before, so only those are kept.
+    keep?.push(v.slice(offset - d, offset + d + 1));
     for (let k = -d; k <= d; k += 2) {
       let x =
-        k === -d || (k !== d && next[offset + k - 1]! < next[offset + k + 1]!)
-          ? next[offset + k + 1]!
-          : next[offset + k - 1]! + 1;
+        k === -d || (k !== d && v[offset + k - 1]! < v[offset + k + 1]!)
+          ? v[offset + k + 1]!
+          : v[offset + k - 1]! + 1;
       let y = x - k;
       while (x < n && y < m && a[x] === b[y]) {
         x++;
         y++;
       }
-      next[offset + k] = x;
-      if (x >= n && y >= m) {
-        found = d;
-        break;
-      }
+      v[offset + k] = x;
+      if (x >= n && y >= m) return d;
     }
-    v = next;
   }
+  return -1;
+}
+
+function myersMiddle(a: Int32Array, b: Int32Array, limit: number): [number, number][] {
+  const n = a.length;
+  const m = b.length;
+  if (n === 0 || m === 0) return [];
+  const max = Math.min(n + m, limit);
+  // A first pass keeps nothing, so a fork too different to match costs no memory; only a
+  // match found within the bound is walked again to record the path back.
+  const found = myersForward(a, b, max, null);
   if (found < 0) return [];
+  const trace: Int32Array[] = [];
+  myersForward(a, b, found, trace);
   const matches: [number, number][] = [];
   let x = n;
   let y = m;
   for (let d = found; d > 0; d--) {
     const prev = trace[d]!;
+    const at = (diagonal: number) => prev[diagonal + d]!;
     const k = x - y;
-    const prevK =
-      k === -d || (k !== d && prev[offset + k - 1]! < prev[offset + k + 1]!) ? k + 1 : k - 1;
-    const prevX = prev[offset + prevK]!;
+    const prevK = k === -d || (k !== d && at(k - 1) < at(k + 1)) ? k + 1 : k - 1;
+    const prevX = at(prevK);
     const prevY = prevX - prevK;
     while (x > prevX && y > prevY) matches.push([--x, --y]);
     x = prevX;
@@ -246,28 +284,45 @@ function myersMiddle(a: string[], b: string[], limit: number): [number, number][
   return matches.reverse();
 }
 
-/** Index pairs of tokens that stay the same, increasing in both lists. */
-export function matchTokens(a: Token[], b: Token[], limit = DIFF_STEP_LIMIT): [number, number][] {
-  const ka = a.map(tokenKey);
-  const kb = b.map(tokenKey);
+const sameToken = (x: Token, y: Token) => x.sep === y.sep && (x.sep || x.text === y.text);
+
+/**
+ * What stays the same between two token lists: a common prefix and suffix (as lengths) and the
+ * matched pairs of the middle, relative to its start.
+ */
+function matchParts(
+  a: Token[],
+  b: Token[],
+  limit: number,
+): { prefix: number; middle: [number, number][]; suffix: number } {
   let prefix = 0;
-  while (prefix < ka.length && prefix < kb.length && ka[prefix] === kb[prefix]) prefix++;
+  while (prefix < a.length && prefix < b.length && sameToken(a[prefix]!, b[prefix]!)) prefix++;
   let suffix = 0;
   while (
-    suffix < ka.length - prefix &&
-    suffix < kb.length - prefix &&
-    ka[ka.length - 1 - suffix] === kb[kb.length - 1 - suffix]
+    suffix < a.length - prefix &&
+    suffix < b.length - prefix &&
+    sameToken(a[a.length - 1 - suffix]!, b[b.length - 1 - suffix]!)
   )
     suffix++;
+  // Keys become numbers for the search, so each comparison is one integer test.
+  const ids = new Map<string, number>();
+  const intern = (tokens: Token[]) =>
+    Int32Array.from(tokens.slice(prefix, tokens.length - suffix), (token) => {
+      const key = tokenKey(token);
+      let id = ids.get(key);
+      if (id === undefined) ids.set(key, (id = ids.size));
+      return id;
+    });
+  return { prefix, middle: myersMiddle(intern(a), intern(b), limit), suffix };
+}
+
+/** Index pairs of tokens that stay the same, increasing in both lists. */
+export function matchTokens(a: Token[], b: Token[], limit = DIFF_STEP_LIMIT): [number, number][] {
+  const { prefix, middle, suffix } = matchParts(a, b, limit);
   const matches: [number, number][] = [];
   for (let i = 0; i < prefix; i++) matches.push([i, i]);
-  const middle = myersMiddle(
-    ka.slice(prefix, ka.length - suffix),
-    kb.slice(prefix, kb.length - suffix),
-    limit,
-  );
   for (const [i, j] of middle) matches.push([i + prefix, j + prefix]);
-  for (let s = suffix; s > 0; s--) matches.push([ka.length - s, kb.length - s]);
+  for (let s = suffix; s > 0; s--) matches.push([a.length - s, b.length - s]);
   return matches;
 }
 
@@ -300,11 +355,14 @@ export function diffTokens(
   endA: DocPosition,
   endB: DocPosition,
 ): SuggestionDraft[] {
-  const matches = matchTokens(a, b);
-  matches.push([a.length, b.length]);
+  // The common prefix and suffix hold no gaps, so only the middle's matches are walked; on a
+  // long page with a small change that is nearly all of them.
+  const { prefix, middle, suffix } = matchParts(a, b, DIFF_STEP_LIMIT);
+  const matches: [number, number][] = middle.map(([i, j]) => [i + prefix, j + prefix]);
+  matches.push([a.length - suffix, b.length - suffix]);
   const gaps: [number, number, number, number][] = [];
-  let pa = 0;
-  let pb = 0;
+  let pa = prefix;
+  let pb = prefix;
   for (const [i, j] of matches) {
     if (i > pa || j > pb) {
       const last = gaps[gaps.length - 1];

@@ -1,4 +1,5 @@
 import { useContext, useMemo, useRef, type RefObject } from "react";
+import { useDiscussionEditorProps } from "../../collab/DiscussionProvider";
 import type { DiscussionEditorProps } from "../../collab/editorDiscussion";
 import { PaneContext } from "../../navigation/tabs/tabsContext";
 import { navigate } from "../../routes/location";
@@ -36,7 +37,7 @@ export interface PageEditorHostProps {
   placeholder?: string;
   /** Extra pixels of content docked above the keyboard toolbar. */
   aboveToolbar?: number;
-  /** Comment highlights and the comment action, when the page has a discussion. */
+  /** Comment highlights and the comment action; by default those of the page's discussion. */
   discussionProps?: DiscussionEditorProps;
 }
 
@@ -89,11 +90,13 @@ export function PageEditorHost(props: PageEditorHostProps) {
     () => JSON.stringify(Object.fromEntries(pages.map((page) => [page.id, page.title]))),
     [pages],
   );
-  const { aboveToolbar, ...viewProps } = props;
+  const pageDiscussion = useDiscussionEditorProps();
+  const { aboveToolbar, discussionProps = pageDiscussion, ...viewProps } = props;
   const { inset } = useEditorBottomInset(aboveToolbar);
   return (
     <EditorHostView
       {...viewProps}
+      discussionProps={discussionProps}
       bottomInset={inset}
       services={services}
       dark={dark}

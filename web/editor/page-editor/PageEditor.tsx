@@ -65,6 +65,8 @@ import { editorFeatures, type EditorVariant } from "./editorFeatures";
 import { rootClassName, textColorVars, type EditorAppearance } from "./editorLook";
 import { DiscussionPlugin, type DiscussionHost } from "../../collab/DiscussionPlugin";
 import { parseEditorDiscussion } from "../../collab/editorDiscussion";
+import { MentionsPlugin } from "../../collab/MentionsPlugin";
+import { parseMentionCandidates, parseMentionPerson } from "../../collab/mentions";
 import "../nodes/editorTheme.css";
 import "../nodes/pageEditor.css";
 import "./pageSurface.css";
@@ -135,6 +137,13 @@ export interface PageEditorProps {
   onDiscussionMessage?: (text: string) => Promise<void>;
   /** The comments margin's item tops and the editor's height as JSON; only with the margin. */
   onDiscussionLayout?: (json: string) => Promise<void>;
+  /** The people "@" offers, as a JSON list of {id, name, handle}; with `onMention` only. */
+  mentionCandidates?: string;
+  canInvite?: boolean;
+  /** Asks the server to tell a person they were mentioned. */
+  onMention?: (userId: string) => Promise<void>;
+  /** Invites the person a query names; answers them as JSON, or "null". */
+  onMentionInvite?: (query: string) => Promise<string>;
 }
 
 const WEB_URL = /^https?:\/\//i;
@@ -248,6 +257,17 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
   const commenting = (props.canComment ?? false) && props.onComment !== undefined;
   const getBinding = useCallback(() => bridgeRef.current?.binding ?? null, []);
   const discussionData = useMemo(() => parseEditorDiscussion(props.discussion), [props.discussion]);
+  const mentionCandidates = useMemo(
+    () => parseMentionCandidates(props.mentionCandidates),
+    [props.mentionCandidates],
+  );
+  const inviteFromMention = useMemo(
+    () =>
+      props.onMentionInvite
+        ? async (query: string) => parseMentionPerson(await latest.current.onMentionInvite?.(query))
+        : undefined,
+    [props.onMentionInvite],
+  );
   const discussionHost = useMemo<DiscussionHost>(
     () => ({
       onComment: (json) => swallow(latest.current.onComment?.(json)),
@@ -386,6 +406,14 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
           canComment={commenting}
           suggesting={props.suggesting ?? false}
           host={discussionHost}
+        />
+      )}
+      {editable && features.mentions && props.onMention && (
+        <MentionsPlugin
+          candidates={mentionCandidates}
+          canInvite={props.canInvite ?? false}
+          onMention={(userId) => swallow(latest.current.onMention?.(userId))}
+          onInvite={inviteFromMention}
         />
       )}
       {editable && props.onFormatState && (

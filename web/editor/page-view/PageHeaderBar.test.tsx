@@ -46,7 +46,7 @@ describe("page header bar", () => {
         page={pages[0]!}
         ancestors={[]}
         live
-        shared={false}
+        shared={null}
         presence={null}
         daily={null}
         actions={actions}
@@ -84,7 +84,7 @@ describe("page header bar", () => {
         page={own ? pages[0]! : null}
         ancestors={[]}
         live={live}
-        shared={shared}
+        shared={shared ? { pageId: "p", owner: null } : null}
         presence={<span data-testid="presence" />}
         daily={null}
         actions={actions}

@@ -1,5 +1,7 @@
 import { Check, ChevronLeft, ChevronRight, Link as LinkIcon, Lock, Star } from "lucide-react";
 import { useContext, useEffect, useState, type ReactNode } from "react";
+import type { SafetyPerson } from "../../collab/safety/reports";
+import { SharedPageMenu } from "../../collab/safety/SharedPageMenu";
 import { ShellContext } from "../../shell/app/shellContext";
 import { Icon } from "../../ui/kit/Icon";
 import { IconSwap } from "../../ui/motion/IconSwap";
@@ -84,8 +86,8 @@ export function PageHeaderBar({
   page: PageEntry | null;
   ancestors: readonly PageEntry[];
   live: boolean;
-  /** The page is not the user's own but shared with them. */
-  shared: boolean;
+  /** The page is not the user's own but shared with them, with its owner when known. */
+  shared: { pageId: string; owner: SafetyPerson | null } | null;
   /** Who else is on the page, shown among the actions. */
   presence: ReactNode;
   daily: { previous: string | null; next: string | null } | null;
@@ -115,7 +117,12 @@ export function PageHeaderBar({
       {page && live && (
         <PageActions page={page} daily={daily} presence={presence} actions={actions} />
       )}
-      {!page && shared && <div className="flex shrink-0 items-center gap-0.5">{presence}</div>}
+      {!page && shared && (
+        <div className="flex shrink-0 items-center gap-0.5">
+          {presence}
+          <SharedPageMenu pageId={shared.pageId} owner={shared.owner} />
+        </div>
+      )}
     </div>
   );
 }

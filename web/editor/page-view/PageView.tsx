@@ -7,7 +7,10 @@ import {
   type ReactNode,
   type RefObject,
 } from "react";
-import { useDiscussionEditorProps } from "../../collab/useDiscussionEditorProps";
+import { DiscussionProvider } from "../../collab/DiscussionProvider";
+import { DiscussionPopover } from "../../collab/DiscussionPopover";
+import type { SafetyPerson } from "../../collab/safety/reports";
+import { SharedPageMenu } from "../../collab/safety/SharedPageMenu";
 import { ShellContext } from "../../shell/app/shellContext";
 import { useNavigateToPage } from "../../shell/app/useNavigateToPage";
 import { perfMark } from "../../shell/startupMarks";
@@ -67,9 +70,6 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
   const readOnly = !own && !canEdit(role);
   const inTrash = own && trashedIds(pages).has(pageId);
   const live = own && !inTrash;
-  // The server decides who may read a page's discussion; a page opened by its address before
-  // the shared list knows it still shows its comments.
-  const discussionProps = useDiscussionEditorProps(pageId, role, !inTrash);
   const editorRef = useRef<PageEditorHandle | null>(null);
   const undoRef = useRef<(() => void) | null>(null);
   const titleRef = useRef<HTMLTextAreaElement | null>(null);
@@ -137,6 +137,8 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
   const mediaUrl = (id: string) => workspace.transport.mediaUrl(id);
   const cover = page?.cover && !inTrash ? page.cover : null;
 
+  const sharedActions =
+    shared !== null || (!own && role !== null) ? { pageId, owner: sharedOwner(shared) } : null;
   const header = phone ? (
     <div data-testid="page-header" className="flex h-12 shrink-0 items-center gap-1 px-2">
       <PhoneMenuButton />
@@ -148,13 +150,14 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
         onScrollTop={scrollToTop}
       />
       <PresenceAvatars pageId={pageId} max={PHONE_MAX_AVATARS} />
+      {sharedActions && <SharedPageMenu {...sharedActions} />}
     </div>
   ) : (
     <PageHeaderBar
       page={page}
       ancestors={page ? ancestorsOf(pages, page) : []}
       live={live}
-      shared={shared !== null}
+      shared={sharedActions}
       presence={<PresenceAvatars pageId={pageId} />}
       daily={
         dailyKey
@@ -176,87 +179,99 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
     />
   );
 
+  // The server decides who may read a page's discussion; a page opened by its address before
+  // the shared list knows it still shows its comments.
   return (
-    <KeyboardToolbarContext.Provider value={keyboardToolbar ? store : null}>
-      <div className="flex h-full min-h-0 flex-1 flex-col">
-        {header}
-        {page && inTrash && (
-          <TrashBanner
-            page={page}
-            subPages={trashRows(pages).find((row) => row.page.id === pageId)?.subPages ?? 0}
-            onRestore={() => workspace.restorePage(pageId)}
-            onDeleteForever={() => workspace.deleteForever(pageId)}
-          />
-        )}
-        {refusal && gate === "ready" && <SyncRefusalBanner reason={refusal} />}
-        <PageScroll scrollRef={scrollRef}>
-          {cover && (
-            <PageCover
-              cover={cover}
-              src={mediaUrl(cover.mediaId)}
-              phone={phone}
-              editable={!locked}
-              onSave={(offset) => workspace.setCover(pageId, { mediaId: cover.mediaId, offset })}
-              onRemove={() => workspace.setCover(pageId, null)}
+    <DiscussionProvider pageId={pageId} role={role} enabled={!inTrash}>
+      <KeyboardToolbarContext.Provider value={keyboardToolbar ? store : null}>
+        <div className="relative flex h-full min-h-0 flex-1 flex-col">
+          {header}
+          {page && inTrash && (
+            <TrashBanner
+              page={page}
+              subPages={trashRows(pages).find((row) => row.page.id === pageId)?.subPages ?? 0}
+              onRestore={() => workspace.restorePage(pageId)}
+              onDeleteForever={() => workspace.deleteForever(pageId)}
             />
           )}
-          <div
-            className={`mx-auto w-full px-6 ${page?.fullWidth ? "md:px-24" : "max-w-[768px] md:px-12"} ${cover ? "pt-6" : "pt-8"}`}
-          >
-            {page ? (
-              <>
-                <IconRow
-                  icon={page.icon}
-                  iconImageSrc={page.iconImage ? mediaUrl(page.iconImage) : null}
-                  editable={editable}
-                  rtl={appearance.textDir === "rtl"}
-                  onPick={(emoji) => workspace.setIcon(pageId, emoji)}
-                />
-                <PageTitleField
-                  title={page.title}
+          {refusal && gate === "ready" && <SyncRefusalBanner reason={refusal} />}
+          <PageScroll scrollRef={scrollRef}>
+            {cover && (
+              <PageCover
+                cover={cover}
+                src={mediaUrl(cover.mediaId)}
+                phone={phone}
+                editable={!locked}
+                onSave={(offset) => workspace.setCover(pageId, { mediaId: cover.mediaId, offset })}
+                onRemove={() => workspace.setCover(pageId, null)}
+              />
+            )}
+            <div
+              className={`mx-auto w-full px-6 ${page?.fullWidth ? "md:px-24" : "max-w-[768px] md:px-12"} ${cover ? "pt-6" : "pt-8"}`}
+            >
+              {page ? (
+                <>
+                  <IconRow
+                    icon={page.icon}
+                    iconImageSrc={page.iconImage ? mediaUrl(page.iconImage) : null}
+                    editable={editable}
+                    rtl={appearance.textDir === "rtl"}
+                    onPick={(emoji) => workspace.setIcon(pageId, emoji)}
+                  />
+                  <PageTitleField
+                    title={page.title}
+                    appearance={appearance}
+                    locked={locked || inTrash}
+                    inputRef={titleRef}
+                    onTitle={(next) => {
+                      workspace.renamePage(pageId, next);
+                      workspace.touchPage(pageId);
+                      clearCaptureFocus(pageId);
+                    }}
+                    onLeave={() => editorRef.current?.focusStart()}
+                    onUndo={() => (workspace.undo.undoTitle(pageId) ? readTitle() : null)}
+                    onRedo={() => (workspace.undo.redoTitle(pageId) ? readTitle() : null)}
+                  />
+                </>
+              ) : (
+                shared && <SharedPageTitle title={title} />
+              )}
+              {gate === "ready" ? (
+                <PageEditorHost
+                  key={pageId}
+                  pageId={pageId}
                   appearance={appearance}
                   locked={locked || inTrash}
-                  inputRef={titleRef}
-                  onTitle={(next) => {
-                    workspace.renamePage(pageId, next);
-                    workspace.touchPage(pageId);
-                    clearCaptureFocus(pageId);
-                  }}
-                  onLeave={() => editorRef.current?.focusStart()}
-                  onUndo={() => (workspace.undo.undoTitle(pageId) ? readTitle() : null)}
-                  onRedo={() => (workspace.undo.redoTitle(pageId) ? readTitle() : null)}
+                  passive={!active}
+                  onFocusTitle={focusTitleEnd}
+                  onFormatState={keyboardToolbar && !readOnly ? store.setFormat : undefined}
+                  editorRef={editorRef}
+                  undoRef={undoRef}
                 />
-              </>
-            ) : (
-              shared && <SharedPageTitle title={title} />
-            )}
-            {gate === "ready" ? (
-              <PageEditorHost
-                key={pageId}
-                pageId={pageId}
-                appearance={appearance}
-                locked={locked || inTrash}
-                passive={!active}
-                onFocusTitle={focusTitleEnd}
-                onFormatState={keyboardToolbar && !readOnly ? store.setFormat : undefined}
-                editorRef={editorRef}
-                undoRef={undoRef}
-                discussionProps={discussionProps}
-              />
-            ) : (
-              <GateMessage
-                status={gate}
-                onRequestAccess={() => workspace.transport.requestAccess(pageId, "edit", "")}
-              />
-            )}
-          </div>
-        </PageScroll>
-        {keyboardToolbar && (
-          <KeyboardToolbarDock store={store} editorRef={editorRef} enabled={active && editable} />
-        )}
-      </div>
-    </KeyboardToolbarContext.Provider>
+              ) : (
+                <GateMessage
+                  status={gate}
+                  onRequestAccess={() => workspace.transport.requestAccess(pageId, "edit", "")}
+                />
+              )}
+            </div>
+          </PageScroll>
+          {keyboardToolbar && (
+            <KeyboardToolbarDock store={store} editorRef={editorRef} enabled={active && editable} />
+          )}
+          <DiscussionPopover />
+        </div>
+      </KeyboardToolbarContext.Provider>
+    </DiscussionProvider>
   );
+}
+
+/** The owner of a shared page, when the share names them. */
+function sharedOwner(shared: SharedPage | null): SafetyPerson | null {
+  const id = sharedText(shared, "ownerId");
+  return id
+    ? { id, name: sharedText(shared, "ownerName"), handle: sharedText(shared, "ownerHandle") }
+    : null;
 }
 
 function PhoneMenuButton() {

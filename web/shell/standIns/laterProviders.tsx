@@ -6,10 +6,6 @@ import type { ReactNode } from "react";
 
 type Children = { children: ReactNode };
 
-/** Blocking and reporting (collaboration). */
-export function SafetyProvider({ children }: Children) {
-  return children;
-}
 /** Sharing (collaboration). */
 export function ShareProvider({ children }: Children) {
   return children;

@@ -1,0 +1,194 @@
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { TransportError } from "../sync/transportError";
+import { unvalidatedValue, type Unvalidated } from "../sync/unvalidated";
+import { FeedbackProvider } from "../ui/feedback/FeedbackProvider";
+import { WorkspaceContext, type WorkspaceContextValue } from "../workspace/workspaceContext";
+import {
+  DiscussionProvider,
+  useDiscussion,
+  type DiscussionContextValue,
+  type DiscussionServer,
+} from "./DiscussionProvider";
+import { DiscussionPopover } from "./DiscussionPopover";
+import { parseEditorDiscussion } from "./editorDiscussion";
+
+const ANCHOR = { start: { type: { client: 1, clock: 0 } }, end: { type: { client: 1, clock: 4 } } };
+const HOSTILE = '<img src=x onerror="window.__pwned=1">';
+
+const comment = (id: string, authorId: string, body = "hi") => ({
+  id,
+  authorId,
+  body,
+  createdAt: "2026-12-01T00:00:00.000Z",
+  editedAt: null,
+});
+const thread = (id: string, authorId: string, extra: object = {}) => ({
+  id,
+  pageId: "p",
+  authorId,
+  anchor: ANCHOR,
+  quote: "quick",
+  suggestionId: null,
+  resolvedAt: null,
+  resolvedBy: null,
+  createdAt: "2026-12-01T00:00:00.000Z",
+  comments: [comment(`${id}-1`, authorId), comment(`${id}-2`, "me")],
+  ...extra,
+});
+
+function fakeServer(overrides: Partial<DiscussionServer> = {}, myRole?: string) {
+  const threads = [thread("t1", "other")];
+  const server: DiscussionServer = {
+    getDiscussion: async () =>
+      unvalidatedValue({
+        threads,
+        suggestions: [],
+        users: { other: { name: HOSTILE, handle: "oth" } },
+        ...(myRole ? { myRole } : {}),
+      }),
+    createThread: vi.fn(async () => unvalidatedValue({ thread: thread("t2", "me") })),
+    reply: vi.fn(async () => unvalidatedValue({ comment: comment("c9", "me") })),
+    setResolved: vi.fn(async () => unvalidatedValue({})),
+    deleteThread: vi.fn(async () => undefined),
+    editComment: vi.fn(async () => unvalidatedValue({})),
+    deleteComment: vi.fn(async () => undefined),
+    listMembers: vi.fn(async (): Promise<Unvalidated> =>
+      Promise.reject(new TransportError("rejected", "No", 404)),
+    ),
+    lookupUser: vi.fn(async () => unvalidatedValue({})),
+    inviteMember: vi.fn(async () => unvalidatedValue({})),
+    notifyMentions: vi.fn(async () => unvalidatedValue(undefined)),
+    ...overrides,
+  };
+  return server;
+}
+
+let seen: DiscussionContextValue | null = null;
+function Probe() {
+  seen = useDiscussion();
+  return null;
+}
+
+function renderProvider(server: DiscussionServer, role: string | null, enabled = true) {
+  const workspace = {
+    transport: server,
+    live: null,
+    userId: "me",
+  } as unknown as WorkspaceContextValue;
+  return render(
+    <FeedbackProvider>
+      <WorkspaceContext.Provider value={workspace}>
+        <DiscussionProvider pageId="p" role={role} enabled={enabled}>
+          <Probe />
+          <DiscussionPopover />
+        </DiscussionProvider>
+      </WorkspaceContext.Provider>
+    </FeedbackProvider>,
+  );
+}
+
+afterEach(() => {
+  cleanup();
+  seen = null;
+});
+
+const loaded = () => waitFor(() => expect(seen?.data).not.toBeNull());
+
+describe("DiscussionProvider", () => {
+  it.each([
+    // role, canComment, canDecide, may resolve/delete another's thread, may delete their first comment
+    ["view", false, false, false, false],
+    ["comment", true, false, false, false],
+    ["edit", true, true, true, true],
+    ["owner", true, true, true, true],
+  ])("gives a %s role its rights", async (role, comments, decides, manages, deletesFirst) => {
+    renderProvider(fakeServer(), role);
+    await loaded();
+    const value = seen!;
+    const t = value.data!.threads[0]!;
+    expect([value.canComment, value.canDecide]).toEqual([comments, decides]);
+    expect([value.canResolve(t), value.canDeleteThread(t)]).toEqual([manages, manages]);
+    expect(value.canDeleteComment(t, t.comments[0]!)).toBe(deletesFirst);
+    // A reply of one's own is always one's own to delete, and only to edit while commenting.
+    expect(value.canDeleteComment(t, t.comments[1]!)).toBe(true);
+    expect(value.canEditComment(t.comments[1]!)).toBe(comments);
+    expect(value.canEditComment(t.comments[0]!)).toBe(false);
+    expect(value.editorProps.canComment).toBe(comments);
+  });
+
+  it("takes the role the server reports over the one it was given", async () => {
+    renderProvider(fakeServer({}, "view"), "owner");
+    await loaded();
+    expect(seen!.role).toBe("view");
+    expect(seen!.canComment).toBe(false);
+  });
+
+  it("offers the editor nothing while discussions are disabled", () => {
+    renderProvider(fakeServer(), "owner", false);
+    expect(seen!.editorProps).toEqual({});
+  });
+
+  it("opens a composer on the editor's comment, and keeps the text when the server refuses it", async () => {
+    const createThread = vi.fn(async (): Promise<Unvalidated> => {
+      throw new TransportError("network", "offline");
+    });
+    renderProvider(fakeServer({ createThread }), "comment");
+    await loaded();
+    await act(() =>
+      seen!.editorProps.onComment!(JSON.stringify({ anchor: ANCHOR, quote: "quick" })),
+    );
+    expect(parseEditorDiscussion(seen!.editorProps.discussion).pending).toEqual(ANCHOR);
+    const box = screen.getByRole("textbox", { name: "Add a comment…" });
+    fireEvent.change(box, { target: { value: "Why?" } });
+    fireEvent.keyDown(box, { key: "Enter" });
+    await screen.findByText("Could not add the comment.");
+    expect(createThread).toHaveBeenCalledWith("p", {
+      anchor: ANCHOR,
+      quote: "quick",
+      body: "Why?",
+    });
+    expect((box as HTMLTextAreaElement).value).toBe("Why?");
+    expect(seen!.pendingComment).not.toBeNull();
+  });
+
+  it("selects the new thread once the server made it, and leaves the pending passage", async () => {
+    renderProvider(fakeServer(), "comment");
+    await loaded();
+    await act(() =>
+      seen!.editorProps.onComment!(JSON.stringify({ anchor: ANCHOR, quote: "quick" })),
+    );
+    await act(() => seen!.addThread("Why?"));
+    expect(seen!.pendingComment).toBeNull();
+    expect(seen!.activeId).toBe("t2");
+  });
+
+  it("deletes a thread only after asking, when its first comment is deleted", async () => {
+    const server = fakeServer();
+    renderProvider(server, "owner");
+    await loaded();
+    const t = seen!.data!.threads[0]!;
+    let done: Promise<void> = Promise.resolve();
+    act(() => void (done = seen!.deleteComment(t, t.comments[0]!)));
+    expect((await screen.findByTestId("dialog-title")).textContent).toBe("Delete this thread?");
+    fireEvent.click(screen.getByTestId("dialog-confirm"));
+    await act(() => done);
+    expect(server.deleteThread).toHaveBeenCalledWith("t1");
+    expect(server.deleteComment).not.toHaveBeenCalled();
+  });
+
+  it("shows other people's names and bodies in a thread as text", async () => {
+    const server = fakeServer({
+      getDiscussion: async () =>
+        unvalidatedValue({
+          threads: [{ ...thread("t1", "other"), comments: [comment("c1", "other", HOSTILE)] }],
+          users: { other: { name: HOSTILE } },
+        }),
+    });
+    const { container } = renderProvider(server, "owner");
+    await loaded();
+    await act(() => seen!.editorProps.onOpenDiscussion!("t1"));
+    expect(screen.getAllByText(HOSTILE)).toHaveLength(2);
+    expect(container.ownerDocument.querySelector("img")).toBeNull();
+  });
+});

@@ -1,0 +1,501 @@
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type ReactNode,
+} from "react";
+import { PaneContext } from "../navigation/tabs/tabsContext";
+import type { Unvalidated } from "../sync/unvalidated";
+import { field, inspect } from "../sync/unvalidated";
+import { useFeedback } from "../ui/feedback/FeedbackProvider";
+import { notePageInteraction } from "../workspace/pageInteraction";
+import { useWorkspace } from "../workspace/workspaceContext";
+import {
+  withComment,
+  withoutComment,
+  withoutThread,
+  withReply,
+  withResolved,
+  withThread,
+} from "./discussionChanges";
+import {
+  openItems,
+  parseAnchor,
+  parseComment,
+  parseThread,
+  type Comment,
+  type Discussion,
+  type Role,
+  type Thread,
+} from "./discussionData";
+import { onDiscussionFocus, takeDiscussionFocus } from "./discussionFocus";
+import { inviteFromMention, type InviteServer } from "./discussionInvite";
+import {
+  canCommentAs,
+  canDecideAs,
+  discussionRights,
+  type DiscussionRights,
+} from "./discussionRights";
+import { DiscussionStore, type DiscussionTransport } from "./discussionStore";
+import type { DiscussionEditorProps } from "./editorDiscussion";
+import { editorDiscussionData } from "./layerData";
+import { displayName, type MentionPerson } from "./mentions";
+import { parsePageMembers } from "./pageMembers";
+import { useBlocks } from "./safety/SafetyProvider";
+import type { Anchor } from "./suggestionDiff";
+
+/** Everything a page's discussion needs of the server. */
+export interface DiscussionServer extends DiscussionTransport, InviteServer {
+  createThread(pageId: string, body: Record<string, unknown>): Promise<Unvalidated>;
+  reply(threadId: string, text: string): Promise<Unvalidated>;
+  setResolved(threadId: string, resolved: boolean): Promise<Unvalidated>;
+  deleteThread(threadId: string): Promise<void>;
+  editComment(commentId: string, text: string): Promise<Unvalidated>;
+  deleteComment(commentId: string): Promise<void>;
+  listMembers(pageId: string): Promise<Unvalidated>;
+  notifyMentions(pageId: string, userIds: string[]): Promise<Unvalidated>;
+}
+
+/** A comment being written on a passage. */
+export interface PendingComment {
+  anchor: Anchor;
+  quote: string;
+}
+
+/** Where the margin's items sit, as the editor's layer measured them. */
+export interface MarginLayout {
+  tops: Record<string, number>;
+  height: number;
+}
+
+/** What `useDiscussion` offers the page's surfaces. */
+export interface DiscussionContextValue extends DiscussionRights {
+  pageId: string;
+  store: DiscussionStore;
+  data: Discussion | null;
+  /** The first load failed and nothing was ever loaded (offline). */
+  error: boolean;
+  role: Role | null;
+  me: string;
+  canComment: boolean;
+  canDecide: boolean;
+  panelOpen: boolean;
+  openPanel: (id?: string) => void;
+  closePanel: () => void;
+  activeId: string | null;
+  setActiveId: (id: string | null) => void;
+  pendingComment: PendingComment | null;
+  clearPendingComment: () => void;
+  candidates: MentionPerson[];
+  canInvite: boolean;
+  invite: (query: string) => Promise<MentionPerson | null>;
+  userName: (id: string) => string;
+  openCount: number;
+  margin: boolean;
+  layout: MarginLayout | null;
+  editorProps: DiscussionEditorProps;
+  /** Starts a thread on the pending passage, or on the whole page without one. */
+  addThread: (body: string) => Promise<boolean>;
+  reply: (threadId: string, body: string) => Promise<boolean>;
+  setResolved: (thread: Thread, resolved: boolean) => Promise<void>;
+  /** Asks first. */
+  deleteThread: (thread: Thread) => Promise<void>;
+  editComment: (comment: Comment, body: string) => Promise<boolean>;
+  /** The first comment stands for its thread: deleting it deletes the thread. */
+  deleteComment: (thread: Thread, comment: Comment) => Promise<void>;
+}
+
+const DiscussionContext = createContext<DiscussionContextValue | null>(null);
+
+/** Props of `DiscussionProvider`. */
+export interface DiscussionProviderProps {
+  pageId: string;
+  /** The page's role as the page view knows it; the server's answer wins once loaded. */
+  role: string | null;
+  /** The page exists on the server and is not in the trash. */
+  enabled: boolean;
+  /** The pane is wide enough for the comments margin. */
+  marginAvailable?: boolean;
+  children: ReactNode;
+}
+
+const ROLES = new Set(["owner", "edit", "comment", "view"]);
+const asRole = (role: string | null | undefined): Role | null =>
+  role && ROLES.has(role) ? (role as Role) : null;
+
+/** A page's discussion: loaded from the server, kept fresh live, and offered with its rights. */
+export function DiscussionProvider(props: DiscussionProviderProps) {
+  const { transport, live } = useWorkspace();
+  return (
+    <DiscussionContext.Provider value={usePageDiscussion(props, transport, live)}>
+      {props.children}
+    </DiscussionContext.Provider>
+  );
+}
+
+function usePageDiscussion(
+  { pageId, role: knownRole, enabled, marginAvailable = false }: DiscussionProviderProps,
+  server: DiscussionServer,
+  live: ConstructorParameters<typeof DiscussionStore>[2],
+): DiscussionContextValue {
+  const { userId: me } = useWorkspace();
+  const { toast, confirm } = useFeedback();
+  const paneId = useContext(PaneContext);
+  const blocks = useBlocks();
+  const store = useMemo(() => new DiscussionStore(pageId, server, live), [pageId, server, live]);
+  useEffect(() => {
+    if (!enabled) return;
+    store.start();
+    return () => store.stop();
+  }, [store, enabled]);
+  const data = useSyncExternalStore(
+    useCallback((listener: () => void) => store.subscribe(listener), [store]),
+    () => store.get(),
+  );
+  const error = useSyncExternalStore(
+    useCallback((listener: () => void) => store.subscribe(listener), [store]),
+    () => store.error,
+  );
+
+  const role = data?.myRole ?? asRole(knownRole);
+  const canComment = canCommentAs(role);
+  const canDecide = canDecideAs(role);
+  const [panelOpen, setPanelOpen] = useState(false);
+  const [activeId, setActive] = useState<string | null>(null);
+  const [pendingComment, setPendingComment] = useState<PendingComment | null>(null);
+  const [layout, setLayout] = useState<MarginLayout | null>(null);
+  const [members, setMembers] = useState<{ people: MentionPerson[]; owner: boolean }>({
+    people: [],
+    owner: false,
+  });
+  const margin = marginAvailable && !panelOpen;
+
+  // Read in callbacks that must keep their identity while the data changes.
+  const latest = useRef({ data, margin });
+  latest.current = { data, margin };
+
+  const setActiveId = useCallback((id: string | null) => {
+    const thread = latest.current.data?.threads.find((t) => t.id === id);
+    setActive(thread?.suggestionId ?? id);
+  }, []);
+  const openPanel = useCallback(
+    (id?: string) => {
+      setPanelOpen(true);
+      notePageInteraction(pageId, paneId);
+      if (id !== undefined) setActiveId(id);
+    },
+    [pageId, paneId, setActiveId],
+  );
+  const closePanel = useCallback(() => {
+    setPanelOpen(false);
+    setActive(null);
+    setPendingComment(null);
+  }, []);
+
+  // A wish to show an item, made before or while this page is open, is taken once.
+  useEffect(() => {
+    if (!enabled) return;
+    const take = () => {
+      const id = takeDiscussionFocus(pageId);
+      if (!id) return;
+      const thread = latest.current.data?.threads.find((t) => t.id === id);
+      if (latest.current.margin && thread?.anchor) setActiveId(id);
+      else openPanel(id);
+      void store.refresh();
+    };
+    take();
+    return onDiscussionFocus((page) => page === pageId && take());
+  }, [enabled, pageId, store, openPanel, setActiveId]);
+
+  // The page's people, for mentions; a failure (or no members yet) keeps the list as it was.
+  const pendingSet = pendingComment !== null;
+  useEffect(() => {
+    if (!enabled || !canComment) return;
+    let live = true;
+    server.listMembers(pageId).then(
+      (raw) => {
+        if (!live) return;
+        const parsed = parsePageMembers(raw);
+        setMembers({
+          people: parsed.people,
+          owner: parsed.ownerId === me || parsed.myRole === "owner",
+        });
+      },
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+  }, [enabled, canComment, server, pageId, me, panelOpen, pendingSet]);
+
+  const candidates = useMemo(() => members.people.filter((p) => p.id !== me), [members, me]);
+  const canInvite = role === "owner" || members.owner;
+  const invite = useCallback(
+    async (query: string) => {
+      const person = await inviteFromMention(query, pageId, server, { confirm, toast });
+      if (person) {
+        server.listMembers(pageId).then(
+          (raw) => setMembers((m) => ({ ...m, people: parsePageMembers(raw).people })),
+          () => undefined,
+        );
+      }
+      return person;
+    },
+    [pageId, server, confirm, toast],
+  );
+
+  const userName = useCallback(
+    (id: string) => {
+      if (id === me) return "You";
+      const user = data?.users[id] ?? members.people.find((p) => p.id === id);
+      return user ? displayName(user) : "Someone";
+    },
+    [me, data, members],
+  );
+
+  const open = openItems(data);
+  const openCount = open.threads.length + open.suggestions.length;
+  const rights = useMemo(() => discussionRights(me, role), [me, role]);
+
+  const afterChange = useCallback(() => void store.refresh(), [store]);
+
+  const addThread = useCallback(
+    async (body: string) => {
+      const pending = pendingComment;
+      try {
+        const raw = await server.createThread(pageId, {
+          anchor: pending?.anchor ?? null,
+          quote: pending?.quote ?? "",
+          body,
+        });
+        const thread = parseThread(field(inspect(raw), "thread"));
+        store.mutate((d) => withThread(d, thread));
+        if (pending) setPendingComment(null);
+        setActiveId(thread.id);
+        return true;
+      } catch {
+        toast("Could not add the comment.");
+        return false;
+      } finally {
+        afterChange();
+      }
+    },
+    [pendingComment, server, pageId, store, setActiveId, toast, afterChange],
+  );
+
+  const reply = useCallback(
+    async (threadId: string, body: string) => {
+      try {
+        const comment = parseComment(field(inspect(await server.reply(threadId, body)), "comment"));
+        store.mutate((d) => withReply(d, threadId, comment));
+        return true;
+      } catch {
+        toast("Could not send the reply.");
+        return false;
+      } finally {
+        afterChange();
+      }
+    },
+    [server, store, toast, afterChange],
+  );
+
+  const setResolved = useCallback(
+    async (thread: Thread, resolved: boolean) => {
+      store.mutate((d) =>
+        withResolved(d, thread.id, resolved ? { at: new Date().toISOString(), by: me } : null),
+      );
+      try {
+        await server.setResolved(thread.id, resolved);
+      } catch {
+        toast(resolved ? "Could not resolve the thread." : "Could not reopen the thread.");
+      } finally {
+        afterChange();
+      }
+    },
+    [store, server, me, toast, afterChange],
+  );
+
+  const deleteThread = useCallback(
+    async (thread: Thread) => {
+      const sure = await confirm({
+        title: "Delete this thread?",
+        body: "The comment and its replies are deleted for everyone.",
+        confirmLabel: "Delete",
+        destructive: true,
+      });
+      if (!sure) return;
+      store.mutate((d) => withoutThread(d, thread.id));
+      try {
+        await server.deleteThread(thread.id);
+      } catch {
+        toast("Could not delete the thread.");
+      } finally {
+        afterChange();
+      }
+    },
+    [confirm, store, server, toast, afterChange],
+  );
+
+  const editComment = useCallback(
+    async (comment: Comment, body: string) => {
+      try {
+        const raw = await server.editComment(comment.id, body);
+        const edited = parseComment(field(inspect(raw), "comment"));
+        store.mutate((d) => withComment(d, edited));
+        return true;
+      } catch {
+        toast("Could not save the comment.");
+        return false;
+      } finally {
+        afterChange();
+      }
+    },
+    [server, store, toast, afterChange],
+  );
+
+  const deleteComment = useCallback(
+    async (thread: Thread, comment: Comment) => {
+      if (thread.comments[0]?.id === comment.id) return deleteThread(thread);
+      store.mutate((d) => withoutComment(d, comment.id));
+      try {
+        await server.deleteComment(comment.id);
+      } catch {
+        toast("Could not delete the comment.");
+      } finally {
+        afterChange();
+      }
+    },
+    [deleteThread, store, server, toast, afterChange],
+  );
+
+  const shownActive = panelOpen || margin ? activeId : null;
+  const discussionJson = useMemo(
+    () =>
+      JSON.stringify(
+        editorDiscussionData(data, me, {
+          activeId: shownActive,
+          pending: canComment ? (pendingComment?.anchor ?? null) : null,
+          blocked: blocks.ids,
+          layout: margin,
+        }),
+      ),
+    [data, me, shownActive, pendingComment, canComment, blocks.ids, margin],
+  );
+  const candidatesJson = useMemo(() => JSON.stringify(candidates), [candidates]);
+
+  const editorProps = useMemo<DiscussionEditorProps>(
+    () =>
+      enabled
+        ? {
+            discussion: discussionJson,
+            canComment,
+            mentionCandidates: candidatesJson,
+            canInvite,
+            onMention: async (userId) => {
+              await server.notifyMentions(pageId, [userId]).catch(() => undefined);
+            },
+            onMentionInvite: async (query) => JSON.stringify(await invite(query)),
+            onComment: async (json) => {
+              const made = parsePending(json);
+              if (!made) return;
+              setPendingComment(made);
+              if (!latest.current.margin) openPanel();
+            },
+            onOpenDiscussion: async (id) => {
+              if (latest.current.margin) setActiveId(id);
+              else openPanel(id);
+            },
+            onDiscussionMessage: async (text) => toast(text),
+            ...(margin
+              ? { onDiscussionLayout: async (json: string) => setLayout(parseLayout(json)) }
+              : {}),
+          }
+        : {},
+    [
+      enabled,
+      discussionJson,
+      canComment,
+      candidatesJson,
+      canInvite,
+      server,
+      pageId,
+      invite,
+      openPanel,
+      setActiveId,
+      toast,
+      margin,
+    ],
+  );
+
+  return {
+    pageId,
+    store,
+    data,
+    error,
+    role,
+    me,
+    canComment,
+    canDecide,
+    panelOpen,
+    openPanel,
+    closePanel,
+    activeId,
+    setActiveId,
+    pendingComment,
+    clearPendingComment: () => setPendingComment(null),
+    candidates,
+    canInvite,
+    invite,
+    userName,
+    openCount,
+    margin,
+    layout: margin ? layout : null,
+    editorProps,
+    ...rights,
+    addThread,
+    reply,
+    setResolved,
+    deleteThread,
+    editComment,
+    deleteComment,
+  };
+}
+
+function parsePending(json: string): PendingComment | null {
+  try {
+    const value = JSON.parse(json) as { anchor?: unknown; quote?: unknown };
+    const anchor = parseAnchor(value.anchor);
+    if (!anchor) return null;
+    return { anchor, quote: typeof value.quote === "string" ? value.quote : "" };
+  } catch {
+    return null;
+  }
+}
+
+function parseLayout(json: string): MarginLayout | null {
+  try {
+    const value = JSON.parse(json) as Partial<MarginLayout>;
+    return typeof value.height === "number" && value.tops && typeof value.tops === "object"
+      ? { tops: value.tops, height: value.height }
+      : null;
+  } catch {
+    return null;
+  }
+}
+
+/** The page's discussion, or null outside a `DiscussionProvider`. */
+export function useDiscussion(): DiscussionContextValue | null {
+  return useContext(DiscussionContext);
+}
+
+const NO_PROPS: DiscussionEditorProps = {};
+
+/** The editor's discussion properties, or none outside a provider. */
+export function useDiscussionEditorProps(): DiscussionEditorProps {
+  return useContext(DiscussionContext)?.editorProps ?? NO_PROPS;
+}
