@@ -95,7 +95,7 @@ describe("readClipboard", () => {
     ],
     [
       "another read failure",
-      { read: () => Promise.reject(new Error("busy")), readText: async () => "x" },
+      { read: () => Promise.reject(new Error("busy")), readText: async (): Promise<string> => "x" },
       "denied",
     ],
     ["a refused text read", { readText: () => Promise.reject(new Error("no")) }, "denied"],
@@ -104,7 +104,7 @@ describe("readClipboard", () => {
   });
 
   it("falls back to plain text", async () => {
-    expect(await readClipboard({ readText: async () => "t" })).toMatchObject({
+    expect(await readClipboard({ readText: async (): Promise<string> => "t" })).toMatchObject({
       ok: true,
       content: { text: "t" },
     });
