@@ -5,6 +5,8 @@ import {
   $getSelection,
   COLLABORATION_TAG,
   KEY_BACKSPACE_COMMAND,
+  type ElementNode,
+  type TextNode,
   type LexicalNode,
 } from "lexical";
 import { describe, expect, it } from "vitest";
@@ -36,7 +38,7 @@ function cardEditor(blocks: TestBlock[]) {
         }),
     );
   const edit = (fn: () => void, tag?: string) => editor.update(fn, { discrete: true, tag });
-  const block = (i: number) => $getRoot().getChildAtIndex(i) as LexicalNode;
+  const block = (i: number) => $getRoot().getChildAtIndex(i) as ElementNode;
   return { editor, stop, outline, edit, block };
 }
 
@@ -66,7 +68,7 @@ describe("the single-item editor", () => {
   it("keeps the mark on the first half of a split head only", () => {
     const { outline, edit, block } = cardEditor(page);
     edit(() => {
-      const text = block(1).getFirstDescendant();
+      const text = block(1).getFirstDescendant() as TextNode | null;
       text?.select(2, 2);
       const selection = $getSelection();
       if ($isRangeSelection(selection)) selection.insertParagraph();
@@ -94,7 +96,7 @@ describe("the single-item editor", () => {
       handled = editor.dispatchCommand(KEY_BACKSPACE_COMMAND, null as unknown as KeyboardEvent);
     });
     expect(handled).toBe(true);
-    edit(() => block(1).getFirstDescendant()?.select(1, 1));
+    edit(() => (block(1).getFirstDescendant() as TextNode | null)?.select(1, 1));
     edit(() => {
       handled = editor.dispatchCommand(KEY_BACKSPACE_COMMAND, null as unknown as KeyboardEvent);
     });
