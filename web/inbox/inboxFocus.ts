@@ -201,7 +201,9 @@ export function registerInboxFocus(
       return head !== null && $isElementNode(head) && head.getChildrenSize() === 0;
     });
     view.onRange?.(range ? keys : null, headEmpty);
-    if (!range) return;
+    // The plugin's own moves of the caret are final, so a view that reads the selection back
+    // differently cannot make it chase the caret forever.
+    if (!range || tags.has(REPAIR_TAG)) return;
     const outside = state.read(() => {
       const selection = $getSelection();
       if (!$isRangeSelection(selection)) return null;

@@ -38,6 +38,9 @@ export interface PageEditorHostProps {
   aboveToolbar?: number;
   /** Comment highlights and the comment action, when the page has a discussion. */
   discussionProps?: DiscussionEditorProps;
+  /** Shows only this inbox item of the page; the counter asks for the caret in it. */
+  inboxItem?: string;
+  inboxFocusSeq?: number;
 }
 
 /** The page editor of one page, wired to the running workspace. */
