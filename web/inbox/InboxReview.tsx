@@ -192,7 +192,9 @@ export function InboxReview() {
       <header className="flex h-12 shrink-0 items-center gap-2 px-3">
         <MenuButton />
         <Icon as={Inbox} size={16} />
-        <span className="text-sm font-medium text-foreground">Inbox</span>
+        <span className="text-sm font-medium text-foreground" data-testid="inbox-title">
+          Inbox
+        </span>
         {progress && (
           <span className="ml-auto flex items-center gap-2" data-testid="inbox-progress">
             <span className="text-xs tabular-nums text-muted-foreground">{progress.label}</span>

@@ -1,0 +1,42 @@
+import { it } from "vitest";
+import { signedInEditorSuite } from "../editor/editorSession.js";
+import { allowClipboard, cardText, pasteOnScreen } from "../inbox/inboxPages.js";
+
+const suite = signedInEditorSuite();
+it("debug", async () => {
+  const a = suite.page;
+  a.on("console", (m) => console.log("console:", m.type(), m.text().slice(0, 300)));
+  a.on("pageerror", (e) => console.log("pageerror:", e.message));
+  await allowClipboard(a, suite.server.url);
+  await a.goto(`${suite.server.url}/inbox`);
+  await a.getByTestId("inbox-empty").waitFor();
+  await a.screenshot({ path: "/tmp/inbox-empty.png" });
+  await pasteOnScreen(a, { text: "Call the plumber\nabout the tap" });
+  await a.getByTestId("inbox-card").waitFor();
+  await new Promise((r) => setTimeout(r, 1000));
+  console.log("TEXT", await cardText(a));
+  await a.screenshot({ path: "/tmp/inbox-card.png" });
+  const html = await a.getByTestId("inbox-card").innerHTML();
+  console.log(html.slice(0, 1500));
+  await pasteOnScreen(a, { text: "https://example.com/one" });
+  await new Promise((r) => setTimeout(r, 1500));
+  await a.goto(`${suite.server.url}/inbox`);
+  await a.getByTestId("inbox-card").waitFor();
+  await new Promise((r) => setTimeout(r, 1500));
+  console.log((await a.getByTestId("inbox-card").innerHTML()).replace(/style="[^"]*"/g, "").slice(0, 2500));
+  const cdp = await a.context().newCDPSession(a);
+  await cdp.send("Debugger.enable");
+  cdp.on("Debugger.paused", async (e: any) => {
+    console.log("PAUSED", e.callFrames.slice(0, 25).map((f: any) => `${f.functionName}@${f.url.split("/").pop()}:${f.location.lineNumber}:${f.location.columnNumber}`).join("\n"));
+    await cdp.send("Debugger.resume").catch(() => {});
+  });
+  await a.mouse.move(5, 5);
+  const box = await a.getByTestId("inbox-card").getByTestId("page-editor").boundingBox();
+  console.log("BOX", JSON.stringify(box));
+  await a.getByTestId("inbox-card").getByTestId("page-editor").click({ timeout: 5000 }).catch((e) => console.log("CLICK FAIL", String(e).slice(0, 200)));
+  console.log("after click");
+  void cdp.send("Debugger.pause").catch((e: unknown) => console.log("pause failed", String(e)));
+  await new Promise((r) => setTimeout(r, 3000));
+  const alive = await Promise.race([a.evaluate(() => 1), new Promise((r) => setTimeout(() => r("frozen"), 3000))]);
+  console.log("alive", alive);
+}, 120_000);
