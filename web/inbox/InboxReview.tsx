@@ -219,59 +219,61 @@ export function InboxReview() {
               <span className="h-5 w-5 animate-spin rounded-full border-2 border-muted-foreground border-t-transparent" />
             </div>
           ) : card ? (
-            <div className="relative">
-              {Array.from({ length: waitingBehind }, (_, i) => (
-                <div
-                  key={i}
-                  aria-hidden
-                  data-testid="inbox-stack-shape"
-                  className="absolute inset-x-0 border border-border bg-card shadow-sm"
-                  style={{
-                    top: 8 * (waitingBehind - i),
-                    bottom: -8 * (waitingBehind - i),
-                    marginInline: 12 * (waitingBehind - i),
-                    borderRadius: radius,
-                    opacity: 0.6 - 0.2 * i,
-                  }}
-                />
-              ))}
-              <CardSwipe
-                cardKey={`${itemKey(card)}#${settled}`}
-                enabled={idle}
-                onAction={onSwipe}
-                radius={radius}
-                handle={(handle) => (
+            <div>
+              <div className="relative">
+                {Array.from({ length: waitingBehind }, (_, i) => (
                   <div
-                    {...handle}
-                    data-testid="inbox-card-header"
-                    className="flex cursor-grab select-none items-center gap-2 px-4 pb-1 pt-3 text-xs text-muted-foreground"
-                  >
-                    <span
-                      className="rounded-full bg-muted px-2 py-0.5 font-medium text-foreground"
-                      data-testid="inbox-card-source"
-                    >
-                      {SOURCE_LABELS[card.source]}
-                    </span>
-                    <span>{relativeTime(card.capturedAt, new Date(now))}</span>
-                    {statusChip(card, now) && (
-                      <span className="rounded-full bg-amber-100 px-2 py-0.5 text-amber-900 dark:bg-amber-900/40 dark:text-amber-100">
-                        {statusChip(card, now)}
-                      </span>
-                    )}
-                  </div>
-                )}
-              >
-                <div className="min-h-40 px-2 pb-4" data-testid="inbox-card" data-item={card.id}>
-                  <PageEditorHost
-                    key={card.docId}
-                    pageId={card.docId}
-                    inboxItem={card.id}
-                    inboxFocusSeq={focusSeq}
-                    placeholder="Write a note…"
+                    key={i}
+                    aria-hidden
+                    data-testid="inbox-stack-shape"
+                    className="absolute inset-x-0 border border-border bg-card shadow-sm"
+                    style={{
+                      top: 8 * (waitingBehind - i),
+                      bottom: -8 * (waitingBehind - i),
+                      marginInline: 12 * (waitingBehind - i),
+                      borderRadius: radius,
+                      opacity: 0.6 - 0.2 * i,
+                    }}
                   />
-                </div>
-              </CardSwipe>
-              <div className="mt-4 flex flex-wrap items-center gap-2" data-testid="inbox-actions">
+                ))}
+                <CardSwipe
+                  cardKey={`${itemKey(card)}#${settled}`}
+                  enabled={idle}
+                  onAction={onSwipe}
+                  radius={radius}
+                  handle={(handle) => (
+                    <div
+                      {...handle}
+                      data-testid="inbox-card-header"
+                      className="flex cursor-grab select-none items-center gap-2 px-4 pb-1 pt-3 text-xs text-muted-foreground"
+                    >
+                      <span
+                        className="rounded-full bg-muted px-2 py-0.5 font-medium text-foreground"
+                        data-testid="inbox-card-source"
+                      >
+                        {SOURCE_LABELS[card.source]}
+                      </span>
+                      <span>{relativeTime(card.capturedAt, new Date(now))}</span>
+                      {statusChip(card, now) && (
+                        <span className="rounded-full bg-amber-100 px-2 py-0.5 text-amber-900 dark:bg-amber-900/40 dark:text-amber-100">
+                          {statusChip(card, now)}
+                        </span>
+                      )}
+                    </div>
+                  )}
+                >
+                  <div className="min-h-40 px-2 pb-4" data-testid="inbox-card" data-item={card.id}>
+                    <PageEditorHost
+                      key={card.docId}
+                      pageId={card.docId}
+                      inboxItem={card.id}
+                      inboxFocusSeq={focusSeq}
+                      placeholder="Write a note…"
+                    />
+                  </div>
+                </CardSwipe>
+              </div>
+              <div className="mt-6 flex flex-wrap items-center gap-2" data-testid="inbox-actions">
                 <Button onClick={actions.addToPage} disabled={busy} data-testid="inbox-add-to-page">
                   Add to page…
                   {!coarse && <KeyHint id="inbox.addToPage" />}
