@@ -24,7 +24,9 @@ export async function pasteOnScreen(
     const data = new DataTransfer();
     if (value.text !== undefined) data.setData("text/plain", value.text);
     if (value.png) {
-      const file = new File([new Uint8Array(value.png.bytes)], value.png.name, { type: "image/png" });
+      const file = new File([new Uint8Array(value.png.bytes)], value.png.name, {
+        type: "image/png",
+      });
       data.items.add(file);
     }
     document.body.dispatchEvent(
@@ -35,13 +37,11 @@ export async function pasteOnScreen(
 
 /** The text of the card's visible blocks. */
 export function cardText(page: Page): Promise<string> {
-  return page
-    .getByTestId("inbox-card")
-    .evaluate((card) =>
-      Array.from(card.querySelectorAll("[data-testid=page-editor] > *:not([data-inbox-hidden])"))
-        .map((block) => block.textContent ?? "")
-        .join("\n"),
-    );
+  return page.getByTestId("inbox-card").evaluate((card) =>
+    Array.from(card.querySelectorAll("[data-testid=page-editor] > *:not([data-inbox-hidden])"))
+      .map((block) => block.textContent ?? "")
+      .join("\n"),
+  );
 }
 
 /** Waits for a toast with this text. */

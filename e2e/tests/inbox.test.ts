@@ -45,7 +45,9 @@ describe("the inbox through the real server", () => {
     inboxDoc = new URL(a.url()).searchParams.get("doc") ?? "";
     await expect.poll(() => cardText(a)).toBe("Call the plumber\nabout the kitchen tap");
     await expect.poll(() => a.getByTestId("inbox-card-source").innerText()).toBe("Pasted");
-    await expect.poll(() => cardText(b).catch(() => ""), { timeout: 20_000 }).toContain("Call the plumber");
+    await expect
+      .poll(() => cardText(b).catch(() => ""), { timeout: 20_000 })
+      .toContain("Call the plumber");
   });
 
   it("refuses an empty clipboard and captures two quick presses once", async () => {
@@ -57,7 +59,9 @@ describe("the inbox through the real server", () => {
     await pasteToInbox(a);
     await pasteToInbox(a);
     await toastShown(a, "Saved to Inbox");
-    await expect.poll(() => a.locator('[data-testid="page-editor"] [data-inbox-head]').count()).toBe(1);
+    await expect
+      .poll(() => a.locator('[data-testid="page-editor"] [data-inbox-head]').count())
+      .toBe(1);
     expect(before).toBe("1 of 1");
     await expect.poll(() => progress(a)).toBe("1 of 2");
   });
@@ -131,7 +135,8 @@ describe("the inbox through the real server", () => {
     const y = header.y + header.height / 2;
     await a.mouse.move(header.x + header.width / 2, y);
     await a.mouse.down();
-    for (let step = 1; step <= 10; step++) await a.mouse.move(header.x + header.width / 2 - step * 16, y);
+    for (let step = 1; step <= 10; step++)
+      await a.mouse.move(header.x + header.width / 2 - step * 16, y);
     await a.mouse.up();
     await toastShown(a, "Archived");
     await expect.poll(() => cardText(a).catch(() => "")).not.toBe(before);
