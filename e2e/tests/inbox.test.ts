@@ -141,4 +141,25 @@ describe("the inbox through the real server", () => {
     await toastShown(a, "Archived");
     await expect.poll(() => cardText(a).catch(() => "")).not.toBe(before);
   });
+
+  it("finds a card from the palette and opens the inbox on it", async () => {
+    await a.goto(`${suite.server.url}/inbox`);
+    await capture(a, "Repaint the zebra crossing");
+    await leaveEditor(a);
+    await a.keyboard.press("Control+KeyK");
+    const row = a.getByTestId("quick-switcher").getByTestId(`switcher-page-${inboxDoc}`);
+    await expect
+      .poll(
+        async () => {
+          await a.getByTestId("quick-switcher-input").fill("");
+          await a.getByTestId("quick-switcher-input").fill("zebra");
+          return row.isVisible();
+        },
+        { timeout: 20_000 },
+      )
+      .toBe(true);
+    await a.keyboard.press("Enter");
+    await a.waitForURL((url) => url.pathname === "/inbox" && url.searchParams.get("q") === "zebra");
+    await expect.poll(() => cardText(a)).toContain("Repaint the zebra crossing");
+  });
 });
