@@ -142,6 +142,19 @@ describe("the inbox through the real server", () => {
     await expect.poll(() => cardText(a).catch(() => "")).not.toBe(before);
   });
 
+  it("opens a new inbox note with the caret in it", async () => {
+    await a.goto(`${suite.server.url}/new?to=inbox`);
+    await a.waitForURL((url) => url.pathname === "/inbox" && url.searchParams.get("focus") === "1");
+    await expect
+      .poll(() =>
+        a.evaluate(() => document.activeElement?.closest('[data-testid="inbox-card"]') !== null),
+      )
+      .toBe(true);
+    await a.keyboard.type("Quick thought");
+    await expect.poll(() => cardText(a)).toBe("Quick thought");
+    await expect.poll(() => a.getByTestId("inbox-card-source").innerText()).toBe("Note");
+  });
+
   it("finds a card from the palette and opens the inbox on it", async () => {
     await a.goto(`${suite.server.url}/inbox`);
     await capture(a, "Repaint the zebra crossing");
