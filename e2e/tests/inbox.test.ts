@@ -153,6 +153,20 @@ describe("the inbox through the real server", () => {
     await a.keyboard.type("Quick thought");
     await expect.poll(() => cardText(a)).toBe("Quick thought");
     await expect.poll(() => a.getByTestId("inbox-card-source").innerText()).toBe("Note");
+
+    // The card's edges hold: Backspace at its start joins nothing, select all takes only the item.
+    const others = await a.locator('[data-testid="page-editor"] > [data-inbox-hidden]').count();
+    await a.keyboard.press("Home");
+    await a.keyboard.press("Backspace");
+    await a.keyboard.press("Backspace");
+    expect(await cardText(a)).toBe("Quick thought");
+    await a.keyboard.press("Control+KeyA");
+    await a.keyboard.press("Control+KeyA");
+    await a.keyboard.type("Replaced");
+    await expect.poll(() => cardText(a)).toBe("Replaced");
+    expect(await a.locator('[data-testid="page-editor"] > [data-inbox-hidden]').count()).toBe(
+      others,
+    );
   });
 
   it("finds a card from the palette and opens the inbox on it", async () => {
