@@ -3,6 +3,7 @@ import { RedirectTo } from "../routes/screens/RedirectTo";
 import { hasPageId, type AppRoute } from "../routes/routeTable";
 import { PRODUCT_TITLE, useBrowserTitle } from "./browserTitle";
 import { TrashScreen } from "./trash/TrashScreen";
+import { InboxReview } from "../inbox/InboxReview";
 import { PageView } from "../editor/page-view/PageView";
 import { HistoryRoute } from "../page/versions/HistoryRoute";
 
@@ -27,6 +28,8 @@ export function AppScreen({ route }: { route: AppRoute }) {
       return <NewNoteRoute />;
     case "trash":
       return <TrashScreen />;
+    case "inbox":
+      return <InboxReview />;
     case "index":
       // The pane area shows the tabs on "/" and on page addresses.
       return null;

@@ -9,6 +9,7 @@ import { TabsProvider } from "../navigation/tabs/TabsProvider";
 import { CommandRegistryProvider } from "../navigation/commands/CommandRegistryProvider";
 import { ShortcutSheetProvider } from "../navigation/shortcuts/sheet/ShortcutSheetProvider";
 import { AppCommands } from "../navigation/commands/AppCommands";
+import { InboxServices } from "../inbox/InboxServices";
 import { QuickSwitcherProvider } from "../navigation/switcher/QuickSwitcherProvider";
 import { SettingsProvider } from "../settings/SettingsProvider";
 import { WorkspaceProvider } from "../workspace/WorkspaceProvider";
@@ -25,6 +26,7 @@ export function SignedInStack({ user, children }: { user: SessionUser; children:
               <QuickSwitcherProvider>
                 <SettingsProvider>
                   <AppCommands />
+                  <InboxServices />
                   <SafetyProvider>
                     <ShareProvider>
                       <NotificationsProvider>

@@ -5,6 +5,7 @@ import {
   revalidateSession,
 } from "../account/pageAccount";
 import { createPageMediaSession } from "../editor/media/pageMediaSession";
+import { InboxSession } from "../inbox/inboxSession";
 import { ContentSearch } from "../search/contentSearch";
 import {
   offlineModelSha,
@@ -42,8 +43,8 @@ function startupPages(userId: string): string[] {
 const warn = (prefix: string, message: string) => console.warn(`${prefix} ${message}`);
 
 /**
- * The services of a session in this page. Backlinks and the inbox session are made by their own
- * parts of the client; until those are present the session runs without them.
+ * The services of a session in this page. Backlinks are made by their own part of the client;
+ * until they are present the session runs without them.
  */
 export function pageSessionEnv(): SessionEnv {
   const serverUrl = getServerUrl();
@@ -90,6 +91,7 @@ export function pageSessionEnv(): SessionEnv {
     },
     makeSharedPages: (transport, store) => new SharedPages(transport, store),
     makeMediaSession: createPageMediaSession,
+    makeInboxSession: (deps) => new InboxSession(deps),
     startupPageIds: startupPages,
     mark: perfMark,
     afterFirstContent,

@@ -85,6 +85,9 @@ export interface EditorHostViewProps {
   undoRef?: RefObject<(() => void) | null>;
   /** Comment highlights and the comment action, when the page has a discussion. */
   discussionProps?: DiscussionEditorProps;
+  /** Shows only this inbox item of the page; the counter asks for the caret in it. */
+  inboxItem?: string;
+  inboxFocusSeq?: number;
 }
 
 // Presence text that does not parse is dropped; undefined marks it.
@@ -284,6 +287,8 @@ export function EditorHostView(props: EditorHostViewProps) {
         palette={props.palette}
         fill={props.fill}
         placeholder={props.placeholder}
+        inboxItem={props.inboxItem}
+        inboxFocusSeq={props.inboxFocusSeq}
         bottomInset={props.bottomInset}
         showTextDirection={showTextDirection}
         pageTitles={props.pageTitles}

@@ -39,6 +39,9 @@ export interface PageEditorHostProps {
   aboveToolbar?: number;
   /** Comment highlights and the comment action; by default those of the page's discussion. */
   discussionProps?: DiscussionEditorProps;
+  /** Shows only this inbox item of the page; the counter asks for the caret in it. */
+  inboxItem?: string;
+  inboxFocusSeq?: number;
 }
 
 /** The page editor of one page, wired to the running workspace. */

@@ -77,8 +77,12 @@ function $pickSibling(
   while (low < high) {
     const middle = placedNear((low + high) >> 1);
     if (middle < 0) return null;
-    if (spanAt(middle)!.bottom < y) low = middle + 1;
-    else high = middle;
+    const [wasLow, wasHigh] = [low, high];
+    if (spanAt(middle)!.bottom < y) low = Math.max(low, middle + 1);
+    else high = Math.min(high, middle);
+    // Blocks a view hides (an inbox card shows one item) can put the nearest shown block
+    // outside the range; the search then stops where it stands rather than spin.
+    if (low === wasLow && high === wasHigh) break;
   }
   const found = placedNear(low);
   if (found < 0) return null;

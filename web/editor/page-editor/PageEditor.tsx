@@ -64,6 +64,7 @@ import { DEFAULT_PLACEHOLDER, EditorBody } from "./EditorBody";
 import { editorFeatures, type EditorVariant } from "./editorFeatures";
 import { rootClassName, textColorVars, type EditorAppearance } from "./editorLook";
 import { DiscussionPlugin, type DiscussionHost } from "../../collab/DiscussionPlugin";
+import { InboxFocusPlugin } from "../../inbox/InboxFocusPlugin";
 import { parseEditorDiscussion } from "../../collab/editorDiscussion";
 import { MentionsPlugin } from "../../collab/MentionsPlugin";
 import { parseMentionCandidates, parseMentionPerson } from "../../collab/mentions";
@@ -125,6 +126,9 @@ export interface PageEditorProps {
   onLinkPage?: (pageId: string) => Promise<PageLinkTarget | null>;
   /** Makes a sub-page of this page and answers its link; the slash menu offers "Page" with it. */
   onCreateSubPage?: () => Promise<{ url: string; title: string } | null>;
+  /** Shows only this inbox item of the page; the counter asks for the caret in it. */
+  inboxItem?: string;
+  inboxFocusSeq?: number;
   /** The discussion layer's data as JSON; without it no layer is drawn. */
   discussion?: string;
   /** The user may comment on this page. */
@@ -286,6 +290,7 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
         className={rootClassName({
           dark: props.dark,
           fill,
+          inboxItem: props.inboxItem !== undefined,
           appearance: props.appearance,
           locked,
           suggesting: props.suggesting ?? false,
@@ -305,6 +310,9 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
         <EditorBody placeholder={placeholder} />
       </div>
       <CaretBeforeKeysPlugin />
+      {props.inboxItem !== undefined && (
+        <InboxFocusPlugin itemId={props.inboxItem} focusSeq={props.inboxFocusSeq ?? 0} />
+      )}
       <FrameworkTablePlugin hasTabHandler={false} />
       <TablePlugin anchorElem={anchor} editable={editable} />
       <SafeLinksPlugin />

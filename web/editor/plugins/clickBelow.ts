@@ -55,14 +55,21 @@ export function focusAtPoint(editor: LexicalEditor, x: number, y: number): boole
       .getChildren()
       .map((node) => ({ element: editor.getElementByKey(node.getKey()), node })),
   );
-  const shown = blocks.filter((block) => block.element !== null);
+  // Blocks a view hides (an inbox card shows one item of its page) take no caret.
+  const shown = blocks.filter(
+    (block) => block.element !== null && getComputedStyle(block.element).display !== "none",
+  );
   const last = shown[shown.length - 1];
   if (!last || y > (last.element as HTMLElement).getBoundingClientRect().bottom) {
     editor.update(
       () => {
-        const end = $getRoot().getLastChild();
+        const end = last ? last.node.getLatest() : $getRoot().getLastChild();
         if ($isParagraphNode(end) && end.getTextContentSize() === 0) end.select();
-        else $getRoot().append($createParagraphNode()).select();
+        else if (end && end.getNextSibling() !== null) {
+          const line = $createParagraphNode();
+          end.insertAfter(line);
+          line.select();
+        } else $getRoot().append($createParagraphNode()).select();
       },
       { discrete: true },
     );

@@ -39,6 +39,7 @@ import type { Command } from "./commandTypes";
 import { useRegisterCommands } from "./CommandRegistryProvider";
 import { pageIdOfPath, type GlobalKeyAction } from "./globalKeyRules";
 import { useLaterServices } from "./laterServices";
+import { useQuickNote } from "../../inbox/useQuickNote";
 import { useGlobalKeys } from "./useGlobalKeys";
 
 const THEME_KEYWORDS = "toggle appearance dark mode light mode color scheme";
@@ -57,6 +58,7 @@ export function AppCommands() {
   const wide = !useBelow(WIDE_BREAKPOINT);
   const sidebarHidden = useDevicePref("sidebarHidden");
   const later = useLaterServices();
+  const makeQuickNote = useQuickNote();
   const tabs = useTabCommands();
   const templates = useFeature("templates");
   const dailyNote = useFeature("dailyNote");
@@ -83,8 +85,8 @@ export function AppCommands() {
     [makeAndOpen, makePage],
   );
   const quickNote = useCallback(
-    () => makeAndOpen(workspace.quickNote, "Could not make a quick note. Try again."),
-    [makeAndOpen, workspace.quickNote],
+    () => makeAndOpen(() => makeQuickNote(), "Could not make a quick note. Try again."),
+    [makeAndOpen, makeQuickNote],
   );
   const openDailyNote = useCallback(
     () => makeAndOpen(workspace.openDailyNote, "Could not open today's note. Try again."),

@@ -2,8 +2,8 @@ import { Loader2, Plus } from "lucide-react";
 import { useRef, useState } from "react";
 import { useSettings } from "../../settings/SettingsProvider";
 import { useKeyboardToolbarShown } from "../../ui/feedback/keyboardToolbar";
+import { useQuickNote } from "../../inbox/useQuickNote";
 import { useFeedback } from "../../ui/feedback/FeedbackProvider";
-import { useWorkspace } from "../../workspace/workspaceContext";
 import { revealInSidebar } from "../revealInSidebar";
 import { useQuickSwitcher } from "../switcher/QuickSwitcherProvider";
 import { useTabsActions } from "../tabs/tabsContext";
@@ -24,7 +24,7 @@ export function NewNoteButton({
 }: {
   safeArea?: { right: number; bottom: number };
 }) {
-  const { quickNote } = useWorkspace();
+  const quickNote = useQuickNote();
   const { open } = useTabsActions();
   const { toast } = useFeedback();
   const settings = useSettings();

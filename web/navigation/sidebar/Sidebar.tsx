@@ -41,6 +41,7 @@ import { FOLD_LIMIT } from "./treeRules";
 import { indexTrees, isWithin, trailOf, useExpandedPages } from "./useSidebarTree";
 import { useNewSection } from "./useNewSection";
 import { useTodayKey } from "./useWorkspaceMeta";
+import { useInboxDueCount } from "../../inbox/useInbox";
 import "./sidebar.css";
 
 const EMPTY: readonly TreeNode[] = [];
@@ -54,6 +55,7 @@ export interface SidebarProps {
 /** The sidebar: the account, the ways in, favorites, the sections' trees, the trash and sync. */
 export function Sidebar({ inDrawer = false, safeArea }: SidebarProps) {
   const workspace = useWorkspace();
+  const inboxDue = useInboxDueCount();
   const { sections, sectionTrees, pages } = workspace;
   const metrics = useNavMetrics();
   const shell = useShell();
@@ -271,6 +273,7 @@ export function Sidebar({ inDrawer = false, safeArea }: SidebarProps) {
             testId="sidebar-inbox"
             icon={Inbox}
             label="Inbox"
+            hint={inboxDue > 0 ? String(inboxDue) : undefined}
             marked={pathname === "/inbox"}
             onPress={() => {
               navigate("/inbox");

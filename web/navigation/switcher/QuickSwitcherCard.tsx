@@ -7,11 +7,13 @@ import {
   type KeyboardEvent,
 } from "react";
 import { chunkSnippet } from "../../search/meaning/semanticMatches";
-import { useAppLocation } from "../../routes/location";
+import { useInbox } from "../../inbox/useInbox";
+import { navigate, useAppLocation } from "../../routes/location";
 import { useDevicePref } from "../../settings/devicePrefs";
 import { useTouchScreen, useWindowWidth } from "../../ui/metrics/windowQueries";
 import { OverlayModal } from "../../ui/overlay/OverlayModal";
 import { cn } from "../../ui/kit/cn";
+import { readPages } from "../../workspace/pages";
 import { trashedIds } from "../../workspace/tree";
 import { useWorkspace } from "../../workspace/workspaceContext";
 import { useCommands } from "../commands/CommandRegistryProvider";
@@ -76,7 +78,19 @@ export function QuickSwitcherCard({
   onClose: () => void;
 }) {
   const workspace = useWorkspace();
-  const { pages, recents, status, contentSearch, semantic, searchServer, createPage } = workspace;
+  const { recents, status, contentSearch, semantic, searchServer, createPage } = workspace;
+  const { inboxIds } = useInbox();
+  // The palette also finds the inbox pages, whose rows open the inbox screen.
+  const pages = useMemo(
+    () =>
+      picker || inboxIds.length === 0
+        ? workspace.pages
+        : [
+            ...workspace.pages,
+            ...readPages(workspace.ws).filter((page) => inboxIds.includes(page.id)),
+          ],
+    [picker, inboxIds, workspace.pages, workspace.ws],
+  );
   const registered = useCommands();
   const tabs = useTabsActions();
   const { pathname } = useAppLocation();
@@ -214,6 +228,10 @@ export function QuickSwitcherCard({
         .catch((error: unknown) =>
           console.warn("[switcher] command failed:", row.command.id, error),
         );
+    } else if (row.kind === "page" && inboxIds.includes(row.id)) {
+      navigate(
+        query && row.snippet ? `/inbox?${new URLSearchParams({ q: query }).toString()}` : "/inbox",
+      );
     } else if (row.kind === "page") {
       if (query && row.snippet) requestPageJump({ pageId: row.id, query, snippet: row.snippet });
       tabs.open(row.id, { preview: true });

@@ -4,18 +4,35 @@ import { useFeedback } from "../../ui/feedback/FeedbackProvider";
 import { navigate } from "../location";
 import { useWorkspace } from "../../workspace/workspaceContext";
 import { runNewNote } from "../newNote";
+import { $inboxItemNodes } from "../../inbox/captureNodes";
+import { useInboxSession } from "../../inbox/useInbox";
+import { usePasteToInbox } from "../../inbox/usePasteToInbox";
 
 /** "/new": makes a note once, on mount, and moves on to it. */
 export function NewNoteRoute() {
   const query = useQueryParams();
   const { quickNote } = useWorkspace();
+  const inbox = useInboxSession();
+  const { paste } = usePasteToInbox();
   const { toast } = useFeedback();
   const search = query.toString();
   useEffect(() => {
     let shown = true;
     void runNewNote(
       new URLSearchParams(search),
-      { quickNote },
+      {
+        quickNote,
+        ...(inbox
+          ? {
+              newInboxNote: () => inbox.newNote((mark) => $inboxItemNodes(mark, {})),
+              // The paste moves on to its card, or home, by itself; the route stays where it went.
+              pasteToInbox: async () => {
+                await paste({ replace: true });
+                return `${window.location.pathname}${window.location.search}`;
+              },
+            }
+          : {}),
+      },
       {
         wait: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
         replace: (to) => navigate(to, { replace: true }),

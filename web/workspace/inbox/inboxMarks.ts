@@ -13,23 +13,38 @@ export interface InboxMark {
   src: InboxSource;
 }
 
-const INBOX_KEY = "pgwInbox";
-const SNOOZE_KEY = "pgwSnooze";
-const DONE_KEY = "pgwDone";
+/** Node-state key of the inbox mark. */
+export const INBOX_KEY = "pgwInbox";
+/** Node-state key of the snooze time. */
+export const SNOOZE_KEY = "pgwSnooze";
+/** Node-state key of the done time. */
+export const DONE_KEY = "pgwDone";
+/** Title and icon of the inbox page made on first capture. */
+export const INBOX_TITLE = "Inbox";
+export const INBOX_ICON = "\u{1F4E5}";
+/** Longest title made from a line of captured text. */
+export const TITLE_MAX = 120;
 
-function parseMark(value: unknown): InboxMark | null {
+// Only a UTC time in this one form counts, so that items sort and compare the same on every device.
+const TIMESTAMP_RE = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?Z$/;
+
+/** The value when it is a UTC timestamp text, else empty. */
+export function parseTime(value: unknown): string {
+  return typeof value === "string" && TIMESTAMP_RE.test(value) && !Number.isNaN(Date.parse(value))
+    ? value
+    : "";
+}
+
+/** An inbox mark from a stored value, or null when its id is not 1 to 64 characters. */
+export function parseMark(value: unknown): InboxMark | null {
   if (typeof value !== "object" || value === null) return null;
   const { id, at, src } = value as Record<string, unknown>;
   if (typeof id !== "string" || id.length < 1 || id.length > 64) return null;
   return {
     id,
-    at: typeof at === "string" && (at === "" || !Number.isNaN(Date.parse(at))) ? at : "",
+    at: parseTime(at),
     src: (INBOX_SOURCES as readonly unknown[]).includes(src) ? (src as InboxSource) : "share",
   };
-}
-
-function parseTime(value: unknown): string {
-  return typeof value === "string" && !Number.isNaN(Date.parse(value)) ? value : "";
 }
 
 /** The inbox mark of a block. */
