@@ -163,6 +163,20 @@ describe("typed tables through the real server", () => {
     await expect.poll(shownOrder).toEqual(["b", "c", "a"]);
   });
 
+  it("keeps each filter rule's own value in its field when an earlier rule is removed", async () => {
+    await typedTable(page);
+    await columnMenu(page, 0, "Filter…");
+    const values = page.getByTestId("typed-table-filter-value");
+    await values.first().fill("a");
+    await values.first().blur();
+    await page.getByTestId("typed-table-filter-add").click();
+    await values.nth(1).fill("b");
+    await values.nth(1).blur();
+    await page.getByTestId("typed-table-filter-remove").first().click();
+    await expect.poll(() => values.count()).toBe(1);
+    expect(await values.first().inputValue()).toBe("b");
+  });
+
   it("reports a paste that does not fit", async () => {
     await typedTable(page);
     await cell(page, 1, 0).click();
