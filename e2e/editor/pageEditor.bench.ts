@@ -13,58 +13,18 @@ import { launchBrowser } from "../support/browser.js";
 import { startServer } from "../support/server.js";
 import { editor, newPage, signUpVerified } from "./editorSession.js";
 import { markdownSample, SAMPLE_END } from "./markdownSample.js";
+import { keystrokeLatencies, median, ms, openToFirstPaint as openPage } from "./paintTimes.js";
 
 const BLOCKS = 2000;
 const OPENS = 5;
 const KEYSTROKES = 60;
 const PASTE_KB = [50, 100, 200, 500];
 
-const median = (values: number[]) => {
-  const sorted = [...values].sort((x, y) => x - y);
-  return sorted[Math.floor(sorted.length / 2)] ?? NaN;
-};
-const ms = (value: number) => `${value.toFixed(0)} ms`;
-
-interface PerfWindow {
-  __pgwPerf?: { marks: { name: string; t: number }[] };
-}
-
-/** Opens the page afresh and gives [open to first paint, open to editor ready] in ms. */
-async function openPage(page: Page, url: string): Promise<[number, number]> {
-  await page.goto(url);
-  await page.waitForFunction(
-    () =>
-      (window as PerfWindow).__pgwPerf?.marks.some((mark) => mark.name === "editor-content") ??
-      false,
-    undefined,
-    { timeout: 120_000 },
-  );
-  const marks = await page.evaluate(() => (window as PerfWindow).__pgwPerf?.marks ?? []);
-  const at = (name: string) => marks.find((mark) => mark.name === name)?.t ?? NaN;
-  return [at("editor-content") - at("page-open"), at("editor-ready") - at("page-open")];
-}
-
 /** Keystroke-to-paint latencies of typing at the end of the open page. */
 async function keystrokes(page: Page): Promise<number[]> {
   await editor(page).click();
   await page.keyboard.press("Control+End");
-  await page.evaluate(() => {
-    const input = document.querySelector('[data-testid="page-editor"]') as HTMLElement;
-    const found: number[] = [];
-    let started = 0;
-    input.addEventListener("keydown", () => (started = performance.now()), true);
-    input.addEventListener("input", () => {
-      const from = started;
-      requestAnimationFrame(() => found.push(performance.now() - from));
-    });
-    (window as unknown as { __latencies: number[] }).__latencies = found;
-  });
-  for (let i = 0; i < KEYSTROKES; i++) {
-    await page.keyboard.type("x");
-    await page.waitForTimeout(20);
-  }
-  await page.waitForTimeout(200);
-  return page.evaluate(() => (window as unknown as { __latencies: number[] }).__latencies);
+  return keystrokeLatencies(page, KEYSTROKES);
 }
 
 /** Pastes Markdown and gives [ms until its last line shows, longest gap between frames]. */

@@ -122,7 +122,7 @@ describe("typed tables through the real server", () => {
     await expect.poll(names).toEqual(["Name", "", "kiwi", "aa", "cherry", "zz", "ab"]);
   });
 
-  it("sorts as a view and clearing the sort restores the plain layout", async () => {
+  it("sorts as a view, hides filtered rows in the sorted grid, and clearing the sort restores the plain layout", async () => {
     await typedTable(page);
     await cell(page, 1, 0).click();
     await paste(page, "b\t\nc\t\na\t");
@@ -135,6 +135,7 @@ describe("typed tables through the real server", () => {
         .locator("table tr td:first-child")
         .evaluateAll((cells) =>
           cells
+            .filter((td) => td.getClientRects().length > 0)
             .map((td) => ({
               text: (td as HTMLElement).innerText.trim(),
               top: td.getBoundingClientRect().top,
@@ -145,12 +146,35 @@ describe("typed tables through the real server", () => {
     await expect.poll(shownOrder).toEqual(["c", "b", "a"]);
     // Stored rows keep their order: the DOM rows are untouched.
     expect((await rowsText(page)).map((row) => row[0])).toEqual(["Name", "b", "c", "a"]);
+    await columnMenu(page, 0, "Filter…");
+    await page.getByTestId("typed-table-filter-value").fill("b");
+    await page.getByTestId("typed-table-filter-value").blur();
+    await page.keyboard.press("Escape");
+    await expect.poll(shownOrder).toEqual(["b"]);
+    await page.getByTestId("typed-table-bar-filter").click();
+    await page.getByTestId("typed-table-filter-panel").getByText("Clear all").click();
+    await page.keyboard.press("Escape");
+    await expect.poll(shownOrder).toEqual(["c", "b", "a"]);
     await page
       .getByTestId("typed-table-bar-sort")
       .getByRole("button", { name: "Clear sort" })
       .click();
     await expect.poll(() => editor(page).locator("table.pgw-tt-sorted").count()).toBe(0);
     await expect.poll(shownOrder).toEqual(["b", "c", "a"]);
+  });
+
+  it("keeps each filter rule's own value in its field when an earlier rule is removed", async () => {
+    await typedTable(page);
+    await columnMenu(page, 0, "Filter…");
+    const values = page.getByTestId("typed-table-filter-value");
+    await values.first().fill("a");
+    await values.first().blur();
+    await page.getByTestId("typed-table-filter-add").click();
+    await values.nth(1).fill("b");
+    await values.nth(1).blur();
+    await page.getByTestId("typed-table-filter-remove").first().click();
+    await expect.poll(() => values.count()).toBe(1);
+    expect(await values.first().inputValue()).toBe("b");
   });
 
   it("reports a paste that does not fit", async () => {

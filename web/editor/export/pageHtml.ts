@@ -8,6 +8,7 @@ import {
   $isTableNode,
   $isTableRowNode,
   TableCellHeaderStates,
+  type TableCellNode,
   type TableNode,
 } from "@lexical/table";
 import {
@@ -27,6 +28,12 @@ import { $isGalleryNode } from "../nodes/GalleryNode";
 import { $isLinkPreviewNode } from "../nodes/LinkPreviewNode";
 import { $isMediaNode } from "../nodes/MediaNode";
 import { $isToggleContentNode, $isToggleNode, $isToggleTitleNode } from "../nodes/ToggleNode";
+import { $rowCells, $tableRows } from "../table-rules/tableModel";
+import {
+  $isTypedTable,
+  $typedCellExportText,
+  $typedColumns,
+} from "../tables/typed/typedTableModel";
 import { escapeHtml } from "./escapeHtml";
 import type { ExportOptions } from "./exportOptions";
 import { mediaHtml } from "./mediaHtml";
@@ -112,8 +119,41 @@ function colsHtml(table: TableNode): string {
   return `<colgroup>${cols.join("")}</colgroup>`;
 }
 
+function tableHtml(table: TableNode, rows: string): string {
+  return `<div class="table-wrap"${dirOf(table)}><table>${colsHtml(table)}<tbody>${rows}</tbody></table></div>`;
+}
+
+function cellHtml(node: TableCellNode, content: string, dir: string): string {
+  const header = node.getHeaderStyles();
+  const scope =
+    header & TableCellHeaderStates.ROW
+      ? ' scope="col"'
+      : header & TableCellHeaderStates.COLUMN
+        ? ' scope="row"'
+        : "";
+  const tag = header !== TableCellHeaderStates.NO_STATUS ? "th" : "td";
+  return `<${tag}${scope}${dir}>${content}</${tag}>`;
+}
+
+/** A typed table's rows, with each multi-select cell's tags as one line, as the Markdown has them. */
+function typedRowsHtml(table: TableNode, options: ExportOptions): string {
+  const multi = $typedColumns(table).map((column) => column.type === "multiSelect");
+  return $tableRows(table)
+    .map((row, r) => {
+      const cells = $rowCells(row).map((cell, c) => {
+        const text = multi[c] ? $typedCellExportText(table, r, c) : null;
+        if (text === null) return $nodeHtml(cell, options);
+        return cellHtml(cell, `<p>${escapeHtml(text) || "<br>"}</p>`, dirOf(cell));
+      });
+      return `<tr>${cells.join("")}</tr>`;
+    })
+    .join("");
+}
+
 function elementHtml(node: ElementNode, options: ExportOptions): string {
   const dir = dirOf(node);
+  if ($isTableNode(node) && $isTypedTable(node))
+    return tableHtml(node, typedRowsHtml(node, options));
   const content = childrenHtml(node, options);
   const filled = content || "<br>";
   if ($isHeadingNode(node)) return `<${node.getTag()}${dir}>${filled}</${node.getTag()}>`;
@@ -131,21 +171,9 @@ function elementHtml(node: ElementNode, options: ExportOptions): string {
     return `<details${node.isOpen() ? " open" : ""}${dir}>${content}</details>`;
   if ($isToggleTitleNode(node)) return `<summary>${content}</summary>`;
   if ($isToggleContentNode(node)) return `<div class="toggle-content">${content}</div>`;
-  if ($isTableNode(node)) {
-    return `<div class="table-wrap"${dir}><table>${colsHtml(node)}<tbody>${content}</tbody></table></div>`;
-  }
+  if ($isTableNode(node)) return tableHtml(node, content);
   if ($isTableRowNode(node)) return `<tr>${content}</tr>`;
-  if ($isTableCellNode(node)) {
-    const header = node.getHeaderStyles();
-    const scope =
-      header & TableCellHeaderStates.ROW
-        ? ' scope="col"'
-        : header & TableCellHeaderStates.COLUMN
-          ? ' scope="row"'
-          : "";
-    const tag = header !== TableCellHeaderStates.NO_STATUS ? "th" : "td";
-    return `<${tag}${scope}${dir}>${content}</${tag}>`;
-  }
+  if ($isTableCellNode(node)) return cellHtml(node, content, dir);
   if ($isCalloutNode(node)) {
     return `<div class="callout"${dir}><span class="callout-emoji">${escapeHtml(node.getEmoji())}</span><div>${content}</div></div>`;
   }

@@ -1,7 +1,15 @@
 import { $isListNode, type ListNode } from "@lexical/list";
 import type { TableNode } from "@lexical/table";
 import { $createParagraphNode, $isParagraphNode, type LexicalNode } from "lexical";
-import { $createTable, $rowCells, $tableRows } from "../table-rules/tableModel";
+import {
+  $createTable,
+  $rowCells,
+  $tableRows,
+  DEFAULT_COLUMN_WIDTH,
+} from "../table-rules/tableModel";
+
+/** Rows and columns of a new table. */
+export const NEW_TABLE_SIZE = { rows: 3, columns: 3 } as const;
 
 function $outermostList(block: LexicalNode): ListNode | null {
   let outer: ListNode | null = null;
@@ -21,7 +29,13 @@ export function $insertTableAt(
   make?: () => TableNode,
   caret: { r: number; c: number } = { r: 0, c: 0 },
 ): TableNode {
-  const table = make ? make() : $createTable(3, 3, { headers: { row: true, column: false } });
+  const { rows, columns } = NEW_TABLE_SIZE;
+  const table = make
+    ? make()
+    : $createTable(rows, columns, {
+        headers: { row: true, column: false },
+        colWidths: Array.from({ length: columns }, () => DEFAULT_COLUMN_WIDTH),
+      });
   const list = $outermostList(block);
   const at = list ?? block;
   if (!list && $isParagraphNode(block) && block.getChildrenSize() === 0) block.replace(table);

@@ -94,6 +94,7 @@ describe("inserting a table", () => {
       ["", "", ""],
     ]);
     expect(read(editor, () => $tableHeaders($table()))).toEqual({ row: true, column: false });
+    expect(read(editor, () => $table().getColWidths())).toEqual([120, 120, 120]);
     expect(read(editor, $caret)).toEqual({ r: 0, c: 0 });
   });
 });

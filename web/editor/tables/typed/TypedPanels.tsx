@@ -4,12 +4,21 @@ import { useEffect, useLayoutEffect, useReducer, useRef, useState, type ReactNod
 import { createPortal } from "react-dom";
 import {
   FILTER_OPS_FOR_TYPE,
-  MAX_FILTERS,
-  OPTION_COLORS,
   filterNeedsValue,
   filterOpLabel,
   type FilterOp,
 } from "./typedConstants";
+import {
+  canAddFilterRule,
+  chosenValues,
+  filtersOpenedOn,
+  movedHighlight,
+  newFilterRule,
+  pickerRows,
+  recoloredOptions,
+  renameFromField,
+  ruleOnColumn,
+} from "./panelRules";
 import { restoreValue, type LastValidValues } from "./typedDecoration";
 import {
   $addColumnOption,
@@ -22,7 +31,7 @@ import {
   $toggleCellTag,
   $typedTableView,
 } from "./typedTableModel";
-import { cellTags, cellText, findOption, parseDate, todayIso } from "./typedValues";
+import { cellText, findOption, parseDate, todayIso } from "./typedValues";
 import type { TableFilter, TypedColumn } from "./typedView";
 
 /** How long a filter value waits after the last keystroke before it applies. */
@@ -232,15 +241,11 @@ function OptionPicker({
   const [highlight, setHighlight] = useState(0);
   useEffect(() => setQuery(panel.query), [panel.query]);
   const multi = column.type === "multiSelect";
-  const chosen = multi ? cellTags(texts) : cellText(texts) ? [cellText(texts)] : [];
+  const chosen = chosenValues(column.type, texts);
   const isChosen = (name: string) =>
     chosen.some((value) => value.toLowerCase() === name.toLowerCase());
-  const trimmed = query.trim();
-  const matches = column.options.filter((option) =>
-    option.name.toLowerCase().includes(trimmed.toLowerCase()),
-  );
-  const canCreate = trimmed !== "" && !findOption(column.options, trimmed);
-  const rows = [...matches.map((option) => option.name), ...(canCreate ? [trimmed] : [])];
+  const { matches, create } = pickerRows(column.options, query);
+  const rows = [...matches.map((option) => option.name), ...(create !== null ? [create] : [])];
   const pick = (name: string) => {
     let close = false;
     change(editor, () => {
@@ -292,8 +297,9 @@ function OptionPicker({
           setHighlight(0);
         }}
         onKeyDown={(event) => {
-          if (event.key === "ArrowDown") setHighlight((at) => Math.min(rows.length - 1, at + 1));
-          else if (event.key === "ArrowUp") setHighlight((at) => Math.max(0, at - 1));
+          if (event.key === "ArrowDown") setHighlight((at) => movedHighlight(at, 1, rows.length));
+          else if (event.key === "ArrowUp")
+            setHighlight((at) => movedHighlight(at, -1, rows.length));
           else if (event.key === "Enter") {
             const row = rows[highlight];
             if (row) pick(row);
@@ -322,18 +328,18 @@ function OptionPicker({
             {isChosen(option.name) && <span aria-hidden="true">✓</span>}
           </button>
         ))}
-        {canCreate && (
+        {create !== null && (
           <button
             type="button"
             role="option"
             aria-selected={highlight === matches.length}
             data-testid="typed-table-option-create"
             onMouseDown={(event) => event.preventDefault()}
-            onClick={() => pick(trimmed)}
+            onClick={() => pick(create)}
           >
             Create{" "}
             <span className="pgw-tt-chip" data-pt-color="gray">
-              {trimmed}
+              {create}
             </span>
           </button>
         )}
@@ -372,25 +378,17 @@ function OptionsEditor({
             aria-label={`Color: ${option.color}. Change`}
             title="Change color"
             onClick={() =>
-              withTable((table) => {
-                const next =
-                  OPTION_COLORS[(OPTION_COLORS.indexOf(option.color) + 1) % OPTION_COLORS.length]!;
-                $setColumnOptions(
-                  table,
-                  panel.col,
-                  column.options.map((entry) =>
-                    entry === option ? { ...entry, color: next } : entry,
-                  ),
-                );
-              })
+              withTable((table) =>
+                $setColumnOptions(table, panel.col, recoloredOptions(column.options, option.name)),
+              )
             }
           />
           <input
             aria-label="Option name"
             defaultValue={option.name}
             onBlur={(event) => {
-              const name = event.target.value.trim();
-              if (name && name !== option.name)
+              const name = renameFromField(option.name, event.target.value);
+              if (name !== null)
                 withTable((table) => $renameColumnOption(table, panel.col, option.name, name));
               else event.target.value = option.name;
             }}
@@ -425,18 +423,13 @@ function FilterPanel({
       const table = $tableOf(panel.tableKey);
       if (table) $setTableFilters(table, filters);
     });
-  const newRule = (col: number): TableFilter | null => {
-    const column = view?.columns[col];
-    return column ? { col: column.id, op: FILTER_OPS_FOR_TYPE[column.type][0]!, value: "" } : null;
-  };
   useEffect(() => {
     if (seeded.current || !view || panel.col === null) return;
     seeded.current = true;
     const column = view.columns[panel.col];
-    if (column && !view.filters.some((filter) => filter.col === column.id)) {
-      const rule = newRule(panel.col);
-      if (rule && view.filters.length < MAX_FILTERS) setFilters([...view.filters, rule]);
-    }
+    if (!column) return;
+    const opened = filtersOpenedOn(view.filters, column);
+    if (opened !== view.filters) setFilters([...opened]);
   });
   if (!view) return null;
   const { columns, filters } = view;
@@ -454,13 +447,7 @@ function FilterPanel({
               value={filter.col}
               onChange={(event) => {
                 const next = columns.find((entry) => entry.id === event.target.value);
-                if (!next) return;
-                const ops = FILTER_OPS_FOR_TYPE[next.type];
-                update(index, {
-                  col: next.id,
-                  op: ops.includes(filter.op) ? filter.op : ops[0]!,
-                  value: "",
-                });
+                if (next) update(index, ruleOnColumn(filter, next));
               }}
             >
               {columns.map((entry, at) => (
@@ -500,13 +487,13 @@ function FilterPanel({
         );
       })}
       <div className="pgw-tt-row">
-        {filters.length < MAX_FILTERS && (
+        {canAddFilterRule(filters) && (
           <button
             type="button"
             data-testid="typed-table-filter-add"
             onClick={() => {
-              const rule = newRule(panel.col ?? 0);
-              if (rule) setFilters([...filters, rule]);
+              const column = columns[panel.col ?? 0] ?? columns[0];
+              if (column) setFilters([...filters, newFilterRule(column)]);
             }}
           >
             Add a rule
@@ -534,6 +521,9 @@ function FilterValue({
   const [draft, setDraft] = useState(value);
   const timer = useRef<number | undefined>(undefined);
   useEffect(() => () => window.clearTimeout(timer.current), []);
+  // The field shows the rule's own value whenever that changes under it: another rule took this
+  // row after a removal, the column changed, or another device edited the rule.
+  useEffect(() => setDraft(value), [value]);
   if (column.type === "select" || column.type === "multiSelect") {
     return (
       <select

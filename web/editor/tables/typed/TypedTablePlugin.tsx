@@ -384,7 +384,8 @@ export function TypedTablePlugin({
             style={{
               left: rect.left - frame.left,
               top: rect.top - frame.top - BAR_OFFSET,
-              maxWidth: rect.width,
+              // As wide as the table, or up to the editor's edge when the hint needs the room.
+              maxWidth: Math.max(rect.width, frame.right - rect.left),
             }}
           >
             {!lone && bar.sortText && (

@@ -5,6 +5,7 @@ import { describe, expect, it } from "vitest";
 import { $createTable, $rowCells, $tableHeaders, $tableRows } from "../../table-rules/tableModel";
 import { edit, read } from "../../test-support/editorHarness";
 import { deriveText } from "../../page-doc/derivedText";
+import { $pageHtml } from "../../export/pageHtml";
 import { columnIdState } from "./typedState";
 import {
   $addColumnOption,
@@ -200,13 +201,32 @@ describe("typed tables in the editor", () => {
     expect(grid(editor)[0]).toHaveLength(64);
   });
 
-  it("writes a multi-select cell's tags joined with commas in the page's Markdown", () => {
+  it("writes a multi-select cell's tags joined with commas in the page's Markdown and HTML", () => {
     const editor = typed([
-      ["Tags", "Note"],
-      ["red, blue", "x"],
+      ["Tags", "Done", "Due", "Note"],
+      ["red, blue", "yes", "2024-03-05", "<x>"],
+      ["", "", "soon", ""],
     ]);
-    edit(() => $setColumnType($table(), 0, "multiSelect"), editor);
-    expect(grid(editor)[1]).toEqual(["red|blue", "x"]);
-    expect(deriveText(editor).markdown).toContain("| red, blue | x |");
+    edit(() => {
+      $setColumnType($table(), 0, "multiSelect");
+      $setColumnType($table(), 2, "date");
+    }, editor);
+    expect(read(editor, () => $typedColumns($table()).map((column) => column.type))).toEqual([
+      "multiSelect",
+      "checkbox",
+      "date",
+      "text",
+    ]);
+    expect(grid(editor)[1]).toEqual(["red|blue", "yes", "2024-03-05", "<x>"]);
+    expect(deriveText(editor).markdown).toContain("| red, blue | yes | 2024-03-05 |");
+    const html = read(editor, () => $pageHtml());
+    expect(html).toContain(
+      "<tr><td><p>red, blue</p></td><td><p>yes</p></td><td><p>2024-03-05</p></td><td><p>&lt;x&gt;</p></td></tr>",
+    );
+    // An empty tag cell and an invalid date are written as they stand; the header stays a header.
+    expect(html).toContain(
+      "<tr><td><p><br></p></td><td><p><br></p></td><td><p>soon</p></td><td><p><br></p></td></tr>",
+    );
+    expect(html).toContain('<th scope="col"><p>Tags</p></th>');
   });
 });

@@ -1,4 +1,4 @@
-import { $isTableNode, type TableCellNode, type TableNode } from "@lexical/table";
+import { $isTableNode, $isTableRowNode, type TableCellNode, type TableNode } from "@lexical/table";
 import {
   $createParagraphNode,
   $createTextNode,
@@ -65,9 +65,12 @@ export function $cellTexts(cell: TableCellNode | undefined): string[] {
   return texts.length > 0 ? texts : [""];
 }
 
+// Walks to the first row only: exporters ask for the header once per cell of large tables.
 function $headerCells(table: TableNode): TableCellNode[] {
-  const first = $tableRows(table)[0];
-  return first ? $rowCells(first) : [];
+  for (let node = table.getFirstChild(); node; node = node.getNextSibling()) {
+    if ($isTableRowNode(node)) return $rowCells(node);
+  }
+  return [];
 }
 
 function $cellAt(table: TableNode, r: number, c: number): TableCellNode | undefined {

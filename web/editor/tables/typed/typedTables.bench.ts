@@ -1,8 +1,10 @@
-// Typed-table view figures on a 500 x 10 table: the pure view order for a sort and a filter, and
-// the same read out of a headless editor as the decoration does after each change.
+// Typed-table figures on a 500 x 10 table: the pure view order for a sort and a filter, the same
+// read out of a headless editor as the decoration does after each change, and the page's derived
+// text, which is written again after every change too.
 import { $getRoot } from "lexical";
 import { bench } from "vitest";
 import { edit, read } from "../../test-support/editorHarness";
+import { deriveText } from "../../page-doc/derivedText";
 import { $createTable } from "../../table-rules/tableModel";
 import type { TableNode } from "@lexical/table";
 import {
@@ -53,4 +55,8 @@ const editor = edit(() => {
 
 bench("$typedTableView, 500 x 10 from a headless editor", () => {
   read(editor, () => $typedTableView($getRoot().getFirstChildOrThrow<TableNode>()));
+});
+
+bench("the page's derived text and Markdown with the typed 500 x 10 table", () => {
+  deriveText(editor);
 });

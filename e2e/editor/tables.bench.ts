@@ -1,0 +1,215 @@
+// Prints table figures in headless Chromium through the real server: opening a page that holds a
+// 50 x 20 table to the editor's first paint, keystroke-to-paint in one of its cells, and on a
+// typed 500 x 10 table the time from a sort or filter change to the next painted frame. Asserts
+// nothing. Runs once under the test runner's bench mode, whose own table can be ignored.
+import type { Page } from "playwright-core";
+import { bench } from "vitest";
+import { launchBrowser } from "../support/browser.js";
+import { startServer } from "../support/server.js";
+import { editor, newPage, paste, signUpVerified } from "./editorSession.js";
+import { keystrokeLatencies, median, ms, openToFirstPaint } from "./paintTimes.js";
+
+const PLAIN_ROWS = 50;
+const PLAIN_COLUMNS = 20;
+const TYPED_ROWS = 500;
+const TYPED_COLUMNS = 10;
+const OPENS = 5;
+const KEYSTROKES = 60;
+const CHANGES = 10;
+const STATUSES = ["Not started", "In progress", "Done"];
+/** A change that shows nothing in this long counts as not measured (NaN) rather than hanging. */
+const GIVE_UP_MS = 10_000;
+
+const rowCount = (page: Page) => editor(page).locator("table tr").count();
+
+async function waitForRows(page: Page, rows: number): Promise<void> {
+  while ((await rowCount(page)) < rows) await page.waitForTimeout(100);
+}
+
+/** A Markdown table of `rows` lines (the header included) and `columns` cells. */
+function markdownTable(rows: number, columns: number): string {
+  const line = (cells: string[]) => `| ${cells.join(" | ")} |`;
+  const header = line(Array.from({ length: columns }, (_, c) => `Head ${c + 1}`));
+  const delimiter = line(Array.from({ length: columns }, () => "---"));
+  const body = Array.from({ length: rows - 1 }, (_, r) =>
+    line(Array.from({ length: columns }, (_, c) => `r${r + 1} c${c + 1}`)),
+  );
+  return [header, delimiter, ...body].join("\n");
+}
+
+/** Body rows for a typed table of Name, Status and Date and seven more columns. */
+function typedGrid(rows: number): string {
+  return Array.from({ length: rows }, (_, r) =>
+    [
+      `Item ${(r * 7919) % 1000}`,
+      STATUSES[r % 3],
+      `2024-${String((r % 12) + 1).padStart(2, "0")}-${String((r % 28) + 1).padStart(2, "0")}`,
+      ...Array.from({ length: TYPED_COLUMNS - 3 }, (_, c) => String((r * 31 + c) % 97)),
+    ].join("\t"),
+  ).join("\n");
+}
+
+/** Opens the column menu of column `c` and gives the menu entry labelled `label`. */
+async function columnEntry(page: Page, c: number, label: string): Promise<void> {
+  await editor(page).locator("table tr").first().locator("th").nth(c).hover();
+  await page.getByTestId("table-col-handle").click();
+  await page.getByTestId("table-col-menu").getByText(label, { exact: true }).waitFor();
+}
+
+/**
+ * Clicks the open column menu's entry and gives the milliseconds until the first frame painted
+ * after `done` holds in the document.
+ */
+async function clickToPaint(page: Page, label: string, done: string): Promise<number> {
+  return page.evaluate(
+    ([entry, selector, GIVE_UP_MS]) =>
+      new Promise<number>((resolve) => {
+        const menu = document.querySelector('[data-testid="table-col-menu"]');
+        const row = Array.from(menu?.querySelectorAll<HTMLElement>("[role^='menuitem']") ?? []);
+        const target = row.find((element) => element.textContent?.includes(entry!));
+        if (!target) throw new Error(`no entry ${entry}`);
+        const started = performance.now();
+        const check = () => {
+          if (document.querySelector(selector!)) {
+            requestAnimationFrame(() => resolve(performance.now() - started));
+          } else if (performance.now() - started > GIVE_UP_MS) resolve(NaN);
+          else requestAnimationFrame(check);
+        };
+        target.click();
+        check();
+      }),
+    [label, done, GIVE_UP_MS] as const,
+  );
+}
+
+/** Applies a filter value in the open filter panel and times it to the bar's next painted count. */
+async function filterToPaint(page: Page, value: string): Promise<number> {
+  return page.evaluate(
+    ([text, GIVE_UP_MS]) =>
+      new Promise<number>((resolve) => {
+        const input = document.querySelector<HTMLInputElement>(
+          '[data-testid="typed-table-filter-value"]',
+        );
+        const bar = () =>
+          document.querySelector('[data-testid="typed-table-bar-filter"]')?.textContent ?? "";
+        if (!input) throw new Error("no filter value field");
+        const before = bar();
+        input.focus();
+        const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")?.set;
+        setValue?.call(input, text);
+        input.dispatchEvent(new Event("input", { bubbles: true }));
+        const started = performance.now();
+        const check = () => {
+          if (bar() !== before && bar() !== "") {
+            requestAnimationFrame(() => resolve(performance.now() - started));
+          } else if (performance.now() - started > GIVE_UP_MS) resolve(NaN);
+          else requestAnimationFrame(check);
+        };
+        // Leaving the field applies the value at once instead of after the typing pause.
+        input.blur();
+        check();
+      }),
+    [value, GIVE_UP_MS] as const,
+  );
+}
+
+async function plainTableFigures(page: Page, url: string, figures: string[]): Promise<void> {
+  const id = await newPage(page);
+  await editor(page).click();
+  await paste(page, markdownTable(PLAIN_ROWS, PLAIN_COLUMNS));
+  await waitForRows(page, PLAIN_ROWS);
+  // The table must be in the local store before reopening measures anything.
+  for (;;) {
+    await openToFirstPaint(page, `${url}/p/${id}`);
+    if ((await rowCount(page)) === PLAIN_ROWS) break;
+    await page.waitForTimeout(500);
+  }
+  const opens: number[] = [];
+  for (let run = 0; run < OPENS; run++) {
+    opens.push((await openToFirstPaint(page, `${url}/p/${id}`))[0]);
+  }
+  await editor(page)
+    .locator("table tr")
+    .nth(PLAIN_ROWS / 2)
+    .locator("td")
+    .nth(PLAIN_COLUMNS / 2)
+    .click();
+  await page.keyboard.press("End");
+  const latencies = await keystrokeLatencies(page, KEYSTROKES);
+  figures.push(
+    `  page with a ${PLAIN_ROWS} x ${PLAIN_COLUMNS} table, open to first paint: median ` +
+      `${ms(median(opens))} over ${OPENS} opens (${opens.map((v) => v.toFixed(0)).join(", ")}; aim < 100 ms)`,
+    `  keystroke to paint in a cell: median ${median(latencies).toFixed(1)} ms, worst ` +
+      `${ms(Math.max(...latencies))} over ${latencies.length} keys (aim < 16 ms)`,
+  );
+}
+
+async function typedTableFigures(page: Page, figures: string[]): Promise<void> {
+  await newPage(page);
+  await editor(page).click();
+  await page.keyboard.type("/typed");
+  await page.getByTestId("slash-item-typed-table").click();
+  await editor(page).locator("table.pgw-typed-table tr").nth(1).locator("td").first().click();
+  await paste(page, typedGrid(TYPED_ROWS - 1));
+  await waitForRows(page, TYPED_ROWS);
+  const sorts: number[] = [];
+  for (let run = 0; run < CHANGES; run++) {
+    const dir = run % 2 === 0 ? "asc" : "desc";
+    await columnEntry(page, 3, dir === "asc" ? "Sort ascending" : "Sort descending");
+    sorts.push(
+      await clickToPaint(
+        page,
+        dir === "asc" ? "Sort ascending" : "Sort descending",
+        `th[data-pt-sort="${dir}"]`,
+      ),
+    );
+  }
+  await columnEntry(page, 3, "Clear sort");
+  const cleared = await clickToPaint(
+    page,
+    "Clear sort",
+    "table.pgw-typed-table:not(.pgw-tt-sorted)",
+  );
+  await columnEntry(page, 0, "Filter…");
+  await page.getByTestId("table-col-menu").getByText("Filter…", { exact: true }).click();
+  await page.getByTestId("typed-table-filter-value").waitFor();
+  const filters: number[] = [];
+  for (let run = 0; run < CHANGES; run++) {
+    // Every value hides a different set of rows, so each change repaints the bar.
+    filters.push(await filterToPaint(page, run % 2 === 0 ? "1" : "12"));
+  }
+  figures.push(
+    `  typed ${TYPED_ROWS} x ${TYPED_COLUMNS} table, sort change to paint: median ` +
+      `${ms(median(sorts))}, worst ${ms(Math.max(...sorts))} over ${sorts.length} (aim < 50 ms)`,
+    `    clearing the sort to paint: ${ms(cleared)}`,
+    `  filter value change to paint: median ${ms(median(filters))}, worst ` +
+      `${ms(Math.max(...filters))} over ${filters.length} (aim < 50 ms)`,
+  );
+}
+
+async function measure(): Promise<void> {
+  // Typed tables are a beta feature; every user of this server is a beta tester.
+  const [server, browser] = await Promise.all([
+    startServer({ PAGEWELL_BETA_TESTERS: "all" }),
+    launchBrowser(),
+  ]);
+  const figures: string[] = ["tables, headless Chromium"];
+  try {
+    const page = await browser.context.newPage();
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await signUpVerified(page, server.url, server.dataDir);
+    await plainTableFigures(page, server.url, figures);
+    await typedTableFigures(page, figures);
+  } finally {
+    console.log(figures.join("\n"));
+    await browser.close();
+    await server.stop();
+  }
+}
+
+bench("table figures", measure, {
+  iterations: 1,
+  warmupIterations: 0,
+  time: 0,
+  warmupTime: 0,
+});
