@@ -277,6 +277,7 @@ export async function openDocStore(userId: string): Promise<DocStore> {
       await remove(docs, id);
       await (await changes.connection()).delete(changes.storeName, CHANGES_OF(id));
       coveredChanges.delete(id);
+      flaggedChanges.delete(id);
       await remove(meta, DIRTY_PREFIX + id);
     },
 
@@ -314,6 +315,7 @@ export async function openDocStore(userId: string): Promise<DocStore> {
       await (await docs.connection()).clear(docs.storeName);
       await (await changes.connection()).clear(changes.storeName);
       coveredChanges.clear();
+      flaggedChanges.clear();
       await (await meta.connection()).clear(meta.storeName);
     },
   };
