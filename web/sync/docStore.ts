@@ -7,7 +7,9 @@ export type SyncStore = Pick<
   DocStore,
   | "load"
   | "loadToReplace"
+  | "loadParts"
   | "save"
+  | "saveFields"
   | "append"
   | "appendNow"
   | "delete"

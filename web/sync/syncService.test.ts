@@ -146,6 +146,27 @@ describe("SyncService live confirmations", () => {
 });
 
 describe("SyncService documents", () => {
+  it("stores an edit made while the whole state is being written once, inside that state", async () => {
+    const { store, service } = device(new FakeSyncServer());
+    const doc = await service.open("p1");
+    let readRecord!: () => void;
+    const loadToReplace = store.loadToReplace.bind(store);
+    store.loadToReplace = async (id) => {
+      await new Promise<void>((resolve) => (readRecord = resolve));
+      return loadToReplace(id);
+    };
+    // Enough text that the write stores the state whole.
+    type(doc, "x".repeat(300 * 1024));
+    await vi.advanceTimersByTimeAsync(300);
+    type(doc, " late");
+    readRecord();
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(store.changes.get("p1") ?? []).toEqual([]);
+    const stored = new Y.Doc();
+    Y.applyUpdate(stored, store.record("p1")!.state);
+    expect(body(stored)).toBe(body(doc));
+  });
+
   it("keeps a document open when it is opened again while its release persists", async () => {
     const { store, service } = device(new FakeSyncServer());
     const doc = await service.open("p1");

@@ -70,6 +70,8 @@ interface OpenDoc {
   appendedBytes: number;
   /** The store may hold changes after the state, or no record at all. */
   needsCompaction: boolean;
+  /** The write in progress; the next one starts after it. */
+  persisting: Promise<void>;
 }
 
 type ContentListener = (id: string, plainText?: string) => void;
@@ -366,17 +368,23 @@ export class SyncService {
 
   // ---- record lock and persistence -------------------------------------------------------
 
-  /** Edits the stored record under its lock; `replacesState` when the edit sets the whole state. */
+  /**
+   * Edits the stored record under its lock. `state` says what the edit does with the state:
+   * reads it ("read"), sets it whole ("replace"), or leaves it alone ("keep"), which spares
+   * laying the stored changes over a long page's state and writing it all again.
+   */
   private async withRecord(
     id: string,
     edit: (record: DocRecord) => boolean | Promise<boolean>,
-    replacesState = false,
+    state: "read" | "replace" | "keep" = "read",
   ): Promise<void> {
     await this.locks.run(id, async () => {
       if (this.closed || this.purged.has(id)) return;
-      const read = replacesState ? this.store.loadToReplace(id) : this.store.load(id);
+      const read = state === "read" ? this.store.load(id) : this.store.loadToReplace(id);
       const record = (await read) ?? emptyRecord();
-      if (await edit(record)) await this.store.save(id, record);
+      if (!(await edit(record))) return;
+      if (state === "keep") await this.store.saveFields(id, record);
+      else await this.store.save(id, record);
     });
   }
 
@@ -394,7 +402,17 @@ export class SyncService {
    * Stores what changed since the last write: as one change after the stored state, or, when
    * `compact` asks for it or the changes outgrew the state, as the whole state again.
    */
-  private async persist(id: string, compact = false): Promise<void> {
+  private persist(id: string, compact = false): Promise<void> {
+    const entry = this.openDocs.get(id);
+    if (!entry) return Promise.resolve();
+    // One write at a time: a second one would take the same unsaved updates, and a whole state
+    // written beside a change still landing leaves that change stored twice.
+    const run = entry.persisting.then(() => this.persistNow(id, compact));
+    entry.persisting = run.catch(() => undefined);
+    return run;
+  }
+
+  private async persistNow(id: string, compact: boolean): Promise<void> {
     const entry = this.openDocs.get(id);
     if (!entry || this.purged.has(id) || this.closed) return;
     this.timers.clearTimeout(entry.persistTimer);
@@ -407,18 +425,21 @@ export class SyncService {
       (compact && (entry.needsCompaction || batch.length > 0)) ||
       (batch.length > 0 &&
         entry.appendedBytes + batchBytes > Math.max(COMPACT_MIN_BYTES, entry.stateBytes));
+    // The updates the write holds: a whole state holds every update made until it is encoded.
+    let stored = batch;
     try {
       if (whole) {
         await this.withRecord(
           id,
           (record) => {
+            stored = entry.unsaved.slice();
             record.state = Y.encodeStateAsUpdate(entry.doc);
             record.dirty = record.dirty || this.dirty.has(id);
             if (changed) record.searchText = null;
             entry.stateBytes = record.state.length;
             return true;
           },
-          true,
+          "replace",
         );
         entry.appendedBytes = 0;
         entry.needsCompaction = false;
@@ -435,7 +456,7 @@ export class SyncService {
       entry.changed ||= changed;
       throw error;
     }
-    const written = new Set(batch);
+    const written = new Set(stored);
     entry.unsaved = entry.unsaved.filter((pending) => !written.has(pending));
   }
 
@@ -465,9 +486,14 @@ export class SyncService {
   }
 
   private async load(id: string): Promise<Y.Doc> {
-    const record = await this.locks.run(id, () => this.store.load(id));
+    const parts = await this.locks.run(id, () => this.store.loadParts(id));
     const doc = new Y.Doc();
+    // The changes stored after the state are applied one by one: merging them first would
+    // decode and encode the whole state once more.
+    const record = parts?.record ?? null;
+    const updates = parts?.updates ?? [];
     if (record && record.state.length > 2) Y.applyUpdate(doc, record.state, LOAD_ORIGIN);
+    for (const update of updates) Y.applyUpdate(doc, update, LOAD_ORIGIN);
     const entry: OpenDoc = {
       doc,
       refs: 1,
@@ -475,8 +501,10 @@ export class SyncService {
       changed: false,
       unsaved: [],
       stateBytes: record?.state.length ?? 0,
-      appendedBytes: 0,
-      needsCompaction: record === null,
+      // Changes already stored count toward folding them into the state, as new ones do.
+      appendedBytes: updates.reduce((sum, update) => sum + update.length, 0),
+      needsCompaction: record === null || updates.length > 0,
+      persisting: Promise.resolve(),
     };
     doc.on("update", (update: Uint8Array, origin: unknown) =>
       this.onUpdate(id, entry, update, origin),
@@ -553,18 +581,22 @@ export class SyncService {
   async setDerived(id: string, derived: DerivedText): Promise<void> {
     let written = false;
     let differed = false;
-    await this.withRecord(id, (record) => {
-      differed = !sameDerived(record.derived, derived);
-      if (!differed && record.searchText === derived.plainText) return false;
-      record.searchText = derived.plainText;
-      if (differed) {
-        record.derived = { plainText: derived.plainText, markdown: derived.markdown };
-        record.derivedDirty = true;
-        record.dirty = true;
-      }
-      written = true;
-      return true;
-    });
+    await this.withRecord(
+      id,
+      (record) => {
+        differed = !sameDerived(record.derived, derived);
+        if (!differed && record.searchText === derived.plainText) return false;
+        record.searchText = derived.plainText;
+        if (differed) {
+          record.derived = { plainText: derived.plainText, markdown: derived.markdown };
+          record.derivedDirty = true;
+          record.dirty = true;
+        }
+        written = true;
+        return true;
+      },
+      "keep",
+    );
     if (!written) return;
     this.notifyContent(id, derived.plainText);
     if (!differed) return;
@@ -606,7 +638,11 @@ export class SyncService {
     // Edits reach the local store before the network sees them.
     const open = this.openDocs.get(id);
     if (open && open.persistTimer !== null) await this.persist(id);
-    const record = (await this.locks.run(id, () => this.store.load(id))) ?? emptyRecord();
+    // An open document is sent from memory: the stored state is read only for a closed one.
+    const read = (merge: boolean) =>
+      this.locks.run(id, () => (merge ? this.store.load(id) : this.store.loadToReplace(id)));
+    let record = (await read(!open)) ?? emptyRecord();
+    if (open && !this.openDocs.has(id)) record = (await read(true)) ?? emptyRecord();
     let temp: Y.Doc | null = null;
     const docAtStart = this.openDocs.get(id)?.doc ?? (temp = new Y.Doc());
     if (temp) Y.applyUpdate(temp, record.state, LOAD_ORIGIN);
@@ -640,7 +676,7 @@ export class SyncService {
         }
         return true;
       },
-      true,
+      "replace",
     );
     temp?.destroy();
     if (changed) this.notifyContent(id);
@@ -874,16 +910,20 @@ export class SyncService {
     const local = Y.encodeStateVector(entry.doc);
     const counter = this.changeCounters.get(id) ?? 0;
     let clean = false;
-    await this.withRecord(id, (record) => {
-      record.serverStateVector = stateVector;
-      if (covers(local, stateVector)) record.seq = Math.max(record.seq, seq);
-      clean =
-        covers(stateVector, local) &&
-        !record.derivedDirty &&
-        (this.changeCounters.get(id) ?? 0) === counter;
-      if (clean) record.dirty = false;
-      return true;
-    });
+    await this.withRecord(
+      id,
+      (record) => {
+        record.serverStateVector = stateVector;
+        if (covers(local, stateVector)) record.seq = Math.max(record.seq, seq);
+        clean =
+          covers(stateVector, local) &&
+          !record.derivedDirty &&
+          (this.changeCounters.get(id) ?? 0) === counter;
+        if (clean) record.dirty = false;
+        return true;
+      },
+      "keep",
+    );
     if (clean) {
       this.dirty.delete(id);
       this.dispatch(id, { type: "saved" });
@@ -902,18 +942,22 @@ export class SyncService {
     const entry = this.openDocs.get(id);
     if (!entry || this.closed || this.purged.has(id)) return;
     let clean = false;
-    await this.withRecord(id, (record) => {
-      if (!sameDerived(record.derived, derived)) return false;
-      record.derivedDirty = false;
-      if (
-        record.serverStateVector &&
-        covers(record.serverStateVector, Y.encodeStateVector(entry.doc))
-      ) {
-        record.dirty = false;
-      }
-      clean = !record.dirty;
-      return true;
-    });
+    await this.withRecord(
+      id,
+      (record) => {
+        if (!sameDerived(record.derived, derived)) return false;
+        record.derivedDirty = false;
+        if (
+          record.serverStateVector &&
+          covers(record.serverStateVector, Y.encodeStateVector(entry.doc))
+        ) {
+          record.dirty = false;
+        }
+        clean = !record.dirty;
+        return true;
+      },
+      "keep",
+    );
     if (!clean) return;
     if (this.dirty.delete(id)) this.publish();
     this.dispatch(id, { type: "saved" });

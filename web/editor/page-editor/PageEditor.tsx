@@ -49,6 +49,7 @@ import { ReturnKeyPlugin } from "../plugins/ReturnKeyPlugin";
 import type { PageLinkTarget } from "../plugins/pageDrop";
 import { PageLinksPlugin, PageLinkTitlesPlugin } from "../plugins/PageLinksPlugin";
 import { registerSafeLinks } from "../inline/safeLinks";
+import { registerCommitSelectionWalkSkip } from "../plugins/commitSelectionWalk";
 import { LinkPreviewsPlugin } from "../link-previews/LinkPreviewsPlugin";
 import type { LinkMetadata } from "../link-previews/metadataCache";
 import { MarkdownPastePlugin } from "../paste/MarkdownPastePlugin";
@@ -224,6 +225,12 @@ function SafeLinksPlugin() {
   return null;
 }
 
+function CommitSelectionWalkPlugin() {
+  const [editor] = useLexicalComposerContext();
+  useEffect(() => registerCommitSelectionWalkSkip(editor), [editor]);
+  return null;
+}
+
 /** The block editor of one page, bound to a mirror of its shared document. */
 export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
   const { pageId, locked: lockedProp = false, variant, fill = false } = props;
@@ -316,6 +323,7 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
       <FrameworkTablePlugin hasTabHandler={false} />
       <TablePlugin anchorElem={anchor} editable={editable} />
       <SafeLinksPlugin />
+      <CommitSelectionWalkPlugin />
       {anchor && typedMode !== "off" && (
         <TypedTablePlugin anchorElem={anchor} editable={editable} mode={typedMode} />
       )}

@@ -112,8 +112,9 @@ export function $markdownPasteBlocks(
 ): { nodes: LexicalNode[]; images: PastedImage[] } {
   const normalised = text.replace(/\r\n?/g, "\n");
   const { markdown, images: recorded } = imageStep(normalised, options.remoteImages ?? false);
-  // Built off-page so that neither the page nor the caret moves before insertion.
-  const selection = $getSelection();
+  // Built off-page so that neither the page nor the caret moves before insertion. A copy is kept:
+  // the framework may move the points of the live selection while the tree changes.
+  const selection = $getSelection()?.clone() ?? null;
   // Without a selection the framework need not find each removed node's place among its
   // siblings, which would make converting a long text grow with its square.
   $setSelection(null);

@@ -37,6 +37,27 @@ export class MemoryDocStore implements SyncStore {
     if (record.dirty || record.derivedDirty) this.meta.set(`dirty:${id}`, true);
     else this.meta.delete(`dirty:${id}`);
   }
+  async loadParts(id: string): Promise<{ record: DocRecord; updates: Uint8Array[] } | null> {
+    const record = await this.loadToReplace(id);
+    const updates = (this.changes.get(id) ?? []).map((change) => change.update.slice());
+    return record && { record, updates };
+  }
+  async saveFields(id: string, record: DocRecord): Promise<void> {
+    const failure = this.failNextSave;
+    this.failNextSave = null;
+    if (failure) throw failure;
+    const state = this.docs.get(id)?.state ?? record.state;
+    this.docs.set(id, { ...structuredClone(record), state });
+    const changes = this.changes.get(id);
+    if (changes) {
+      this.changes.set(
+        id,
+        changes.map((change) => ({ ...change, dirty: false, searchStale: false })),
+      );
+    }
+    if (record.dirty || record.derivedDirty) this.meta.set(`dirty:${id}`, true);
+    else this.meta.delete(`dirty:${id}`);
+  }
   async append(id: string, change: StoredChange): Promise<void> {
     const failure = this.failNextSave;
     this.failNextSave = null;

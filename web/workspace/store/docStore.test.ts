@@ -141,11 +141,53 @@ describe("document records", () => {
       null,
     ]);
 
+    // For opening: the same, with the changes to apply one by one.
+    const parts = await store.loadParts("p1");
+    const opened = new Y.Doc();
+    for (const update of [parts!.record.state, ...parts!.updates]) Y.applyUpdate(opened, update);
+    expect([opened.getText("t").toString(), parts?.record.dirty]).toEqual(["base kept", true]);
+
     // A whole save of what was loaded folds the change in; the stored change is gone after it.
     await store.save("p1", { ...loaded!, dirty: false });
     const { calls } = watchStores();
     const reloaded = await store.load("p1");
     expect([text(reloaded), reloaded?.dirty, calls]).toEqual(["base kept", false, []]);
+    expect(await store.listDirty()).toEqual([]);
+  });
+
+  it.each([
+    ["alone", false],
+    ["after another window folded the change into the state", true],
+  ])("saves a record's fields around its stored state and changes, %s", async (_name, fold) => {
+    const { store } = await freshStore();
+    const base = new Y.Doc();
+    base.getText("t").insert(0, "base");
+    await store.save("p1", record({ state: Y.encodeStateAsUpdate(base), searchText: "base" }));
+    const before = Y.encodeStateVector(base);
+    base.getText("t").insert(4, " kept");
+    await store.append("p1", {
+      update: Y.encodeStateAsUpdate(base, before),
+      dirty: true,
+      searchStale: true,
+    });
+    const fields = await store.loadToReplace("p1");
+    if (fold) {
+      // That state must stay, not the one this store read.
+      const other = await openDocStore(`user-${users}`);
+      await other.save("p1", { ...(await other.load("p1"))!, dirty: true });
+    }
+    await store.saveFields("p1", { ...fields!, dirty: false, searchText: "base kept", seq: 7 });
+
+    const loaded = await store.load("p1");
+    const doc = new Y.Doc();
+    Y.applyUpdate(doc, loaded!.state);
+    expect([doc.getText("t").toString(), loaded?.dirty, loaded?.searchText, loaded?.seq]).toEqual([
+      "base kept",
+      false,
+      "base kept",
+      7,
+    ]);
+    // The change keeps its content; its flags are the record's now.
     expect(await store.listDirty()).toEqual([]);
   });
 

@@ -28,8 +28,18 @@ export interface DocStore {
    * state as last saved whole, without the changes after it, to spare merging them.
    */
   loadToReplace(id: string): Promise<DocRecord | null>;
+  /**
+   * What `loadToReplace` gives, with the updates of the changes stored after the state: applied
+   * to a document one after the other, they spare the merge that `load` does.
+   */
+  loadParts(id: string): Promise<{ record: DocRecord; updates: Uint8Array[] } | null>;
   /** Writes the whole record, replacing the changes it was loaded or appended with. */
   save(id: string, record: DocRecord): Promise<void>;
+  /**
+   * For a record loaded by `loadToReplace`: writes every field but the state, and leaves the
+   * stored state and the changes after it as they are; the changes' flags are the record's now.
+   */
+  saveFields(id: string, record: DocRecord): Promise<void>;
   /** Stores a change after the record's state, for the next load to lay over it. */
   append(id: string, change: StoredChange): Promise<void>;
   /** Starts storing changes inside the call, for a page that is going away. */
@@ -96,13 +106,18 @@ export async function openDocStore(userId: string): Promise<DocStore> {
     for (const key of keys) covered.add(key);
     coveredChanges.set(id, covered);
   };
+  // Per id, the covered changes read with a flag set: what a fields-only save clears the flags of.
+  const flaggedChanges = new Map<string, Set<string>>();
   const forgetStaleSearch = async (id: string): Promise<void> => {
     if (searchCache.get(id) === null) return;
     await remove(search, id);
     searchCache.set(id, null);
   };
 
-  const read = async (id: string, merge: boolean): Promise<DocRecord | null> => {
+  // The record as stored, and the changes stored after it.
+  const readParts = async (
+    id: string,
+  ): Promise<{ record: DocRecord | null; found: StoredChange[] }> => {
     const value = (await (await docs.connection()).get(docs.storeName, id)) as
       StoredValue | undefined;
     const record = parseDocRecord(value);
@@ -113,16 +128,63 @@ export async function openDocStore(userId: string): Promise<DocStore> {
       tx.done,
     ]);
     const found: StoredChange[] = [];
-    for (const raw of values) {
+    const flagged = flaggedChanges.get(id) ?? new Set<string>();
+    values.forEach((raw, i) => {
       const change = parseStoredChange(raw);
-      if (change) found.push(change);
-    }
+      if (!change) return;
+      found.push(change);
+      const key = keys[i];
+      if ((change.dirty || change.searchStale) && typeof key === "string") flagged.add(key);
+    });
+    if (flagged.size > 0) flaggedChanges.set(id, flagged);
     cover(
       id,
       keys.filter((key): key is string => typeof key === "string"),
     );
+    return { record, found };
+  };
+
+  const read = async (id: string, merge: boolean): Promise<DocRecord | null> => {
+    const { record, found } = await readParts(id);
     if (found.length === 0) return record;
     return withChanges(record ?? emptyRecord(), found, merge);
+  };
+
+  // Writes what a save of the record must write besides the state and the changes.
+  const saveAround = async (
+    id: string,
+    record: DocRecord,
+    writeRecord: () => Promise<void>,
+    settleChanges: () => Promise<void>,
+  ): Promise<void> => {
+    const text = typeof record.searchText === "string" ? record.searchText : null;
+    const known = searchCache.has(id) ? searchCache.get(id) : undefined;
+    const needsUpload = record.dirty || record.derivedDirty;
+    // The marker and the record live in different databases. Writing the marker first and
+    // clearing it last means a crash in between can cause an extra upload, never a lost one.
+    if (needsUpload) await put(meta, DIRTY_PREFIX + id, true);
+    if (text === null && known !== null) {
+      await remove(search, id);
+      searchCache.set(id, null);
+    }
+    await writeRecord();
+    if (text !== null && text !== known) {
+      await put(search, id, text);
+      searchCache.set(id, text);
+    }
+    await settleChanges();
+    // A change the record does not hold (from a page that went away meanwhile) may wait for
+    // upload: its marker stays, at worst for one extra upload.
+    if (!needsUpload && (await unheldChanges(id)) === 0) await remove(meta, DIRTY_PREFIX + id);
+  };
+
+  // How many stored changes of a document the record does not hold yet.
+  const unheldChanges = async (id: string): Promise<number> => {
+    const connection = await changes.connection();
+    const covered = coveredChanges.get(id);
+    if (!covered) return connection.count(changes.storeName, CHANGES_OF(id));
+    const keys = await connection.getAllKeys(changes.storeName, CHANGES_OF(id));
+    return keys.filter((key) => typeof key !== "string" || !covered.has(key)).length;
   };
 
   return {
@@ -130,37 +192,58 @@ export async function openDocStore(userId: string): Promise<DocStore> {
 
     load: (id) => read(id, true),
     loadToReplace: (id) => read(id, false),
+    async loadParts(id) {
+      const { record, found } = await readParts(id);
+      if (found.length === 0) return record && { record, updates: [] };
+      const updates = found.map((change) => change.update);
+      return { record: withChanges(record ?? emptyRecord(), found, false), updates };
+    },
 
     async save(id, record) {
-      const text = typeof record.searchText === "string" ? record.searchText : null;
-      const known = searchCache.has(id) ? searchCache.get(id) : undefined;
-      const needsUpload = record.dirty || record.derivedDirty;
-      // The marker and the record live in different databases. Writing the marker first and
-      // clearing it last means a crash in between can cause an extra upload, never a lost one.
-      if (needsUpload) await put(meta, DIRTY_PREFIX + id, true);
-      if (text === null && known !== null) {
-        await remove(search, id);
-        searchCache.set(id, null);
-      }
-      await put(docs, id, record);
-      if (text !== null && text !== known) {
-        await put(search, id, text);
-        searchCache.set(id, text);
-      }
-      const covered = coveredChanges.get(id);
-      coveredChanges.delete(id);
-      // The record holds these changes now; deleting them after it landed loses nothing.
-      if (covered && covered.size > 0) {
-        const tx = (await changes.connection()).transaction(changes.storeName, "readwrite");
-        await Promise.all([...[...covered].map((key) => tx.store.delete(key)), tx.done]);
-      }
-      // A change the record does not hold (from a page that went away meanwhile) may wait for
-      // upload: its marker stays, at worst for one extra upload.
-      if (
-        !needsUpload &&
-        (await (await changes.connection()).count(changes.storeName, CHANGES_OF(id))) === 0
-      )
-        await remove(meta, DIRTY_PREFIX + id);
+      await saveAround(
+        id,
+        record,
+        () => put(docs, id, record),
+        async () => {
+          const covered = coveredChanges.get(id);
+          coveredChanges.delete(id);
+          flaggedChanges.delete(id);
+          // The record holds these changes now; deleting them after it landed loses nothing.
+          if (covered && covered.size > 0) {
+            const tx = (await changes.connection()).transaction(changes.storeName, "readwrite");
+            await Promise.all([...[...covered].map((key) => tx.store.delete(key)), tx.done]);
+          }
+        },
+      );
+    },
+
+    async saveFields(id, record) {
+      await saveAround(
+        id,
+        record,
+        async () => {
+          // The stored state is kept as it is now, not as it was read: another window may have
+          // folded changes into it meanwhile.
+          const tx = (await docs.connection()).transaction(docs.storeName, "readwrite");
+          const stored = parseDocRecord((await tx.store.get(id)) as StoredValue | undefined);
+          await Promise.all([
+            tx.store.put({ ...record, state: stored?.state ?? record.state }, id),
+            tx.done,
+          ]);
+        },
+        async () => {
+          const flagged = flaggedChanges.get(id);
+          flaggedChanges.delete(id);
+          if (!flagged || flagged.size === 0) return;
+          // Their flags are folded into the record: cleared, a later load reads them from it.
+          const tx = (await changes.connection()).transaction(changes.storeName, "readwrite");
+          const clear = async (key: string): Promise<void> => {
+            const change = parseStoredChange(await tx.store.get(key));
+            if (change) await tx.store.put({ ...change, dirty: false, searchStale: false }, key);
+          };
+          await Promise.all([...[...flagged].map(clear), tx.done]);
+        },
+      );
     },
 
     async append(id, change) {
@@ -194,6 +277,7 @@ export async function openDocStore(userId: string): Promise<DocStore> {
       await remove(docs, id);
       await (await changes.connection()).delete(changes.storeName, CHANGES_OF(id));
       coveredChanges.delete(id);
+      flaggedChanges.delete(id);
       await remove(meta, DIRTY_PREFIX + id);
     },
 
@@ -231,6 +315,7 @@ export async function openDocStore(userId: string): Promise<DocStore> {
       await (await docs.connection()).clear(docs.storeName);
       await (await changes.connection()).clear(changes.storeName);
       coveredChanges.clear();
+      flaggedChanges.clear();
       await (await meta.connection()).clear(meta.storeName);
     },
   };
