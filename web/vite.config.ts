@@ -25,6 +25,10 @@ export default defineConfig({
   },
   test: {
     environment: "jsdom",
+    // A test ends when its work does; the bound only catches a hang, and a busy machine with two
+    // cores runs many times slower than a quiet one.
+    testTimeout: 30_000,
+    hookTimeout: 30_000,
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["node_modules/**"],
   },
