@@ -1,10 +1,11 @@
 import { beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { editor, newPage, twoDeviceEditorSuite } from "../editor/editorSession.js";
-import { pngFile } from "../media/mediaFixtures.js";
+import { pdfFile, pngFile, webmFile } from "../media/mediaFixtures.js";
 
 async function pick(page: Page, command: string, files: Parameters<Page["setInputFiles"]>[1]) {
-  await editor(page).click();
+  // The last block is the caret's paragraph after any block added before.
+  await editor(page).locator("> *").last().click();
   const chooser = page.waitForEvent("filechooser");
   await page.keyboard.type(`/${command}`);
   await page.getByTestId(`slash-item-${command}`).click();
@@ -58,5 +59,30 @@ describe("media blocks through the real server", () => {
     );
     const tiles = a.getByTestId("media-gallery").locator(".pgw-gallery-tile");
     await expect.poll(() => tiles.count()).toBe(9);
+  });
+
+  it("gives a picked video a poster frame both browsers show, and a ready PDF a preview", async () => {
+    const pageId = await newPage(a);
+    await pick(a, "video", await webmFile(a, "clip.webm"));
+    const video = a.getByTestId("media-video").last();
+    await expect.poll(() => video.getAttribute("data-state"), { timeout: 20_000 }).toBe("ready");
+    await expect
+      .poll(() => video.locator("video").getAttribute("poster"), { timeout: 20_000 })
+      .toMatch(/^blob:/);
+    // The poster is an image of its own on the server, which the second browser fetches.
+    await b.goto(`${suite.server.url}/p/${pageId}`);
+    await expect
+      .poll(() => b.getByTestId("media-video").locator("video").getAttribute("poster"), {
+        timeout: 20_000,
+      })
+      .toBeTruthy();
+
+    await pick(a, "file", pdfFile("Plan.pdf"));
+    const file = a.getByTestId("media-file").last();
+    await expect.poll(() => file.getAttribute("data-state"), { timeout: 20_000 }).toBe("ready");
+    await file.getByRole("button", { name: "Preview" }).click();
+    await file.locator('object[type="application/pdf"]').waitFor();
+    await file.getByRole("button", { name: "Hide" }).click();
+    expect(await file.locator("object").count()).toBe(0);
   });
 });
