@@ -85,4 +85,54 @@ describe("media blocks through the real server", () => {
     await file.getByRole("button", { name: "Hide" }).click();
     expect(await file.locator("object").count()).toBe(0);
   });
+
+  it("shows a running upload's percentage, slowed to be seen", async () => {
+    await newPage(a);
+    const cdp = await a.context().newCDPSession(a);
+    await cdp.send("Network.enable");
+    const throttle = (uploadThroughput: number) =>
+      cdp.send("Network.emulateNetworkConditions", {
+        offline: false,
+        latency: 0,
+        downloadThroughput: -1,
+        uploadThroughput,
+      });
+    await throttle(512 * 1024);
+    try {
+      const bytes = Buffer.alloc(3 * 1024 * 1024);
+      for (let i = 0; i < bytes.length; i += 1) bytes[i] = (i * 2654435761) >>> 24;
+      await pick(a, "file", {
+        name: "data.bin",
+        mimeType: "application/octet-stream",
+        buffer: bytes,
+      });
+      const file = a.getByTestId("media-file").last();
+      await file.getByText(/^Uploading… ([1-9]\d?)%$/).waitFor({ timeout: 20_000 });
+      await file.getByRole("progressbar", { name: "Uploading" }).waitFor();
+    } finally {
+      await throttle(-1);
+    }
+    await expect
+      .poll(() => a.getByTestId("media-file").last().getAttribute("data-state"), {
+        timeout: 30_000,
+      })
+      .toBe("ready");
+  });
+
+  it("offline, shows a picture never fetched as available when online, then fetches it", async () => {
+    const pageId = await newPage(a);
+    await pick(a, "image", pngFile("later.png", 30));
+    await expect.poll(() => stateOf(a, "image"), { timeout: 20_000 }).toBe("ready");
+    // The second browser opens the page while no media address can be had, so it keeps no copy.
+    await b.context().route("**/api/media/resolve", (route) => route.abort());
+    await b.goto(`${suite.server.url}/p/${pageId}`);
+    await b.getByTestId("media-image").waitFor();
+    await newPage(b);
+    await b.context().setOffline(true);
+    await b.getByTestId(`sidebar-open-${pageId}`).click();
+    await b.getByTestId("media-offline").getByText("Available when online").waitFor();
+    await b.context().unroute("**/api/media/resolve");
+    await b.context().setOffline(false);
+    await expect.poll(() => stateOf(b, "image"), { timeout: 20_000 }).toBe("ready");
+  });
 });
