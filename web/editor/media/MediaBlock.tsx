@@ -288,7 +288,7 @@ export function MediaBlock({ kind, nodeKey }: { kind: MediaKind; nodeKey: string
         <ProgressBar upload={upload} />
         <WaitingBadge upload={upload} />
         <OptimizingBadge source={source} />
-        {editable && source.src && available && (
+        {editable && source.src && available && !broken && (
           <>
             <span
               className="pgw-media-grip pgw-media-grip-start"
