@@ -50,9 +50,9 @@ function paintTime(page: Page, pageId: string): Promise<[number, number]> {
         const check = () => {
           if (!blocks && document.querySelectorAll('[data-testid="media-image"]').length === count)
             blocks = performance.now() - start;
-          const images = [
-            ...document.querySelectorAll<HTMLImageElement>('[data-testid="media-image"] img'),
-          ];
+          const images = Array.from(
+            document.querySelectorAll<HTMLImageElement>('[data-testid="media-image"] img'),
+          );
           const painted =
             images.length === count && images.every((img) => img.complete && img.naturalWidth > 0);
           if (painted) requestAnimationFrame(() => resolve([blocks, performance.now() - start]));

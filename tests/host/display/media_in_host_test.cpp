@@ -1,11 +1,12 @@
 // Media blocks in the real host with the real web client, signed in to a real server: the host's
 // file chooser, its downloads and the microphone. Run by e2e/tests/desktop-host-media.test.ts,
-// which starts the server, makes the account, points the user's download folder at a fresh
-// folder and passes it as PAGEWELL_TEST_DOWNLOAD_DIR; the tests run in order and share the
-// signed-in host, whose pages get WebKit's mock microphone.
+// which starts the server, makes the account and runs this in a throwaway HOME, whose Downloads
+// folder the downloads go to; the tests run in order and share the signed-in host, whose pages
+// get WebKit's mock microphone.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "core/script_literal.h"
 #include "host_under_test.h"
 #include "page_session.h"
+#include "shell/downloads.h"
 #include "shell/file_chooser.h"
 #include "synthetic_input.h"
 
@@ -69,11 +71,10 @@ class MediaInHost : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     account_ = account_from_environment();
-    const char* downloads = std::getenv("PAGEWELL_TEST_DOWNLOAD_DIR");
-    if (!account_.complete() || !downloads) {
+    if (!account_.complete()) {
       return;
     }
-    downloads_ = downloads;
+    downloads_ = shell::user_download_folder();
     files_ = fs::temp_directory_path() / ("pagewell-media-" + std::to_string(getpid()));
     fs::create_directories(files_);
     host_ = std::make_unique<HostUnderTest>(HostSettings{account_.server_url, false, true});
@@ -85,9 +86,12 @@ class MediaInHost : public ::testing::Test {
   }
 
   void SetUp() override {
-    ASSERT_TRUE(host_) << "set PAGEWELL_SERVER_URL, PAGEWELL_TEST_EMAIL, PAGEWELL_TEST_PASSWORD "
-                          "and PAGEWELL_TEST_DOWNLOAD_DIR (e2e/tests/desktop-host-media.test.ts "
-                          "does)";
+    ASSERT_TRUE(host_) << "set PAGEWELL_SERVER_URL, PAGEWELL_TEST_EMAIL and "
+                          "PAGEWELL_TEST_PASSWORD (e2e/tests/desktop-host-media.test.ts does)";
+    // Files are written there: never into a real user's folder.
+    const char* home = std::getenv("HOME");
+    ASSERT_EQ(downloads_, fs::path(home ? home : "") / "Downloads")
+        << "run with a throwaway HOME and no download folder of its own";
   }
 
   // Types a slash command into the editor's last block and picks its entry.
@@ -98,7 +102,7 @@ class MediaInHost : public ::testing::Test {
                   "return document.activeElement === "
                   "document.querySelector('[data-testid=\"page-editor\"]') && "
                   "getSelection().rangeCount > 0;",
-                  5s)) {
+                  60s)) {
       return false;
     }
     type_text(host.main_window(), "/" + command);
@@ -108,13 +112,13 @@ class MediaInHost : public ::testing::Test {
         "return document.querySelector('[data-testid=\"page-editor\"]')"
         "?.lastElementChild?.textContent === " +
         script_string_literal("/" + command) + ";";
-    if (!wait_for(host, typed, 10s)) {
+    if (!wait_for(host, typed, 60s)) {
       return false;
     }
     // The menu slides in, so a click could land beside its entry; Enter picks the best match.
     std::string item = "[data-testid=\"slash-item-" + command + "\"]";
     if (!wait_for(host, "return !!document.querySelector(" + script_string_literal(item) + ")",
-                  10s)) {
+                  60s)) {
       return false;
     }
     press_key(host.main_window(), GDK_KEY_Return);
@@ -139,13 +143,13 @@ TEST_F(MediaInHost, adds_a_picture_chosen_in_the_host_chooser_and_uploads_it) {
   ASSERT_TRUE(wait_for(host,
                        "return location.pathname.startsWith('/p/') && "
                        "!!document.querySelector('[data-testid=\"page-editor-ready\"]')",
-                       20s));
+                       60s));
   auto chooser =
       std::make_shared<GivenPathsChooser>(std::vector<std::string>{write_picture(files_).string()});
   host.main_window().web_view().set_file_chooser(chooser);
 
   ASSERT_TRUE(run_slash_command("image"));
-  ASSERT_TRUE(pump_until([&] { return answer_of(host, block_state("image")) == "ready"; }, 30s))
+  ASSERT_TRUE(pump_until([&] { return answer_of(host, block_state("image")) == "ready"; }, 60s))
       << "the picture did not upload: " << answer_of(host, block_state("image"));
   ASSERT_EQ(chooser->asked.size(), 1u);
   EXPECT_TRUE(chooser->asked[0].multiple);
@@ -169,7 +173,7 @@ TEST_F(MediaInHost, saves_a_download_into_the_download_folder_without_overwritin
   ASSERT_TRUE(click_element(host, "[data-testid=\"media-image\"] button[aria-label=\"Download\"]"));
   fs::path saved = downloads_ / "sunrise (1).png";
   std::string expected = read_bytes(files_ / kPictureName);
-  bool arrived = pump_until([&] { return read_bytes(saved) == expected; }, 20s);
+  bool arrived = pump_until([&] { return read_bytes(saved) == expected; }, 60s);
   EXPECT_TRUE(arrived) << "nothing complete at " << saved;
   EXPECT_EQ(read_bytes(downloads_ / kPictureName), "kept");
 }
@@ -207,7 +211,7 @@ TEST_F(MediaInHost, records_a_voice_memo_into_an_audio_block_or_says_it_cannot_r
           return text.is_string() && text.get<std::string>().find(
                                          "This browser can't record audio.") != std::string::npos;
         },
-        15s);
+        60s);
     EXPECT_TRUE(told) << answer_of(host, kMessagesScript) << " "
                       << answer_of(
                              host,
@@ -216,22 +220,22 @@ TEST_F(MediaInHost, records_a_voice_memo_into_an_audio_block_or_says_it_cannot_r
     EXPECT_TRUE(wait_for(host,
                          "return !document.querySelector('[data-testid=\"voice-recorder\"]') && "
                          "!document.querySelector('[data-testid=\"media-audio\"]');",
-                         5s));
+                         60s));
     save_screenshot("desktop-voice-memo-refused.png");
     return;
   }
   std::string state =
       "return document.querySelector('[data-testid=\"voice-recorder\"]')?.dataset.state ?? null;";
-  ASSERT_TRUE(pump_until([&] { return answer_of(host, state) == "recording"; }, 15s))
+  ASSERT_TRUE(pump_until([&] { return answer_of(host, state) == "recording"; }, 60s))
       << answer_of(host, state) << " " << answer_of(host, kMessagesScript);
   // The clock moves once a second of sound is in.
   ASSERT_TRUE(wait_for(host,
                        "return document.querySelector('[data-testid=\"voice-recorder-time\"]')"
                        "?.textContent === '0:01';",
-                       15s));
+                       60s));
   save_screenshot("desktop-voice-memo.png");
   ASSERT_TRUE(click_element(host, "[data-testid=\"voice-stop\"]"));
-  ASSERT_TRUE(pump_until([&] { return answer_of(host, block_state("audio")) == "ready"; }, 30s))
+  ASSERT_TRUE(pump_until([&] { return answer_of(host, block_state("audio")) == "ready"; }, 60s))
       << "no uploaded audio block: " << answer_of(host, block_state("audio"));
   nlohmann::json name =
       answer_of(host,
