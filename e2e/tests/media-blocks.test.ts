@@ -1,7 +1,7 @@
 import { beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { editor, newPage, twoDeviceEditorSuite } from "../editor/editorSession.js";
-import { pdfFile, pngFile, webmFile } from "../media/mediaFixtures.js";
+import { gradientPng, pdfFile, pngFile, webmFile } from "../media/mediaFixtures.js";
 
 async function pick(page: Page, command: string, files: Parameters<Page["setInputFiles"]>[1]) {
   // The last block is the caret's paragraph after any block added before.
@@ -134,5 +134,51 @@ describe("media blocks through the real server", () => {
     await b.context().unroute("**/api/media/resolve");
     await b.context().setOffline(false);
     await expect.poll(() => stateOf(b, "image"), { timeout: 20_000 }).toBe("ready");
+  });
+
+  it("adds a pasted and a dropped picture, and a grip drag sizes one to part of the column", async () => {
+    await newPage(a);
+    // Hands a PNG to the editor as the clipboard or a drop would, at its last block.
+    const hand = (kind: "paste" | "drop", name: string) =>
+      a.evaluate(
+        ({ kind, name, base64 }) => {
+          const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+          const data = new DataTransfer();
+          data.items.add(new File([bytes], name, { type: "image/png" }));
+          const last = document.querySelector('[data-testid="page-editor"] > :last-child');
+          const init = { bubbles: true, cancelable: true };
+          if (kind === "paste") {
+            last?.dispatchEvent(new ClipboardEvent("paste", { ...init, clipboardData: data }));
+          } else {
+            last?.dispatchEvent(new DragEvent("dragover", { ...init, dataTransfer: data }));
+            last?.dispatchEvent(new DragEvent("drop", { ...init, dataTransfer: data }));
+          }
+        },
+        {
+          kind,
+          name,
+          base64: gradientPng(200, 100, [10, 200, 30], [200, 30, 10]).toString("base64"),
+        },
+      );
+    await editor(a).locator("> *").last().click();
+    await hand("paste", "pasted.png");
+    await a.getByTestId("media-image").waitFor();
+    await hand("drop", "dropped.png");
+    const ready = a.locator('[data-testid="media-image"][data-state="ready"]');
+    await expect.poll(() => ready.count(), { timeout: 20_000 }).toBe(2);
+
+    const first = a.getByTestId("media-image").first();
+    await first.hover();
+    const grip = (await first.locator(".pgw-media-grip-end").boundingBox())!;
+    const column = (await first.boundingBox())!.width;
+    await a.mouse.move(grip.x + grip.width / 2, grip.y + grip.height / 2);
+    await a.mouse.down();
+    await a.mouse.move(grip.x + grip.width / 2 + 50, grip.y + grip.height / 2, { steps: 5 });
+    await a.mouse.up();
+    // The drag counts double: 200 px and twice 50 px of the column.
+    const percent = Math.round((300 / column) * 100);
+    await expect
+      .poll(() => first.locator(".pgw-media-frame").getAttribute("style"))
+      .toBe(`width: ${percent}%;`);
   });
 });

@@ -160,7 +160,9 @@ export function MediaBlock({ kind, nodeKey }: { kind: MediaKind; nodeKey: string
 
   const startResize = (side: "start" | "end") => (event: ReactPointerEvent) => {
     const column = figure.current?.parentElement?.getBoundingClientRect().width ?? 0;
-    const box = figure.current?.getBoundingClientRect().width ?? 0;
+    // The picture's own frame, which the grips sit on; the figure spans the whole column.
+    const box =
+      (event.currentTarget as HTMLElement).parentElement?.getBoundingClientRect().width ?? 0;
     if (column <= 0) return;
     event.preventDefault();
     const startX = event.clientX;

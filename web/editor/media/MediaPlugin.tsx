@@ -68,7 +68,8 @@ function idsInEditor(editor: LexicalEditor): string[] {
 /** The top-level block under a drop point. */
 function dropAnchorKey(editor: LexicalEditor, element: EventTarget | null): string | null {
   if (!(element instanceof Node)) return null;
-  return editor.getEditorState().read(() => {
+  // Finding a node from the DOM needs the editor itself, not only its state.
+  return editor.read(() => {
     const node = $getNearestNodeFromDOMNode(element);
     return node?.getTopLevelElement()?.getKey() ?? node?.getKey() ?? null;
   });
