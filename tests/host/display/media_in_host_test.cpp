@@ -97,7 +97,8 @@ class MediaInHost : public ::testing::Test {
   // Types a slash command into the editor's last block and picks its entry.
   static bool run_slash_command(const std::string& command) {
     HostUnderTest& host = *host_;
-    if (!click_element(host, "[data-testid=\"page-editor\"] > :last-child") ||
+    if (!activate_window(host.main_window()) ||
+        !click_element(host, "[data-testid=\"page-editor\"] > :last-child") ||
         !wait_for(host,
                   "return document.activeElement === "
                   "document.querySelector('[data-testid=\"page-editor\"]') && "
@@ -156,9 +157,10 @@ TEST_F(MediaInHost, adds_a_picture_chosen_in_the_host_chooser_and_uploads_it) {
   const auto& types = chooser->asked[0].mime_types;
   EXPECT_NE(std::find(types.begin(), types.end(), "image/png"), types.end());
   EXPECT_EQ(std::find(types.begin(), types.end(), "video/mp4"), types.end());
-  nlohmann::json width = answer_of(
-      host, "return document.querySelector('[data-testid=\"media-image\"] img')?.naturalWidth;");
-  EXPECT_EQ(width, 320);
+  std::string width =
+      "return document.querySelector('[data-testid=\"media-image\"] img')?.naturalWidth ?? 0;";
+  EXPECT_TRUE(pump_until([&] { return answer_of(host, width) == 320; }, 60s))
+      << "the picture shows " << answer_of(host, width) << " pixels wide";
   save_screenshot("desktop-media-picture.png");
 }
 
