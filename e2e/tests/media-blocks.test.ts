@@ -1,10 +1,11 @@
 import { beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { editor, newPage, twoDeviceEditorSuite } from "../editor/editorSession.js";
-import { pngFile } from "../media/mediaFixtures.js";
+import { gradientPng, pdfFile, pngFile, webmFile } from "../media/mediaFixtures.js";
 
 async function pick(page: Page, command: string, files: Parameters<Page["setInputFiles"]>[1]) {
-  await editor(page).click();
+  // The last block is the caret's paragraph after any block added before.
+  await editor(page).locator("> *").last().click();
   const chooser = page.waitForEvent("filechooser");
   await page.keyboard.type(`/${command}`);
   await page.getByTestId(`slash-item-${command}`).click();
@@ -58,5 +59,126 @@ describe("media blocks through the real server", () => {
     );
     const tiles = a.getByTestId("media-gallery").locator(".pgw-gallery-tile");
     await expect.poll(() => tiles.count()).toBe(9);
+  });
+
+  it("gives a picked video a poster frame both browsers show, and a ready PDF a preview", async () => {
+    const pageId = await newPage(a);
+    await pick(a, "video", await webmFile(a, "clip.webm"));
+    const video = a.getByTestId("media-video").last();
+    await expect.poll(() => video.getAttribute("data-state"), { timeout: 20_000 }).toBe("ready");
+    await expect
+      .poll(() => video.locator("video").getAttribute("poster"), { timeout: 20_000 })
+      .toMatch(/^blob:/);
+    // The poster is an image of its own on the server, which the second browser fetches.
+    await b.goto(`${suite.server.url}/p/${pageId}`);
+    await expect
+      .poll(() => b.getByTestId("media-video").locator("video").getAttribute("poster"), {
+        timeout: 20_000,
+      })
+      .toBeTruthy();
+
+    await pick(a, "file", pdfFile("Plan.pdf"));
+    const file = a.getByTestId("media-file").last();
+    await expect.poll(() => file.getAttribute("data-state"), { timeout: 20_000 }).toBe("ready");
+    await file.getByRole("button", { name: "Preview" }).click();
+    await file.locator('object[type="application/pdf"]').waitFor();
+    await file.getByRole("button", { name: "Hide" }).click();
+    expect(await file.locator("object").count()).toBe(0);
+  });
+
+  it("shows a running upload's percentage, slowed to be seen", async () => {
+    await newPage(a);
+    const cdp = await a.context().newCDPSession(a);
+    await cdp.send("Network.enable");
+    const throttle = (uploadThroughput: number) =>
+      cdp.send("Network.emulateNetworkConditions", {
+        offline: false,
+        latency: 0,
+        downloadThroughput: -1,
+        uploadThroughput,
+      });
+    await throttle(512 * 1024);
+    try {
+      const bytes = Buffer.alloc(3 * 1024 * 1024);
+      for (let i = 0; i < bytes.length; i += 1) bytes[i] = (i * 2654435761) >>> 24;
+      await pick(a, "file", {
+        name: "data.bin",
+        mimeType: "application/octet-stream",
+        buffer: bytes,
+      });
+      const file = a.getByTestId("media-file").last();
+      await file.getByText(/^Uploading… ([1-9]\d?)%$/).waitFor({ timeout: 20_000 });
+      await file.getByRole("progressbar", { name: "Uploading" }).waitFor();
+    } finally {
+      await throttle(-1);
+    }
+    await expect
+      .poll(() => a.getByTestId("media-file").last().getAttribute("data-state"), {
+        timeout: 30_000,
+      })
+      .toBe("ready");
+  });
+
+  it("offline, shows a picture never fetched as available when online, then fetches it", async () => {
+    const pageId = await newPage(a);
+    await pick(a, "image", pngFile("later.png", 30));
+    await expect.poll(() => stateOf(a, "image"), { timeout: 20_000 }).toBe("ready");
+    // The second browser opens the page while no media address can be had, so it keeps no copy.
+    await b.context().route("**/api/media/resolve", (route) => route.abort());
+    await b.goto(`${suite.server.url}/p/${pageId}`);
+    await b.getByTestId("media-image").waitFor();
+    await newPage(b);
+    await b.context().setOffline(true);
+    await b.getByTestId(`sidebar-open-${pageId}`).click();
+    await b.getByTestId("media-offline").getByText("Available when online").waitFor();
+    await b.context().unroute("**/api/media/resolve");
+    await b.context().setOffline(false);
+    await expect.poll(() => stateOf(b, "image"), { timeout: 20_000 }).toBe("ready");
+  });
+
+  it("adds a pasted and a dropped picture, and a grip drag sizes one to part of the column", async () => {
+    await newPage(a);
+    // Hands a PNG to the editor as the clipboard or a drop would, at its last block.
+    const hand = (kind: "paste" | "drop", name: string) =>
+      a.evaluate(
+        ({ kind, name, base64 }) => {
+          const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+          const data = new DataTransfer();
+          data.items.add(new File([bytes], name, { type: "image/png" }));
+          const last = document.querySelector('[data-testid="page-editor"] > :last-child');
+          const init = { bubbles: true, cancelable: true };
+          if (kind === "paste") {
+            last?.dispatchEvent(new ClipboardEvent("paste", { ...init, clipboardData: data }));
+          } else {
+            last?.dispatchEvent(new DragEvent("dragover", { ...init, dataTransfer: data }));
+            last?.dispatchEvent(new DragEvent("drop", { ...init, dataTransfer: data }));
+          }
+        },
+        {
+          kind,
+          name,
+          base64: gradientPng(200, 100, [10, 200, 30], [200, 30, 10]).toString("base64"),
+        },
+      );
+    await editor(a).locator("> *").last().click();
+    await hand("paste", "pasted.png");
+    await a.getByTestId("media-image").waitFor();
+    await hand("drop", "dropped.png");
+    const ready = a.locator('[data-testid="media-image"][data-state="ready"]');
+    await expect.poll(() => ready.count(), { timeout: 20_000 }).toBe(2);
+
+    const first = a.getByTestId("media-image").first();
+    await first.hover();
+    const grip = (await first.locator(".pgw-media-grip-end").boundingBox())!;
+    const column = (await first.boundingBox())!.width;
+    await a.mouse.move(grip.x + grip.width / 2, grip.y + grip.height / 2);
+    await a.mouse.down();
+    await a.mouse.move(grip.x + grip.width / 2 + 50, grip.y + grip.height / 2, { steps: 5 });
+    await a.mouse.up();
+    // The drag counts double: 200 px and twice 50 px of the column.
+    const percent = Math.round((300 / column) * 100);
+    await expect
+      .poll(() => first.locator(".pgw-media-frame").getAttribute("style"))
+      .toBe(`width: ${percent}%;`);
   });
 });

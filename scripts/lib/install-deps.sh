@@ -12,6 +12,7 @@ APT_PACKAGES=(
   libcurl4-openssl-dev libarchive-dev libidn2-dev minisign
   xvfb xauth libkeybinder-3.0-dev libxtst-dev openbox
   libx11-dev libxi-dev libxfixes-dev libxrandr-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   chromium
 )
 

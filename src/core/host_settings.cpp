@@ -12,6 +12,8 @@ HostSettings read_host_settings(const EnvironmentLookup& lookup) {
   settings.server_url = server_url && *server_url ? server_url : kDefaultServerUrl;
   const char* bench = lookup("PAGEWELL_BENCH");
   settings.bench = bench && std::string_view(bench) == "1";
+  const char* mock_capture = lookup("PAGEWELL_MOCK_CAPTURE_DEVICES");
+  settings.mock_capture_devices = mock_capture && std::string_view(mock_capture) == "1";
   return settings;
 }
 

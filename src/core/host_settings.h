@@ -14,6 +14,9 @@ struct HostSettings {
   std::string server_url;
   /// Whether to report start-up timings on standard error (PAGEWELL_BENCH=1).
   bool bench = false;
+  /// Whether pages get WebKit's mock microphone and camera instead of real devices, for
+  /// display tests (PAGEWELL_MOCK_CAPTURE_DEVICES=1).
+  bool mock_capture_devices = false;
 };
 
 /// Looks up an environment variable; nullptr when it is unset.

@@ -11,6 +11,7 @@
 #include "core/bridge_script.h"
 #include "shell/app_scheme.h"
 #include "shell/command_bridge.h"
+#include "shell/downloads.h"
 #include "shell/glib_ptr.h"
 #include "shell/window.h"
 
@@ -82,6 +83,7 @@ Application::Application(const EmbeddedAssetSet& assets, const ApplicationOption
                       [bridge = impl_->bridge.get()](WebKitURISchemeRequest* request) {
                         return bridge->handle(request);
                       });
+  save_downloads_to_folder(impl_->web_context.get(), user_download_folder);
   set_default_icon(options.default_window_icon);
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/asset_resolution.h"
 #include "core/link_routing.h"
+#include "core/page_permissions.h"
 #include "shell/glib_ptr.h"
 
 namespace pagewell::shell {
@@ -46,14 +47,17 @@ void finish_script(GObject* view, GAsyncResult* result, gpointer data) {
   (*done)({true, json_of(value)});
 }
 
-// WebKitGTK ships these web features switched off, while the web client relies on them as it
-// does in browsers: navigator.storage with its quota estimate and the origin private file system.
-constexpr const char* kEnabledFeatures[] = {"StorageAPI", "StorageAPIEstimate", "FileSystem"};
+// WebKitGTK may ship these web features switched off, while the web client relies on them as it
+// does in browsers: navigator.storage with its quota estimate, the origin private file system,
+// and MediaRecorder for voice memos.
+constexpr const char* kEnabledFeatures[] = {"StorageAPI", "StorageAPIEstimate", "FileSystem",
+                                            "MediaRecorder"};
 
-WebKitSettings* settings_with_client_features() {
+WebKitSettings* settings_with_client_features(const WebViewOptions& options) {
   WebKitSettings* settings = webkit_settings_new();
   // Voice memos record through getUserMedia.
   webkit_settings_set_enable_media_stream(settings, TRUE);
+  webkit_settings_set_enable_mock_capture_devices(settings, options.mock_capture_devices);
   WebKitFeatureList* features = webkit_settings_get_all_features();
   for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
     WebKitFeature* feature = webkit_feature_list_get(features, i);
@@ -131,6 +135,7 @@ struct WebView::Impl {
   std::function<bool(std::string_view)> main_frame_guard;
   std::vector<std::function<void(PageLoadEvent, const std::string&)>> page_load_observers;
   std::vector<gulong> message_handler_ids;
+  std::shared_ptr<FileChooser> file_chooser = make_gtk_file_chooser();
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, Impl* self) {
@@ -193,18 +198,60 @@ struct WebView::Impl {
     return TRUE;
   }
 
-  // Microphone, camera and notifications for the app's own pages only; nothing else is granted.
+  static PagePermission permission_of(WebKitPermissionRequest* request) {
+    if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+      auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+      return webkit_user_media_permission_is_for_video_device(media)   ? PagePermission::Camera
+             : webkit_user_media_permission_is_for_audio_device(media) ? PagePermission::Microphone
+                                                                       : PagePermission::Other;
+    }
+    if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) {
+      return PagePermission::Notifications;
+    }
+    return PagePermission::Other;
+  }
+
   static gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
                                         Impl*) {
     const char* uri = webkit_web_view_get_uri(view);
-    bool app_page = uri && std::string_view(uri).starts_with(std::string(kAppOrigin) + "/");
-    bool wanted = WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) ||
-                  WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request);
-    if (app_page && wanted) {
+    if (grants_page_permission(uri ? uri : "", permission_of(request))) {
       webkit_permission_request_allow(request);
     } else {
       webkit_permission_request_deny(request);
     }
+    return TRUE;
+  }
+
+  // The page's file inputs are answered by the host's chooser, modal over the window; the
+  // request is held until the chooser answers, also when the page moves on meanwhile.
+  static gboolean on_run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* request,
+                                      Impl* self) {
+    FileChoice choice;
+    choice.multiple = webkit_file_chooser_request_get_select_multiple(request);
+    if (const char* const* types = webkit_file_chooser_request_get_mime_types(request)) {
+      for (const char* const* type = types; *type; ++type) {
+        choice.mime_types.emplace_back(*type);
+      }
+    }
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    GtkWindow* parent = gtk_widget_is_toplevel(top) ? GTK_WINDOW(top) : nullptr;
+    std::shared_ptr<WebKitFileChooserRequest> held(
+        WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request)), GObjectUnref{});
+    self->file_chooser->choose(parent, choice, [held](std::vector<std::string> paths) {
+      if (paths.empty()) {
+        webkit_file_chooser_request_cancel(held.get());
+        return;
+      }
+      if (!webkit_file_chooser_request_get_select_multiple(held.get())) {
+        paths.resize(1);
+      }
+      std::vector<const char*> list;
+      for (const std::string& path : paths) {
+        list.push_back(path.c_str());
+      }
+      list.push_back(nullptr);
+      webkit_file_chooser_request_select_files(held.get(), list.data());
+    });
     return TRUE;
   }
 
@@ -240,7 +287,7 @@ WebView::WebView(WebKitWebContext* context, const WebViewOptions& options)
   impl_->on_navigation = options.on_navigation;
   impl_->on_new_window = options.on_new_window;
   impl_->main_frame_guard = options.main_frame_guard;
-  auto settings = adopt(settings_with_client_features());
+  auto settings = adopt(settings_with_client_features(options));
   impl_->view = retain(WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                    impl_->content_manager.get(), "settings", settings.get(), nullptr)));
@@ -250,6 +297,8 @@ WebView::WebView(WebKitWebContext* context, const WebViewOptions& options)
   g_signal_connect(impl_->view.get(), "script-dialog", G_CALLBACK(Impl::on_script_dialog),
                    impl_.get());
   g_signal_connect(impl_->view.get(), "permission-request", G_CALLBACK(Impl::on_permission_request),
+                   impl_.get());
+  g_signal_connect(impl_->view.get(), "run-file-chooser", G_CALLBACK(Impl::on_run_file_chooser),
                    impl_.get());
   g_signal_connect(impl_->view.get(), "load-failed", G_CALLBACK(Impl::on_load_failed), impl_.get());
   g_signal_connect(impl_->view.get(), "load-changed", G_CALLBACK(Impl::on_load_changed),
@@ -322,6 +371,10 @@ bool WebView::add_script_message_reply_handler(
 void WebView::add_page_load_observer(
     std::function<void(PageLoadEvent, const std::string& url)> observer) {
   impl_->page_load_observers.push_back(std::move(observer));
+}
+
+void WebView::set_file_chooser(std::shared_ptr<FileChooser> chooser) {
+  impl_->file_chooser = std::move(chooser);
 }
 
 WebKitWebView* WebView::native() const {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/command_call.h"
+#include "shell/file_chooser.h"
 #include "shell/web_view_options.h"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -66,6 +67,10 @@ class WebView {
 
   /// Called, in the order added, when the top frame starts or finishes loading a page.
   void add_page_load_observer(std::function<void(PageLoadEvent, const std::string& url)> observer);
+
+  /// Replaces the chooser that answers the page's file inputs (a modal GTK chooser unless
+  /// replaced).
+  void set_file_chooser(std::shared_ptr<FileChooser> chooser);
 
   WebKitWebView* native() const;
 

@@ -19,6 +19,8 @@ struct WebViewOptions {
   /// Whether the main frame may show `url`; a response it refuses is dropped and the current
   /// page stays.
   std::function<bool(std::string_view url)> main_frame_guard;
+  /// Gives pages WebKit's mock microphone and camera instead of real devices (display tests).
+  bool mock_capture_devices = false;
 };
 
 }  // namespace pagewell::shell

@@ -73,23 +73,6 @@ GtkWidget* open_file_chooser() {
   return found;
 }
 
-// Saves the screen when PAGEWELL_SCREENSHOT_DIR names a folder, to look at the chooser.
-void save_screenshot(const std::string& name) {
-  const char* folder = std::getenv("PAGEWELL_SCREENSHOT_DIR");
-  if (!folder) {
-    return;
-  }
-  // Lets the chooser draw itself; only the picture waits for it, no check does.
-  pump_for(500ms);
-  GdkWindow* root = gdk_get_default_root_window();
-  GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root),
-                                               gdk_window_get_height(root));
-  if (shot) {
-    gdk_pixbuf_save(shot, (fs::path(folder) / name).c_str(), "png", nullptr, nullptr);
-    g_object_unref(shot);
-  }
-}
-
 // Captures what the host writes to the standard error stream while it lives.
 class StderrCapture {
  public:

@@ -1,5 +1,6 @@
 #include "host_under_test.h"
 
+#include <gdk/gdk.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,22 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds dea
 
 void pump_for(std::chrono::milliseconds duration) {
   pump_until([] { return false; }, duration);
+}
+
+void save_screenshot(const std::string& name) {
+  const char* folder = std::getenv("PAGEWELL_SCREENSHOT_DIR");
+  if (!folder) {
+    return;
+  }
+  // Lets the screen draw itself; only the picture waits for it, no check does.
+  pump_for(500ms);
+  GdkWindow* root = gdk_get_default_root_window();
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root),
+                                               gdk_window_get_height(root));
+  if (shot) {
+    gdk_pixbuf_save(shot, (std::filesystem::path(folder) / name).c_str(), "png", nullptr, nullptr);
+    g_object_unref(shot);
+  }
 }
 
 namespace {

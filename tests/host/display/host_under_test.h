@@ -25,6 +25,10 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds dea
 /// Runs the main loop for a while, for checks that something does not happen.
 void pump_for(std::chrono::milliseconds duration);
 
+/// Saves the whole screen as a PNG named `name` when PAGEWELL_SCREENSHOT_DIR names a folder, to
+/// look at later; it waits a moment for the screen to draw, and nothing checks the picture.
+void save_screenshot(const std::string& name);
+
 /// The host as `run` sets it up — the configuration from the linked embedded set, the shell
 /// and window "main" from setup_app — with its storage in a fresh temporary folder.
 class HostUnderTest {

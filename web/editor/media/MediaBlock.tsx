@@ -6,6 +6,7 @@ import { $isMediaNode, clampWidth, type MediaFields, type MediaKind } from "../n
 import { useMediaSession } from "./activeMediaSession";
 import { fileDetails, fileIcon } from "./mediaFormat";
 import { downloadMedia, retryUpload } from "./mediaActions";
+import { PdfPreview } from "./PdfPreview";
 import { useMediaSource, type MediaSource } from "./useMediaSource";
 import { useUploadState, type UploadState } from "./uploadStore";
 
@@ -92,6 +93,24 @@ function WaitingBadge({ upload }: { upload: UploadState | null }) {
   );
 }
 
+/** Shown while the server makes a smaller copy of the file for playback. */
+function OptimizingBadge({ source }: { source: MediaSource }) {
+  const status = source.resolved?.transcodeStatus;
+  if (status !== "queued" && status !== "running") return null;
+  return (
+    <span
+      className="pgw-media-badge"
+      data-testid="media-optimizing"
+      title="A smaller copy for playback is being made"
+    >
+      Optimizing…
+    </span>
+  );
+}
+
+const isPdf = (mime: string): boolean =>
+  (mime.split(";")[0] ?? "").trim().toLowerCase() === "application/pdf";
+
 function Placeholder({ kind, text, state }: { kind: MediaKind; text: string; state: string }) {
   return (
     <div
@@ -113,8 +132,13 @@ export function MediaBlock({ kind, nodeKey }: { kind: MediaKind; nodeKey: string
   const upload = useUploadState(id);
   const source = useMediaSource(session, id, upload);
   const editable = editor.isEditable();
+  const posterId = fields?.poster ?? "";
+  const posterUpload = useUploadState(posterId);
+  const posterSource = useMediaSource(session, posterId, posterUpload);
   const figure = useRef<HTMLElement | null>(null);
   const [dragWidth, setDragWidth] = useState<number | null>(null);
+  const [brokenSrc, setBrokenSrc] = useState<string | null>(null);
+  const [showPdf, setShowPdf] = useState(false);
   if (!fields) return null;
 
   const name = fields.name || (kind === "audio" ? "Audio" : "File");
@@ -124,10 +148,21 @@ export function MediaBlock({ kind, nodeKey }: { kind: MediaKind; nodeKey: string
   const download = () => void downloadMedia(session, id, fields.name);
   const remove = () => removeBlock(editor, nodeKey);
   const width = dragWidth ?? fields.width;
+  const broken = source.src !== null && source.src === brokenSrc;
+  const onBroken = () => setBrokenSrc(source.src);
+  // The device's (or the picked) poster first, then the server's poster address, then the
+  // poster's own signed address.
+  const poster =
+    (posterSource.local || posterUpload?.preview ? posterSource.src : null) ??
+    source.resolved?.posterUrl ??
+    posterSource.src;
+  const canPreviewPdf = kind === "file" && isPdf(fields.mime) && available;
 
   const startResize = (side: "start" | "end") => (event: ReactPointerEvent) => {
     const column = figure.current?.parentElement?.getBoundingClientRect().width ?? 0;
-    const box = figure.current?.getBoundingClientRect().width ?? 0;
+    // The picture's own frame, which the grips sit on; the figure spans the whole column.
+    const box =
+      (event.currentTarget as HTMLElement).parentElement?.getBoundingClientRect().width ?? 0;
     if (column <= 0) return;
     event.preventDefault();
     const startX = event.clientX;
@@ -177,6 +212,11 @@ export function MediaBlock({ kind, nodeKey }: { kind: MediaKind; nodeKey: string
           <span className="pgw-media-detail">{text || fileDetails(fields.name, fields.size)}</span>
           <ProgressBar upload={upload} thin />
         </div>
+        {canPreviewPdf && (
+          <button type="button" onClick={() => setShowPdf((shown) => !shown)}>
+            {showPdf ? "Hide" : "Preview"}
+          </button>
+        )}
         {available && (
           <button type="button" aria-label="Download" title="Download" onClick={download}>
             <DomIcon name="download" size={16} />
@@ -193,43 +233,64 @@ export function MediaBlock({ kind, nodeKey }: { kind: MediaKind; nodeKey: string
     body = (
       <div className="pgw-media-audio-row">
         <span className="pgw-media-name">{name}</span>
-        {source.src && !(upload && upload.status !== "done") ? (
+        {source.src && !broken && !(upload && upload.status !== "done") ? (
           <audio
             controls
             preload="metadata"
             src={source.src}
             onPlay={() => session?.prefetch([id], "play")}
+            onError={onBroken}
           />
         ) : (
-          <span className="pgw-media-detail">{text}</span>
+          <span className="pgw-media-detail">{broken ? "Can't load the file" : text}</span>
         )}
         <ProgressBar upload={upload} thin />
         <WaitingBadge upload={upload} />
+        <OptimizingBadge source={source} />
       </div>
     );
   } else {
-    const picture = source.src ? (
-      kind === "image" ? (
-        // A picked file's preview is shown only as an image, so an SVG in it can never run.
-        <img src={source.src} alt={fields.caption} draggable={false} />
-      ) : (
+    let picture;
+    if (!source.src) {
+      picture = <Placeholder kind={kind} text={text} state={state} />;
+    } else if (broken && kind === "video" && available) {
+      picture = (
+        <div className="pgw-media-unplayable">
+          {poster && <img src={poster} alt={fields.caption} draggable={false} />}
+          <div className="pgw-media-unplayable-text">
+            <span>This format can&apos;t play here</span>
+            <button type="button" onClick={download}>
+              Download
+            </button>
+          </div>
+        </div>
+      );
+    } else if (broken) {
+      picture = <Placeholder kind={kind} text={`Can't load this ${kind}`} state="broken" />;
+    } else if (kind === "image") {
+      // A picked file's preview is shown only as an image, so an SVG in it can never run.
+      picture = <img src={source.src} alt={fields.caption} draggable={false} onError={onBroken} />;
+    } else {
+      picture = (
         <video
           controls
           playsInline
           preload="metadata"
-          src={source.src}
+          // Without a poster the first frame stands in for one.
+          src={poster ? source.src : `${source.src}#t=0.001`}
+          {...(poster ? { poster } : {})}
           onPlay={() => session?.prefetch([id], "play")}
+          onError={onBroken}
         />
-      )
-    ) : (
-      <Placeholder kind={kind} text={text} state={state} />
-    );
+      );
+    }
     body = (
       <div className="pgw-media-frame" style={width > 0 ? { width: `${width}%` } : undefined}>
         {picture}
         <ProgressBar upload={upload} />
         <WaitingBadge upload={upload} />
-        {editable && source.src && available && (
+        <OptimizingBadge source={source} />
+        {editable && source.src && available && !broken && (
           <>
             <span
               className="pgw-media-grip pgw-media-grip-start"
@@ -279,6 +340,14 @@ export function MediaBlock({ kind, nodeKey }: { kind: MediaKind; nodeKey: string
         </div>
       )}
       {body}
+      {showPdf && canPreviewPdf && (
+        <PdfPreview
+          session={session}
+          id={id}
+          name={name}
+          serverUrl={source.resolved?.url ?? null}
+        />
+      )}
       {kind !== "file" && upload?.status !== "failed" && (
         <Caption editor={editor} nodeKey={nodeKey} caption={fields.caption} editable={editable} />
       )}

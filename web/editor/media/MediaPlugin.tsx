@@ -23,8 +23,10 @@ import { downloadMedia } from "./mediaActions";
 import { MediaBlock } from "./MediaBlock";
 import { ACCEPT, checkFile, OFF_MESSAGE } from "./mediaChecks";
 import { $addGalleryImages, $insertMediaNodes } from "./mediaInsert";
+import type { MediaSession } from "./mediaSession";
 import { removalCanceller } from "./pageMediaSession";
 import { uploads } from "./uploadStore";
+import { videoPoster } from "./videoPoster";
 import { VoiceRecorder } from "./VoiceRecorder";
 import "./media.css";
 
@@ -66,7 +68,8 @@ function idsInEditor(editor: LexicalEditor): string[] {
 /** The top-level block under a drop point. */
 function dropAnchorKey(editor: LexicalEditor, element: EventTarget | null): string | null {
   if (!(element instanceof Node)) return null;
-  return editor.getEditorState().read(() => {
+  // Finding a node from the DOM needs the editor itself, not only its state.
+  return editor.read(() => {
     const node = $getNearestNodeFromDOMNode(element);
     return node?.getTopLevelElement()?.getKey() ?? node?.getKey() ?? null;
   });
@@ -92,9 +95,67 @@ export function MediaPlugin(props: { pageId: string; onMessage: (text: string) =
   const latest = useRef({ ...props, session });
   latest.current = { ...props, session };
 
+  /** Keeps a checked file on the device for upload; its new media id, or null. */
+  const enqueueFile = useCallback(
+    async (media: MediaSession, file: File, kind: MediaKind, mime: string) => {
+      const id = crypto.randomUUID();
+      // Audio has nothing to preview; a picked image is only ever shown in an <img>.
+      const preview = kind === "audio" ? null : URL.createObjectURL(file);
+      uploads.set(id, { status: "waiting", preview });
+      try {
+        await media.enqueue(
+          {
+            id,
+            pageId: latest.current.pageId,
+            kind,
+            mime,
+            size: file.size,
+            filename: file.name,
+            createdAt: Date.now(),
+          },
+          file,
+        );
+        return id;
+      } catch {
+        if (preview) URL.revokeObjectURL(preview);
+        uploads.set(id, null);
+        return null;
+      }
+    },
+    [],
+  );
+
+  /** Takes a frame of a new video and uploads it as the block's poster. */
+  const addPoster = useCallback(
+    async (media: MediaSession, video: File, videoId: string, nodeKey: string) => {
+      const poster = await videoPoster(video);
+      const config = media.config();
+      if (!poster || !config || !checkFile(poster, config, "image").ok) return;
+      const posterId = await enqueueFile(media, poster, "image", "image/jpeg");
+      if (!posterId) return;
+      let kept = false;
+      editor.update(
+        () => {
+          const node = $getNodeByKey(nodeKey);
+          if ($isMediaNode(node) && node.getFields().mediaId === videoId) {
+            node.setFields({ poster: posterId });
+            kept = true;
+          }
+        },
+        { tag: ["history-merge", "skip-dom-selection"], discrete: true },
+      );
+      // The video went while its frame was taken: its poster has nothing to belong to.
+      if (!kept) {
+        media.queue.cancel(posterId);
+        uploads.set(posterId, null);
+      }
+    },
+    [editor, enqueueFile],
+  );
+
   const addFiles = useCallback(
     async (files: readonly File[], adding: Adding) => {
-      const { session: media, pageId, onMessage } = latest.current;
+      const { session: media, onMessage } = latest.current;
       const config = media?.config() ?? null;
       if (!media || !config?.enabled) {
         onMessage(OFF_MESSAGE);
@@ -108,57 +169,45 @@ export function MediaPlugin(props: { pageId: string; onMessage: (text: string) =
           onMessage(check.message);
           continue;
         }
-        const id = crypto.randomUUID();
-        // Audio has nothing to preview; a picked image is only ever shown in an <img>.
-        const preview = check.kind === "audio" ? null : URL.createObjectURL(file);
-        uploads.set(id, { status: "waiting", preview });
-        try {
-          await media.enqueue(
-            {
-              id,
-              pageId,
-              kind: check.kind,
-              mime: check.mime,
-              size: file.size,
-              filename: file.name,
-              createdAt: Date.now(),
-            },
-            file,
-          );
-          added.push({ kind: check.kind, id, file, mime: check.mime });
-        } catch {
-          if (preview) URL.revokeObjectURL(preview);
-          uploads.set(id, null);
-          onMessage("Could not keep the file on this device.");
-        }
+        const id = await enqueueFile(media, file, check.kind, check.mime);
+        if (id) added.push({ kind: check.kind, id, file, mime: check.mime });
+        else onMessage("Could not keep the file on this device.");
       }
       if (added.length === 0) return;
-      editor.update(() => {
-        if (adding.gallery) {
-          const images = added.map((item) => ({ mediaId: item.id, caption: "" }));
-          const target = adding.blockKey ? $getNodeByKey(adding.blockKey) : null;
-          $addGalleryImages(
+      let keys: string[] = [];
+      editor.update(
+        () => {
+          if (adding.gallery) {
+            const images = added.map((item) => ({ mediaId: item.id, caption: "" }));
+            const target = adding.blockKey ? $getNodeByKey(adding.blockKey) : null;
+            $addGalleryImages(
+              adding.blockKey,
+              images,
+              $isGalleryNode(target) ? adding.blockKey : null,
+            );
+            return;
+          }
+          keys = $insertMediaNodes(
             adding.blockKey,
-            images,
-            $isGalleryNode(target) ? adding.blockKey : null,
+            added.map((item) => ({
+              kind: item.kind,
+              fields: {
+                mediaId: item.id,
+                name: item.file.name,
+                mime: item.mime,
+                size: item.file.size,
+              },
+            })),
           );
-          return;
-        }
-        $insertMediaNodes(
-          adding.blockKey,
-          added.map((item) => ({
-            kind: item.kind,
-            fields: {
-              mediaId: item.id,
-              name: item.file.name,
-              mime: item.mime,
-              size: item.file.size,
-            },
-          })),
-        );
+        },
+        { discrete: true },
+      );
+      added.forEach((item, index) => {
+        const key = keys[index];
+        if (item.kind === "video" && key) void addPoster(media, item.file, item.id, key);
       });
     },
-    [editor],
+    [editor, enqueueFile, addPoster],
   );
 
   const openPicker = useCallback((adding: Adding) => {

@@ -47,7 +47,18 @@ export function VoiceRecorder(props: {
           release();
           return;
         }
-        recorder = new MediaRecorder(granted, preferred ? { mimeType: preferred } : undefined);
+        let made: MediaRecorder;
+        try {
+          made = new MediaRecorder(granted, preferred ? { mimeType: preferred } : undefined);
+          made.start(CHUNK_MS);
+        } catch {
+          // MediaRecorder is there, but without an encoder it can record this stream with.
+          closed = true;
+          release();
+          latest.current.onError("This browser can't record audio.");
+          return;
+        }
+        recorder = made;
         const started = Date.now();
         recorder.ondataavailable = (event) => {
           if (event.data.size > 0) chunks.push(event.data);
@@ -62,7 +73,6 @@ export function VoiceRecorder(props: {
             keep && blob.size > 0 ? new File([blob], voiceFileName(mime), { type: mime }) : null,
           );
         };
-        recorder.start(CHUNK_MS);
         setState("recording");
         ticker = setInterval(() => {
           const ms = Date.now() - started;

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { RemovalCanceller } from "./mediaRemovals";
+import { posterFileName, posterSeekTime, posterSize } from "./videoPoster";
 import { formatClock, recorderMime, voiceFileName } from "./voiceFormat";
 
 describe("removed blocks' uploads", () => {
@@ -60,5 +61,30 @@ describe("voice memo formats", () => {
     [1_800_000, "30:00"],
   ])("formatClock(%i)", (ms, text) => {
     expect(formatClock(ms)).toBe(text);
+  });
+});
+
+describe("video posters", () => {
+  it.each([
+    [10, 0.5],
+    [0.6, 0.3],
+    [Number.NaN, 0.1],
+    [Number.POSITIVE_INFINITY, 0.1],
+  ])("a %f s video gives its frame at %f s", (duration, at) => {
+    expect(posterSeekTime(duration)).toBe(at);
+  });
+
+  it("draws at most 1280 pixels wide, keeping the shape", () => {
+    expect(posterSize(3840, 2160)).toEqual({ width: 1280, height: 720 });
+    expect(posterSize(640, 360)).toEqual({ width: 640, height: 360 });
+  });
+
+  it.each([
+    ["Trip.mov", "Trip-poster.jpg"],
+    ["a.b.mp4", "a.b-poster.jpg"],
+    [".mp4", ".mp4-poster.jpg"],
+    ["clip", "clip-poster.jpg"],
+  ])("names the poster of %s %s", (name, poster) => {
+    expect(posterFileName(name)).toBe(poster);
   });
 });

@@ -59,15 +59,14 @@ export function $insertBlocks(target: LexicalNode | null, blocks: LexicalNode[])
   paragraph.selectStart();
 }
 
-/** One media block per file, in order. */
+/** One media block per file, in order; answers the new blocks' keys. */
 export function $insertMediaNodes(
   blockKey: string | null,
   items: { kind: MediaKind; fields: Partial<MediaFields> }[],
-): void {
-  $insertBlocks(
-    $insertionTarget(blockKey),
-    items.map((item) => $createMediaNode(item.kind, item.fields)),
-  );
+): string[] {
+  const nodes = items.map((item) => $createMediaNode(item.kind, item.fields));
+  $insertBlocks($insertionTarget(blockKey), nodes);
+  return nodes.map((node) => node.getKey());
 }
 
 /** Adds images to a gallery (up to nine in all), or puts a new gallery in. */

@@ -1,0 +1,16 @@
+#include "core/page_permissions.h"
+
+#include <string>
+
+#include "core/asset_resolution.h"
+
+namespace pagewell {
+
+bool grants_page_permission(std::string_view page_url, PagePermission permission) {
+  bool app_page = page_url.starts_with(std::string(kAppOrigin) + "/");
+  bool wanted =
+      permission == PagePermission::Microphone || permission == PagePermission::Notifications;
+  return app_page && wanted;
+}
+
+}  // namespace pagewell

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+namespace pagewell {
+
+/// What a page asks the host to allow.
+enum class PagePermission { Microphone, Camera, Notifications, Other };
+
+/// Whether a page showing `page_url` gets `permission`: only the app's own pages, and only the
+/// microphone (voice memos) and notifications (reminders); a camera, also with a microphone,
+/// is never given.
+bool grants_page_permission(std::string_view page_url, PagePermission permission);
+
+}  // namespace pagewell
