@@ -8,8 +8,9 @@ namespace pagewell {
 
 bool grants_page_permission(std::string_view page_url, PagePermission permission) {
   bool app_page = page_url.starts_with(std::string(kAppOrigin) + "/");
-  bool wanted =
-      permission == PagePermission::Microphone || permission == PagePermission::Notifications;
+  bool wanted = permission == PagePermission::Microphone ||
+                permission == PagePermission::Notifications ||
+                permission == PagePermission::ClipboardRead;
   return app_page && wanted;
 }
 

@@ -5,11 +5,11 @@
 namespace pagewell {
 
 /// What a page asks the host to allow.
-enum class PagePermission { Microphone, Camera, Notifications, Other };
+enum class PagePermission { Microphone, Camera, Notifications, ClipboardRead, Other };
 
 /// Whether a page showing `page_url` gets `permission`: only the app's own pages, and only the
-/// microphone (voice memos) and notifications (reminders); a camera, also with a microphone,
-/// is never given.
+/// microphone (voice memos), notifications (reminders) and reading the clipboard (paste to inbox
+/// from its shortcut, outside a paste event); a camera, also with a microphone, is never given.
 bool grants_page_permission(std::string_view page_url, PagePermission permission);
 
 }  // namespace pagewell

@@ -208,6 +208,9 @@ struct WebView::Impl {
     if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) {
       return PagePermission::Notifications;
     }
+    if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) {
+      return PagePermission::ClipboardRead;
+    }
     return PagePermission::Other;
   }
 

@@ -29,6 +29,19 @@ TEST(RealClient, loads_and_renders_in_the_real_host) {
   EXPECT_TRUE(rendered) << "#root stayed empty: the client's scripts did not run";
 }
 
+// Paste to inbox reads the clipboard from a shortcut, outside any paste event, which WebKit
+// lets a page do only with the host's leave.
+TEST(RealClient, an_app_page_reads_the_system_clipboard_from_a_script) {
+  HostUnderTest host;
+  ASSERT_TRUE(host.wait_for_loads(1));
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "from the desktop", -1);
+  auto result = host.run_script(
+      "try { return await navigator.clipboard.readText(); } catch (e) { return 'refused: ' + e; }",
+      60s);
+  ASSERT_TRUE(result && result->ok) << (result ? result->value : "no answer");
+  EXPECT_EQ(nlohmann::json::parse(result->value), "from the desktop");
+}
+
 // The on-device embedding runner, as the client loads it: its chunk and both WebAssembly builds
 // come from the app scheme; the model is a generated GGUF from a loopback server. The engine
 // lacks the WebAssembly features of the default build, so the runner must pick the other one.

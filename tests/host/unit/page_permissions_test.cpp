@@ -5,7 +5,7 @@
 namespace pagewell {
 namespace {
 
-TEST(PagePermissions, give_the_microphone_and_notifications_to_app_pages_only) {
+TEST(PagePermissions, give_the_microphone_notifications_and_clipboard_reading_to_app_pages_only) {
   struct Row {
     const char* url;
     PagePermission permission;
@@ -14,6 +14,8 @@ TEST(PagePermissions, give_the_microphone_and_notifications_to_app_pages_only) {
   const Row rows[] = {
       {"pgw-app://localhost/index.html", PagePermission::Microphone, true},
       {"pgw-app://localhost/p/abc", PagePermission::Notifications, true},
+      {"pgw-app://localhost/inbox", PagePermission::ClipboardRead, true},
+      {"https://example.com/", PagePermission::ClipboardRead, false},
       {"pgw-app://localhost/index.html", PagePermission::Camera, false},
       {"pgw-app://localhost/index.html", PagePermission::Other, false},
       {"https://example.com/", PagePermission::Microphone, false},
