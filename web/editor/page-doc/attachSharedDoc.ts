@@ -7,6 +7,7 @@ import {
 } from "@lexical/yjs";
 import { mergeRegister } from "@lexical/utils";
 import {
+  $getNodeByKey,
   COLLABORATION_TAG,
   COMMAND_PRIORITY_EDITOR,
   HISTORY_PUSH_TAG,
@@ -42,6 +43,17 @@ export interface AttachOptions {
   provider?: Provider;
   onUnsupported?: (types: string[]) => void;
 }
+
+// Only these node types have normalising rules; touching others would cost time for nothing.
+const SHAPED_TYPES = new Set([
+  "pgw-toggle",
+  "pgw-toggle-title",
+  "pgw-toggle-content",
+  "pgw-callout",
+  "table",
+  "tablerow",
+  "tablecell",
+]);
 
 const undoManagers = new WeakMap<LexicalEditor, Y.UndoManager>();
 const bootstrapping = new WeakSet<Binding>();
@@ -108,9 +120,25 @@ export function attachSharedDoc(
 
   // Every update here is committed at once: the framework skips writing any update tagged as
   // coming from the document, so a local edit batched with a remote one would never be saved.
-  // Committing also runs the normalising rules over what a peer sent, which the framework's own
-  // update skips: this update joins it before it is committed.
   const commitPending = (): void => editor.update(() => {}, { discrete: true });
+  let remoteDirty: string[] = [];
+
+  // Remote changes arrive without node transforms; this pass lets the normalising rules
+  // settle whatever shape a peer sent, without making the repair an undo step.
+  const settle = (): void => {
+    const keys = remoteDirty;
+    remoteDirty = [];
+    if (keys.length === 0) return;
+    editor.update(
+      () => {
+        for (const key of keys) {
+          const node = $getNodeByKey(key);
+          if (node && SHAPED_TYPES.has(node.getType())) node.markDirty();
+        }
+      },
+      { discrete: true, tag: SKIP_UNDO_TAG },
+    );
+  };
 
   const onRootChange = (
     events: Y.YEvent<Y.AbstractType<unknown>>[],
@@ -135,6 +163,8 @@ export function attachSharedDoc(
       inert ? () => {} : undefined,
     );
     commitPending();
+    if (fromUndo) remoteDirty = [];
+    else settle();
   };
 
   root.observeDeep(onRootChange);
@@ -143,6 +173,7 @@ export function attachSharedDoc(
       const { tags, prevEditorState, editorState, dirtyElements, dirtyLeaves, normalizedNodes } =
         update;
       if (blocked || tags.has(SKIP_COLLAB_TAG)) return;
+      if (tags.has(COLLABORATION_TAG)) remoteDirty = [...dirtyElements.keys(), ...dirtyLeaves];
       const write = () =>
         withoutDefaultProperties(binding.nodeProperties, () =>
           syncLexicalUpdateToYjs(
@@ -199,6 +230,7 @@ export function attachSharedDoc(
       },
       { discrete: true, tag: COLLABORATION_TAG },
     );
+    settle();
   }
 
   return {
