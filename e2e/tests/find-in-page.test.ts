@@ -1,0 +1,68 @@
+import { beforeAll, describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { editor, newPage, signedInEditorSuite } from "../editor/editorSession.js";
+
+const count = (page: Page) => page.getByTestId("find-count").textContent();
+
+describe("find in page through the real server", () => {
+  const suite = signedInEditorSuite();
+  let a: Page;
+  beforeAll(() => {
+    a = suite.page;
+  });
+
+  it("counts title and text matches as one types, wraps, and opens a closed toggle for its match", async () => {
+    await newPage(a);
+    await a.getByTestId("page-title-input").fill("Plan of the plan");
+    await editor(a).click();
+    await a.keyboard.type(">> Details");
+    await a.keyboard.press("Enter");
+    await a.keyboard.type("hidden plan here");
+    const toggle = editor(a).locator(".pgw-toggle").first();
+    const title = toggle.locator(".pgw-toggle-title");
+    await title.click({ position: { x: 8, y: 8 } });
+    await expect.poll(() => toggle.getAttribute("data-open")).toBe("false");
+
+    await a.keyboard.press("Control+f");
+    await a.getByRole("search").waitFor();
+    await a.keyboard.type("PLAN");
+    // Both title matches come first; the hidden one stays closed until it becomes current.
+    await expect.poll(() => count(a)).toBe("1 of 3");
+    expect(await toggle.getAttribute("data-open")).toBe("false");
+    await a.keyboard.press("Enter");
+    await a.keyboard.press("Enter");
+    await expect.poll(() => count(a)).toBe("3 of 3");
+    await expect.poll(() => toggle.getAttribute("data-open")).toBe("true");
+    expect(await a.evaluate(() => document.activeElement?.getAttribute("aria-label"))).toBe(
+      "Find in page",
+    );
+    await a.keyboard.press("Enter");
+    await expect.poll(() => count(a)).toBe("1 of 3");
+    await a.keyboard.press("Shift+Enter");
+    await expect.poll(() => count(a)).toBe("3 of 3");
+
+    await a.keyboard.press("Control+a");
+    await a.keyboard.type("   ");
+    await expect.poll(() => count(a)).toBe("");
+    await a.keyboard.type("nothing");
+    await expect.poll(() => count(a)).toBe("No results");
+  });
+
+  it("seeds the query from the editor's selection and selects the match on Escape", async () => {
+    await newPage(a);
+    await editor(a).click();
+    await a.keyboard.type("alpha beta gamma beta");
+    await a.keyboard.press("End");
+    for (let i = 0; i < 4; i++) await a.keyboard.press("Shift+ArrowLeft");
+    await a.keyboard.press("Control+f");
+    await a.getByRole("search").waitFor();
+    expect(await a.getByLabel("Find in page").inputValue()).toBe("beta");
+    await expect.poll(() => count(a)).toBe("1 of 2");
+    await a.keyboard.press("Enter");
+    await a.keyboard.press("Escape");
+    await expect.poll(() => a.getByRole("search").count()).toBe(0);
+    await expect.poll(() => a.evaluate(() => window.getSelection()?.toString())).toBe("beta");
+    await a.keyboard.type("delta");
+    await expect.poll(() => editor(a).textContent()).toBe("alpha beta gamma delta");
+  });
+});
