@@ -21,6 +21,7 @@ import { clearCaptureFocus } from "../../inbox/focusRequests";
 import { KEYBOARD_TOOLBAR_HEIGHT } from "../../ui/feedback/keyboardToolbar";
 import { useWindowWidth } from "../../ui/metrics/windowQueries";
 import { adjacentDailyNote } from "../../workspace/dailyNotes";
+import { BacklinksSection } from "../backlinks/BacklinksSection";
 import { PresenceAvatars } from "../presence/PresenceAvatars";
 import { PHONE_MAX_AVATARS } from "../presence/presenceSlots";
 import { isUuid } from "../../workspace/ids";
@@ -253,6 +254,9 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
                   status={gate}
                   onRequestAccess={() => workspace.transport.requestAccess(pageId, "edit", "")}
                 />
+              )}
+              {gate === "ready" && (
+                <BacklinksSection pageId={pageId} rtl={appearance.textDir === "rtl"} />
               )}
             </div>
           </PageScroll>
