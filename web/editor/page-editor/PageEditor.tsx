@@ -70,6 +70,7 @@ import { parseEditorDiscussion } from "../../collab/editorDiscussion";
 import { MentionsPlugin } from "../../collab/MentionsPlugin";
 import { parseMentionCandidates, parseMentionPerson } from "../../collab/mentions";
 import { FindInPagePlugin } from "../../page/find/FindInPagePlugin";
+import { TableOfContentsPlugin } from "../../page/toc/TableOfContentsPlugin";
 import "../nodes/editorTheme.css";
 import "../nodes/pageEditor.css";
 import "./pageSurface.css";
@@ -433,6 +434,7 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
           onInvite={inviteFromMention}
         />
       )}
+      {anchor && props.appearance?.toc && <TableOfContentsPlugin anchorElem={anchor} />}
       {anchor && (
         <FindInPagePlugin
           pageId={pageId}
