@@ -65,4 +65,42 @@ describe("find in page through the real server", () => {
     await a.keyboard.type("delta");
     await expect.poll(() => editor(a).textContent()).toBe("alpha beta gamma delta");
   });
+
+  it("a search result opens its page at the snippet's place with a flash", async () => {
+    const id = await newPage(a);
+    await a.getByTestId("page-title-input").fill("Travel diary");
+    await editor(a).click();
+    await a.keyboard.type("the budget was fine");
+    for (let line = 0; line < 40; line += 1) await a.keyboard.press("Enter");
+    await a.keyboard.type("later the budget for quokkas grew");
+    await newPage(a);
+    await a.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+    await a.keyboard.press("Control+k");
+    const switcher = a.getByTestId("quick-switcher");
+    await switcher.waitFor();
+    await a.keyboard.type("quokkas");
+    // The flash lives for a moment only: note its arrival rather than racing its removal.
+    await a.evaluate(() => {
+      const seen = ((window as { __flashes?: string[] }).__flashes = []);
+      new MutationObserver((records) => {
+        for (const record of records)
+          for (const node of record.addedNodes)
+            if (node instanceof HTMLElement && node.classList.contains("pgw-find-flash"))
+              seen.push(node.className);
+      }).observe(document.body, { childList: true, subtree: true });
+    });
+    await switcher.getByTestId(`switcher-page-${id}`).click();
+    await a.waitForURL((url) => url.pathname.endsWith(id));
+    await expect
+      .poll(() => a.evaluate(() => (window as { __flashes?: string[] }).__flashes?.length ?? 0))
+      .toBeGreaterThan(0);
+    const line = editor(a).getByText("later the budget");
+    await expect
+      .poll(async () => {
+        const box = await line.boundingBox();
+        const view = a.viewportSize();
+        return box !== null && view !== null && box.y > 0 && box.y + box.height < view.height;
+      })
+      .toBe(true);
+  });
 });
