@@ -81,12 +81,14 @@ describe("find in page through the real server", () => {
     await a.keyboard.type("quokkas");
     // The flash lives for a moment only: note its arrival rather than racing its removal.
     await a.evaluate(() => {
-      const seen = ((window as { __flashes?: string[] }).__flashes = []);
+      const seen: string[] = [];
+      (window as { __flashes?: string[] }).__flashes = seen;
       new MutationObserver((records) => {
         for (const record of records)
-          for (const node of record.addedNodes)
+          record.addedNodes.forEach((node) => {
             if (node instanceof HTMLElement && node.classList.contains("pgw-find-flash"))
               seen.push(node.className);
+          });
       }).observe(document.body, { childList: true, subtree: true });
     });
     await switcher.getByTestId(`switcher-page-${id}`).click();
