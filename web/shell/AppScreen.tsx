@@ -4,7 +4,7 @@ import { hasPageId, type AppRoute } from "../routes/routeTable";
 import { PRODUCT_TITLE, useBrowserTitle } from "./browserTitle";
 import { TrashScreen } from "./trash/TrashScreen";
 import { InboxReview } from "../inbox/InboxReview";
-import { PageView } from "../editor/page-view/PageView";
+import { PageView } from "../page/view/PageView";
 import { HistoryRoute } from "../page/versions/HistoryRoute";
 
 /** The screen of a signed-in route, inside the shell. */

@@ -1,3 +1,4 @@
+import { Backlinks } from "../page/backlinks/backlinksStore";
 import {
   authHeaders,
   getDesktopToken,
@@ -42,10 +43,7 @@ function startupPages(userId: string): string[] {
 
 const warn = (prefix: string, message: string) => console.warn(`${prefix} ${message}`);
 
-/**
- * The services of a session in this page. Backlinks are made by their own part of the client;
- * until they are present the session runs without them.
- */
+/** The services of a session in this page. */
 export function pageSessionEnv(): SessionEnv {
   const serverUrl = getServerUrl();
   return {
@@ -90,6 +88,17 @@ export function pageSessionEnv(): SessionEnv {
       });
     },
     makeSharedPages: (transport, store) => new SharedPages(transport, store),
+    makeBacklinks: (transport, store, service) =>
+      new Backlinks({
+        fetch: (id) => transport.backlinks(id),
+        store,
+        onContentChange: (listener) => service.onContentChange(listener),
+        openDoc: async (id) => ({
+          doc: await service.open(id),
+          release: () => void service.release(id),
+        }),
+        log: (message) => warn("[backlinks]", message),
+      }),
     makeMediaSession: createPageMediaSession,
     makeInboxSession: (deps) => new InboxSession(deps),
     startupPageIds: startupPages,

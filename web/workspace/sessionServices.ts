@@ -40,8 +40,10 @@ export interface MediaSessionService {
   destroy(): Promise<void> | void;
 }
 
-/** Server backlinks of the pages. */
+/** Server backlinks of the pages, corrected by this device's unsynced link edits. */
 export interface BacklinksService {
+  subscribe(pageId: string, listener: () => void): () => void;
+  get(pageId: string): readonly { id: string; title?: string; icon?: string | null }[] | null;
   dispose(): void;
 }
 

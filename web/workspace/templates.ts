@@ -42,10 +42,38 @@ export function formatLongDate(date: Date): string {
   return `${date.getDate()} ${MONTHS[date.getMonth()]} ${date.getFullYear()}`;
 }
 
-function fillPlaceholders(title: string, date: Date): string {
+/** The English name of the date's weekday. */
+export function weekdayName(date: Date): string {
+  return WEEKDAYS[date.getDay()] ?? "";
+}
+
+/** The title with each {{date}} and {{weekday}} (any letter case, spaces allowed) filled in. */
+export function fillTitlePlaceholders(title: string, date: Date): string {
   return title.replace(PLACEHOLDER, (_match, word: string) =>
-    word.toLowerCase() === "date" ? formatLongDate(date) : (WEEKDAYS[date.getDay()] ?? ""),
+    word.toLowerCase() === "date" ? formatLongDate(date) : weekdayName(date),
   );
+}
+
+const collator = new Intl.Collator(undefined, { numeric: true, sensitivity: "base" });
+
+/** The pages marked as templates and not in the trash, by title, then in the workspace's order. */
+export function templatePages(pages: readonly PageEntry[]): PageEntry[] {
+  const trashed = trashedIds(pages);
+  return pages
+    .map((page, order) => ({ page, order }))
+    .filter(({ page }) => page.template && !trashed.has(page.id))
+    .sort((a, b) => collator.compare(a.page.title.trim(), b.page.title.trim()) || a.order - b.order)
+    .map(({ page }) => page);
+}
+
+/** Whether a template may be copied under the parent: never into itself or its own subpages. */
+export function canCopyTemplateInto(
+  pages: readonly PageEntry[],
+  templateId: string,
+  parentId: string | null,
+): boolean {
+  if (parentId === null) return true;
+  return parentId !== templateId && !descendantIds(pages, templateId).has(parentId);
 }
 
 /**
@@ -59,7 +87,7 @@ export function templateCopyPlan(
   targetParentId: string | null,
 ): TemplateCopy[] {
   if (!pages.some((page) => page.id === templateId)) return [];
-  if (targetParentId !== null && descendantIds(pages, templateId).has(targetParentId)) return [];
+  if (!canCopyTemplateInto(pages, templateId, targetParentId)) return [];
   const trashed = trashedIds(pages);
   const children = childrenByParent(pages);
   const plan: TemplateCopy[] = [];
@@ -98,7 +126,7 @@ export function createFromTemplate(
     const title =
       isFirst && options.title !== undefined
         ? options.title
-        : fillPlaceholders(source?.title ?? "", titleDate);
+        : fillTitlePlaceholders(source?.title ?? "", titleDate);
     const fields: [string, unknown][] = [
       ["parentId", parentId],
       ["sortKey", isFirst ? firstKey : (source?.sortKey ?? firstKey)],
@@ -136,4 +164,40 @@ export function setPageTemplate(ws: Y.Doc, pageId: string, template: boolean): v
     if (!template && metaMap(ws).get(DAILY_TEMPLATE_KEY) === pageId)
       metaMap(ws).delete(DAILY_TEMPLATE_KEY);
   }, PAGE_ORIGIN);
+}
+
+/**
+ * Fills what a page lacks from a template: a blank title, the icon, the icon image, the cover
+ * and each page setting; what the page has stays. Answers whether anything changed.
+ */
+export function applyTemplateToPage(
+  ws: Y.Doc,
+  pageId: string,
+  templateId: string,
+  date: Date,
+): boolean {
+  if (pageId === templateId) return false;
+  const pages = pagesMap(ws);
+  const page = pages.get(pageId);
+  const template = pages.get(templateId);
+  if (!(page instanceof Y.Map) || !(template instanceof Y.Map)) return false;
+  const byId = new Map(readPages(ws).map((entry) => [entry.id, entry]));
+  const target = byId.get(pageId);
+  const source = byId.get(templateId);
+  if (!target || !source) return false;
+  const fills: [string, unknown][] = [];
+  if (target.title.trim() === "" && source.title.trim() !== "")
+    fills.push(["title", fillTitlePlaceholders(source.title, date)]);
+  if (target.icon === null && source.icon !== null) fills.push(["icon", source.icon]);
+  if (target.iconImage === null && source.iconImage !== null)
+    fills.push(["iconImage", { mediaId: source.iconImage }]);
+  if (!target.cover && source.cover) fills.push(["cover", source.cover]);
+  for (const key of COPIED_SETTINGS) {
+    if (!page.has(key) && template.has(key)) fills.push([key, template.get(key)]);
+  }
+  if (fills.length === 0) return false;
+  ws.transact(() => {
+    for (const [key, value] of fills) page.set(key, value);
+  }, PAGE_ORIGIN);
+  return true;
 }

@@ -114,7 +114,11 @@ export function loggingEnv(overrides: Partial<SessionEnv> = {}) {
     },
     makeBacklinks: () => {
       log.push("backlinks");
-      return { dispose: note("backlinks dispose") };
+      return {
+        subscribe: () => () => undefined,
+        get: () => null,
+        dispose: note("backlinks dispose"),
+      };
     },
     makeInboxSession: () => {
       log.push("inbox");

@@ -326,4 +326,18 @@ export const MIGRATIONS: readonly Migration[] = [
       CREATE INDEX reports_reporter ON reports (reporter_id, created_at);
     `,
   },
+  {
+    version: 12,
+    name: "page links",
+    // Which stored page links to which, read from the synced documents; the backlinks of a page
+    // are the rows naming it as the target. A target need not be stored (yet), so it has no key.
+    sql: `
+      CREATE TABLE page_links (
+        source_id TEXT NOT NULL REFERENCES documents (id) ON DELETE CASCADE,
+        target_id TEXT NOT NULL,
+        PRIMARY KEY (source_id, target_id)
+      ) STRICT, WITHOUT ROWID;
+      CREATE INDEX page_links_target ON page_links (target_id, source_id);
+    `,
+  },
 ];

@@ -1,4 +1,5 @@
 import * as Y from "yjs";
+import { unlinkPage } from "../backlinks/pageLinkIndex.js";
 import { announceVectors, queueEmbedding } from "../embeddings/embeddingStore.js";
 import type { Db } from "../db/database.js";
 import { statement } from "../db/statements.js";
@@ -144,7 +145,11 @@ export function unloadDocument(db: Db, id: string): void {
 
 /** The owner's workspace document as this server holds it now, or null when it has none. */
 export function workspaceDocument(db: Db, ownerId: string): Y.Doc | null {
-  const id = "ws:" + ownerId;
+  return storedDocument(db, "ws:" + ownerId);
+}
+
+/** A stored document as this server holds it now, or null when there is none. */
+export function storedDocument(db: Db, id: string): Y.Doc | null {
   const { cache } = writes(db);
   const cached = cache.take(id);
   if (cached) return cached.doc;
@@ -345,6 +350,7 @@ export function purgeDocument(db: Db, id: DocId, userId: string, now: number): P
         : { ok: false, status: 404, message: NO_ACCESS_MESSAGE };
     }
     unindexPage(db, id);
+    unlinkPage(db, id);
     // Announced while the members are still known; the feed then lists the page as deleted.
     announceVectors(db, id);
     statement(db, "DELETE FROM documents WHERE id = ?").run(id);

@@ -69,6 +69,8 @@ import { InboxFocusPlugin } from "../../inbox/InboxFocusPlugin";
 import { parseEditorDiscussion } from "../../collab/editorDiscussion";
 import { MentionsPlugin } from "../../collab/MentionsPlugin";
 import { parseMentionCandidates, parseMentionPerson } from "../../collab/mentions";
+import { FindInPagePlugin } from "../../page/find/FindInPagePlugin";
+import { TableOfContentsPlugin } from "../../page/toc/TableOfContentsPlugin";
 import "../nodes/editorTheme.css";
 import "../nodes/pageEditor.css";
 import "./pageSurface.css";
@@ -430,6 +432,15 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
           canInvite={props.canInvite ?? false}
           onMention={(userId) => swallow(latest.current.onMention?.(userId))}
           onInvite={inviteFromMention}
+        />
+      )}
+      {anchor && props.appearance?.toc && <TableOfContentsPlugin anchorElem={anchor} />}
+      {anchor && (
+        <FindInPagePlugin
+          pageId={pageId}
+          anchorElem={anchor}
+          getBinding={getBinding}
+          discussion={discussionData}
         />
       )}
       {editable && props.onFormatState && (

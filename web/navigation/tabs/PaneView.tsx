@@ -1,4 +1,4 @@
-import { PageView } from "../../editor/page-view/PageView";
+import { PageView } from "../../page/view/PageView";
 import { activeTab } from "../layout/queries";
 import { tabPage } from "../layout/tabs";
 import type { LayoutPane, PaneEdge } from "../layout/types";

@@ -1,5 +1,5 @@
-import { presenceAvatars, type PresenceAvatar } from "../collab/presence";
-import { useWorkspace } from "../workspace/workspaceContext";
+import { presenceAvatars, type PresenceAvatar } from "../../collab/presence";
+import { useWorkspace } from "../../workspace/workspaceContext";
 import { presenceSlots, WIDE_MAX_AVATARS } from "./presenceSlots";
 import { usePresence } from "./usePresence";
 

@@ -1,6 +1,6 @@
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import type { PresenceAvatar } from "../collab/presence";
+import type { PresenceAvatar } from "../../collab/presence";
 import { AvatarStack } from "./PresenceAvatars";
 
 const avatar = (name: string): PresenceAvatar => ({

@@ -1,6 +1,6 @@
 import { matchesShortcut } from "../../navigation/shortcuts/matchShortcut";
 import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent, type Ref } from "react";
-import type { EditorAppearance } from "../page-editor/editorLook";
+import type { EditorAppearance } from "../../editor/page-editor/editorLook";
 
 /** A title as one line: every line break becomes a space. */
 export function oneLine(text: string): string {

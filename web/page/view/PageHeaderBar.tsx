@@ -2,6 +2,7 @@ import { Check, ChevronLeft, ChevronRight, Link as LinkIcon, Lock, Star } from "
 import { useContext, useEffect, useState, type ReactNode } from "react";
 import type { SafetyPerson } from "../../collab/safety/reports";
 import { SharedPageMenu } from "../../collab/safety/SharedPageMenu";
+import { Breadcrumbs } from "../header/Breadcrumbs";
 import { ShellContext } from "../../shell/app/shellContext";
 import { Icon } from "../../ui/kit/Icon";
 import { IconSwap } from "../../ui/motion/IconSwap";
@@ -98,22 +99,7 @@ export function PageHeaderBar({
   return (
     <div data-testid="page-header" className="flex h-12 shrink-0 items-center gap-1 px-2">
       {MenuButton && <MenuButton />}
-      <nav aria-label="Breadcrumbs" className="flex min-w-0 flex-1 items-center gap-1 text-sm">
-        {ancestors.map((entry) => (
-          <span key={entry.id} className="flex min-w-0 items-center gap-1">
-            <button
-              type="button"
-              data-open-page={entry.id}
-              className="truncate rounded px-1 text-muted-foreground hover:bg-accent"
-              onClick={() => actions.openPage(entry.id)}
-            >
-              {entry.title || "Untitled"}
-            </button>
-            <span className="text-muted-foreground/60">/</span>
-          </span>
-        ))}
-        {page && <span className="truncate px-1">{page.title || "Untitled"}</span>}
-      </nav>
+      <Breadcrumbs ancestors={ancestors} page={page} onOpen={actions.openPage} />
       {page && live && (
         <PageActions page={page} daily={daily} presence={presence} actions={actions} />
       )}

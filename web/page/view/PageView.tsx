@@ -21,23 +21,24 @@ import { clearCaptureFocus } from "../../inbox/focusRequests";
 import { KEYBOARD_TOOLBAR_HEIGHT } from "../../ui/feedback/keyboardToolbar";
 import { useWindowWidth } from "../../ui/metrics/windowQueries";
 import { adjacentDailyNote } from "../../workspace/dailyNotes";
-import { PresenceAvatars } from "../../page/PresenceAvatars";
-import { PHONE_MAX_AVATARS } from "../../page/presenceSlots";
+import { BacklinksSection } from "../backlinks/BacklinksSection";
+import { PresenceAvatars } from "../presence/PresenceAvatars";
+import { PHONE_MAX_AVATARS } from "../presence/presenceSlots";
 import { isUuid } from "../../workspace/ids";
 import { trashedIds } from "../../workspace/tree";
 import { useWorkspace } from "../../workspace/workspaceContext";
-import { PageEditorHost } from "../host/PageEditorHost";
+import { PageEditorHost } from "../../editor/host/PageEditorHost";
 import {
   KeyboardToolbarDock,
   useKeyboardToolbarEnabled,
-} from "../keyboard-toolbar/KeyboardToolbar";
+} from "../../editor/keyboard-toolbar/KeyboardToolbar";
 import {
   createKeyboardToolbarStore,
   KeyboardToolbarContext,
   useToolbarShown,
-} from "../keyboard-toolbar/toolbarStore";
-import type { PageEditorHandle } from "../page-editor/PageEditor";
-import type { EditorAppearance } from "../page-editor/editorLook";
+} from "../../editor/keyboard-toolbar/toolbarStore";
+import type { PageEditorHandle } from "../../editor/page-editor/PageEditor";
+import type { EditorAppearance } from "../../editor/page-editor/editorLook";
 import { CompactTitle, compactSubtitle, compactTitleShown } from "./CompactTitle";
 import { GateMessage } from "./GateMessage";
 import { IconRow } from "./IconRow";
@@ -253,6 +254,9 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
                   status={gate}
                   onRequestAccess={() => workspace.transport.requestAccess(pageId, "edit", "")}
                 />
+              )}
+              {gate === "ready" && (
+                <BacklinksSection pageId={pageId} rtl={appearance.textDir === "rtl"} />
               )}
             </div>
           </PageScroll>

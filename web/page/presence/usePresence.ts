@@ -1,5 +1,5 @@
 import { useCallback, useRef, useSyncExternalStore } from "react";
-import type { LiveSync, Peer } from "../sync/liveSync";
+import type { LiveSync, Peer } from "../../sync/liveSync";
 
 function samePeers(a: readonly Peer[], b: readonly Peer[]): boolean {
   return a.length === b.length && a.every((peer, index) => peer === b[index]);

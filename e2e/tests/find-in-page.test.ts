@@ -1,0 +1,108 @@
+import { beforeAll, describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { editor, newPage, signedInEditorSuite } from "../editor/editorSession.js";
+
+const count = (page: Page) => page.getByTestId("find-count").textContent();
+
+describe("find in page through the real server", () => {
+  const suite = signedInEditorSuite();
+  let a: Page;
+  beforeAll(() => {
+    a = suite.page;
+  });
+
+  it("counts title and text matches as one types, wraps, and opens a closed toggle for its match", async () => {
+    await newPage(a);
+    await a.getByTestId("page-title-input").fill("Plan of the plan");
+    await editor(a).click();
+    await a.keyboard.type(">> Details");
+    await a.keyboard.press("Enter");
+    await a.keyboard.type("hidden plan here");
+    const toggle = editor(a).locator(".pgw-toggle").first();
+    const title = toggle.locator(".pgw-toggle-title");
+    await title.click({ position: { x: 8, y: 8 } });
+    await expect.poll(() => toggle.getAttribute("data-open")).toBe("false");
+
+    await a.keyboard.press("Control+f");
+    await a.getByRole("search").waitFor();
+    await a.keyboard.type("PLAN");
+    // Both title matches come first; the hidden one stays closed until it becomes current.
+    await expect.poll(() => count(a)).toBe("1 of 3");
+    expect(await toggle.getAttribute("data-open")).toBe("false");
+    await a.keyboard.press("Enter");
+    await a.keyboard.press("Enter");
+    await expect.poll(() => count(a)).toBe("3 of 3");
+    await expect.poll(() => toggle.getAttribute("data-open")).toBe("true");
+    expect(await a.evaluate(() => document.activeElement?.getAttribute("aria-label"))).toBe(
+      "Find in page",
+    );
+    await a.keyboard.press("Enter");
+    await expect.poll(() => count(a)).toBe("1 of 3");
+    await a.keyboard.press("Shift+Enter");
+    await expect.poll(() => count(a)).toBe("3 of 3");
+
+    await a.keyboard.press("Control+a");
+    await a.keyboard.type("   ");
+    await expect.poll(() => count(a)).toBe("");
+    await a.keyboard.type("nothing");
+    await expect.poll(() => count(a)).toBe("No results");
+  });
+
+  it("seeds the query from the editor's selection and selects the match on Escape", async () => {
+    await newPage(a);
+    await editor(a).click();
+    await a.keyboard.type("alpha beta gamma beta");
+    await a.keyboard.press("End");
+    for (let i = 0; i < 4; i++) await a.keyboard.press("Shift+ArrowLeft");
+    await a.keyboard.press("Control+f");
+    await a.getByRole("search").waitFor();
+    expect(await a.getByLabel("Find in page").inputValue()).toBe("beta");
+    await expect.poll(() => count(a)).toBe("1 of 2");
+    await a.keyboard.press("Enter");
+    await a.keyboard.press("Escape");
+    await expect.poll(() => a.getByRole("search").count()).toBe(0);
+    await expect.poll(() => a.evaluate(() => window.getSelection()?.toString())).toBe("beta");
+    await a.keyboard.type("delta");
+    await expect.poll(() => editor(a).textContent()).toBe("alpha beta gamma delta");
+  });
+
+  it("a search result opens its page at the snippet's place with a flash", async () => {
+    const id = await newPage(a);
+    await a.getByTestId("page-title-input").fill("Travel diary");
+    await editor(a).click();
+    await a.keyboard.type("the budget was fine");
+    for (let line = 0; line < 40; line += 1) await a.keyboard.press("Enter");
+    await a.keyboard.type("later the budget for quokkas grew");
+    await newPage(a);
+    await a.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+    await a.keyboard.press("Control+k");
+    const switcher = a.getByTestId("quick-switcher");
+    await switcher.waitFor();
+    await a.keyboard.type("quokkas");
+    // The flash lives for a moment only: note its arrival rather than racing its removal.
+    await a.evaluate(() => {
+      const seen: string[] = [];
+      (window as { __flashes?: string[] }).__flashes = seen;
+      new MutationObserver((records) => {
+        for (const record of records)
+          record.addedNodes.forEach((node) => {
+            if (node instanceof HTMLElement && node.classList.contains("pgw-find-flash"))
+              seen.push(node.className);
+          });
+      }).observe(document.body, { childList: true, subtree: true });
+    });
+    await switcher.getByTestId(`switcher-page-${id}`).click();
+    await a.waitForURL((url) => url.pathname.endsWith(id));
+    await expect
+      .poll(() => a.evaluate(() => (window as { __flashes?: string[] }).__flashes?.length ?? 0))
+      .toBeGreaterThan(0);
+    const line = editor(a).getByText("later the budget");
+    await expect
+      .poll(async () => {
+        const box = await line.boundingBox();
+        const view = a.viewportSize();
+        return box !== null && view !== null && box.y > 0 && box.y + box.height < view.height;
+      })
+      .toBe(true);
+  });
+});

@@ -1,0 +1,86 @@
+import { useState } from "react";
+import { ActionMenu } from "../../ui/kit/ActionMenu";
+import type { Anchor } from "../../ui/kit/anchorOf";
+import type { PageEntry } from "../../workspace/pages";
+import { breadcrumbTrail } from "./breadcrumbTrail";
+
+const title = (entry: PageEntry) =>
+  `${entry.icon ? `${entry.icon} ` : ""}${entry.title || "Untitled"}`;
+
+function Crumb({ entry, onOpen }: { entry: PageEntry; onOpen: (id: string) => void }) {
+  return (
+    <span className="flex min-w-0 items-center gap-1">
+      <button
+        type="button"
+        data-open-page={entry.id}
+        className="max-w-[160px] truncate rounded px-1 text-muted-foreground hover:bg-accent"
+        onClick={() => onOpen(entry.id)}
+      >
+        {title(entry)}
+      </button>
+      <span className="text-muted-foreground/60">/</span>
+    </span>
+  );
+}
+
+/** The page's place in the tree; a deep page keeps its middle ancestors behind "…". */
+export function Breadcrumbs({
+  ancestors,
+  page,
+  onOpen,
+}: {
+  ancestors: readonly PageEntry[];
+  page: PageEntry | null;
+  onOpen: (id: string) => void;
+}) {
+  const [menu, setMenu] = useState<{ anchor: Anchor; trigger: HTMLElement } | null>(null);
+  const { first, hidden, last } = breadcrumbTrail(ancestors);
+  return (
+    <nav aria-label="Breadcrumbs" className="flex min-w-0 flex-1 items-center gap-1 text-sm">
+      {first.map((entry) => (
+        <Crumb key={entry.id} entry={entry} onOpen={onOpen} />
+      ))}
+      {hidden.length > 0 && (
+        <span className="flex items-center gap-1">
+          <button
+            type="button"
+            aria-label="Show hidden pages in the path"
+            title="Show hidden pages in the path"
+            data-testid="breadcrumbs-more"
+            className="rounded px-1 text-muted-foreground hover:bg-accent"
+            onClick={(event) => {
+              const trigger = event.currentTarget;
+              const rect = trigger.getBoundingClientRect();
+              setMenu(
+                menu
+                  ? null
+                  : { anchor: { left: rect.left, top: rect.top, bottom: rect.bottom }, trigger },
+              );
+            }}
+          >
+            …
+          </button>
+          <span className="text-muted-foreground/60">/</span>
+        </span>
+      )}
+      {last.map((entry) => (
+        <Crumb key={entry.id} entry={entry} onOpen={onOpen} />
+      ))}
+      <span className="truncate px-1">{page ? page.title || "Untitled" : "Page"}</span>
+      {menu && (
+        <ActionMenu
+          items={hidden.map((entry) => ({
+            id: entry.id,
+            label: title(entry),
+            onSelect: () => onOpen(entry.id),
+          }))}
+          anchor={menu.anchor}
+          trigger={menu.trigger}
+          label="Hidden pages in the path"
+          onClose={() => setMenu(null)}
+          testId="breadcrumbs-menu"
+        />
+      )}
+    </nav>
+  );
+}
