@@ -58,6 +58,10 @@ WebKitSettings* settings_with_client_features(const WebViewOptions& options) {
   // Voice memos record through getUserMedia.
   webkit_settings_set_enable_media_stream(settings, TRUE);
   webkit_settings_set_enable_mock_capture_devices(settings, options.mock_capture_devices);
+  // A page left for another address is torn down rather than kept for going back: the client is
+  // one page that never goes back, and a kept page holds its local database open, which leaves
+  // the next page of the window waiting on it, blank.
+  webkit_settings_set_enable_page_cache(settings, FALSE);
   WebKitFeatureList* features = webkit_settings_get_all_features();
   for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
     WebKitFeature* feature = webkit_feature_list_get(features, i);

@@ -179,7 +179,10 @@ TEST_F(EditorInHost, a_second_device_signed_in_from_the_keychain_reads_the_typin
                blocks.back() == kLongLine;
       },
       kServerBound);
-  EXPECT_TRUE(arrived) << answer_of(second, kEditorTextScript);
+  EXPECT_TRUE(arrived) << answer_of(second, kEditorTextScript) << " at "
+                       << answer_of(second,
+                                    "return location.href + ' showing ' + "
+                                    "document.body.innerText.slice(0, 400);");
 }
 
 // Counts the system menus WebKit is about to show, and shows none of them.
