@@ -9,9 +9,7 @@ import {
 
 /** Which features are enabled: a list, a set or a test. */
 export type EnabledFeatures =
-  | readonly FeatureKey[]
-  | ReadonlySet<FeatureKey>
-  | ((key: FeatureKey) => boolean);
+  readonly FeatureKey[] | ReadonlySet<FeatureKey> | ((key: FeatureKey) => boolean);
 
 /** What this device and user offer, as far as rows care. */
 export interface RowConditions {

@@ -10,13 +10,7 @@ export interface SettingsSection {
 }
 
 export type SettingsSectionId =
-  | "account"
-  | "preferences"
-  | "workspace"
-  | "people"
-  | "import"
-  | "export"
-  | "about";
+  "account" | "preferences" | "workspace" | "people" | "import" | "export" | "about";
 
 export const SETTINGS_SECTIONS: readonly SettingsSection[] = [
   {
@@ -294,7 +288,12 @@ export const SETTINGS_ROWS: readonly SettingsRow[] = [
     "workspace",
     [
       ["workspace-name", "Name", "Shown at the top of the sidebar.", "workspace name, rename"],
-      ["workspace-icon", "Icon", "An emoji next to the workspace name.", "emoji, logo, workspace icon"],
+      [
+        "workspace-icon",
+        "Icon",
+        "An emoji next to the workspace name.",
+        "emoji, logo, workspace icon",
+      ],
       [
         "daily-template",
         "Daily note template",
@@ -396,3 +395,8 @@ export const SETTINGS_ROWS: readonly SettingsRow[] = [
     { "beta-features": { betaOnly: true } },
   ),
 ];
+
+/** The label of a row of the table. */
+export function rowLabel(id: string): string {
+  return SETTINGS_ROWS.find((row) => row.id === id)?.label ?? id;
+}
