@@ -143,14 +143,21 @@ function SecurityRows({ email }: { email: string }) {
         const { error } = await authClient().changePassword({
           currentPassword: values.current ?? "",
           newPassword: values.next ?? "",
-          revokeOtherSessions: checked,
+          // The library's own revoke replaces this device's sign-in too; the server's ends only
+          // the others.
+          revokeOtherSessions: false,
         });
         if (error) {
           return /invalid password/i.test(error.message ?? "") || error.code === "INVALID_PASSWORD"
             ? "The current password is wrong."
             : messageOf(error, "Could not change the password. Try again.");
         }
-        toast("Password changed");
+        const signedOut = checked ? await authClient().revokeOtherSessions() : null;
+        toast(
+          signedOut?.error
+            ? "Password changed. Could not sign out the other devices."
+            : "Password changed",
+        );
       },
     });
 
