@@ -3,6 +3,7 @@ import { authClient, revalidateSession, useSessionState } from "../../account/pa
 import { useSignOut } from "../../account/useSignOut";
 import { DeleteAccountButton } from "../../account/screens/DeleteAccountButton";
 import { useFeedback } from "../../ui/feedback/FeedbackProvider";
+import { Switch } from "../../ui/kit/Switch";
 import { useWorkspace } from "../../workspace/workspaceContext";
 import {
   Avatar,
@@ -198,6 +199,42 @@ function SecurityRows({ email }: { email: string }) {
   );
 }
 
+function EmailNotificationsRow() {
+  const { transport } = useWorkspace();
+  const { toast } = useFeedback();
+  const [on, setOn] = useState<boolean | null>(null);
+  useEffect(() => {
+    let live = true;
+    transport
+      .getNotificationSettings()
+      .then((settings) => live && setOn(settings.emailEnabled))
+      .catch(() => live && setOn(null));
+    return () => {
+      live = false;
+    };
+  }, [transport]);
+  const change = async (next: boolean) => {
+    const before = on;
+    setOn(next);
+    try {
+      await transport.setNotificationSettings({ emailEnabled: next });
+    } catch {
+      setOn(before);
+      toast("Could not save the setting. Try again.");
+    }
+  };
+  return (
+    <Row id="email-notifications">
+      <Switch
+        aria-label="Email notifications"
+        checked={on ?? false}
+        disabled={on === null}
+        onCheckedChange={(next) => void change(next)}
+      />
+    </Row>
+  );
+}
+
 function DevicesGroup() {
   const { toast } = useFeedback();
   const [rows, setRows] = useState<DeviceRow[] | null>(null);
@@ -275,6 +312,9 @@ export function AccountSection() {
       </Group>
       <Group title="Security">
         <SecurityRows email={email} />
+      </Group>
+      <Group title="Notifications">
+        <EmailNotificationsRow />
       </Group>
       <DevicesGroup />
       <Group title="Danger zone" danger>
