@@ -41,7 +41,7 @@ describe("account and workspace settings", () => {
   });
 
   it("saves the name, and puts back the saved one for a blank name", async () => {
-    const name = modal(a).getByRole("textbox", { name: "Name" });
+    const name = modal(a).getByRole("textbox", { name: "Name", exact: true });
     await name.fill("Ada Lovelace");
     await name.press("Enter");
     await a.getByText("Name saved").waitFor();
@@ -50,9 +50,24 @@ describe("account and workspace settings", () => {
     await expect(name.inputValue()).resolves.toBe("Ada Lovelace");
     await a.reload();
     await openSection(a, "account");
-    await expect(modal(a).getByRole("textbox", { name: "Name" }).inputValue()).resolves.toBe(
-      "Ada Lovelace",
-    );
+    await expect(
+      modal(a).getByRole("textbox", { name: "Name", exact: true }).inputValue(),
+    ).resolves.toBe("Ada Lovelace");
+  });
+
+  it("refuses an invalid email and the same address in other case", async () => {
+    await modal(a).getByRole("button", { name: "Change…" }).click();
+    const field = dialog(a).getByTestId("new-email");
+    await field.fill("a@");
+    await dialog(a).getByRole("button", { name: "Send link" }).click();
+    await dialog(a).getByText("Enter a valid email address.").waitFor();
+    await field.fill(email.toUpperCase());
+    await dialog(a).getByRole("button", { name: "Send link" }).click();
+    await dialog(a).getByText("This is already your email.").waitFor();
+    await dialog(a).getByRole("button", { name: "Cancel" }).click();
+    if (process.env.PAGEWELL_SETTINGS_SHOTS) {
+      await a.screenshot({ path: `${process.env.PAGEWELL_SETTINGS_SHOTS}/account-light.png` });
+    }
   });
 
   it("lists both devices with this one first and signs the other out", async () => {

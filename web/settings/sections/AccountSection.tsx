@@ -14,6 +14,7 @@ import {
   SettingsInput,
   ValueText,
 } from "../kit/SettingsKit";
+import { UsernameRow } from "./UsernameRow";
 import {
   emailProblem,
   lastActiveLabel,
@@ -308,6 +309,7 @@ export function AccountSection() {
       <SectionHeader section="account" />
       <Group title="Profile">
         <NameRow saved={user?.name ?? ""} email={email} />
+        <UsernameRow />
         <EmailRow email={email} />
       </Group>
       <Group title="Security">
