@@ -12,6 +12,7 @@ import {
 } from "react";
 import { matchesShortcut } from "../navigation/shortcuts/matchShortcut";
 import { afterFirstContent } from "../shell/startupMarks";
+import { useDesktopSurfacePrefs } from "./useDesktopSurfacePrefs";
 import type { SettingsRequest } from "./window/settingsWindowTypes";
 
 /** Opens and closes the settings window. */
@@ -30,6 +31,7 @@ const SettingsWindow = lazy(() => loadWindow().then((m) => ({ default: m.Setting
 export function SettingsProvider({ children }: { children: ReactNode }) {
   const [request, setRequest] = useState<SettingsRequest | null>(null);
   const seq = useRef(0);
+  useDesktopSurfacePrefs();
 
   const openSettings = useCallback<SettingsControls["openSettings"]>(
     (section, row, options = {}) => {
