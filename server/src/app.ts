@@ -9,6 +9,7 @@ import { startEmbeddingService } from "./embeddings/embeddingService.js";
 import { loadLlamaEmbedder } from "./embeddings/llamaEmbedder.js";
 import type { LoadTextEmbedder } from "./embeddings/textEmbedder.js";
 import { registerAccountRoutes } from "./http/accountRoutes.js";
+import { registerNotificationRoutes } from "./http/notificationRoutes.js";
 import { registerAppConfigRoutes } from "./http/appConfig.js";
 import { registerAuthRoutes } from "./http/authRoutes.js";
 import { registerCors } from "./http/cors.js";
@@ -102,6 +103,7 @@ export async function buildApp({
     handleSecret: secrets.handleSecret,
   });
   registerAccountRoutes(app, readSession, db, config.betaTesters);
+  registerNotificationRoutes(app, { readSession, db });
   const updateLimit = config.syncUpdateLimit;
   registerSyncRoutes(app, { readSession, db, events, now: clock, updateLimit });
   registerSharedRoutes(app, { readSession });

@@ -10,9 +10,9 @@ import {
   useState,
   type ReactNode,
 } from "react";
-import { useLaterServices } from "../navigation/commands/laterServices";
 import { matchesShortcut } from "../navigation/shortcuts/matchShortcut";
 import { afterFirstContent } from "../shell/startupMarks";
+import { useDesktopSurfacePrefs } from "./useDesktopSurfacePrefs";
 import type { SettingsRequest } from "./window/settingsWindowTypes";
 
 /** Opens and closes the settings window. */
@@ -31,7 +31,7 @@ const SettingsWindow = lazy(() => loadWindow().then((m) => ({ default: m.Setting
 export function SettingsProvider({ children }: { children: ReactNode }) {
   const [request, setRequest] = useState<SettingsRequest | null>(null);
   const seq = useRef(0);
-  const { settingsWindow } = useLaterServices();
+  useDesktopSurfacePrefs();
 
   const openSettings = useCallback<SettingsControls["openSettings"]>(
     (section, row, options = {}) => {
@@ -46,7 +46,6 @@ export function SettingsProvider({ children }: { children: ReactNode }) {
 
   // After the other handlers: a screen that uses the key for itself marks it handled.
   useEffect(() => {
-    if (!settingsWindow) return;
     const onKey = (event: KeyboardEvent) => {
       if (event.defaultPrevented || !matchesShortcut(event, "app.settings")) return;
       event.preventDefault();
@@ -54,7 +53,7 @@ export function SettingsProvider({ children }: { children: ReactNode }) {
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
-  }, [settingsWindow, openSettings]);
+  }, [openSettings]);
 
   const controls = useMemo(
     () => ({ openSettings, closeSettings, isOpen: request !== null }),

@@ -66,3 +66,25 @@ export function normalizeNotchConfig(input: unknown): NotchConfig {
     swipe: typeof given.swipe === "boolean" ? given.swipe : DEFAULT_NOTCH_CONFIG.swipe,
   };
 }
+
+/** The labels of the ear items. */
+export const NOTCH_ITEM_LABELS: Readonly<Record<NotchItem, string>> = {
+  logo: "Logo",
+  new: "New note",
+  flip: "Flip",
+  count: "Position",
+  pin: "Pin",
+};
+
+/** Puts an item on one side (leaving the other) or takes it off that side. */
+export function toggleEarItem(
+  config: NotchConfig,
+  side: "left" | "right",
+  item: NotchItem,
+): NotchConfig {
+  const other = side === "left" ? "right" : "left";
+  const here = config[side].includes(item)
+    ? config[side].filter((entry) => entry !== item)
+    : [...config[side], item];
+  return { ...config, [side]: here, [other]: config[other].filter((entry) => entry !== item) };
+}

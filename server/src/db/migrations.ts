@@ -340,4 +340,16 @@ export const MIGRATIONS: readonly Migration[] = [
       CREATE INDEX page_links_target ON page_links (target_id, source_id);
     `,
   },
+  {
+    version: 13,
+    name: "notification choices",
+    // A missing row or column means "on": every user gets email and push until they say no.
+    sql: `
+      CREATE TABLE notification_settings (
+        user_id TEXT NOT NULL PRIMARY KEY REFERENCES "user" (id) ON DELETE CASCADE,
+        email_enabled INTEGER NOT NULL DEFAULT 1,
+        push_enabled INTEGER NOT NULL DEFAULT 1
+      ) STRICT;
+    `,
+  },
 ];

@@ -80,6 +80,7 @@ describe("AppCommands", () => {
     expect(seen.map((c) => c.id)).toEqual([
       "app.newPage",
       "app.quickNote",
+      "app.settings",
       "app.trash",
       "app.theme.light",
       "app.theme.dark",
@@ -98,7 +99,6 @@ describe("AppCommands", () => {
     ]);
     act(() => {
       removals.push(
-        provideLaterService("settingsWindow", true),
         provideLaterService("pasteToInbox", async () => undefined),
         provideLaterService("inboxScreen", true),
         provideLaterService("adminDashboard", true),

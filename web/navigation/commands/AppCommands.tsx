@@ -133,7 +133,7 @@ export function AppCommands() {
         common: 1,
         run: quickNote,
       },
-      later.settingsWindow && {
+      {
         id: "app.settings",
         scope: "app",
         label: "Open settings",
@@ -213,7 +213,6 @@ export function AppCommands() {
     theme,
     newPage,
     quickNote,
-    later.settingsWindow,
     later.pasteToInbox,
     later.inboxScreen,
     openSettings,

@@ -10,8 +10,6 @@ export interface LaterServices {
   pasteToInbox: (() => Promise<unknown>) | null;
   /** The inbox review screen answers "/inbox". */
   inboxScreen: boolean;
-  /** The settings window has sections to show. */
-  settingsWindow: boolean;
   /** The signed-in user is an administrator and the admin dashboard answers "/admin". */
   adminDashboard: boolean;
   /** Opens the notifications panel on its upcoming list. */
@@ -23,7 +21,6 @@ export interface LaterServices {
 const NONE: LaterServices = {
   pasteToInbox: null,
   inboxScreen: false,
-  settingsWindow: false,
   adminDashboard: false,
   openUpcomingReminders: null,
   pickTemplate: null,

@@ -1,6 +1,7 @@
 import { ChevronDown } from "lucide-react";
 import { useRef } from "react";
 import { useSignOut } from "../../account/useSignOut";
+import { useSettings } from "../../settings/SettingsProvider";
 import { OFFERS_APPS, openGetApps } from "../../ui/apps/appsOffer";
 import { BrandMark } from "../../ui/kit/BrandMark";
 import { displayWorkspaceName } from "../../workspace/meta";
@@ -14,10 +15,12 @@ export function AccountMenu() {
   const meta = useWorkspaceMeta();
   const name = displayWorkspaceName(meta);
   const { signOut, busy } = useSignOut(workspace.status.pending, workspace.signOut);
+  const { openSettings } = useSettings();
   const button = useRef<HTMLButtonElement>(null);
   const menu = useSidebarMenu(
     "Account",
     (): SidebarMenuEntry[] => [
+      { id: "settings", label: "Settings…", onSelect: () => openSettings() },
       ...(OFFERS_APPS ? [{ id: "get-apps", label: "Get the apps", onSelect: openGetApps }] : []),
       ...(OFFERS_APPS ? [{ kind: "separator" as const, id: "before-sign-out" }] : []),
       { id: "sign-out", label: "Sign out", onSelect: () => void signOut() },
