@@ -10,7 +10,7 @@ import {
   type DiscussionContextValue,
   type DiscussionServer,
 } from "./DiscussionProvider";
-import { DiscussionPopover } from "./DiscussionPopover";
+import { CommentsPanel } from "./panel/CommentsPanel";
 import { parseEditorDiscussion } from "./editorDiscussion";
 
 const ANCHOR = { start: { type: { client: 1, clock: 0 } }, end: { type: { client: 1, clock: 4 } } };
@@ -81,7 +81,7 @@ function renderProvider(server: DiscussionServer, role: string | null, enabled =
       <WorkspaceContext.Provider value={workspace}>
         <DiscussionProvider pageId="p" role={role} enabled={enabled}>
           <Probe />
-          <DiscussionPopover />
+          <CommentsPanel side />
         </DiscussionProvider>
       </WorkspaceContext.Provider>
     </FeedbackProvider>,
@@ -190,5 +190,26 @@ describe("DiscussionProvider", () => {
     await act(() => seen!.editorProps.onOpenDiscussion!("t1"));
     expect(screen.getAllByText(HOSTILE)).toHaveLength(2);
     expect(container.ownerDocument.querySelector("img")).toBeNull();
+  });
+
+  it("switches the panel to the tab that holds a newly selected item", async () => {
+    const resolved = { resolvedAt: "2026-12-02T00:00:00.000Z", resolvedBy: "me" };
+    const server = fakeServer({
+      getDiscussion: async () =>
+        unvalidatedValue({
+          threads: [thread("t1", "other"), thread("t3", "other", resolved)],
+          users: {},
+        }),
+    });
+    renderProvider(server, "owner");
+    await loaded();
+    const tab = (name: string) => screen.getByRole("tab", { name });
+    act(() => seen!.openPanel());
+    expect(tab("Open").getAttribute("aria-selected")).toBe("true");
+    act(() => seen!.openPanel("t3"));
+    expect(tab("Resolved").getAttribute("aria-selected")).toBe("true");
+    expect(screen.getByText("Resolved by You")).toBeTruthy();
+    act(() => seen!.setActiveId("t1"));
+    expect(tab("Open").getAttribute("aria-selected")).toBe("true");
   });
 });

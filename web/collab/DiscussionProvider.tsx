@@ -101,6 +101,8 @@ export interface DiscussionContextValue extends DiscussionRights {
   editorProps: DiscussionEditorProps;
   /** Starts a thread on the pending passage, or on the whole page without one. */
   addThread: (body: string) => Promise<boolean>;
+  /** Starts a thread on the whole page, leaving any pending passage as it is. */
+  addPageThread: (body: string) => Promise<boolean>;
   reply: (threadId: string, body: string) => Promise<boolean>;
   setResolved: (thread: Thread, resolved: boolean) => Promise<void>;
   /** Asks first. */
@@ -264,9 +266,8 @@ function usePageDiscussion(
 
   const afterChange = useCallback(() => void store.refresh(), [store]);
 
-  const addThread = useCallback(
-    async (body: string) => {
-      const pending = pendingComment;
+  const createThread = useCallback(
+    async (body: string, pending: PendingComment | null) => {
       try {
         const raw = await server.createThread(pageId, {
           anchor: pending?.anchor ?? null,
@@ -285,8 +286,13 @@ function usePageDiscussion(
         afterChange();
       }
     },
-    [pendingComment, server, pageId, store, setActiveId, toast, afterChange],
+    [server, pageId, store, setActiveId, toast, afterChange],
   );
+  const addThread = useCallback(
+    (body: string) => createThread(body, pendingComment),
+    [createThread, pendingComment],
+  );
+  const addPageThread = useCallback((body: string) => createThread(body, null), [createThread]);
 
   const reply = useCallback(
     async (threadId: string, body: string) => {
@@ -458,6 +464,7 @@ function usePageDiscussion(
     editorProps,
     ...rights,
     addThread,
+    addPageThread,
     reply,
     setResolved,
     deleteThread,

@@ -1,0 +1,83 @@
+import { useState, type Ref } from "react";
+import { Button } from "../../ui/kit/Button";
+import { relativeTime } from "../../workspace/timeLabels";
+import type { Suggestion } from "../discussionData";
+import type { DiscussionContextValue } from "../DiscussionProvider";
+import { PersonMenuButton } from "../safety/PersonMenuButton";
+import { useBlocks } from "../safety/SafetyProvider";
+import { displaySuggestionText, suggestionLabel } from "../suggestionDiff";
+import { CardFrame } from "./CardFrame";
+
+/** How much of a suggestion's quote and text a card shows. */
+export const SUGGESTION_CARD_CHARS = 300;
+
+/** A proposed edit: who proposed it, the change itself, and what became of it. */
+export function SuggestionCard({
+  suggestion,
+  discussion,
+  selected,
+  frameRef,
+}: {
+  suggestion: Suggestion;
+  discussion: DiscussionContextValue;
+  selected: boolean;
+  frameRef?: Ref<HTMLElement>;
+}) {
+  const { me, userName, data } = discussion;
+  const blocked = useBlocks().ids.has(suggestion.authorId);
+  const [shown, setShown] = useState(false);
+  const author = data?.users[suggestion.authorId];
+  return (
+    <CardFrame
+      label="Suggestion"
+      selected={selected}
+      frameRef={frameRef}
+      onSelect={() => !selected && discussion.setActiveId(suggestion.id)}
+    >
+      <div className="flex items-center gap-2 text-xs text-muted-foreground">
+        <span className="rounded bg-amber-500/15 px-1.5 py-0.5 font-medium text-amber-700 dark:text-amber-300">
+          Suggestion
+        </span>
+        <span className="font-semibold text-foreground">{userName(suggestion.authorId)}</span>
+        <span>{relativeTime(suggestion.createdAt)}</span>
+        <span className="flex-1" />
+        {suggestion.authorId !== me && author && <PersonMenuButton user={author} size={24} />}
+      </div>
+      {blocked && !shown ? (
+        <p className="flex items-center gap-2 text-sm italic text-muted-foreground">
+          Suggestion from a blocked user
+          <Button size="sm" variant="ghost" onClick={() => setShown(true)}>
+            Show
+          </Button>
+        </p>
+      ) : (
+        <SuggestionChange suggestion={suggestion} />
+      )}
+      {suggestion.status !== "open" && (
+        <p className="text-xs text-muted-foreground">
+          {suggestion.status === "accepted" ? "Accepted" : "Rejected"}
+          {suggestion.decidedBy ? ` by ${userName(suggestion.decidedBy)}` : ""}
+        </p>
+      )}
+    </CardFrame>
+  );
+}
+
+function SuggestionChange({ suggestion }: { suggestion: Suggestion }) {
+  const { kind, quote, text } = suggestion;
+  const struck = <del>{displaySuggestionText(quote, SUGGESTION_CARD_CHARS)}</del>;
+  const added = <ins>{displaySuggestionText(text, SUGGESTION_CARD_CHARS)}</ins>;
+  return (
+    <p className="break-words text-sm" aria-label={suggestionLabel(kind, quote, text)}>
+      {kind === "insert" ? (
+        <>Add: {added}</>
+      ) : kind === "delete" ? (
+        <>Delete: {struck}</>
+      ) : (
+        <>
+          Replace {struck} with {added}
+        </>
+      )}
+    </p>
+  );
+}
