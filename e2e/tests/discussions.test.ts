@@ -356,7 +356,7 @@ describe("comments through the real server", () => {
     await button.click();
     const panel = owner.locator('aside[data-testid="comments-panel"]');
     await panel.waitFor();
-    expect((await panel.boundingBox())!.width).toBe(320);
+    expect(Math.round((await panel.boundingBox())!.width)).toBe(320);
     await expect.poll(() => panel.getByTestId("discussion-card").count()).toBe(open);
 
     const composer = panel.getByRole("textbox", { name: "Comment on this page…" });
@@ -383,6 +383,57 @@ describe("comments through the real server", () => {
     await expect.poll(async () => Math.round((await sheet.boundingBox())!.height)).toBe(600);
     await sheet.getByRole("button", { name: "Close comments" }).click();
     await expect.poll(() => sheet.count()).toBe(0);
+    await owner.setViewportSize({ width: 1280, height: 720 });
+  });
+
+  it("places two comments on one line in the margin, and keeps the selected one level with its line", async () => {
+    await owner.setViewportSize({ width: 1400, height: 800 });
+    const id = await newPage(owner);
+    await editor(owner).click();
+    await owner.keyboard.type("One line with two notes on it");
+    await expect
+      .poll(async () => (await anchorOnWord(owner, id, "notes")).start, { timeout: 20_000 })
+      .toBeTruthy();
+    for (const [word, body] of [
+      ["line", "First on the line"],
+      ["notes", "Second on the line"],
+    ]) {
+      const anchor = await anchorOnWord(owner, id, word!);
+      const made = await api(owner, "POST", `/api/pages/${id}/threads`, {
+        anchor,
+        quote: word,
+        body,
+      });
+      expect(made.status).toBe(201);
+    }
+    const margin = owner.getByTestId("comments-margin");
+    const slot = (text: string) => margin.locator("[data-margin-id]", { hasText: text });
+    await expect
+      .poll(() => margin.locator("[data-margin-id]").count(), { timeout: 10_000 })
+      .toBe(2);
+    const boxes = async () => {
+      const [first, second] = await Promise.all([
+        slot("First on the line").boundingBox(),
+        slot("Second on the line").boundingBox(),
+      ]);
+      return { first: first!, second: second! };
+    };
+    // The cards settle once measured; then the second sits 8 below the first.
+    await expect
+      .poll(async () => {
+        const { first, second } = await boxes();
+        return Math.round(second.y - (first.y + first.height));
+      })
+      .toBe(8);
+    const lineTop = (await boxes()).first.y;
+
+    await slot("Second on the line").getByText("Second on the line").click();
+    await expect
+      .poll(async () => {
+        const { first, second } = await boxes();
+        return [Math.round(second.y - lineTop), Math.round(second.y - (first.y + first.height))];
+      })
+      .toEqual([0, 8]);
     await owner.setViewportSize({ width: 1280, height: 720 });
   });
 });

@@ -256,7 +256,10 @@ function drawLayer(
   editor.getEditorState().read(() => {
     if (data.pending) {
       const found = $domRange(editor, binding, data.pending);
-      if (found) highlight(found.range, "pending", "pgw-hl pgw-hl-comment active pgw-hl-pending");
+      if (found) {
+        highlight(found.range, "pending", "pgw-hl pgw-hl-comment active pgw-hl-pending");
+        recordTop("pending", found.range);
+      }
     }
     for (const thread of data.threads) {
       const found = $domRange(editor, binding, thread.anchor);

@@ -206,7 +206,8 @@ function usePageDiscussion(
       const id = takeDiscussionFocus(pageId);
       if (!id) return;
       const thread = latest.current.data?.threads.find((t) => t.id === id);
-      if (latest.current.margin && thread?.anchor) setActiveId(id);
+      // The margin holds only open passages; anything else is shown in the panel.
+      if (latest.current.margin && thread?.anchor && !thread.resolvedAt) setActiveId(id);
       else openPanel(id);
       void store.refresh();
     };

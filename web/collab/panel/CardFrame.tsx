@@ -30,7 +30,7 @@ export function CardFrame({
         selected ? "border-amber-500 bg-amber-500/5 shadow-md" : "border-border bg-background",
         className,
       )}
-      onMouseDown={onSelect}
+      onClick={onSelect}
       onFocus={onSelect}
     >
       {children}

@@ -10,6 +10,8 @@ import {
 import { DiscussionProvider } from "../../collab/DiscussionProvider";
 import { CommentsPanel, PANEL_MIN_PANE } from "../../collab/panel/CommentsPanel";
 import { DiscussionHeaderButtons } from "../../collab/panel/DiscussionHeaderButtons";
+import { WithCommentsMargin } from "../../collab/panel/CommentsMargin";
+import { MARGIN_MIN_PANE } from "../../collab/panel/layoutMargin";
 import type { SafetyPerson } from "../../collab/safety/reports";
 import { SharedPageMenu } from "../../collab/safety/SharedPageMenu";
 import { ShellContext } from "../../shell/app/shellContext";
@@ -193,7 +195,12 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
   // The server decides who may read a page's discussion; a page opened by its address before
   // the shared list knows it still shows its comments.
   return (
-    <DiscussionProvider pageId={pageId} role={role} enabled={!inTrash}>
+    <DiscussionProvider
+      pageId={pageId}
+      role={role}
+      enabled={!inTrash}
+      marginAvailable={!phone && paneWidth >= MARGIN_MIN_PANE}
+    >
       <KeyboardToolbarContext.Provider value={keyboardToolbar ? store : null}>
         <div ref={paneRef} className="relative flex h-full min-h-0 flex-1 flex-col">
           {header}
@@ -208,70 +215,72 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
           {refusal && gate === "ready" && <SyncRefusalBanner reason={refusal} />}
           <div className="flex min-h-0 flex-1">
             <PageScroll scrollRef={scrollRef}>
-              {cover && (
-                <PageCover
-                  cover={cover}
-                  src={mediaUrl(cover.mediaId)}
-                  phone={phone}
-                  editable={!locked}
-                  onSave={(offset) =>
-                    workspace.setCover(pageId, { mediaId: cover.mediaId, offset })
-                  }
-                  onRemove={() => workspace.setCover(pageId, null)}
-                />
-              )}
-              <div
-                className={`mx-auto w-full px-6 ${page?.fullWidth ? "md:px-24" : "max-w-[768px] md:px-12"} ${cover ? "pt-6" : "pt-8"}`}
-              >
-                {page ? (
-                  <>
-                    <IconRow
-                      icon={page.icon}
-                      iconImageSrc={page.iconImage ? mediaUrl(page.iconImage) : null}
-                      editable={editable}
-                      rtl={appearance.textDir === "rtl"}
-                      onPick={(emoji) => workspace.setIcon(pageId, emoji)}
-                    />
-                    <PageTitleField
-                      title={page.title}
+              <WithCommentsMargin>
+                {cover && (
+                  <PageCover
+                    cover={cover}
+                    src={mediaUrl(cover.mediaId)}
+                    phone={phone}
+                    editable={!locked}
+                    onSave={(offset) =>
+                      workspace.setCover(pageId, { mediaId: cover.mediaId, offset })
+                    }
+                    onRemove={() => workspace.setCover(pageId, null)}
+                  />
+                )}
+                <div
+                  className={`mx-auto w-full px-6 ${page?.fullWidth ? "md:px-24" : "max-w-[768px] md:px-12"} ${cover ? "pt-6" : "pt-8"}`}
+                >
+                  {page ? (
+                    <>
+                      <IconRow
+                        icon={page.icon}
+                        iconImageSrc={page.iconImage ? mediaUrl(page.iconImage) : null}
+                        editable={editable}
+                        rtl={appearance.textDir === "rtl"}
+                        onPick={(emoji) => workspace.setIcon(pageId, emoji)}
+                      />
+                      <PageTitleField
+                        title={page.title}
+                        appearance={appearance}
+                        locked={locked || inTrash}
+                        inputRef={titleRef}
+                        onTitle={(next) => {
+                          workspace.renamePage(pageId, next);
+                          workspace.touchPage(pageId);
+                          clearCaptureFocus(pageId);
+                        }}
+                        onLeave={() => editorRef.current?.focusStart()}
+                        onUndo={() => (workspace.undo.undoTitle(pageId) ? readTitle() : null)}
+                        onRedo={() => (workspace.undo.redoTitle(pageId) ? readTitle() : null)}
+                      />
+                    </>
+                  ) : (
+                    shared && <SharedPageTitle title={title} />
+                  )}
+                  {gate === "ready" ? (
+                    <PageEditorHost
+                      key={pageId}
+                      pageId={pageId}
                       appearance={appearance}
                       locked={locked || inTrash}
-                      inputRef={titleRef}
-                      onTitle={(next) => {
-                        workspace.renamePage(pageId, next);
-                        workspace.touchPage(pageId);
-                        clearCaptureFocus(pageId);
-                      }}
-                      onLeave={() => editorRef.current?.focusStart()}
-                      onUndo={() => (workspace.undo.undoTitle(pageId) ? readTitle() : null)}
-                      onRedo={() => (workspace.undo.redoTitle(pageId) ? readTitle() : null)}
+                      passive={!active}
+                      onFocusTitle={focusTitleEnd}
+                      onFormatState={keyboardToolbar && !readOnly ? store.setFormat : undefined}
+                      editorRef={editorRef}
+                      undoRef={undoRef}
                     />
-                  </>
-                ) : (
-                  shared && <SharedPageTitle title={title} />
-                )}
-                {gate === "ready" ? (
-                  <PageEditorHost
-                    key={pageId}
-                    pageId={pageId}
-                    appearance={appearance}
-                    locked={locked || inTrash}
-                    passive={!active}
-                    onFocusTitle={focusTitleEnd}
-                    onFormatState={keyboardToolbar && !readOnly ? store.setFormat : undefined}
-                    editorRef={editorRef}
-                    undoRef={undoRef}
-                  />
-                ) : (
-                  <GateMessage
-                    status={gate}
-                    onRequestAccess={() => workspace.transport.requestAccess(pageId, "edit", "")}
-                  />
-                )}
-                {gate === "ready" && (
-                  <BacklinksSection pageId={pageId} rtl={appearance.textDir === "rtl"} />
-                )}
-              </div>
+                  ) : (
+                    <GateMessage
+                      status={gate}
+                      onRequestAccess={() => workspace.transport.requestAccess(pageId, "edit", "")}
+                    />
+                  )}
+                  {gate === "ready" && (
+                    <BacklinksSection pageId={pageId} rtl={appearance.textDir === "rtl"} />
+                  )}
+                </div>
+              </WithCommentsMargin>
             </PageScroll>
             <CommentsPanel side={!phone && paneWidth >= PANEL_MIN_PANE} />
           </div>
