@@ -59,6 +59,9 @@ function fakeServer(overrides: Partial<DiscussionServer> = {}, myRole?: string) 
     lookupUser: vi.fn(async () => unvalidatedValue({})),
     inviteMember: vi.fn(async () => unvalidatedValue({})),
     notifyMentions: vi.fn(async () => unvalidatedValue(undefined)),
+    decideSuggestion: vi.fn(async () => unvalidatedValue({})),
+    deleteSuggestion: vi.fn(async () => undefined),
+    replySuggestion: vi.fn(async () => unvalidatedValue({})),
     ...overrides,
   };
   return server;
@@ -212,4 +215,46 @@ describe("DiscussionProvider", () => {
     act(() => seen!.setActiveId("t1"));
     expect(tab("Open").getAttribute("aria-selected")).toBe("true");
   });
+
+  it.each([
+    // role, my own suggestion, the buttons shown, the server call the first one makes
+    ["owner", false, ["Reject"], "decideSuggestion"],
+    ["comment", true, ["Withdraw"], "deleteSuggestion"],
+    ["comment", false, [], null],
+  ] as const)(
+    "offers a %s the decisions on a suggestion (own: %s)",
+    async (role, own, buttons, call) => {
+      const suggestion = {
+        id: "s1",
+        pageId: "p",
+        authorId: own ? "me" : "other",
+        kind: "replace",
+        anchor: ANCHOR,
+        quote: "quick",
+        text: "fast",
+        status: "open",
+        createdAt: "2026-12-01T00:00:00.000Z",
+      };
+      const server = fakeServer({
+        getDiscussion: async () =>
+          unvalidatedValue({ threads: [], suggestions: [suggestion], users: {}, myRole: role }),
+      });
+      renderProvider(server, role);
+      await loaded();
+      act(() => seen!.openPanel("s1"));
+      expect(screen.getByLabelText("Replace “quick” with “fast”")).toBeTruthy();
+      const decisions = ["Accept", "Reject", "Withdraw"].filter(
+        (name) => screen.queryByRole("button", { name }) !== null,
+      );
+      expect(decisions).toEqual(buttons);
+      if (!call) return;
+      fireEvent.click(screen.getByRole("button", { name: buttons[0] }));
+      await waitFor(() =>
+        expect(server[call]).toHaveBeenCalledWith(
+          "s1",
+          ...(call === "decideSuggestion" ? ["rejected"] : []),
+        ),
+      );
+    },
+  );
 });

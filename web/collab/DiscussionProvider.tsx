@@ -31,6 +31,7 @@ import {
   type Comment,
   type Discussion,
   type Role,
+  type Suggestion,
   type Thread,
 } from "./discussionData";
 import { onDiscussionFocus, takeDiscussionFocus } from "./discussionFocus";
@@ -59,6 +60,9 @@ export interface DiscussionServer extends DiscussionTransport, InviteServer {
   deleteComment(commentId: string): Promise<void>;
   listMembers(pageId: string): Promise<Unvalidated>;
   notifyMentions(pageId: string, userIds: string[]): Promise<Unvalidated>;
+  decideSuggestion(id: string, status: string): Promise<Unvalidated>;
+  deleteSuggestion(id: string): Promise<void>;
+  replySuggestion(id: string, text: string): Promise<Unvalidated>;
 }
 
 /** A comment being written on a passage. */
@@ -110,6 +114,12 @@ export interface DiscussionContextValue extends DiscussionRights {
   editComment: (comment: Comment, body: string) => Promise<boolean>;
   /** The first comment stands for its thread: deleting it deletes the thread. */
   deleteComment: (thread: Thread, comment: Comment) => Promise<void>;
+  reject: (suggestion: Suggestion) => Promise<void>;
+  /** Takes back one's own open suggestion. */
+  withdraw: (suggestion: Suggestion) => Promise<void>;
+  /** The comments of a suggestion's thread, oldest first. */
+  suggestionComments: (suggestionId: string) => Comment[];
+  replyToSuggestion: (suggestion: Suggestion, body: string) => Promise<boolean>;
 }
 
 const DiscussionContext = createContext<DiscussionContextValue | null>(null);
@@ -380,6 +390,53 @@ function usePageDiscussion(
     [deleteThread, store, server, toast, afterChange],
   );
 
+  const reject = useCallback(
+    async (suggestion: Suggestion) => {
+      try {
+        await server.decideSuggestion(suggestion.id, "rejected");
+      } catch {
+        toast("Could not reject the suggestion.");
+      } finally {
+        afterChange();
+      }
+    },
+    [server, toast, afterChange],
+  );
+
+  const withdraw = useCallback(
+    async (suggestion: Suggestion) => {
+      try {
+        await server.deleteSuggestion(suggestion.id);
+      } catch {
+        toast("Could not withdraw the suggestion.");
+      } finally {
+        afterChange();
+      }
+    },
+    [server, toast, afterChange],
+  );
+
+  const suggestionComments = useCallback(
+    (suggestionId: string) =>
+      data?.threads.find((thread) => thread.suggestionId === suggestionId)?.comments ?? [],
+    [data],
+  );
+
+  const replyToSuggestion = useCallback(
+    async (suggestion: Suggestion, body: string) => {
+      try {
+        await server.replySuggestion(suggestion.id, body);
+        return true;
+      } catch {
+        toast("Could not send the reply.");
+        return false;
+      } finally {
+        afterChange();
+      }
+    },
+    [server, toast, afterChange],
+  );
+
   const shownActive = panelOpen || margin ? activeId : null;
   const discussionJson = useMemo(
     () =>
@@ -471,6 +528,10 @@ function usePageDiscussion(
     deleteThread,
     editComment,
     deleteComment,
+    reject,
+    withdraw,
+    suggestionComments,
+    replyToSuggestion,
   };
 }
 

@@ -1,6 +1,8 @@
 import { useState, type Ref } from "react";
 import { Button } from "../../ui/kit/Button";
 import { relativeTime } from "../../workspace/timeLabels";
+import { CommentBody } from "../CommentBody";
+import { CommentComposer } from "../CommentComposer";
 import type { Suggestion } from "../discussionData";
 import type { DiscussionContextValue } from "../DiscussionProvider";
 import { PersonMenuButton } from "../safety/PersonMenuButton";
@@ -27,6 +29,9 @@ export function SuggestionCard({
   const blocked = useBlocks().ids.has(suggestion.authorId);
   const [shown, setShown] = useState(false);
   const author = data?.users[suggestion.authorId];
+  const [replying, setReplying] = useState(false);
+  const open = suggestion.status === "open";
+  const comments = discussion.suggestionComments(suggestion.id);
   return (
     <CardFrame
       label="Suggestion"
@@ -53,11 +58,66 @@ export function SuggestionCard({
       ) : (
         <SuggestionChange suggestion={suggestion} />
       )}
-      {suggestion.status !== "open" && (
+      {open ? (
+        <div className="flex gap-2">
+          {discussion.canDecide && (
+            <Button size="sm" variant="outline" onClick={() => void discussion.reject(suggestion)}>
+              Reject
+            </Button>
+          )}
+          {!discussion.canDecide && suggestion.authorId === me && (
+            <Button
+              size="sm"
+              variant="outline"
+              onClick={() => void discussion.withdraw(suggestion)}
+            >
+              Withdraw
+            </Button>
+          )}
+        </div>
+      ) : (
         <p className="text-xs text-muted-foreground">
           {suggestion.status === "accepted" ? "Accepted" : "Rejected"}
           {suggestion.decidedBy ? ` by ${userName(suggestion.decidedBy)}` : ""}
         </p>
+      )}
+      {comments.length > 0 && (
+        <ol className="flex flex-col gap-3">
+          {comments.map((comment) => (
+            <li key={comment.id} className="flex flex-col gap-1" data-testid="suggestion-comment">
+              <div className="flex items-center gap-2 text-xs text-muted-foreground">
+                <span className="font-semibold text-foreground">{userName(comment.authorId)}</span>
+                <span>{relativeTime(comment.createdAt)}</span>
+              </div>
+              <CommentBody body={comment.body} me={me} />
+            </li>
+          ))}
+        </ol>
+      )}
+      {open && discussion.canComment && (replying || selected) ? (
+        <CommentComposer
+          key={suggestion.id}
+          placeholder="Reply…"
+          candidates={discussion.candidates}
+          canInvite={discussion.canInvite}
+          onInvite={discussion.invite}
+          onSubmit={(body) => discussion.replyToSuggestion(suggestion, body)}
+          onCancel={() => setReplying(false)}
+          autoFocus={replying}
+          testID="suggestion-reply-composer"
+        />
+      ) : (
+        open &&
+        discussion.canComment && (
+          <Button
+            size="sm"
+            variant="ghost"
+            className="self-start"
+            onClick={() => setReplying(true)}
+          >
+            Reply
+          </Button>
+        )
       )}
     </CardFrame>
   );
