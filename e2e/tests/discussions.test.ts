@@ -436,6 +436,48 @@ describe("comments through the real server", () => {
       .toEqual([0, 8]);
     await owner.setViewportSize({ width: 1280, height: 720 });
   });
+
+  it("accepts a suggestion into the page, and says when another no longer fits the text", async () => {
+    const id = await newPage(owner);
+    await editor(owner).click();
+    await owner.keyboard.type("The quick brown fox");
+    await expect
+      .poll(async () => (await anchorOnWord(owner, id, "brown")).start, { timeout: 20_000 })
+      .toBeTruthy();
+    const suggest = async (word: string, text: string) => {
+      const anchor = await anchorOnWord(owner, id, word);
+      const made = await api(owner, "POST", `/api/pages/${id}/suggestions`, {
+        kind: "replace",
+        anchor,
+        quote: word,
+        text,
+      });
+      expect(made.status).toBe(201);
+    };
+    await suggest("quick", "slow");
+    const button = owner.getByTestId("comments-button");
+    await expect.poll(() => button.getAttribute("aria-label")).toBe("Comments, 1 open");
+    await button.click();
+    const panel = owner.getByTestId("comments-panel");
+    await panel.getByLabel("Replace “quick” with “slow”").waitFor();
+    expect(await panel.getByRole("button", { name: /^Accept all/ }).count()).toBe(0);
+    await panel.getByRole("button", { name: "Accept", exact: true }).click();
+    await owner.getByText("The slow brown fox").waitFor();
+    await expect.poll(() => button.getAttribute("aria-label")).toBe("Comments");
+
+    await suggest("brown", "red");
+    await suggest("fox", "cat");
+    await panel.getByRole("button", { name: "Accept all 2 suggestions" }).waitFor();
+    await owner.getByText("The slow brown fox").click();
+    await owner.keyboard.press("End");
+    await owner.keyboard.press("Backspace");
+    await owner.keyboard.type("x");
+    await panel.getByRole("button", { name: "Accept all 2 suggestions" }).click();
+    await owner
+      .getByText("This suggestion no longer fits the text. Reject it or edit by hand.")
+      .waitFor();
+    await owner.getByText("The slow red fox").waitFor();
+  });
 });
 
 /** Selects the words in the editor's text, as a drag across them would. */

@@ -217,8 +217,8 @@ describe("DiscussionProvider", () => {
   });
 
   it.each([
-    // role, my own suggestion, the buttons shown, the server call the first one makes
-    ["owner", false, ["Reject"], "decideSuggestion"],
+    // role, my own suggestion, the buttons shown, the server call the last one makes
+    ["owner", false, ["Accept", "Reject"], "decideSuggestion"],
     ["comment", true, ["Withdraw"], "deleteSuggestion"],
     ["comment", false, [], null],
   ] as const)(
@@ -248,7 +248,7 @@ describe("DiscussionProvider", () => {
       );
       expect(decisions).toEqual(buttons);
       if (!call) return;
-      fireEvent.click(screen.getByRole("button", { name: buttons[0] }));
+      fireEvent.click(screen.getByRole("button", { name: buttons.at(-1) }));
       await waitFor(() =>
         expect(server[call]).toHaveBeenCalledWith(
           "s1",

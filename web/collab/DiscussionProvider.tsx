@@ -114,6 +114,8 @@ export interface DiscussionContextValue extends DiscussionRights {
   editComment: (comment: Comment, body: string) => Promise<boolean>;
   /** The first comment stands for its thread: deleting it deletes the thread. */
   deleteComment: (thread: Thread, comment: Comment) => Promise<void>;
+  /** Applies the suggestions to the page through its editor, then closes those that fitted. */
+  accept: (ids: readonly string[]) => void;
   reject: (suggestion: Suggestion) => Promise<void>;
   /** Takes back one's own open suggestion. */
   withdraw: (suggestion: Suggestion) => Promise<void>;
@@ -133,6 +135,8 @@ export interface DiscussionProviderProps {
   enabled: boolean;
   /** The pane is wide enough for the comments margin. */
   marginAvailable?: boolean;
+  /** The page is locked, so accepted suggestions cannot change it. */
+  locked?: boolean;
   children: ReactNode;
 }
 
@@ -151,7 +155,13 @@ export function DiscussionProvider(props: DiscussionProviderProps) {
 }
 
 function usePageDiscussion(
-  { pageId, role: knownRole, enabled, marginAvailable = false }: DiscussionProviderProps,
+  {
+    pageId,
+    role: knownRole,
+    enabled,
+    marginAvailable = false,
+    locked = false,
+  }: DiscussionProviderProps,
   server: DiscussionServer,
   live: ConstructorParameters<typeof DiscussionStore>[2],
 ): DiscussionContextValue {
@@ -390,6 +400,37 @@ function usePageDiscussion(
     [deleteThread, store, server, toast, afterChange],
   );
 
+  const [acceptRequest, setAcceptRequest] = useState<string | undefined>(undefined);
+  const accept = useCallback(
+    (ids: readonly string[]) => {
+      if (locked) return toast("Unlock the page to accept suggestions.");
+      const wanted = new Set(ids);
+      const items = (latest.current.data?.suggestions ?? [])
+        .filter((s) => wanted.has(s.id) && s.status === "open")
+        .map(({ id, kind, anchor, quote, text }) => ({ id, kind, anchor, quote, text }));
+      if (items.length > 0) setAcceptRequest(JSON.stringify({ seq: Date.now(), items }));
+    },
+    [locked, toast],
+  );
+  const onSuggestionsApplied = useCallback(
+    async (json: string) => {
+      setAcceptRequest(undefined);
+      const results = parseResults(json);
+      const failed = results.filter((r) => !r.ok).length;
+      if (failed === 1)
+        toast("This suggestion no longer fits the text. Reject it or edit by hand.");
+      else if (failed > 1) toast(`${failed} suggestions no longer fit the text.`);
+      const closing = results
+        .filter((r) => r.ok)
+        .map((r) => server.decideSuggestion(r.id, "accepted"));
+      const closed = await Promise.allSettled(closing);
+      if (closed.some((c) => c.status === "rejected"))
+        toast("The edit is in the page, but the suggestion could not be closed.");
+      afterChange();
+    },
+    [server, toast, afterChange],
+  );
+
   const reject = useCallback(
     async (suggestion: Suggestion) => {
       try {
@@ -475,6 +516,8 @@ function usePageDiscussion(
               else openPanel(id);
             },
             onDiscussionMessage: async (text) => toast(text),
+            ...(acceptRequest ? { acceptRequest } : {}),
+            onSuggestionsApplied,
             ...(margin
               ? { onDiscussionLayout: async (json: string) => setLayout(parseLayout(json)) }
               : {}),
@@ -493,6 +536,8 @@ function usePageDiscussion(
       setActiveId,
       toast,
       margin,
+      acceptRequest,
+      onSuggestionsApplied,
     ],
   );
 
@@ -528,6 +573,7 @@ function usePageDiscussion(
     deleteThread,
     editComment,
     deleteComment,
+    accept,
     reject,
     withdraw,
     suggestionComments,
@@ -543,6 +589,23 @@ function parsePending(json: string): PendingComment | null {
     return { anchor, quote: typeof value.quote === "string" ? value.quote : "" };
   } catch {
     return null;
+  }
+}
+
+function parseResults(json: string): { id: string; ok: boolean }[] {
+  try {
+    const value = JSON.parse(json) as unknown;
+    return Array.isArray(value)
+      ? value.filter(
+          (r): r is { id: string; ok: boolean } =>
+            typeof r === "object" &&
+            r !== null &&
+            typeof r.id === "string" &&
+            typeof r.ok === "boolean",
+        )
+      : [];
+  } catch {
+    return [];
   }
 }
 

@@ -46,6 +46,28 @@ export function $applySuggestion(binding: Binding, item: SuggestionToApply): App
   return { id: item.id, ok: true };
 }
 
+const KINDS = new Set(["insert", "delete", "replace"]);
+
+/** The suggestions of an accept request, or null when there is none or it is malformed. */
+export function parseAcceptRequest(json: string | undefined): SuggestionToApply[] | null {
+  if (!json) return null;
+  try {
+    const value = JSON.parse(json) as { items?: unknown };
+    if (!Array.isArray(value.items)) return null;
+    return value.items.filter(
+      (item): item is SuggestionToApply =>
+        typeof item === "object" &&
+        item !== null &&
+        typeof item.id === "string" &&
+        KINDS.has(item.kind) &&
+        typeof item.quote === "string" &&
+        typeof item.text === "string",
+    );
+  } catch {
+    return null;
+  }
+}
+
 /** Applies suggestions one editor update each, so each one resolves against the text before it. */
 export function applySuggestions(
   editor: LexicalEditor,

@@ -1,10 +1,12 @@
 import { X } from "lucide-react";
 import { useEffect, useRef, useState, type ReactNode } from "react";
+import { Button } from "../../ui/kit/Button";
 import { Icon } from "../../ui/kit/Icon";
 import { cn } from "../../ui/kit/cn";
 import { lastInputModality } from "../../ui/motion/inputModality";
 import { BottomSheet } from "../../ui/sheets/BottomSheet";
 import { CommentComposer } from "../CommentComposer";
+import { openItems } from "../discussionData";
 import { useDiscussion, type DiscussionContextValue } from "../DiscussionProvider";
 import { NewCommentCard } from "./NewCommentCard";
 import { panelItems, tabOf, type PanelItem, type PanelTab } from "./panelItems";
@@ -79,6 +81,7 @@ function PanelContent({ discussion }: { discussion: DiscussionContextValue }) {
 
   const items = panelItems(data, tab);
   const pending = tab === "open" && canComment ? pendingComment : null;
+  const openSuggestions = openItems(data).suggestions;
   const cardRef = (id: string) => (element: HTMLElement | null) => {
     if (element) cards.current.set(id, element);
     else cards.current.delete(id);
@@ -107,6 +110,16 @@ function PanelContent({ discussion }: { discussion: DiscussionContextValue }) {
       </div>
       <div ref={list} className="flex min-h-0 flex-1 flex-col gap-3 overflow-y-auto p-3">
         {pending && <NewCommentCard pending={pending} discussion={discussion} />}
+        {tab === "open" && discussion.canDecide && openSuggestions.length > 1 && (
+          <Button
+            size="sm"
+            variant="outline"
+            className="self-start"
+            onClick={() => discussion.accept(openSuggestions.map((s) => s.id))}
+          >
+            {`Accept all ${openSuggestions.length} suggestions`}
+          </Button>
+        )}
         {!data ? (
           discussion.error && <Empty>Comments are not available offline.</Empty>
         ) : items.length === 0 && !pending ? (

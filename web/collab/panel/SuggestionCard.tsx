@@ -61,9 +61,18 @@ export function SuggestionCard({
       {open ? (
         <div className="flex gap-2">
           {discussion.canDecide && (
-            <Button size="sm" variant="outline" onClick={() => void discussion.reject(suggestion)}>
-              Reject
-            </Button>
+            <>
+              <Button size="sm" onClick={() => discussion.accept([suggestion.id])}>
+                Accept
+              </Button>
+              <Button
+                size="sm"
+                variant="outline"
+                onClick={() => void discussion.reject(suggestion)}
+              >
+                Reject
+              </Button>
+            </>
           )}
           {!discussion.canDecide && suggestion.authorId === me && (
             <Button

@@ -200,6 +200,7 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
       role={role}
       enabled={!inTrash}
       marginAvailable={!phone && paneWidth >= MARGIN_MIN_PANE}
+      locked={locked || inTrash}
     >
       <KeyboardToolbarContext.Provider value={keyboardToolbar ? store : null}>
         <div ref={paneRef} className="relative flex h-full min-h-0 flex-1 flex-col">
