@@ -53,7 +53,8 @@ async function anchorOnWord(page: Page, pageId: string, word: string) {
 
 const highlights = (page: Page) =>
   page.locator(".pgw-discussion-layer .pgw-hl-comment:not(.pgw-hl-pending)");
-const card = (page: Page) => page.getByTestId("discussion-card");
+/** The selected card of the comments panel. */
+const card = (page: Page) => page.locator('[data-testid="discussion-card"][aria-current="true"]');
 
 describe("comments through the real server", () => {
   let server: RunningServer;
@@ -232,7 +233,7 @@ describe("comments through the real server", () => {
 
   it("blocks the commenter from her comment: asked first, then her comments collapse", async () => {
     await clickWord(owner, "quick");
-    await card(owner).getByRole("button", { name: "Actions for Cora Commenter" }).first().click();
+    await card(owner).getByRole("button", { name: "Comment actions" }).first().click();
     await owner.getByRole("menuitem", { name: "Block Cora Commenter" }).click();
     expect(await owner.getByTestId("dialog-title").textContent()).toBe("Block Cora Commenter?");
     await owner.getByTestId("dialog-confirm").click();
@@ -340,8 +341,142 @@ describe("comments through the real server", () => {
     await owner.mouse.click(box.x, box.y, { button: "right" });
     await owner.getByTestId("editor-context-menu-comment").click();
     await owner.getByRole("textbox", { name: "Add a comment…" }).waitFor();
-    expect(await card(owner).locator("blockquote").textContent()).toBe("zeta");
+    expect(await owner.getByTestId("new-comment-card").locator("blockquote").textContent()).toBe(
+      "zeta",
+    );
     await expect.poll(() => owner.locator(".pgw-hl-pending").count()).toBeGreaterThan(0);
+  });
+
+  it("lists the page's comments in a panel at the side of a wide pane and in a sheet on a narrow one", async () => {
+    await owner.goto(`${server.url}/p/${pageId}`);
+    await owner.getByTestId("page-editor-ready").waitFor();
+    const button = owner.getByTestId("comments-button");
+    await expect.poll(() => button.getAttribute("aria-label")).toMatch(/^Comments, \d+ open$/);
+    const open = Number((await button.getAttribute("aria-label"))!.match(/\d+/)![0]);
+    await button.click();
+    const panel = owner.locator('aside[data-testid="comments-panel"]');
+    await panel.waitFor();
+    expect(Math.round((await panel.boundingBox())!.width)).toBe(320);
+    await expect.poll(() => panel.getByTestId("discussion-card").count()).toBe(open);
+
+    const composer = panel.getByRole("textbox", { name: "Comment on this page…" });
+    await composer.fill("A note on the whole page");
+    await composer.press("Enter");
+    const pageCard = card(owner).filter({ hasText: "A note on the whole page" });
+    await pageCard.getByText("On the page").waitFor();
+    await expect.poll(() => button.getAttribute("aria-label")).toBe(`Comments, ${open + 1} open`);
+    await pageCard.getByRole("button", { name: "Resolve" }).click();
+    await expect.poll(() => button.getAttribute("aria-label")).toBe(`Comments, ${open} open`);
+    await panel.getByRole("tab", { name: "Resolved" }).click();
+    const resolved = panel
+      .getByTestId("discussion-card")
+      .filter({ hasText: "A note on the whole page" });
+    await resolved.getByText("Resolved by You").waitFor();
+
+    // A narrow window lays the panes out anew, so the panel is opened again there.
+    await owner.setViewportSize({ width: 700, height: 800 });
+    await expect.poll(() => button.getAttribute("aria-pressed")).toBe("false");
+    await button.click();
+    const sheet = owner.getByTestId("comments-sheet");
+    await sheet.waitFor();
+    expect(await panel.count()).toBe(0);
+    await expect.poll(async () => Math.round((await sheet.boundingBox())!.height)).toBe(600);
+    await sheet.getByRole("button", { name: "Close comments" }).click();
+    await expect.poll(() => sheet.count()).toBe(0);
+    await owner.setViewportSize({ width: 1280, height: 720 });
+  });
+
+  it("places two comments on one line in the margin, and keeps the selected one level with its line", async () => {
+    await owner.setViewportSize({ width: 1400, height: 800 });
+    const id = await newPage(owner);
+    await editor(owner).click();
+    await owner.keyboard.type("One line with two notes on it");
+    await expect
+      .poll(async () => (await anchorOnWord(owner, id, "notes")).start, { timeout: 20_000 })
+      .toBeTruthy();
+    for (const [word, body] of [
+      ["line", "First on the line"],
+      ["notes", "Second on the line"],
+    ]) {
+      const anchor = await anchorOnWord(owner, id, word!);
+      const made = await api(owner, "POST", `/api/pages/${id}/threads`, {
+        anchor,
+        quote: word,
+        body,
+      });
+      expect(made.status).toBe(201);
+    }
+    const margin = owner.getByTestId("comments-margin");
+    const slot = (text: string) => margin.locator("[data-margin-id]", { hasText: text });
+    await expect
+      .poll(() => margin.locator("[data-margin-id]").count(), { timeout: 10_000 })
+      .toBe(2);
+    const boxes = async () => {
+      const [first, second] = await Promise.all([
+        slot("First on the line").boundingBox(),
+        slot("Second on the line").boundingBox(),
+      ]);
+      return { first: first!, second: second! };
+    };
+    // The cards settle once measured; then the second sits 8 below the first.
+    await expect
+      .poll(async () => {
+        const { first, second } = await boxes();
+        return Math.round(second.y - (first.y + first.height));
+      })
+      .toBe(8);
+    const lineTop = (await boxes()).first.y;
+
+    await slot("Second on the line").getByText("Second on the line").click();
+    await expect
+      .poll(async () => {
+        const { first, second } = await boxes();
+        return [Math.round(second.y - lineTop), Math.round(second.y - (first.y + first.height))];
+      })
+      .toEqual([0, 8]);
+    await owner.setViewportSize({ width: 1280, height: 720 });
+  });
+
+  it("accepts a suggestion into the page, and says when another no longer fits the text", async () => {
+    const id = await newPage(owner);
+    await editor(owner).click();
+    await owner.keyboard.type("The quick brown fox");
+    await expect
+      .poll(async () => (await anchorOnWord(owner, id, "brown")).start, { timeout: 20_000 })
+      .toBeTruthy();
+    const suggest = async (word: string, text: string) => {
+      const anchor = await anchorOnWord(owner, id, word);
+      const made = await api(owner, "POST", `/api/pages/${id}/suggestions`, {
+        kind: "replace",
+        anchor,
+        quote: word,
+        text,
+      });
+      expect(made.status).toBe(201);
+    };
+    await suggest("quick", "slow");
+    const button = owner.getByTestId("comments-button");
+    await expect.poll(() => button.getAttribute("aria-label")).toBe("Comments, 1 open");
+    await button.click();
+    const panel = owner.getByTestId("comments-panel");
+    await panel.getByLabel("Replace “quick” with “slow”").waitFor();
+    expect(await panel.getByRole("button", { name: /^Accept all/ }).count()).toBe(0);
+    await panel.getByRole("button", { name: "Accept", exact: true }).click();
+    await owner.getByText("The slow brown fox").waitFor();
+    await expect.poll(() => button.getAttribute("aria-label")).toBe("Comments");
+
+    await suggest("brown", "red");
+    await suggest("fox", "cat");
+    await panel.getByRole("button", { name: "Accept all 2 suggestions" }).waitFor();
+    await owner.getByText("The slow brown fox").click();
+    await owner.keyboard.press("End");
+    await owner.keyboard.press("Backspace");
+    await owner.keyboard.type("x");
+    await panel.getByRole("button", { name: "Accept all 2 suggestions" }).click();
+    await owner
+      .getByText("This suggestion no longer fits the text. Reject it or edit by hand.")
+      .waitFor();
+    await owner.getByText("The slow red fox").waitFor();
   });
 });
 

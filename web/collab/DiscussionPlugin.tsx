@@ -10,6 +10,7 @@ import {
 import { useEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { $anchorFromSelection, $resolveAnchor } from "./anchors";
+import { applySuggestions, parseAcceptRequest } from "./applySuggestion";
 import { ADD_COMMENT_COMMAND, MAX_COMMENT_QUOTE, SELECT_TO_COMMENT } from "./commentCommand";
 import { caretAt, domPoint } from "./domRanges";
 import { flagText, type EditorDiscussionData } from "./editorDiscussion";
@@ -23,6 +24,7 @@ export interface DiscussionHost {
   onOpenDiscussion?: (id: string) => void;
   onDiscussionMessage?: (text: string) => void;
   onDiscussionLayout?: (json: string) => void;
+  onSuggestionsApplied?: (json: string) => void;
 }
 
 /** The user's own changes while suggesting, drawn in place of their stored suggestions. */
@@ -62,6 +64,7 @@ export function DiscussionPlugin({
   editable,
   canComment,
   suggesting = false,
+  acceptRequest,
   host,
 }: {
   getBinding: () => Binding | null;
@@ -71,6 +74,7 @@ export function DiscussionPlugin({
   editable: boolean;
   canComment: boolean;
   suggesting?: boolean;
+  acceptRequest?: string;
   host: DiscussionHost;
 }) {
   const [editor] = useLexicalComposerContext();
@@ -113,6 +117,17 @@ export function DiscussionPlugin({
       stop();
     };
   }, [editor, layer, anchorElem, getBinding, data, overlay]);
+
+  // Applies the suggestions the page's deciders accept, once per request.
+  useEffect(() => {
+    const items = parseAcceptRequest(acceptRequest);
+    if (!items) return;
+    const binding = getBinding();
+    const results = binding
+      ? applySuggestions(editor, binding, items)
+      : items.map((item) => ({ id: item.id, ok: false as const, reason: "gone" as const }));
+    latest.current.host.onSuggestionsApplied?.(JSON.stringify(results));
+  }, [editor, getBinding, acceptRequest]);
 
   // Sends the margin the items' heights, only when they changed.
   useEffect(() => {
@@ -256,7 +271,10 @@ function drawLayer(
   editor.getEditorState().read(() => {
     if (data.pending) {
       const found = $domRange(editor, binding, data.pending);
-      if (found) highlight(found.range, "pending", "pgw-hl pgw-hl-comment active pgw-hl-pending");
+      if (found) {
+        highlight(found.range, "pending", "pgw-hl pgw-hl-comment active pgw-hl-pending");
+        recordTop("pending", found.range);
+      }
     }
     for (const thread of data.threads) {
       const found = $domRange(editor, binding, thread.anchor);

@@ -10,7 +10,7 @@ import {
   type DiscussionContextValue,
   type DiscussionServer,
 } from "./DiscussionProvider";
-import { DiscussionPopover } from "./DiscussionPopover";
+import { CommentsPanel } from "./panel/CommentsPanel";
 import { parseEditorDiscussion } from "./editorDiscussion";
 
 const ANCHOR = { start: { type: { client: 1, clock: 0 } }, end: { type: { client: 1, clock: 4 } } };
@@ -59,6 +59,9 @@ function fakeServer(overrides: Partial<DiscussionServer> = {}, myRole?: string) 
     lookupUser: vi.fn(async () => unvalidatedValue({})),
     inviteMember: vi.fn(async () => unvalidatedValue({})),
     notifyMentions: vi.fn(async () => unvalidatedValue(undefined)),
+    decideSuggestion: vi.fn(async () => unvalidatedValue({})),
+    deleteSuggestion: vi.fn(async () => undefined),
+    replySuggestion: vi.fn(async () => unvalidatedValue({})),
     ...overrides,
   };
   return server;
@@ -81,7 +84,7 @@ function renderProvider(server: DiscussionServer, role: string | null, enabled =
       <WorkspaceContext.Provider value={workspace}>
         <DiscussionProvider pageId="p" role={role} enabled={enabled}>
           <Probe />
-          <DiscussionPopover />
+          <CommentsPanel side />
         </DiscussionProvider>
       </WorkspaceContext.Provider>
     </FeedbackProvider>,
@@ -191,4 +194,67 @@ describe("DiscussionProvider", () => {
     expect(screen.getAllByText(HOSTILE)).toHaveLength(2);
     expect(container.ownerDocument.querySelector("img")).toBeNull();
   });
+
+  it("switches the panel to the tab that holds a newly selected item", async () => {
+    const resolved = { resolvedAt: "2026-12-02T00:00:00.000Z", resolvedBy: "me" };
+    const server = fakeServer({
+      getDiscussion: async () =>
+        unvalidatedValue({
+          threads: [thread("t1", "other"), thread("t3", "other", resolved)],
+          users: {},
+        }),
+    });
+    renderProvider(server, "owner");
+    await loaded();
+    const tab = (name: string) => screen.getByRole("tab", { name });
+    act(() => seen!.openPanel());
+    expect(tab("Open").getAttribute("aria-selected")).toBe("true");
+    act(() => seen!.openPanel("t3"));
+    expect(tab("Resolved").getAttribute("aria-selected")).toBe("true");
+    expect(screen.getByText("Resolved by You")).toBeTruthy();
+    act(() => seen!.setActiveId("t1"));
+    expect(tab("Open").getAttribute("aria-selected")).toBe("true");
+  });
+
+  it.each([
+    // role, my own suggestion, the buttons shown, the server call the last one makes
+    ["owner", false, ["Accept", "Reject"], "decideSuggestion"],
+    ["comment", true, ["Withdraw"], "deleteSuggestion"],
+    ["comment", false, [], null],
+  ] as const)(
+    "offers a %s the decisions on a suggestion (own: %s)",
+    async (role, own, buttons, call) => {
+      const suggestion = {
+        id: "s1",
+        pageId: "p",
+        authorId: own ? "me" : "other",
+        kind: "replace",
+        anchor: ANCHOR,
+        quote: "quick",
+        text: "fast",
+        status: "open",
+        createdAt: "2026-12-01T00:00:00.000Z",
+      };
+      const server = fakeServer({
+        getDiscussion: async () =>
+          unvalidatedValue({ threads: [], suggestions: [suggestion], users: {}, myRole: role }),
+      });
+      renderProvider(server, role);
+      await loaded();
+      act(() => seen!.openPanel("s1"));
+      expect(screen.getByLabelText("Replace “quick” with “fast”")).toBeTruthy();
+      const decisions = ["Accept", "Reject", "Withdraw"].filter(
+        (name) => screen.queryByRole("button", { name }) !== null,
+      );
+      expect(decisions).toEqual(buttons);
+      if (!call) return;
+      fireEvent.click(screen.getByRole("button", { name: buttons.at(-1) }));
+      await waitFor(() =>
+        expect(server[call]).toHaveBeenCalledWith(
+          "s1",
+          ...(call === "decideSuggestion" ? ["rejected"] : []),
+        ),
+      );
+    },
+  );
 });

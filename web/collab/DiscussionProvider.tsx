@@ -31,6 +31,7 @@ import {
   type Comment,
   type Discussion,
   type Role,
+  type Suggestion,
   type Thread,
 } from "./discussionData";
 import { onDiscussionFocus, takeDiscussionFocus } from "./discussionFocus";
@@ -59,6 +60,9 @@ export interface DiscussionServer extends DiscussionTransport, InviteServer {
   deleteComment(commentId: string): Promise<void>;
   listMembers(pageId: string): Promise<Unvalidated>;
   notifyMentions(pageId: string, userIds: string[]): Promise<Unvalidated>;
+  decideSuggestion(id: string, status: string): Promise<Unvalidated>;
+  deleteSuggestion(id: string): Promise<void>;
+  replySuggestion(id: string, text: string): Promise<Unvalidated>;
 }
 
 /** A comment being written on a passage. */
@@ -101,6 +105,8 @@ export interface DiscussionContextValue extends DiscussionRights {
   editorProps: DiscussionEditorProps;
   /** Starts a thread on the pending passage, or on the whole page without one. */
   addThread: (body: string) => Promise<boolean>;
+  /** Starts a thread on the whole page, leaving any pending passage as it is. */
+  addPageThread: (body: string) => Promise<boolean>;
   reply: (threadId: string, body: string) => Promise<boolean>;
   setResolved: (thread: Thread, resolved: boolean) => Promise<void>;
   /** Asks first. */
@@ -108,6 +114,14 @@ export interface DiscussionContextValue extends DiscussionRights {
   editComment: (comment: Comment, body: string) => Promise<boolean>;
   /** The first comment stands for its thread: deleting it deletes the thread. */
   deleteComment: (thread: Thread, comment: Comment) => Promise<void>;
+  /** Applies the suggestions to the page through its editor, then closes those that fitted. */
+  accept: (ids: readonly string[]) => void;
+  reject: (suggestion: Suggestion) => Promise<void>;
+  /** Takes back one's own open suggestion. */
+  withdraw: (suggestion: Suggestion) => Promise<void>;
+  /** The comments of a suggestion's thread, oldest first. */
+  suggestionComments: (suggestionId: string) => Comment[];
+  replyToSuggestion: (suggestion: Suggestion, body: string) => Promise<boolean>;
 }
 
 const DiscussionContext = createContext<DiscussionContextValue | null>(null);
@@ -121,6 +135,8 @@ export interface DiscussionProviderProps {
   enabled: boolean;
   /** The pane is wide enough for the comments margin. */
   marginAvailable?: boolean;
+  /** The page is locked, so accepted suggestions cannot change it. */
+  locked?: boolean;
   children: ReactNode;
 }
 
@@ -139,7 +155,13 @@ export function DiscussionProvider(props: DiscussionProviderProps) {
 }
 
 function usePageDiscussion(
-  { pageId, role: knownRole, enabled, marginAvailable = false }: DiscussionProviderProps,
+  {
+    pageId,
+    role: knownRole,
+    enabled,
+    marginAvailable = false,
+    locked = false,
+  }: DiscussionProviderProps,
   server: DiscussionServer,
   live: ConstructorParameters<typeof DiscussionStore>[2],
 ): DiscussionContextValue {
@@ -204,7 +226,8 @@ function usePageDiscussion(
       const id = takeDiscussionFocus(pageId);
       if (!id) return;
       const thread = latest.current.data?.threads.find((t) => t.id === id);
-      if (latest.current.margin && thread?.anchor) setActiveId(id);
+      // The margin holds only open passages; anything else is shown in the panel.
+      if (latest.current.margin && thread?.anchor && !thread.resolvedAt) setActiveId(id);
       else openPanel(id);
       void store.refresh();
     };
@@ -264,9 +287,8 @@ function usePageDiscussion(
 
   const afterChange = useCallback(() => void store.refresh(), [store]);
 
-  const addThread = useCallback(
-    async (body: string) => {
-      const pending = pendingComment;
+  const createThread = useCallback(
+    async (body: string, pending: PendingComment | null) => {
       try {
         const raw = await server.createThread(pageId, {
           anchor: pending?.anchor ?? null,
@@ -285,8 +307,13 @@ function usePageDiscussion(
         afterChange();
       }
     },
-    [pendingComment, server, pageId, store, setActiveId, toast, afterChange],
+    [server, pageId, store, setActiveId, toast, afterChange],
   );
+  const addThread = useCallback(
+    (body: string) => createThread(body, pendingComment),
+    [createThread, pendingComment],
+  );
+  const addPageThread = useCallback((body: string) => createThread(body, null), [createThread]);
 
   const reply = useCallback(
     async (threadId: string, body: string) => {
@@ -373,6 +400,84 @@ function usePageDiscussion(
     [deleteThread, store, server, toast, afterChange],
   );
 
+  const [acceptRequest, setAcceptRequest] = useState<string | undefined>(undefined);
+  const accept = useCallback(
+    (ids: readonly string[]) => {
+      if (locked) return toast("Unlock the page to accept suggestions.");
+      const wanted = new Set(ids);
+      const items = (latest.current.data?.suggestions ?? [])
+        .filter((s) => wanted.has(s.id) && s.status === "open")
+        .map(({ id, kind, anchor, quote, text }) => ({ id, kind, anchor, quote, text }));
+      if (items.length > 0) setAcceptRequest(JSON.stringify({ seq: Date.now(), items }));
+    },
+    [locked, toast],
+  );
+  const onSuggestionsApplied = useCallback(
+    async (json: string) => {
+      setAcceptRequest(undefined);
+      const results = parseResults(json);
+      const failed = results.filter((r) => !r.ok).length;
+      if (failed === 1)
+        toast("This suggestion no longer fits the text. Reject it or edit by hand.");
+      else if (failed > 1) toast(`${failed} suggestions no longer fit the text.`);
+      const closing = results
+        .filter((r) => r.ok)
+        .map((r) => server.decideSuggestion(r.id, "accepted"));
+      const closed = await Promise.allSettled(closing);
+      if (closed.some((c) => c.status === "rejected"))
+        toast("The edit is in the page, but the suggestion could not be closed.");
+      afterChange();
+    },
+    [server, toast, afterChange],
+  );
+
+  const reject = useCallback(
+    async (suggestion: Suggestion) => {
+      try {
+        await server.decideSuggestion(suggestion.id, "rejected");
+      } catch {
+        toast("Could not reject the suggestion.");
+      } finally {
+        afterChange();
+      }
+    },
+    [server, toast, afterChange],
+  );
+
+  const withdraw = useCallback(
+    async (suggestion: Suggestion) => {
+      try {
+        await server.deleteSuggestion(suggestion.id);
+      } catch {
+        toast("Could not withdraw the suggestion.");
+      } finally {
+        afterChange();
+      }
+    },
+    [server, toast, afterChange],
+  );
+
+  const suggestionComments = useCallback(
+    (suggestionId: string) =>
+      data?.threads.find((thread) => thread.suggestionId === suggestionId)?.comments ?? [],
+    [data],
+  );
+
+  const replyToSuggestion = useCallback(
+    async (suggestion: Suggestion, body: string) => {
+      try {
+        await server.replySuggestion(suggestion.id, body);
+        return true;
+      } catch {
+        toast("Could not send the reply.");
+        return false;
+      } finally {
+        afterChange();
+      }
+    },
+    [server, toast, afterChange],
+  );
+
   const shownActive = panelOpen || margin ? activeId : null;
   const discussionJson = useMemo(
     () =>
@@ -411,6 +516,8 @@ function usePageDiscussion(
               else openPanel(id);
             },
             onDiscussionMessage: async (text) => toast(text),
+            ...(acceptRequest ? { acceptRequest } : {}),
+            onSuggestionsApplied,
             ...(margin
               ? { onDiscussionLayout: async (json: string) => setLayout(parseLayout(json)) }
               : {}),
@@ -429,6 +536,8 @@ function usePageDiscussion(
       setActiveId,
       toast,
       margin,
+      acceptRequest,
+      onSuggestionsApplied,
     ],
   );
 
@@ -458,11 +567,17 @@ function usePageDiscussion(
     editorProps,
     ...rights,
     addThread,
+    addPageThread,
     reply,
     setResolved,
     deleteThread,
     editComment,
     deleteComment,
+    accept,
+    reject,
+    withdraw,
+    suggestionComments,
+    replyToSuggestion,
   };
 }
 
@@ -474,6 +589,23 @@ function parsePending(json: string): PendingComment | null {
     return { anchor, quote: typeof value.quote === "string" ? value.quote : "" };
   } catch {
     return null;
+  }
+}
+
+function parseResults(json: string): { id: string; ok: boolean }[] {
+  try {
+    const value = JSON.parse(json) as unknown;
+    return Array.isArray(value)
+      ? value.filter(
+          (r): r is { id: string; ok: boolean } =>
+            typeof r === "object" &&
+            r !== null &&
+            typeof r.id === "string" &&
+            typeof r.ok === "boolean",
+        )
+      : [];
+  } catch {
+    return [];
   }
 }
 

@@ -78,4 +78,8 @@ export interface DiscussionEditorProps {
   onOpenDiscussion?: (id: string) => Promise<void>;
   onDiscussionMessage?: (text: string) => Promise<void>;
   onDiscussionLayout?: (json: string) => Promise<void>;
+  /** Suggestions to apply to the page, as JSON {seq, items}; a new seq asks again. */
+  acceptRequest?: string;
+  /** What became of the suggestions asked for, as a JSON list of results. */
+  onSuggestionsApplied?: (json: string) => Promise<void>;
 }

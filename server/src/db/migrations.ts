@@ -352,4 +352,27 @@ export const MIGRATIONS: readonly Migration[] = [
       ) STRICT;
     `,
   },
+  {
+    version: 14,
+    name: "suggestions",
+    // A suggestion goes with its page when the page is purged; its thread (once someone replies)
+    // is an ordinary thread row naming it in suggestion_id. The anchor is the clients' JSON.
+    sql: `
+      CREATE TABLE suggestions (
+        seq INTEGER PRIMARY KEY AUTOINCREMENT,
+        id TEXT NOT NULL UNIQUE,
+        page_id TEXT NOT NULL REFERENCES documents (id) ON DELETE CASCADE,
+        author_id TEXT NOT NULL,
+        kind TEXT NOT NULL CHECK (kind IN ('insert', 'delete', 'replace')),
+        anchor TEXT NOT NULL,
+        quote TEXT NOT NULL,
+        text TEXT NOT NULL,
+        status TEXT NOT NULL DEFAULT 'open' CHECK (status IN ('open', 'accepted', 'rejected')),
+        decided_by TEXT,
+        decided_at INTEGER,
+        created_at INTEGER NOT NULL
+      ) STRICT;
+      CREATE INDEX suggestions_page ON suggestions (page_id, seq);
+    `,
+  },
 ];

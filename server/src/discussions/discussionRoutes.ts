@@ -5,7 +5,6 @@ import { requireCaller } from "../http/caller.js";
 import type { LiveHub } from "../live/liveHub.js";
 import { NO_ACCESS_MESSAGE, resolveAccess } from "../sync/access.js";
 import { parseDocId, type DocId } from "../sync/docIds.js";
-import type { Role } from "../sync/roles.js";
 import { documentOwner } from "../versions/serverUpdate.js";
 import { hasBlocked } from "./blockStore.js";
 import {
@@ -22,17 +21,13 @@ import {
 } from "./discussionStore.js";
 import { anchorText, bodyOf, quoteOf, userIdsOf } from "./input.js";
 import { canComment, canManageThread } from "./rights.js";
+import { registerSuggestionRoutes, type PageAccess } from "./suggestionRoutes.js";
+import { pageSuggestions } from "./suggestionStore.js";
 
 const NOT_FOUND = "This comment was not found, or you have no access to it.";
 const CANNOT_COMMENT = "You can view this page but not comment on it.";
 const NOT_ALLOWED = "You cannot change this.";
 const BAD_BODY = "A comment needs text of at most 10,000 characters.";
-
-interface PageAccess {
-  pageId: DocId;
-  role: Role;
-  userId: string;
-}
 
 /** Discussions of pages: threads, comments and mentions, each right checked here. */
 export function registerDiscussionRoutes(
@@ -108,13 +103,17 @@ export function registerDiscussionRoutes(
     const page = access(request, reply, request.params.id);
     if (!page) return reply;
     const threads = pageThreads(db, page.pageId);
-    const ids = threads.flatMap((t) => [
-      t.authorId,
-      ...(t.resolvedBy ? [t.resolvedBy] : []),
-      ...t.comments.map((c) => c.authorId),
-    ]);
+    const suggestions = pageSuggestions(db, page.pageId);
+    const ids = [
+      ...threads.flatMap((t) => [
+        t.authorId,
+        ...(t.resolvedBy ? [t.resolvedBy] : []),
+        ...t.comments.map((c) => c.authorId),
+      ]),
+      ...suggestions.flatMap((s) => [s.authorId, ...(s.decidedBy ? [s.decidedBy] : [])]),
+    ];
     void reply.header("cache-control", "no-store");
-    return { threads, suggestions: [], users: peopleById(db, ids), myRole: page.role };
+    return { threads, suggestions, users: peopleById(db, ids), myRole: page.role };
   });
 
   app.post<{ Params: { id: string } }>("/api/pages/:id/threads", async (request, reply) => {
@@ -203,6 +202,8 @@ export function registerDiscussionRoutes(
     changed(page.pageId);
     return reply.code(204).send();
   });
+
+  registerSuggestionRoutes(app, { readSession, db, now, access, changed });
 
   app.post<{ Params: { id: string } }>("/api/pages/:id/mentions", async (request, reply) => {
     const page = access(request, reply, request.params.id);

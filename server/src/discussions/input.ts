@@ -61,3 +61,28 @@ export function userIdsOf(value: unknown): string[] | null {
   const ids = value.map(userIdOf);
   return ids.every((id): id is string => id !== null) ? [...new Set(ids)] : null;
 }
+
+/** Longest quote or text of a suggestion. */
+export const MAX_SUGGESTION_TEXT = 5000;
+
+/**
+ * A suggestion's draft, or a reason it is not one: a known kind with the parts it needs (insert:
+ * text; delete: quote; replace: both), each at most 5,000 characters, on a text range.
+ */
+export function suggestionDraftOf(
+  value: unknown,
+): { kind: "insert" | "delete" | "replace"; anchor: string; quote: string; text: string } | string {
+  if (!isPlainObject(value)) return "A suggestion needs a kind, an anchor and its text.";
+  const { kind, quote = "", text = "" } = value;
+  if (kind !== "insert" && kind !== "delete" && kind !== "replace")
+    return "A suggestion inserts, deletes or replaces text.";
+  if (typeof quote !== "string" || typeof text !== "string")
+    return "A suggestion's quote and text are text.";
+  if (quote.length > MAX_SUGGESTION_TEXT || text.length > MAX_SUGGESTION_TEXT)
+    return "A suggestion's quote and text are at most 5,000 characters each.";
+  if ((kind !== "delete" && text === "") || (kind !== "insert" && quote === ""))
+    return "This kind of suggestion needs its quote and text.";
+  const anchor = value.anchor === null ? undefined : anchorText(value.anchor);
+  if (!anchor) return "The anchor is not a text range.";
+  return { kind, anchor, quote, text };
+}

@@ -144,6 +144,9 @@ export interface PageEditorProps {
   onDiscussionMessage?: (text: string) => Promise<void>;
   /** The comments margin's item tops and the editor's height as JSON; only with the margin. */
   onDiscussionLayout?: (json: string) => Promise<void>;
+  /** Suggestions to apply to the page, as JSON {seq, items}. */
+  acceptRequest?: string;
+  onSuggestionsApplied?: (json: string) => Promise<void>;
   /** The people "@" offers, as a JSON list of {id, name, handle}; with `onMention` only. */
   mentionCandidates?: string;
   canInvite?: boolean;
@@ -289,6 +292,7 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
       onDiscussionLayout: props.onDiscussionLayout
         ? (json) => swallow(latest.current.onDiscussionLayout?.(json))
         : undefined,
+      onSuggestionsApplied: (json) => swallow(latest.current.onSuggestionsApplied?.(json)),
     }),
     [props.onDiscussionLayout],
   );
@@ -423,6 +427,7 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
           editable={editable}
           canComment={commenting}
           suggesting={props.suggesting ?? false}
+          acceptRequest={props.acceptRequest}
           host={discussionHost}
         />
       )}

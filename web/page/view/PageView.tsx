@@ -8,7 +8,10 @@ import {
   type RefObject,
 } from "react";
 import { DiscussionProvider } from "../../collab/DiscussionProvider";
-import { DiscussionPopover } from "../../collab/DiscussionPopover";
+import { CommentsPanel, PANEL_MIN_PANE } from "../../collab/panel/CommentsPanel";
+import { DiscussionHeaderButtons } from "../../collab/panel/DiscussionHeaderButtons";
+import { WithCommentsMargin } from "../../collab/panel/CommentsMargin";
+import { MARGIN_MIN_PANE } from "../../collab/panel/layoutMargin";
 import type { SafetyPerson } from "../../collab/safety/reports";
 import { SharedPageMenu } from "../../collab/safety/SharedPageMenu";
 import { ShellContext } from "../../shell/app/shellContext";
@@ -19,6 +22,7 @@ import { canEdit } from "../../sync/room";
 import type { SharedPage } from "../../sync/sharedTree";
 import { clearCaptureFocus } from "../../inbox/focusRequests";
 import { KEYBOARD_TOOLBAR_HEIGHT } from "../../ui/feedback/keyboardToolbar";
+import { useElementWidth } from "../../ui/metrics/useElementWidth";
 import { useWindowWidth } from "../../ui/metrics/windowQueries";
 import { adjacentDailyNote } from "../../workspace/dailyNotes";
 import { BacklinksSection } from "../backlinks/BacklinksSection";
@@ -75,6 +79,8 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
   const undoRef = useRef<(() => void) | null>(null);
   const titleRef = useRef<HTMLTextAreaElement | null>(null);
   const scrollRef = useRef<HTMLDivElement | null>(null);
+  const paneRef = useRef<HTMLDivElement | null>(null);
+  const paneWidth = useElementWidth(paneRef);
   const valid = isUuid(pageId);
   const width = useWindowWidth();
   const phone = width < PHONE_HEADER_MAX;
@@ -151,6 +157,7 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
         onScrollTop={scrollToTop}
       />
       <PresenceAvatars pageId={pageId} max={PHONE_MAX_AVATARS} />
+      <DiscussionHeaderButtons phone />
       {sharedActions && <SharedPageMenu {...sharedActions} />}
     </div>
   ) : (
@@ -159,7 +166,12 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
       ancestors={page ? ancestorsOf(pages, page) : []}
       live={live}
       shared={sharedActions}
-      presence={<PresenceAvatars pageId={pageId} />}
+      presence={
+        <>
+          <DiscussionHeaderButtons />
+          <PresenceAvatars pageId={pageId} />
+        </>
+      }
       daily={
         dailyKey
           ? {
@@ -183,9 +195,15 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
   // The server decides who may read a page's discussion; a page opened by its address before
   // the shared list knows it still shows its comments.
   return (
-    <DiscussionProvider pageId={pageId} role={role} enabled={!inTrash}>
+    <DiscussionProvider
+      pageId={pageId}
+      role={role}
+      enabled={!inTrash}
+      marginAvailable={!phone && paneWidth >= MARGIN_MIN_PANE}
+      locked={locked || inTrash}
+    >
       <KeyboardToolbarContext.Provider value={keyboardToolbar ? store : null}>
-        <div className="relative flex h-full min-h-0 flex-1 flex-col">
+        <div ref={paneRef} className="relative flex h-full min-h-0 flex-1 flex-col">
           {header}
           {page && inTrash && (
             <TrashBanner
@@ -196,74 +214,80 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
             />
           )}
           {refusal && gate === "ready" && <SyncRefusalBanner reason={refusal} />}
-          <PageScroll scrollRef={scrollRef}>
-            {cover && (
-              <PageCover
-                cover={cover}
-                src={mediaUrl(cover.mediaId)}
-                phone={phone}
-                editable={!locked}
-                onSave={(offset) => workspace.setCover(pageId, { mediaId: cover.mediaId, offset })}
-                onRemove={() => workspace.setCover(pageId, null)}
-              />
-            )}
-            <div
-              className={`mx-auto w-full px-6 ${page?.fullWidth ? "md:px-24" : "max-w-[768px] md:px-12"} ${cover ? "pt-6" : "pt-8"}`}
-            >
-              {page ? (
-                <>
-                  <IconRow
-                    icon={page.icon}
-                    iconImageSrc={page.iconImage ? mediaUrl(page.iconImage) : null}
-                    editable={editable}
-                    rtl={appearance.textDir === "rtl"}
-                    onPick={(emoji) => workspace.setIcon(pageId, emoji)}
+          <div className="flex min-h-0 flex-1">
+            <PageScroll scrollRef={scrollRef}>
+              <WithCommentsMargin>
+                {cover && (
+                  <PageCover
+                    cover={cover}
+                    src={mediaUrl(cover.mediaId)}
+                    phone={phone}
+                    editable={!locked}
+                    onSave={(offset) =>
+                      workspace.setCover(pageId, { mediaId: cover.mediaId, offset })
+                    }
+                    onRemove={() => workspace.setCover(pageId, null)}
                   />
-                  <PageTitleField
-                    title={page.title}
-                    appearance={appearance}
-                    locked={locked || inTrash}
-                    inputRef={titleRef}
-                    onTitle={(next) => {
-                      workspace.renamePage(pageId, next);
-                      workspace.touchPage(pageId);
-                      clearCaptureFocus(pageId);
-                    }}
-                    onLeave={() => editorRef.current?.focusStart()}
-                    onUndo={() => (workspace.undo.undoTitle(pageId) ? readTitle() : null)}
-                    onRedo={() => (workspace.undo.redoTitle(pageId) ? readTitle() : null)}
-                  />
-                </>
-              ) : (
-                shared && <SharedPageTitle title={title} />
-              )}
-              {gate === "ready" ? (
-                <PageEditorHost
-                  key={pageId}
-                  pageId={pageId}
-                  appearance={appearance}
-                  locked={locked || inTrash}
-                  passive={!active}
-                  onFocusTitle={focusTitleEnd}
-                  onFormatState={keyboardToolbar && !readOnly ? store.setFormat : undefined}
-                  editorRef={editorRef}
-                  undoRef={undoRef}
-                />
-              ) : (
-                <GateMessage
-                  status={gate}
-                  onRequestAccess={() => workspace.transport.requestAccess(pageId, "edit", "")}
-                />
-              )}
-              {gate === "ready" && (
-                <BacklinksSection pageId={pageId} rtl={appearance.textDir === "rtl"} />
-              )}
-            </div>
-          </PageScroll>
+                )}
+                <div
+                  className={`mx-auto w-full px-6 ${page?.fullWidth ? "md:px-24" : "max-w-[768px] md:px-12"} ${cover ? "pt-6" : "pt-8"}`}
+                >
+                  {page ? (
+                    <>
+                      <IconRow
+                        icon={page.icon}
+                        iconImageSrc={page.iconImage ? mediaUrl(page.iconImage) : null}
+                        editable={editable}
+                        rtl={appearance.textDir === "rtl"}
+                        onPick={(emoji) => workspace.setIcon(pageId, emoji)}
+                      />
+                      <PageTitleField
+                        title={page.title}
+                        appearance={appearance}
+                        locked={locked || inTrash}
+                        inputRef={titleRef}
+                        onTitle={(next) => {
+                          workspace.renamePage(pageId, next);
+                          workspace.touchPage(pageId);
+                          clearCaptureFocus(pageId);
+                        }}
+                        onLeave={() => editorRef.current?.focusStart()}
+                        onUndo={() => (workspace.undo.undoTitle(pageId) ? readTitle() : null)}
+                        onRedo={() => (workspace.undo.redoTitle(pageId) ? readTitle() : null)}
+                      />
+                    </>
+                  ) : (
+                    shared && <SharedPageTitle title={title} />
+                  )}
+                  {gate === "ready" ? (
+                    <PageEditorHost
+                      key={pageId}
+                      pageId={pageId}
+                      appearance={appearance}
+                      locked={locked || inTrash}
+                      passive={!active}
+                      onFocusTitle={focusTitleEnd}
+                      onFormatState={keyboardToolbar && !readOnly ? store.setFormat : undefined}
+                      editorRef={editorRef}
+                      undoRef={undoRef}
+                    />
+                  ) : (
+                    <GateMessage
+                      status={gate}
+                      onRequestAccess={() => workspace.transport.requestAccess(pageId, "edit", "")}
+                    />
+                  )}
+                  {gate === "ready" && (
+                    <BacklinksSection pageId={pageId} rtl={appearance.textDir === "rtl"} />
+                  )}
+                </div>
+              </WithCommentsMargin>
+            </PageScroll>
+            <CommentsPanel side={!phone && paneWidth >= PANEL_MIN_PANE} />
+          </div>
           {keyboardToolbar && (
             <KeyboardToolbarDock store={store} editorRef={editorRef} enabled={active && editable} />
           )}
-          <DiscussionPopover />
         </div>
       </KeyboardToolbarContext.Provider>
     </DiscussionProvider>

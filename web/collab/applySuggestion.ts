@@ -1,0 +1,86 @@
+import type { Binding } from "@lexical/yjs";
+import { $createRangeSelection, $setSelection, type LexicalEditor } from "lexical";
+import { $resolveAnchor } from "./anchors";
+import { OBJECT_CHAR, type SuggestionKind } from "./suggestionDiff";
+
+/** A suggestion to apply to the page. */
+export interface SuggestionToApply {
+  id: string;
+  kind: SuggestionKind;
+  anchor: unknown;
+  quote: string;
+  text: string;
+}
+
+/** What became of one suggestion: applied, or not fitting the text any more. */
+export type ApplyResult =
+  { id: string; ok: true } | { id: string; ok: false; reason: "gone" | "changed" };
+
+const NOT_COMPARED = new RegExp(`[\\n\\r\\t${OBJECT_CHAR}]`, "g");
+
+/** Text as suggestions compare it: without line breaks, tabs and embedded objects. */
+export function comparableText(text: string): string {
+  return text.replace(NOT_COMPARED, "");
+}
+
+/** Applies one suggestion inside an editor update; the page is left untouched when it no longer fits. */
+export function $applySuggestion(binding: Binding, item: SuggestionToApply): ApplyResult {
+  const resolved = $resolveAnchor(binding, item.anchor);
+  const removes = item.kind !== "insert";
+  if (!resolved || (removes && resolved.collapsed))
+    return { id: item.id, ok: false, reason: "gone" };
+  const selection = $createRangeSelection();
+  selection.anchor.set(resolved.start.key, resolved.start.offset, resolved.start.type);
+  selection.focus.set(resolved.end.key, resolved.end.offset, resolved.end.type);
+  if (removes && comparableText(selection.getTextContent()) !== comparableText(item.quote))
+    return { id: item.id, ok: false, reason: "changed" };
+  $setSelection(selection);
+  if (removes) selection.removeText();
+  if (item.kind !== "delete") {
+    item.text.split("\n").forEach((line, index) => {
+      if (index > 0) selection.insertParagraph();
+      if (line !== "") selection.insertText(line);
+    });
+  }
+  $setSelection(null);
+  return { id: item.id, ok: true };
+}
+
+const KINDS = new Set(["insert", "delete", "replace"]);
+
+/** The suggestions of an accept request, or null when there is none or it is malformed. */
+export function parseAcceptRequest(json: string | undefined): SuggestionToApply[] | null {
+  if (!json) return null;
+  try {
+    const value = JSON.parse(json) as { items?: unknown };
+    if (!Array.isArray(value.items)) return null;
+    return value.items.filter(
+      (item): item is SuggestionToApply =>
+        typeof item === "object" &&
+        item !== null &&
+        typeof item.id === "string" &&
+        KINDS.has(item.kind) &&
+        typeof item.quote === "string" &&
+        typeof item.text === "string",
+    );
+  } catch {
+    return null;
+  }
+}
+
+/** Applies suggestions one editor update each, so each one resolves against the text before it. */
+export function applySuggestions(
+  editor: LexicalEditor,
+  binding: Binding,
+  items: readonly SuggestionToApply[],
+  options: { tag?: string } = {},
+): ApplyResult[] {
+  return items.map((item) => {
+    let result: ApplyResult = { id: item.id, ok: false, reason: "gone" };
+    editor.update(() => void (result = $applySuggestion(binding, item)), {
+      discrete: true,
+      ...(options.tag ? { tag: options.tag } : {}),
+    });
+    return result;
+  });
+}

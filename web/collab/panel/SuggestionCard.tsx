@@ -1,0 +1,152 @@
+import { useState, type Ref } from "react";
+import { Button } from "../../ui/kit/Button";
+import { relativeTime } from "../../workspace/timeLabels";
+import { CommentBody } from "../CommentBody";
+import { CommentComposer } from "../CommentComposer";
+import type { Suggestion } from "../discussionData";
+import type { DiscussionContextValue } from "../DiscussionProvider";
+import { PersonMenuButton } from "../safety/PersonMenuButton";
+import { useBlocks } from "../safety/SafetyProvider";
+import { displaySuggestionText, suggestionLabel } from "../suggestionDiff";
+import { CardFrame } from "./CardFrame";
+
+/** How much of a suggestion's quote and text a card shows. */
+export const SUGGESTION_CARD_CHARS = 300;
+
+/** A proposed edit: who proposed it, the change itself, and what became of it. */
+export function SuggestionCard({
+  suggestion,
+  discussion,
+  selected,
+  frameRef,
+}: {
+  suggestion: Suggestion;
+  discussion: DiscussionContextValue;
+  selected: boolean;
+  frameRef?: Ref<HTMLElement>;
+}) {
+  const { me, userName, data } = discussion;
+  const blocked = useBlocks().ids.has(suggestion.authorId);
+  const [shown, setShown] = useState(false);
+  const author = data?.users[suggestion.authorId];
+  const [replying, setReplying] = useState(false);
+  const open = suggestion.status === "open";
+  const comments = discussion.suggestionComments(suggestion.id);
+  return (
+    <CardFrame
+      label="Suggestion"
+      selected={selected}
+      frameRef={frameRef}
+      onSelect={() => !selected && discussion.setActiveId(suggestion.id)}
+    >
+      <div className="flex items-center gap-2 text-xs text-muted-foreground">
+        <span className="rounded bg-amber-500/15 px-1.5 py-0.5 font-medium text-amber-700 dark:text-amber-300">
+          Suggestion
+        </span>
+        <span className="font-semibold text-foreground">{userName(suggestion.authorId)}</span>
+        <span>{relativeTime(suggestion.createdAt)}</span>
+        <span className="flex-1" />
+        {suggestion.authorId !== me && author && <PersonMenuButton user={author} size={24} />}
+      </div>
+      {blocked && !shown ? (
+        <p className="flex items-center gap-2 text-sm italic text-muted-foreground">
+          Suggestion from a blocked user
+          <Button size="sm" variant="ghost" onClick={() => setShown(true)}>
+            Show
+          </Button>
+        </p>
+      ) : (
+        <SuggestionChange suggestion={suggestion} />
+      )}
+      {open ? (
+        <div className="flex gap-2">
+          {discussion.canDecide && (
+            <>
+              <Button size="sm" onClick={() => discussion.accept([suggestion.id])}>
+                Accept
+              </Button>
+              <Button
+                size="sm"
+                variant="outline"
+                onClick={() => void discussion.reject(suggestion)}
+              >
+                Reject
+              </Button>
+            </>
+          )}
+          {!discussion.canDecide && suggestion.authorId === me && (
+            <Button
+              size="sm"
+              variant="outline"
+              onClick={() => void discussion.withdraw(suggestion)}
+            >
+              Withdraw
+            </Button>
+          )}
+        </div>
+      ) : (
+        <p className="text-xs text-muted-foreground">
+          {suggestion.status === "accepted" ? "Accepted" : "Rejected"}
+          {suggestion.decidedBy ? ` by ${userName(suggestion.decidedBy)}` : ""}
+        </p>
+      )}
+      {comments.length > 0 && (
+        <ol className="flex flex-col gap-3">
+          {comments.map((comment) => (
+            <li key={comment.id} className="flex flex-col gap-1" data-testid="suggestion-comment">
+              <div className="flex items-center gap-2 text-xs text-muted-foreground">
+                <span className="font-semibold text-foreground">{userName(comment.authorId)}</span>
+                <span>{relativeTime(comment.createdAt)}</span>
+              </div>
+              <CommentBody body={comment.body} me={me} />
+            </li>
+          ))}
+        </ol>
+      )}
+      {open && discussion.canComment && (replying || selected) ? (
+        <CommentComposer
+          key={suggestion.id}
+          placeholder="Reply…"
+          candidates={discussion.candidates}
+          canInvite={discussion.canInvite}
+          onInvite={discussion.invite}
+          onSubmit={(body) => discussion.replyToSuggestion(suggestion, body)}
+          onCancel={() => setReplying(false)}
+          autoFocus={replying}
+          testID="suggestion-reply-composer"
+        />
+      ) : (
+        open &&
+        discussion.canComment && (
+          <Button
+            size="sm"
+            variant="ghost"
+            className="self-start"
+            onClick={() => setReplying(true)}
+          >
+            Reply
+          </Button>
+        )
+      )}
+    </CardFrame>
+  );
+}
+
+function SuggestionChange({ suggestion }: { suggestion: Suggestion }) {
+  const { kind, quote, text } = suggestion;
+  const struck = <del>{displaySuggestionText(quote, SUGGESTION_CARD_CHARS)}</del>;
+  const added = <ins>{displaySuggestionText(text, SUGGESTION_CARD_CHARS)}</ins>;
+  return (
+    <p className="break-words text-sm" aria-label={suggestionLabel(kind, quote, text)}>
+      {kind === "insert" ? (
+        <>Add: {added}</>
+      ) : kind === "delete" ? (
+        <>Delete: {struck}</>
+      ) : (
+        <>
+          Replace {struck} with {added}
+        </>
+      )}
+    </p>
+  );
+}
