@@ -8,6 +8,7 @@ import { useWorkspace } from "../../workspace/workspaceContext";
 import { WorkspaceProvider } from "../../workspace/WorkspaceProvider";
 import { TabsProvider } from "../../navigation/tabs/TabsProvider";
 import { ShortcutSheetProvider } from "../../navigation/shortcuts/sheet/ShortcutSheetProvider";
+import { SettingsProvider } from "../../settings/SettingsProvider";
 import { AppShell } from "../app/AppShell";
 import { TrashScreen } from "./TrashScreen";
 
@@ -33,10 +34,12 @@ async function renderTrash() {
       >
         <TabsProvider>
           <ShortcutSheetProvider>
-            <AppShell>
-              <Capture />
-              <TrashScreen />
-            </AppShell>
+            <SettingsProvider>
+              <AppShell>
+                <Capture />
+                <TrashScreen />
+              </AppShell>
+            </SettingsProvider>
           </ShortcutSheetProvider>
         </TabsProvider>
       </WorkspaceProvider>
