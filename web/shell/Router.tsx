@@ -9,7 +9,7 @@ import { useAppLocation } from "../routes/location";
 import { matchRoute, type AccountScreen } from "../routes/routeTable";
 import { NotFoundScreen } from "../routes/screens/NotFoundScreen";
 import { OpenLinkRoute } from "../routes/screens/OpenLinkRoute";
-import { StaticPage } from "./standIns/StaticPage";
+import { StaticPageScreen } from "../static/StaticPageScreen";
 import { SessionGate } from "./SessionGate";
 
 const ACCOUNT: Record<AccountScreen, () => React.JSX.Element> = {
@@ -34,7 +34,7 @@ export function Router() {
       return <Screen key={route.screen} />;
     }
     case "static":
-      return <StaticPage page={route.page} />;
+      return <StaticPageScreen page={route.page} />;
     case "open-link":
       return <OpenLinkRoute />;
     case "notch":

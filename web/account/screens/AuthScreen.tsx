@@ -1,6 +1,6 @@
 import { ChevronLeft, type LucideIcon } from "lucide-react";
 import type { ReactNode } from "react";
-import { LegalFooterLinks } from "../../routes/LegalFooterLinks";
+import { LegalFooterLinks } from "../../static/LegalFooterLinks";
 import { goHome } from "../../routes/location";
 import { BrandMark } from "../../ui/kit/BrandMark";
 import { cn } from "../../ui/kit/cn";

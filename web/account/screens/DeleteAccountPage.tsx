@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { AppLink } from "../../routes/AppLink";
-import { LegalFooterLinks } from "../../routes/LegalFooterLinks";
+import { LegalFooterLinks } from "../../static/LegalFooterLinks";
 import { Text } from "../../ui/kit/Text";
 
 const STEPS = [
