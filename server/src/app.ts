@@ -8,8 +8,12 @@ import type { Db } from "./db/database.js";
 import { startEmbeddingService } from "./embeddings/embeddingService.js";
 import { loadLlamaEmbedder } from "./embeddings/llamaEmbedder.js";
 import type { LoadTextEmbedder } from "./embeddings/textEmbedder.js";
-import { registerAccountRoutes } from "./http/accountRoutes.js";
+import { betaTesterCheck, registerAccountRoutes } from "./http/accountRoutes.js";
 import { registerNotificationRoutes } from "./http/notificationRoutes.js";
+import { recordingActivity } from "./admin/activityRecorder.js";
+import { createAdminStats } from "./admin/adminStats.js";
+import { registerAdminRoutes } from "./admin/adminRoutes.js";
+import { ErrorCounts } from "./admin/errorCounts.js";
 import { registerAppConfigRoutes } from "./http/appConfig.js";
 import { registerAuthRoutes } from "./http/authRoutes.js";
 import { registerCors } from "./http/cors.js";
@@ -87,7 +91,11 @@ export async function buildApp({
   const mailer = createMailer(config.mail, now);
   const sessionEvents = createSessionEvents();
   const auth = createAuth({ config, db, secrets, mailer, sessionEvents, now });
-  const readSession = createSessionReader(db, secrets.authSecret, now);
+  const readSession = recordingActivity(createSessionReader(db, secrets.authSecret, now), db, () =>
+    now().getTime(),
+  );
+  const errorCounts = new ErrorCounts(() => now().getTime());
+  errorCounts.attach(app);
   const events = createDocumentEvents();
   const clock = () => now().getTime();
 
@@ -145,6 +153,16 @@ export async function buildApp({
   registerEmbedRoutes(app, config.allowedOrigins);
   registerDiscussionRoutes(app, { readSession, db, live: () => app.live, now: clock });
   registerSafetyRoutes(app, { readSession, db, now: clock });
+  const betaCheck = betaTesterCheck(db, config.betaTesters);
+  registerAdminRoutes(app, {
+    readSession,
+    db,
+    stats: createAdminStats(db, clock),
+    errors: errorCounts,
+    embeddingsEnabled: config.embedding !== null,
+    betaBySetting: (userId) => betaCheck(userId, false),
+    now: clock,
+  });
   const hub = attachLiveSocket(app, {
     readSession,
     db,

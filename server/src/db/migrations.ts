@@ -375,4 +375,33 @@ export const MIGRATIONS: readonly Migration[] = [
       CREATE INDEX suggestions_page ON suggestions (page_id, seq);
     `,
   },
+  {
+    version: 15,
+    name: "usage statistics",
+    // Days are UTC texts (YYYY-MM-DD); a user's row of a day and platform is touched at most once a
+    // minute. A session's platform and version are read once from its user agent.
+    sql: `
+      CREATE TABLE user_activity (
+        user_id TEXT NOT NULL REFERENCES "user" (id) ON DELETE CASCADE,
+        day TEXT NOT NULL,
+        platform TEXT NOT NULL,
+        events INTEGER NOT NULL,
+        last_at INTEGER NOT NULL,
+        PRIMARY KEY (user_id, day, platform)
+      ) STRICT, WITHOUT ROWID;
+      CREATE INDEX user_activity_day ON user_activity (day, user_id);
+      CREATE TABLE session_clients (
+        session_id TEXT PRIMARY KEY REFERENCES "session" (id) ON DELETE CASCADE,
+        user_id TEXT NOT NULL REFERENCES "user" (id) ON DELETE CASCADE,
+        platform TEXT NOT NULL,
+        version TEXT,
+        last_seen INTEGER NOT NULL
+      ) STRICT;
+      CREATE INDEX session_clients_user ON session_clients (user_id);
+      CREATE INDEX session_clients_seen ON session_clients (last_seen);
+      CREATE INDEX media_owner ON media (owner_id);
+      CREATE INDEX user_created ON "user" ("createdAt");
+      CREATE INDEX documents_created ON documents (created_at);
+    `,
+  },
 ];

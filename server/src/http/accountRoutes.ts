@@ -19,6 +19,25 @@ export const BETA_FEATURES = [
 ] as const;
 
 /**
+ * Whether an account gets the beta features: administrators always do, others when their row is
+ * marked or the server's setting names them.
+ */
+export function betaTesterCheck(
+  db: Db,
+  betaTesters: BetaTesters,
+): (userId: string, marked: boolean) => boolean {
+  const rowOf = db.prepare<[string], { email: string; isAdmin: number }>(
+    `SELECT email, "isAdmin" FROM "user" WHERE id = ?`,
+  );
+  return (userId, marked) => {
+    if (marked || betaTesters === "all") return true;
+    const row = rowOf.get(userId);
+    if (!row) return false;
+    return row.isAdmin === 1 || betaTesters.has(row.email.toLowerCase());
+  };
+}
+
+/**
  * Sign-in options, username checks and feature switches. Features only shape what the client
  * offers; no right of any route here or elsewhere depends on them.
  */
@@ -31,13 +50,7 @@ export function registerAccountRoutes(
   const ownerOfHandle = db.prepare<[string], { id: string }>(
     `SELECT id FROM "user" WHERE handle = ?`,
   );
-  const emailOf = db.prepare<[string], { email: string }>(`SELECT email FROM "user" WHERE id = ?`);
-  const isBetaTester = (userId: string, marked: boolean): boolean => {
-    if (marked || betaTesters === "all") return true;
-    if (betaTesters.size === 0) return false;
-    const email = emailOf.get(userId)?.email.toLowerCase();
-    return email !== undefined && betaTesters.has(email);
-  };
+  const isBetaTester = betaTesterCheck(db, betaTesters);
 
   app.get("/api/auth-config", async () => ({ google: false, apple: false }));
 
