@@ -1,3 +1,4 @@
+import { AdminRoute } from "../admin/AdminRoute";
 import { NewNoteRoute } from "../routes/screens/NewNoteRoute";
 import { RedirectTo } from "../routes/screens/RedirectTo";
 import { hasPageId, type AppRoute } from "../routes/routeTable";
@@ -28,6 +29,8 @@ export function AppScreen({ route }: { route: AppRoute }) {
       return <NewNoteRoute />;
     case "trash":
       return <TrashScreen />;
+    case "admin":
+      return <AdminRoute />;
     case "inbox":
       return <InboxReview />;
     case "index":
@@ -36,7 +39,5 @@ export function AppScreen({ route }: { route: AppRoute }) {
     case "page":
       // Only an address that names no page id comes here: the page view says it does not exist.
       return hasPageId(route) ? null : <PageView key={route.id} pageId={route.id} active />;
-    default:
-      return <div data-testid={`screen-${route.name}`} className="flex-1" />;
   }
 }

@@ -10,6 +10,7 @@ import { CommandRegistryProvider } from "../navigation/commands/CommandRegistryP
 import { ShortcutSheetProvider } from "../navigation/shortcuts/sheet/ShortcutSheetProvider";
 import { AppCommands } from "../navigation/commands/AppCommands";
 import { InboxServices } from "../inbox/InboxServices";
+import { AdminServices } from "../admin/AdminServices";
 import { QuickSwitcherProvider } from "../navigation/switcher/QuickSwitcherProvider";
 import { SettingsProvider } from "../settings/SettingsProvider";
 import { WorkspaceProvider } from "../workspace/WorkspaceProvider";
@@ -27,6 +28,7 @@ export function SignedInStack({ user, children }: { user: SessionUser; children:
                 <SettingsProvider>
                   <AppCommands />
                   <InboxServices />
+                  <AdminServices userId={user.userId} />
                   <SafetyProvider>
                     <ShareProvider>
                       <NotificationsProvider>

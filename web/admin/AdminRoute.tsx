@@ -1,0 +1,29 @@
+import { useSessionState } from "../account/pageAccount";
+import { CenteredSpinner } from "../account/screens/Spinner";
+import { NotFoundScreen } from "../routes/screens/NotFoundScreen";
+import { useAdminStatus } from "./adminStatus";
+import { AdminDashboard } from "./AdminDashboard";
+
+/** "/admin": the dashboard for administrators, the not-found screen for everyone else. */
+export function AdminRoute() {
+  const session = useSessionState();
+  const userId = session.status === "signed-in" ? session.user.userId : null;
+  const { status, retry } = useAdminStatus(userId);
+  if (status === "loading") return <CenteredSpinner testID="admin-loading" />;
+  if (status === "not-admin") return <NotFoundScreen />;
+  if (status === "error") {
+    return (
+      <div className="flex flex-1 flex-col items-center justify-center gap-3 bg-background p-6">
+        <p className="text-muted-foreground">Could not reach the server.</p>
+        <button
+          type="button"
+          onClick={retry}
+          className="rounded-md border border-border px-3 py-1 text-sm text-foreground hover:bg-accent"
+        >
+          Try again
+        </button>
+      </div>
+    );
+  }
+  return <AdminDashboard />;
+}
