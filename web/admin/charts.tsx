@@ -88,6 +88,11 @@ export function KpiTile({
 
 const AXIS = 44;
 
+/** A scale mark; half of a top of 1 reads "0.5", not a rounded "1". */
+function axisLabel(value: number, format: (n: number) => string): string {
+  return Number.isInteger(value) ? format(value) : String(value);
+}
+
 function useElementWidth(initial: number) {
   const ref = useRef<HTMLDivElement>(null);
   const [width, setWidth] = useState(initial);
@@ -161,7 +166,7 @@ export function DayChart({
             fill="currentColor"
             className="text-muted-foreground"
           >
-            {format(top * fraction)}
+            {axisLabel(top * fraction, format)}
           </text>
         ))}
         {values.map((value, index) => {

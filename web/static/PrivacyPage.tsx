@@ -61,8 +61,8 @@ export function PrivacyPage() {
       </Section>
       <Section title="Reports">
         <P>
-          If someone reports a comment, the report and the reported comment are kept for review
-          until the report is closed.
+          If you report a comment, a page or a person, the report and your reason are kept for the
+          operator of this server to review.
         </P>
       </Section>
       <Section title="Who else gets data">
@@ -94,8 +94,8 @@ export function PrivacyPage() {
       </Section>
       <Section title="Security">
         <P>
-          Connections to the server are encrypted, passwords are stored only as salted hashes, and
-          session tokens are stored hashed.
+          Passwords are stored only as salted hashes, and session tokens only as hashes, so a copy
+          of the database does not let anyone sign in as you.
         </P>
       </Section>
       <Section title="Children">
