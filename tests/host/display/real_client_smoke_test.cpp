@@ -42,6 +42,29 @@ TEST(RealClient, an_app_page_reads_the_system_clipboard_from_a_script) {
   EXPECT_EQ(nlohmann::json::parse(result->value), "from the desktop");
 }
 
+// The legal pages are embedded entries of their own, with their own document title.
+TEST(RealClient, loads_the_privacy_page_from_its_embedded_entry) {
+  HostUnderTest host;
+  ASSERT_TRUE(host.wait_for_loads(1));
+  ASSERT_TRUE(host.load("privacy"));
+  bool rendered = pump_until(
+      [&] {
+        auto result = host.run_script(
+            "return !!document.querySelector('[data-testid=\"static-privacy\"]');", 5s);
+        return result && result->ok && result->value == "true";
+      },
+      20s);
+  ASSERT_TRUE(rendered) << "the privacy page did not render";
+  auto title = host.run_script("return document.title");
+  ASSERT_TRUE(title.has_value());
+  EXPECT_EQ(title->value, R"("Privacy Policy · Pagewell")");
+  auto footer = host.run_script(
+      "return [...document.querySelectorAll('nav[aria-label=\"Legal\"] a')].map((a) => "
+      "a.textContent).join('|');");
+  ASSERT_TRUE(footer.has_value());
+  EXPECT_EQ(footer->value, R"("Terms of Service|Support|Delete your account")");
+}
+
 // The on-device embedding runner, as the client loads it: its chunk and both WebAssembly builds
 // come from the app scheme; the model is a generated GGUF from a loopback server. The engine
 // lacks the WebAssembly features of the default build, so the runner must pick the other one.
