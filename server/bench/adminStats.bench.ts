@@ -19,6 +19,7 @@ let dir: string;
 let db: Db;
 let stats: ReturnType<typeof createAdminStats>;
 const seen = new Set<string>();
+let prepare: Db["prepare"];
 
 function seed(): void {
   const user = db.prepare(
@@ -67,7 +68,7 @@ function seed(): void {
 
 /** Prints the plan of every statement the statistics ran that scans a whole table. */
 function printScans(): void {
-  for (const sql of seen) {
+  for (const sql of [...seen]) {
     const params = (sql.match(/\?/g) ?? []).map(() => null);
     const plan = db.prepare(`EXPLAIN QUERY PLAN ${sql}`).all(...params) as { detail: string }[];
     const scans = plan.filter((step) => /^SCAN (?!.*USING (COVERING )?INDEX)/.test(step.detail));
@@ -82,7 +83,7 @@ beforeAll(() => {
   dir = fs.mkdtempSync(path.join(os.tmpdir(), "pagewell-admin-bench-"));
   db = openDatabase(path.join(dir, "bench.sqlite3"));
   seed();
-  const prepare = db.prepare.bind(db);
+  prepare = db.prepare.bind(db);
   db.prepare = ((sql: string) => {
     seen.add(sql);
     return prepare(sql);
@@ -91,6 +92,7 @@ beforeAll(() => {
 }, 600_000);
 
 afterAll(() => {
+  db.prepare = prepare;
   printScans();
   db.close();
   fs.rmSync(dir, { recursive: true, force: true });
