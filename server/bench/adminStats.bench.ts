@@ -121,6 +121,16 @@ describe("admin statistics at scale", () => {
       iterations: 3,
     },
   );
+  bench(
+    "users page, by pages",
+    () => void stats.users({ sort: "pages", dir: "desc", q: "", page: 1 }),
+    { iterations: 3 },
+  );
+  bench(
+    "users page, by last activity",
+    () => void stats.users({ sort: "lastActive", dir: "asc", q: "", page: 3 }),
+    { iterations: 3 },
+  );
   bench("funnel", () => void stats.funnel("all"), { iterations: 3 });
   bench("retention", () => void stats.retention(), { iterations: 3 });
   bench("one user's detail", () => void stats.user("u4242"), { iterations: 20 });
