@@ -1,14 +1,11 @@
-import { useSessionState } from "../account/pageAccount";
 import { CenteredSpinner } from "../account/screens/Spinner";
 import { NotFoundScreen } from "../routes/screens/NotFoundScreen";
-import { useAdminStatus } from "./adminStatus";
+import { useSignedInAdminStatus } from "./useSignedInAdminStatus";
 import { AdminDashboard } from "./AdminDashboard";
 
 /** "/admin": the dashboard for administrators, the not-found screen for everyone else. */
 export function AdminRoute() {
-  const session = useSessionState();
-  const userId = session.status === "signed-in" ? session.user.userId : null;
-  const { status, retry } = useAdminStatus(userId);
+  const { status, retry } = useSignedInAdminStatus();
   if (status === "loading") return <CenteredSpinner testID="admin-loading" />;
   if (status === "not-admin") return <NotFoundScreen />;
   if (status === "error") {

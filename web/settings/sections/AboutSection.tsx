@@ -7,7 +7,7 @@ import { serverHost } from "../../sync/serverAddress";
 import { useWorkspace } from "../../workspace/workspaceContext";
 import { BetaBadge } from "../../navigation/commands/BetaBadge";
 import { setBetaFeatureOnDevice, useBetaFeatures, useIsBetaUser } from "../features/features";
-import { useIsAdmin } from "../useIsAdmin";
+import { useSignedInAdminStatus } from "../../admin/useSignedInAdminStatus";
 import { useSettingsModal } from "../kit/settingsContexts";
 import { Group, Row, SectionHeader, SettingsButton, ValueText } from "../kit/SettingsKit";
 import { APP_VERSION, changeServerBody } from "./aboutRules";
@@ -65,7 +65,7 @@ function BetaGroup() {
 /** Version, server, admin link, beta features, legal pages and support. */
 export function AboutSection() {
   const { close, jump } = useSettingsModal();
-  const admin = useIsAdmin();
+  const admin = useSignedInAdminStatus().status === "admin";
   const beta = useIsBetaUser();
   const go = (path: string) => {
     close();

@@ -1,0 +1,8 @@
+import { useSessionState } from "../account/pageAccount";
+import { useAdminStatus } from "./adminStatus";
+
+/** The admin status of whoever is signed in; "not-admin" while nobody is. */
+export function useSignedInAdminStatus(): ReturnType<typeof useAdminStatus> {
+  const session = useSessionState();
+  return useAdminStatus(session.status === "signed-in" ? session.user.userId : null);
+}
