@@ -43,6 +43,10 @@ function seed(server: TestServer) {
     `INSERT INTO media (id, owner_id, page_id, mime, size, filename, created_at, kind, status, completed_at)
      VALUES ('m1', 's2', 'p1', 'image/png', 1536, 'secret.png', ?, 'image', 'ready', ?)`,
   ).run(at(3), at(3));
+  db.prepare(
+    `INSERT INTO suggestions (id, page_id, author_id, kind, anchor, quote, text, status, created_at)
+     VALUES ('g1', 'p1', 's1', 'insert', '{}', '', 'x', 'open', ?), ('g2', 'p1', 's1', 'delete', '{}', 'y', '', 'accepted', ?)`,
+  ).run(at(1), at(1));
   const activity = db.prepare(
     `INSERT INTO user_activity (user_id, day, platform, events, last_at) VALUES (?, ?, ?, 3, ?)`,
   );
@@ -124,6 +128,7 @@ describe("admin statistics", () => {
       { key: "web", users: 2 },
       { key: "ios", users: 1 },
     ]);
+    expect(body.totals.sharing).toMatchObject({ suggestions: 2, suggestionsOpen: 1 });
     expect(JSON.stringify(body)).not.toMatch(/private title|secret\.png/);
   });
 

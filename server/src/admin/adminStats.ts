@@ -158,12 +158,8 @@ export function createAdminStats(db: Db, now: () => number) {
           membershipsPending: 0,
           comments: count(`SELECT count(*) FROM discussion_comments`),
           commentThreads: count(`SELECT count(*) FROM discussion_threads`),
-          suggestions: count(
-            `SELECT count(*) FROM discussion_threads WHERE suggestion_id IS NOT NULL`,
-          ),
-          suggestionsOpen: count(
-            `SELECT count(*) FROM discussion_threads WHERE suggestion_id IS NOT NULL AND resolved_at IS NULL`,
-          ),
+          suggestions: count(`SELECT count(*) FROM suggestions`),
+          suggestionsOpen: count(`SELECT count(*) FROM suggestions WHERE status = 'open'`),
           connections: 0,
           notifications: 0,
           accessRequestsPending: 0,
@@ -349,10 +345,7 @@ export function createAdminStats(db: Db, now: () => number) {
         memberOf: count(`SELECT count(*) FROM document_members WHERE user_id = ?`, id),
         invitesPending: 0,
         comments: count(`SELECT count(*) FROM discussion_comments WHERE author_id = ?`, id),
-        suggestions: count(
-          `SELECT count(*) FROM discussion_threads WHERE author_id = ? AND suggestion_id IS NOT NULL`,
-          id,
-        ),
+        suggestions: count(`SELECT count(*) FROM suggestions WHERE author_id = ?`, id),
         connections: 0,
         notificationsUnread: 0,
         mcpClients: 0,
@@ -491,12 +484,7 @@ export function createAdminStats(db: Db, now: () => number) {
         ),
       ],
       ["comments", count(`SELECT count(DISTINCT author_id) FROM discussion_comments`)],
-      [
-        "suggestions",
-        count(
-          `SELECT count(DISTINCT author_id) FROM discussion_threads WHERE suggestion_id IS NOT NULL`,
-        ),
-      ],
+      ["suggestions", count(`SELECT count(DISTINCT author_id) FROM suggestions`)],
       ["connections", 0],
       ["sections", 0],
       ["favorites", 0],
