@@ -87,8 +87,11 @@ export function useReminderAlerts(options: {
         }
       }
     };
-    check();
-    return store.subscribe(check);
+    // Windows of one browser share the memory: one at a time decides what is new.
+    const locks = typeof navigator !== "undefined" ? navigator.locks : undefined;
+    const run = () => (locks ? void locks.request(ALERTS_KEY, check).catch(() => {}) : check());
+    run();
+    return store.subscribe(run);
   }, [on, store, openPage]);
 
   useEffect(() => {
