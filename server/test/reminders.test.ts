@@ -271,6 +271,40 @@ describe("notifications", () => {
     expect(all.body.unread).toBe(0);
   });
 
+  it("tells of threads and replies each person once, never their author or a blocker", async () => {
+    const page = await pageWith(null);
+    const commenter = await signedInUser(server, "browser", "Commenter");
+    grantAccess(server.db, page.id as DocId, commenter.userId, "comment", clock);
+    const anchor = {
+      start: { type: null, tname: "root", item: null, assoc: 0 },
+      end: { assoc: -1 },
+    };
+    const thread = await editor.client.request("POST", `/api/pages/${page.id}/threads`, {
+      anchor,
+      quote: "bank",
+      body: "Which bank?",
+    });
+    const threadId = thread.body.thread.id as string;
+    await commenter.client.request("POST", `/api/threads/${threadId}/comments`, { body: "Mine" });
+    addBlock(server.db, commenter.userId, owner.userId, clock);
+    await owner.client.request("POST", `/api/threads/${threadId}/comments`, {
+      body: "The <b>old</b> one",
+    });
+    const about = async (person: Person) =>
+      (await reminders(person)).notifications
+        .filter((n) => n.pageId === page.id)
+        .map((n) => [n.kind, n.excerpt]);
+    expect(await about(owner)).toEqual([
+      ["comment", "Mine"],
+      ["comment", "Which bank?"],
+    ]);
+    expect(await about(editor)).toEqual([
+      ["reply", "The <b>old</b> one"],
+      ["reply", "Mine"],
+    ]);
+    expect(await about(commenter)).toEqual([]);
+  });
+
   it("tells each mentioned person once and never one who blocked the sender", async () => {
     const page = await pageWith(null);
     grantAccess(server.db, page.id as DocId, stranger.userId, "comment", clock);
