@@ -89,7 +89,10 @@ describe("reminders and the bell through the real server", () => {
       body: expect.stringContaining("Call the <b>bank</b>"),
     });
 
-    await editor(first).getByText("⏰ soon").waitFor();
+    // The window shows the chip in its own words, next to the hidden stored label.
+    await editor(first)
+      .locator(`.pgw-reminder[data-reminder-at="${at}"]`)
+      .waitFor({ state: "attached" });
     await second.getByTestId("sidebar").getByTestId("notification-bell").click();
     const row = second.getByTestId("notification-row").first();
     await row.getByText("Reminder", { exact: true }).waitFor();
@@ -106,4 +109,42 @@ describe("reminders and the bell through the real server", () => {
     expect(await editor(first).textContent()).toMatch(/⏰ .*\d{2}:\d{2}/);
     await expect.poll(() => badge(first).count(), { timeout: 20_000 }).toBe(0);
   });
+
+  it("sets a reminder on a to-do from Ctrl+Alt+R, claims it, and removes it with its space", async () => {
+    const pageId = await newPage(first);
+    await editor(first).click();
+    await first.keyboard.type("A paragraph");
+    // In a paragraph the key does nothing; the menu opened below is the to-do's alone.
+    await first.keyboard.press("Control+Alt+KeyR");
+    await first.keyboard.press("Enter");
+    await first.keyboard.type("[] Buy milk");
+    await editor(first).locator("li").getByText("Buy milk").waitFor();
+    await first.keyboard.press("Control+Alt+KeyR");
+    const menu = first.getByTestId("reminder-menu");
+    await menu.getByText("Remind me").waitFor();
+    expect(await first.getByTestId("reminder-menu").count()).toBe(1);
+    await menu.getByText("Tomorrow", { exact: true }).click();
+    const chip = editor(first).locator(".pgw-reminder");
+    await chip.waitFor();
+    expect(await chip.textContent()).toMatch(/^⏰ /);
+    await expect
+      .poll(
+        async () =>
+          (
+            (await api(first, "GET", "/api/reminders/upcoming?limit=50")).body!.reminders as {
+              pageId: string;
+              excerpt: string;
+            }[]
+          ).filter((r) => r.pageId === pageId),
+        // A claim sent before the page reached the server is tried again a minute later.
+        { timeout: 90_000 },
+      )
+      .toEqual([expect.objectContaining({ excerpt: "Buy milk" })]);
+
+    await editor(first).locator("li").getByText("Buy milk").click();
+    await first.keyboard.press("Control+Alt+KeyR");
+    await first.getByTestId("reminder-menu").getByText("Remove reminder").click();
+    await expect.poll(() => chip.count()).toBe(0);
+    expect(await editor(first).locator("li").first().textContent()).toBe("Buy milk");
+  }, 150_000);
 });
