@@ -38,7 +38,7 @@ import { createDocumentEvents } from "./sync/documentEvents.js";
 import { registerVersionRoutes } from "./http/versionRoutes.js";
 import { registerDiscussionRoutes } from "./discussions/discussionRoutes.js";
 import { registerSafetyRoutes } from "./discussions/safetyRoutes.js";
-import { registerNotificationRoutes } from "./notifications/notificationRoutes.js";
+import { registerNotificationListRoutes } from "./notifications/notificationRoutes.js";
 import { notifyComment } from "./notifications/discussionNotices.js";
 import { createNotifier } from "./notifications/notifier.js";
 import { registerReminderRoutes } from "./reminders/reminderRoutes.js";
@@ -160,7 +160,7 @@ export async function buildApp({
       userIds.forEach((userId) => notify({ userId, kind: "mention", actorId: from, pageId })),
     onComment: (event) => notifyComment(db, notify, event),
   });
-  registerNotificationRoutes(app, { readSession, db, live: () => app.live, now: clock });
+  registerNotificationListRoutes(app, { readSession, db, live: () => app.live, now: clock });
   const reminders = new ReminderScheduler(db, clock, (userId) =>
     app.live.notifyUser(userId, { t: "notifications" }),
   );

@@ -17,7 +17,7 @@ const includesReminders = (include: string | undefined) =>
   (include ?? "").split(",").includes("reminder");
 
 /** The caller's notifications: the list, read marks and the unread count, own rows only. */
-export function registerNotificationRoutes(
+export function registerNotificationListRoutes(
   app: FastifyInstance,
   deps: { readSession: SessionReader; db: Db; live: () => LiveHub; now: () => number },
 ): void {
