@@ -42,6 +42,11 @@ import { createDocumentEvents } from "./sync/documentEvents.js";
 import { registerVersionRoutes } from "./http/versionRoutes.js";
 import { registerDiscussionRoutes } from "./discussions/discussionRoutes.js";
 import { registerSafetyRoutes } from "./discussions/safetyRoutes.js";
+import { registerNotificationListRoutes } from "./notifications/notificationRoutes.js";
+import { notifyComment } from "./notifications/discussionNotices.js";
+import { createNotifier } from "./notifications/notifier.js";
+import { registerReminderRoutes } from "./reminders/reminderRoutes.js";
+import { ReminderScheduler } from "./reminders/reminderScheduler.js";
 import { VersionScheduler } from "./versions/versionScheduler.js";
 
 /** What the service is assembled from. */
@@ -64,6 +69,8 @@ declare module "fastify" {
     live: LiveHub;
     /** Makes page versions in the background. */
     versions: VersionScheduler;
+    /** Turns due reminders into notifications. */
+    reminders: ReminderScheduler;
   }
 }
 
@@ -151,7 +158,28 @@ export async function buildApp({
     now: clock,
   });
   registerEmbedRoutes(app, config.allowedOrigins);
-  registerDiscussionRoutes(app, { readSession, db, live: () => app.live, now: clock });
+  const notify = createNotifier(db, () => app.live, clock);
+  registerDiscussionRoutes(app, {
+    readSession,
+    db,
+    live: () => app.live,
+    now: clock,
+    onMentions: ({ pageId, from, userIds }) =>
+      userIds.forEach((userId) => notify({ userId, kind: "mention", actorId: from, pageId })),
+    onComment: (event) => notifyComment(db, notify, event),
+  });
+  registerNotificationListRoutes(app, { readSession, db, live: () => app.live, now: clock });
+  const reminders = new ReminderScheduler(db, clock, (userId) =>
+    app.live.notifyUser(userId, { t: "notifications" }),
+  );
+  registerReminderRoutes(app, {
+    readSession,
+    db,
+    events,
+    live: () => app.live,
+    scheduler: reminders,
+    now: clock,
+  });
   registerSafetyRoutes(app, { readSession, db, now: clock });
   const betaCheck = betaTesterCheck(db, config.betaTesters);
   registerAdminRoutes(app, {
@@ -174,6 +202,10 @@ export async function buildApp({
     ...live,
   });
   app.decorate("live", hub);
+  // Overdue reminders fire once the live hub can tell their people.
+  app.decorate("reminders", reminders);
+  reminders.start();
+  app.addHook("onClose", async () => reminders.stop());
   await registerWebClient(app, config.webDist);
   return app;
 }

@@ -15,6 +15,7 @@ import { IS_DESKTOP } from "../desktop/bridge";
 import { clearLocalUserData } from "./store/clearLocalUserData";
 import { editorServerOf } from "./editorServer";
 import { versionServerOf } from "../page/versions/versionServer";
+import { notificationServerOf } from "../notifications/notificationServer";
 import { WorkspaceContext, type WorkspaceContextValue } from "./workspaceContext";
 import { createWorkspaceOperations, type OperationsEnv } from "./workspaceOperations";
 import { createWorkspaceView } from "./workspaceView";
@@ -176,6 +177,7 @@ function ReadyWorkspace({
 
   const editorServer = useMemo(() => editorServerOf(session.transport), [session]);
   const versionServer = useMemo(() => versionServerOf(session.transport), [session]);
+  const notificationServer = useMemo(() => notificationServerOf(session.transport), [session]);
 
   const value = useMemo<WorkspaceContextValue>(
     () => ({
@@ -203,8 +205,20 @@ function ReadyWorkspace({
       sharedSections: session.sharedPages.sections(),
       editorServer,
       versionServer,
+      notificationServer,
     }),
-    [operations, session, email, lists, status, recents, shared, editorServer, versionServer],
+    [
+      operations,
+      session,
+      email,
+      lists,
+      status,
+      recents,
+      shared,
+      editorServer,
+      versionServer,
+      notificationServer,
+    ],
   );
   return <WorkspaceContext.Provider value={value}>{children}</WorkspaceContext.Provider>;
 }

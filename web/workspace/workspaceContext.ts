@@ -3,6 +3,7 @@ import type { SharedSection } from "../sync/sharedPages";
 import type { SharedPage } from "../sync/sharedTree";
 import type { SyncStatus } from "../sync/syncStatus";
 import type { VersionServer } from "../page/versions/versionServer";
+import type { NotificationServer } from "../notifications/notificationServer";
 import type { EditorServer } from "./editorServer";
 import type { WorkspaceSession } from "./session";
 import type { WorkspaceOperations } from "./workspaceOperations";
@@ -23,6 +24,7 @@ export type WorkspaceContextValue = Omit<
     sharedSections: readonly SharedSection[];
     editorServer: EditorServer;
     versionServer: VersionServer;
+    notificationServer: NotificationServer;
   };
 
 /** The workspace context; null outside a `WorkspaceProvider`. */

@@ -404,4 +404,44 @@ export const MIGRATIONS: readonly Migration[] = [
       CREATE INDEX documents_created ON documents (created_at);
     `,
   },
+  {
+    version: 16,
+    name: "reminder claims and notifications",
+    // A claim is keyed by its chip: the page and the reminder id the chip carries. Times are
+    // instants in milliseconds, so no server time zone enters. A notification keeps only ids
+    // and the text it quotes; names and titles are read when it is listed.
+    sql: `
+      CREATE TABLE reminder_claims (
+        page_id TEXT NOT NULL REFERENCES documents (id) ON DELETE CASCADE,
+        reminder_id TEXT NOT NULL,
+        user_id TEXT NOT NULL REFERENCES "user" (id) ON DELETE CASCADE,
+        at INTEGER NOT NULL,
+        text TEXT NOT NULL,
+        fired_at INTEGER,
+        created_at INTEGER NOT NULL,
+        PRIMARY KEY (page_id, reminder_id)
+      ) STRICT;
+      CREATE INDEX reminder_claims_due ON reminder_claims (at) WHERE fired_at IS NULL;
+      CREATE INDEX reminder_claims_user ON reminder_claims (user_id, at) WHERE fired_at IS NULL;
+      CREATE TABLE notifications (
+        seq INTEGER PRIMARY KEY AUTOINCREMENT,
+        id TEXT NOT NULL UNIQUE,
+        user_id TEXT NOT NULL REFERENCES "user" (id) ON DELETE CASCADE,
+        kind TEXT NOT NULL,
+        actor_id TEXT,
+        page_id TEXT,
+        excerpt TEXT,
+        thread_id TEXT,
+        suggestion_id TEXT,
+        details TEXT,
+        reminder_id TEXT,
+        reminder_at INTEGER,
+        reminder_pending INTEGER NOT NULL DEFAULT 0,
+        created_at INTEGER NOT NULL,
+        read_at INTEGER
+      ) STRICT;
+      CREATE INDEX notifications_user ON notifications (user_id, seq);
+      CREATE INDEX notifications_unread ON notifications (user_id) WHERE read_at IS NULL;
+    `,
+  },
 ];

@@ -29,6 +29,15 @@ const CANNOT_COMMENT = "You can view this page but not comment on it.";
 const NOT_ALLOWED = "You cannot change this.";
 const BAD_BODY = "A comment needs text of at most 10,000 characters.";
 
+/** A comment just added: the first of a new thread, or a reply in one. */
+export interface CommentEvent {
+  kind: "thread" | "reply";
+  pageId: DocId;
+  threadId: string;
+  authorId: string;
+  body: string;
+}
+
 /** Discussions of pages: threads, comments and mentions, each right checked here. */
 export function registerDiscussionRoutes(
   app: FastifyInstance,
@@ -39,6 +48,8 @@ export function registerDiscussionRoutes(
     now: () => number;
     /** Hears accepted mentions; notifications are made from them. */
     onMentions?: (mention: { pageId: DocId; from: string; userIds: string[] }) => void;
+    /** Hears a new thread or reply; notifications are made from it. */
+    onComment?: (comment: CommentEvent) => void;
   },
 ): void {
   const { readSession, db, now } = deps;
@@ -133,6 +144,13 @@ export function registerDiscussionRoutes(
       now(),
     );
     changed(page.pageId);
+    deps.onComment?.({
+      kind: "thread",
+      pageId: page.pageId,
+      threadId: thread.id,
+      authorId: page.userId,
+      body: text,
+    });
     return reply.code(201).send({ thread });
   });
 
@@ -144,6 +162,13 @@ export function registerDiscussionRoutes(
     if (text === null) return bad(reply, BAD_BODY);
     const comment = addComment(db, found.thread.id, found.page.userId, text, now());
     changed(found.page.pageId);
+    deps.onComment?.({
+      kind: "reply",
+      pageId: found.page.pageId,
+      threadId: found.thread.id,
+      authorId: found.page.userId,
+      body: text,
+    });
     return reply.code(201).send({ comment });
   });
 

@@ -1,6 +1,7 @@
 import { $getRoot, $parseSerializedNode, type SerializedLexicalNode } from "lexical";
 import * as Y from "yjs";
 import { attachSharedDoc } from "../../../web/editor/page-doc/attachSharedDoc.js";
+import { registerReminderState } from "../../../web/editor/inline/reminderToken.js";
 import { createPgwHeadlessEditor } from "../../../web/editor/page-doc/headlessEditor.js";
 import type { EditorStateJson, JsonNode } from "../../../web/page/versions/editorJson.js";
 
@@ -27,6 +28,7 @@ export function loadPage(state: Uint8Array): LoadedPage {
   const doc = new Y.Doc();
   if (state.length > 0) Y.applyUpdate(doc, state);
   const editor = createPgwHeadlessEditor();
+  registerReminderState(editor);
   let handle: ReturnType<typeof attachSharedDoc>;
   try {
     handle = attachSharedDoc(editor, doc, "version", {

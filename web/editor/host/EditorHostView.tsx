@@ -30,6 +30,7 @@ import {
   type HostEffect,
   type HostEvent,
 } from "./hostState";
+import type { ReminderEditorProps } from "../reminders/RemindersPlugin";
 
 /** How long an inactive pane holds remote updates before drawing them together. */
 export const PASSIVE_BATCH_MS = 120;
@@ -85,6 +86,8 @@ export interface EditorHostViewProps {
   undoRef?: RefObject<(() => void) | null>;
   /** Comment highlights and the comment action, when the page has a discussion. */
   discussionProps?: DiscussionEditorProps;
+  /** Reminders on to-dos, when the feature is on. */
+  reminders?: ReminderEditorProps;
   /** Shows only this inbox item of the page; the counter asks for the caret in it. */
   inboxItem?: string;
   inboxFocusSeq?: number;
@@ -307,6 +310,7 @@ export function EditorHostView(props: EditorHostViewProps) {
         onLinkPage={editorCallbacks.onLinkPage}
         onCreateSubPage={services.createSubPage && editorCallbacks.onCreateSubPage}
         {...props.discussionProps}
+        reminders={props.reminders}
       />
     </div>
   );

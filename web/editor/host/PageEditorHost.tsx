@@ -20,6 +20,10 @@ import { EditorHostView, type EditorHostServices } from "./EditorHostView";
 import { linkPageTarget } from "./linkPageTarget";
 import type { FormatState } from "../keyboard-toolbar/toolbarStore";
 import { useEditorBottomInset } from "../keyboard-toolbar/useEditorBottomInset";
+import { useFeature } from "../../settings/features/features";
+import { claimReminder } from "../../notifications/claimQueue";
+import { askWebReminderPermission } from "../../notifications/useReminderAlerts";
+import type { ReminderEditorProps } from "../reminders/RemindersPlugin";
 
 /** The device setting that lets the editor fill the whole window. */
 export const EDITOR_FILL_KEY = "pgw:editor-fill";
@@ -93,6 +97,18 @@ export function PageEditorHost(props: PageEditorHostProps) {
     () => JSON.stringify(Object.fromEntries(pages.map((page) => [page.id, page.title]))),
     [pages],
   );
+  const remindersOn = useFeature("reminders");
+  const reminders = useMemo<ReminderEditorProps | undefined>(
+    () =>
+      remindersOn
+        ? {
+            userId,
+            onClaim: (claim) => void claimReminder({ ...claim, userId, pageId: props.pageId }),
+            onSet: askWebReminderPermission,
+          }
+        : undefined,
+    [remindersOn, userId, props.pageId],
+  );
   const pageDiscussion = useDiscussionEditorProps();
   const { aboveToolbar, discussionProps = pageDiscussion, ...viewProps } = props;
   const { inset } = useEditorBottomInset(aboveToolbar);
@@ -106,6 +122,7 @@ export function PageEditorHost(props: PageEditorHostProps) {
       palette={palette}
       fill={readItem(EDITOR_FILL_KEY) === "on"}
       pageTitles={pageTitles}
+      reminders={reminders}
     />
   );
 }

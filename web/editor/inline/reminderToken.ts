@@ -4,6 +4,7 @@ import {
   $isTextNode,
   $setState,
   createState,
+  type LexicalEditor,
   type LexicalNode,
   type TextNode,
 } from "lexical";
@@ -95,4 +96,15 @@ export function $getReminder(node: LexicalNode | null): Reminder | null {
 /** True for a text node carrying a reminder. */
 export function $isReminderNode(node: LexicalNode | null): node is TextNode {
   return $getReminder(node) !== null;
+}
+
+/**
+ * Makes an editor read reminder state as known state. Until then a chip imported from saved
+ * JSON keeps its reminder as unknown state, which the shared-document binding does not write
+ * for new nodes, so the chip would reach other devices without its reminder.
+ */
+export function registerReminderState(editor: LexicalEditor): void {
+  editor.update(() => void $setState($createTextNode(""), reminderState, null), {
+    discrete: true,
+  });
 }

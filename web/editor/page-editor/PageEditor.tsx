@@ -74,6 +74,7 @@ import { TableOfContentsPlugin } from "../../page/toc/TableOfContentsPlugin";
 import "../nodes/editorTheme.css";
 import "../nodes/pageEditor.css";
 import "./pageSurface.css";
+import { RemindersPlugin, type ReminderEditorProps } from "../reminders/RemindersPlugin";
 
 /** What the host can ask of a mounted page editor. */
 export interface PageEditorHandle {
@@ -132,6 +133,8 @@ export interface PageEditorProps {
   /** Shows only this inbox item of the page; the counter asks for the caret in it. */
   inboxItem?: string;
   inboxFocusSeq?: number;
+  /** Reminders on to-dos; without them the editor offers none. */
+  reminders?: ReminderEditorProps;
   /** The discussion layer's data as JSON; without it no layer is drawn. */
   discussion?: string;
   /** The user may comment on this page. */
@@ -346,6 +349,7 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
       />
       <EditableSwitchPlugin editable={editable} />
       {webkitCaret && <WebKitCaretPlugin />}
+      {editable && props.reminders && <RemindersPlugin {...props.reminders} />}
       {editable && <DividerPlugin />}
       {editable && <ClickBelowPlugin fill={fill} />}
       {(fill || coarsePointer) && <CaretFollowPlugin bottomInset={props.bottomInset ?? 0} />}

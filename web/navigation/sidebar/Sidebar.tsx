@@ -43,6 +43,7 @@ import { useNewSection } from "./useNewSection";
 import { useTodayKey } from "./useWorkspaceMeta";
 import { useInboxDueCount } from "../../inbox/useInbox";
 import "./sidebar.css";
+import { NotificationBell } from "../../notifications/NotificationBell";
 
 const EMPTY: readonly TreeNode[] = [];
 
@@ -246,6 +247,7 @@ export function Sidebar({ inDrawer = false, safeArea }: SidebarProps) {
               <PanelLeftClose aria-hidden size={metrics.smallIcon} />
             </button>
           )}
+          <NotificationBell size={metrics.iconButton} iconSize={metrics.smallIcon} />
           <button
             type="button"
             data-testid="sidebar-new-page"

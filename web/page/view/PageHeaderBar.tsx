@@ -8,6 +8,7 @@ import { Icon } from "../../ui/kit/Icon";
 import { IconSwap } from "../../ui/motion/IconSwap";
 import type { PageEntry } from "../../workspace/pages";
 import { lastEdited, longTime, relativeTime } from "../../workspace/timeLabels";
+import { NotificationBell } from "../../notifications/NotificationBell";
 
 /** How often "Edited" reads the clock again. */
 export const EDITED_REFRESH_MS = 30_000;
@@ -194,6 +195,7 @@ function PageActions({
       >
         <Icon as={Star} size={16} className={page.favorite ? "fill-current text-amber-500" : ""} />
       </BarButton>
+      <NotificationBell size={32} iconSize={16} />
     </div>
   );
 }

@@ -10,7 +10,3 @@ type Children = { children: ReactNode };
 export function ShareProvider({ children }: Children) {
   return children;
 }
-/** The notifications bell (inbox and notifications). */
-export function NotificationsProvider({ children }: Children) {
-  return children;
-}

@@ -1,0 +1,150 @@
+import crypto from "node:crypto";
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { editor, newPage, signUpVerified } from "../editor/editorSession.js";
+import { api, writeReminderTodo } from "../notifications/reminderChip.js";
+import { launchBrowser, type TestBrowser } from "../support/browser.js";
+import { startServer, type RunningServer } from "../support/server.js";
+
+const badge = (page: Page) => page.getByTestId("sidebar").getByTestId("notification-badge");
+
+describe("reminders and the bell through the real server", () => {
+  let server: RunningServer;
+  let browser: TestBrowser;
+  let first: Page;
+  let second: Page;
+
+  beforeAll(async () => {
+    // Reminders are a beta feature; every user of this server is a beta tester.
+    [server, browser] = await Promise.all([
+      startServer({ PAGEWELL_BETA_TESTERS: "all" }),
+      launchBrowser(),
+    ]);
+    // Browser notices are recorded, as if the person had allowed them.
+    await browser.context.addInitScript(() => {
+      const shown: unknown[] = [];
+      (window as unknown as { __notices: unknown[] }).__notices = shown;
+      class RecordingNotification {
+        static permission = "granted";
+        static requestPermission = async () => "granted";
+        onclick: (() => void) | null = null;
+        constructor(title: string, options: { body?: string; tag?: string } = {}) {
+          shown.push({ title, ...options });
+        }
+        close() {}
+      }
+      Object.defineProperty(window, "Notification", { value: RecordingNotification });
+    });
+    first = await browser.context.newPage();
+    await signUpVerified(first, server.url, server.dataDir);
+    second = await browser.context.newPage();
+    await second.goto(`${server.url}/`);
+    await second.getByTestId("sidebar").waitFor();
+  });
+  afterAll(async () => {
+    await browser?.close();
+    await server?.stop();
+  });
+
+  it("fires a reminder into the bell and one notice, and a snooze in one window moves the chip in the other", async () => {
+    const pageId = await newPage(first);
+    await editor(first).click();
+    await first.keyboard.type("Plans");
+    await expect
+      .poll(async () => (await api(first, "GET", `/api/pages/${pageId}/discussion`)).status, {
+        timeout: 20_000,
+      })
+      .toBe(200);
+    const userId = (await api(first, "GET", "/api/auth/get-session")).body!.user as { id: string };
+    const reminderId = crypto.randomBytes(16).toString("hex");
+    const at = new Date(Date.now() + 3_000).toISOString();
+    await writeReminderTodo(first, pageId, "Call the <b>bank</b>", {
+      id: reminderId,
+      at,
+      by: userId.id,
+      label: "⏰ soon",
+    });
+    const claim = await api(first, "POST", "/api/reminders/claim", {
+      pageId,
+      reminderId,
+      at,
+      text: "Call the <b>bank</b>",
+    });
+    expect(claim.status).toBe(200);
+
+    await expect.poll(() => badge(first).textContent(), { timeout: 30_000 }).toBe("1");
+    await expect.poll(() => badge(second).textContent(), { timeout: 30_000 }).toBe("1");
+    // One notice in all: each window alerts only what no window alerted before.
+    const notices = async () =>
+      (
+        await Promise.all(
+          [first, second].map((page) =>
+            page.evaluate(() => (window as unknown as { __notices: unknown[] }).__notices),
+          ),
+        )
+      ).flat();
+    await expect.poll(notices, { timeout: 20_000 }).toHaveLength(1);
+    expect((await notices())[0]).toMatchObject({
+      title: "Reminder",
+      body: expect.stringContaining("Call the <b>bank</b>"),
+    });
+
+    // The window shows the chip in its own words, next to the hidden stored label.
+    await editor(first)
+      .locator(`.pgw-reminder[data-reminder-at="${at}"]`)
+      .waitFor({ state: "attached" });
+    await second.getByTestId("sidebar").getByTestId("notification-bell").click();
+    const row = second.getByTestId("notification-row").first();
+    await row.getByText("Reminder", { exact: true }).waitFor();
+    // Other people's text is shown as text, never as markup.
+    await row.getByText("Call the <b>bank</b>", { exact: true }).waitFor();
+    await row.getByRole("button", { name: "Snooze 1 hour" }).click();
+    await second.getByText(/^Reminder moved to /).waitFor();
+    await row.getByText(/^Next: /).waitFor();
+
+    // The chip moved in the page open in the other window, and reading cleared its badge.
+    await expect
+      .poll(async () => (await editor(first).textContent()) ?? "", { timeout: 20_000 })
+      .not.toContain("⏰ soon");
+    expect(await editor(first).textContent()).toMatch(/⏰ .*\d{2}:\d{2}/);
+    await expect.poll(() => badge(first).count(), { timeout: 20_000 }).toBe(0);
+  });
+
+  it("sets a reminder on a to-do from Ctrl+Alt+R, claims it, and removes it with its space", async () => {
+    const pageId = await newPage(first);
+    await editor(first).click();
+    await first.keyboard.type("A paragraph");
+    // In a paragraph the key does nothing; the menu opened below is the to-do's alone.
+    await first.keyboard.press("Control+Alt+KeyR");
+    await first.keyboard.press("Enter");
+    await first.keyboard.type("[] Buy milk");
+    await editor(first).locator("li").getByText("Buy milk").waitFor();
+    await first.keyboard.press("Control+Alt+KeyR");
+    const menu = first.getByTestId("reminder-menu");
+    await menu.getByText("Remind me").waitFor();
+    expect(await first.getByTestId("reminder-menu").count()).toBe(1);
+    await menu.getByText("Tomorrow", { exact: true }).click();
+    const chip = editor(first).locator(".pgw-reminder");
+    await chip.waitFor();
+    expect(await chip.textContent()).toMatch(/^⏰ /);
+    await expect
+      .poll(
+        async () =>
+          (
+            (await api(first, "GET", "/api/reminders/upcoming?limit=50")).body!.reminders as {
+              pageId: string;
+              excerpt: string;
+            }[]
+          ).filter((r) => r.pageId === pageId),
+        // A claim sent before the page reached the server is tried again a minute later.
+        { timeout: 90_000 },
+      )
+      .toEqual([expect.objectContaining({ excerpt: "Buy milk" })]);
+
+    await editor(first).locator("li").getByText("Buy milk").click();
+    await first.keyboard.press("Control+Alt+KeyR");
+    await first.getByTestId("reminder-menu").getByText("Remove reminder").click();
+    await expect.poll(() => chip.count()).toBe(0);
+    expect(await editor(first).locator("li").first().textContent()).toBe("Buy milk");
+  }, 150_000);
+});

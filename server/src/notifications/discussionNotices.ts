@@ -1,0 +1,35 @@
+import type { Db } from "../db/database.js";
+import { statement } from "../db/statements.js";
+import type { CommentEvent } from "../discussions/discussionRoutes.js";
+import { resolveAccess } from "../sync/access.js";
+import { documentOwner } from "../versions/serverUpdate.js";
+import type { Notify } from "./notifier.js";
+
+/**
+ * Tells people of a new comment, each once: a reply goes to everyone who wrote in the thread, and
+ * any comment to the page's owner. Only people who can still read the page hear of it.
+ */
+export function notifyComment(db: Db, notify: Notify, event: CommentEvent): void {
+  const recipients = new Map<string, "reply" | "comment">();
+  if (event.kind === "reply") {
+    const writers = statement<[string], { author_id: string }>(
+      db,
+      "SELECT DISTINCT author_id FROM discussion_comments WHERE thread_id = ?",
+    ).all(event.threadId);
+    writers.forEach((w) => recipients.set(w.author_id, "reply"));
+  }
+  const owner = documentOwner(db, event.pageId);
+  if (owner && !recipients.has(owner)) recipients.set(owner, "comment");
+  for (const [userId, kind] of recipients) {
+    if (userId === event.authorId) continue;
+    if (!resolveAccess(db, { kind: "page", id: event.pageId }, userId).ok) continue;
+    notify({
+      userId,
+      kind,
+      actorId: event.authorId,
+      pageId: event.pageId,
+      threadId: event.threadId,
+      excerpt: event.body,
+    });
+  }
+}

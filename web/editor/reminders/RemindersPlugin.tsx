@@ -1,0 +1,206 @@
+import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
+import { mergeRegister } from "@lexical/utils";
+import {
+  $getNodeByKey,
+  COMMAND_PRIORITY_HIGH,
+  createCommand,
+  KEY_DOWN_COMMAND,
+  TextNode,
+  type LexicalEditor,
+  type NodeKey,
+} from "lexical";
+import { useEffect, useRef } from "react";
+import { openMenu } from "../menus/openMenu";
+import type { DomMenuItem } from "../menus/menuTypes";
+import { $getReminder, registerReminderState } from "../inline/reminderToken";
+import { formatReminderTime, reminderChoices } from "../inline/reminderTime";
+import { decorateReminderChip } from "./chipDecoration";
+import {
+  $chipClaim,
+  $reminderChipOf,
+  $removeReminderChip,
+  $setItemReminder,
+  $todoItemAtSelection,
+  $todoItemByKey,
+} from "./todoReminders";
+
+/** Opens the reminder menu of the to-do item with this key. */
+export const OPEN_REMINDER_COMMAND = createCommand<NodeKey>("OPEN_REMINDER_COMMAND");
+
+/** The key shown next to "Remind me". */
+export const REMINDER_SHORTCUT_LABEL = "Ctrl+Alt+R";
+
+/** A chip claim as the editor hands it on. */
+export interface ChipClaim {
+  reminderId: string;
+  at: string;
+  text: string;
+  ifAbsent?: boolean;
+}
+
+/** What the page editor needs to offer reminders. */
+export interface ReminderEditorProps {
+  userId: string;
+  onClaim: (claim: ChipClaim) => void;
+  onSet?: () => void;
+}
+
+const REFRESH_MS = 60_000;
+
+function decorateAll(editor: LexicalEditor, keys: Iterable<NodeKey>): void {
+  const now = new Date();
+  editor.getEditorState().read(() => {
+    for (const key of keys) {
+      const element = editor.getElementByKey(key);
+      if (!element) continue;
+      const node = $getNodeByKey(key);
+      decorateReminderChip(element, node ? $getReminder(node) : null, now);
+    }
+  });
+}
+
+/** Sets, moves and removes reminder chips on to-dos, and keeps their look current. */
+export function RemindersPlugin({ userId, onClaim, onSet }: ReminderEditorProps) {
+  const [editor] = useLexicalComposerContext();
+  const latest = useRef({ onClaim, onSet });
+  latest.current = { onClaim, onSet };
+
+  useEffect(() => {
+    registerReminderState(editor);
+    const chips = new Set<NodeKey>();
+    let closeMenu: (() => void) | null = null;
+
+    const claimChip = (chipKey: NodeKey) => {
+      const claim = editor.getEditorState().read(() => {
+        const node = $getNodeByKey(chipKey);
+        return node instanceof TextNode ? $chipClaim(node) : null;
+      });
+      if (claim) latest.current.onClaim(claim);
+    };
+
+    const open = (itemKey: NodeKey) => {
+      const found = editor.getEditorState().read(() => {
+        const item = $todoItemByKey(itemKey);
+        const chip = item ? $reminderChipOf(item) : null;
+        return item
+          ? { chipKey: chip?.getKey() ?? null, reminder: chip ? $getReminder(chip) : null }
+          : null;
+      });
+      if (!found) return;
+      const element = editor.getElementByKey(found.chipKey ?? itemKey);
+      if (!element) return;
+      const rect = element.getBoundingClientRect();
+      const now = new Date();
+      const set = (at: Date) => {
+        let chipKey: NodeKey | null = null;
+        editor.update(
+          () => {
+            const item = $todoItemByKey(itemKey);
+            if (item) chipKey = $setItemReminder(item, at, userId, { now: new Date() });
+          },
+          { discrete: true },
+        );
+        if (chipKey) claimChip(chipKey);
+        latest.current.onSet?.();
+      };
+      const items: DomMenuItem[] = [
+        {
+          kind: "heading",
+          id: "heading",
+          label: found.reminder
+            ? `Reminder: ${formatReminderTime(found.reminder.at, { now })}`
+            : "Remind me",
+        },
+        ...reminderChoices(now).map((choice) => ({
+          id: choice.id,
+          label: choice.label,
+          icon: "\u23F0",
+          hint:
+            choice.id === "later" || choice.id === "evening"
+              ? new Intl.DateTimeFormat(undefined, { hour: "2-digit", minute: "2-digit" }).format(
+                  choice.at,
+                )
+              : formatReminderTime(choice.at, { now }),
+          onSelect: () => set(choice.at),
+        })),
+      ];
+      if (found.reminder) {
+        items.push(
+          { kind: "separator", id: "separator" },
+          {
+            id: "remove",
+            label: "Remove reminder",
+            danger: true,
+            onSelect: () =>
+              editor.update(() => {
+                const item = $todoItemByKey(itemKey);
+                const chip = item ? $reminderChipOf(item) : null;
+                if (chip) $removeReminderChip(chip);
+              }),
+          },
+        );
+      }
+      closeMenu?.();
+      closeMenu = openMenu({
+        items,
+        label: "Reminder",
+        anchor: { left: rect.left, top: rect.top, bottom: rect.bottom },
+        testId: "reminder-menu",
+        returnFocus: editor.getRootElement(),
+        onClose: () => (closeMenu = null),
+      });
+    };
+
+    const refresh = setInterval(() => decorateAll(editor, chips), REFRESH_MS);
+    const onVisible = () => document.visibilityState === "visible" && decorateAll(editor, chips);
+    document.addEventListener("visibilitychange", onVisible);
+    const unregister = mergeRegister(
+      editor.registerCommand(
+        OPEN_REMINDER_COMMAND,
+        (key) => {
+          open(key);
+          return true;
+        },
+        COMMAND_PRIORITY_HIGH,
+      ),
+      editor.registerCommand(
+        KEY_DOWN_COMMAND,
+        (event) => {
+          if (event.code !== "KeyR" || !event.altKey || !(event.ctrlKey || event.metaKey))
+            return false;
+          const key = editor.getEditorState().read(() => $todoItemAtSelection()?.getKey() ?? null);
+          if (!key) return false;
+          event.preventDefault();
+          open(key);
+          return true;
+        },
+        COMMAND_PRIORITY_HIGH,
+      ),
+      editor.registerMutationListener(
+        TextNode,
+        (mutations) => {
+          const touched: NodeKey[] = [];
+          editor.getEditorState().read(() => {
+            for (const [key, mutation] of mutations) {
+              const node = $getNodeByKey(key);
+              if (mutation !== "destroyed" && node && $getReminder(node)) chips.add(key);
+              else if (!chips.has(key)) continue;
+              else if (mutation === "destroyed" || !node || !$getReminder(node)) chips.delete(key);
+              touched.push(key);
+            }
+          });
+          decorateAll(editor, touched);
+        },
+        { skipInitialization: false },
+      ),
+    );
+    return () => {
+      unregister();
+      clearInterval(refresh);
+      document.removeEventListener("visibilitychange", onVisible);
+      closeMenu?.();
+    };
+  }, [editor, userId]);
+
+  return null;
+}

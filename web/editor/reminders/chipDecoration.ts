@@ -1,0 +1,27 @@
+import type { Reminder } from "../inline/reminderToken";
+import { formatReminderTime, reminderChipView } from "../inline/reminderTime";
+
+const CLASSES = ["pgw-reminder", "pgw-reminder-past", "pgw-reminder-today", "pgw-reminder-local"];
+const ATTRIBUTES = ["data-reminder-at", "data-reminder-label", "title", "spellcheck"];
+
+/** Gives a chip's element its status classes and this viewer's label; clears a former chip's. */
+export function decorateReminderChip(element: HTMLElement, reminder: Reminder | null, now: Date) {
+  if (!reminder) {
+    element.classList.remove(...CLASSES);
+    ATTRIBUTES.forEach((name) => element.removeAttribute(name));
+    element.style.removeProperty("--pgw-reminder-size");
+    return;
+  }
+  const view = reminderChipView(element.textContent ?? "", reminder.at, { now });
+  element.classList.add("pgw-reminder");
+  element.classList.toggle("pgw-reminder-past", view.status === "past");
+  element.classList.toggle("pgw-reminder-today", view.status === "today");
+  element.classList.toggle("pgw-reminder-local", view.label !== null);
+  element.setAttribute("data-reminder-at", reminder.at);
+  if (view.label) element.setAttribute("data-reminder-label", view.label);
+  else element.removeAttribute("data-reminder-label");
+  element.setAttribute("title", `Reminder: ${formatReminderTime(reminder.at, { now })}`);
+  element.setAttribute("spellcheck", "false");
+  const parent = element.parentElement;
+  if (parent) element.style.setProperty("--pgw-reminder-size", getComputedStyle(parent).fontSize);
+}

@@ -1,0 +1,32 @@
+import type { HttpTransport } from "../sync/httpTransport";
+import type { Unvalidated } from "../sync/unvalidated";
+
+/** The server calls of notifications and reminders, so the rest of the transport stays out. */
+export interface NotificationServer {
+  listNotifications(): Promise<Unvalidated>;
+  markNotificationsRead(ids: string[]): Promise<Unvalidated>;
+  markAllNotificationsRead(): Promise<Unvalidated>;
+  upcomingReminders(): Promise<Unvalidated>;
+  snoozeReminder(body: Record<string, unknown>): Promise<Unvalidated>;
+  claimReminder(body: Record<string, unknown>): Promise<Unvalidated>;
+  approveAccess(id: string, role: string): Promise<Unvalidated>;
+  denyAccess(id: string): Promise<Unvalidated>;
+  acceptInvite(id: string): Promise<Unvalidated>;
+  declineInvite(id: string): Promise<void>;
+}
+
+/** The notification slice of the session's transport. */
+export function notificationServerOf(transport: HttpTransport): NotificationServer {
+  return {
+    listNotifications: () => transport.listNotifications(),
+    markNotificationsRead: (ids) => transport.markNotificationsRead(ids),
+    markAllNotificationsRead: () => transport.markAllNotificationsRead(),
+    upcomingReminders: () => transport.upcomingReminders(),
+    snoozeReminder: (body) => transport.snoozeReminder(body),
+    claimReminder: (body) => transport.claimReminder(body),
+    approveAccess: (id, role) => transport.approveAccess(id, role),
+    denyAccess: (id) => transport.denyAccess(id),
+    acceptInvite: (id) => transport.acceptInvite(id),
+    declineInvite: (id) => transport.declineInvite(id),
+  };
+}
