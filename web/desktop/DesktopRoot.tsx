@@ -7,6 +7,8 @@ import { installDesktopDocumentListeners } from "./documentListeners";
 import { IS_DESKTOP, IS_NOTCH } from "./flags";
 import { routeDesktopLink } from "./routeDesktopLink";
 import { inspect } from "../sync/unvalidated";
+import { useDevicePref } from "../settings/devicePrefs";
+import { refreshMacosAction, useHotCornerOn } from "./hotCornerStore";
 
 function afterFrames(count: number, then: () => void): () => void {
   let handle = 0;
@@ -17,8 +19,20 @@ function afterFrames(count: number, then: () => void): () => void {
   return () => cancelAnimationFrame(handle);
 }
 
+// The host's hot corner follows the switch and the corner; the system's action decides a fresh
+// install's switch, so it is read again whenever the corner moves.
+function useHotCornerWish() {
+  const position = useDevicePref("hotCornerPosition");
+  const on = useHotCornerOn();
+  useEffect(() => void refreshMacosAction(position), [position]);
+  useEffect(() => {
+    void invoke("hot_corner_set", { on, corner: position }).catch(() => undefined);
+  }, [on, position]);
+}
+
 /** Wires a desktop window to its host at start: shows it, routes links and keeps window manners. */
 function DesktopWiring() {
+  useHotCornerWish();
   useEffect(() => {
     document.documentElement.classList.add("pw-desktop");
     // Window "main" stays hidden until a frame with content has been painted.
