@@ -1,4 +1,4 @@
-import { useEffect } from "react";
+import { useEffect, useRef } from "react";
 import { getServerUrl } from "../sync/serverSetting";
 import { getCurrent, onOpenUrl } from "./deepLink";
 import { listen, invoke } from "./bridge";
@@ -9,6 +9,17 @@ import { routeDesktopLink } from "./routeDesktopLink";
 import { inspect } from "../sync/unvalidated";
 import { useDevicePref } from "../settings/devicePrefs";
 import { refreshMacosAction, useHotCornerOn } from "./hotCornerStore";
+import { getVersion } from "./shell";
+import { useFeedback } from "../ui/feedback/FeedbackProvider";
+import { UpdateCardHost } from "./update/UpdateCardHost";
+import {
+  CHECK_EVERY_MS,
+  FIRST_CHECK_MS,
+  checkForUpdate,
+  onUpdateEvent,
+  type UpdateEvent,
+} from "./update/updateCheck";
+import { updateStore } from "./update/updateStore";
 
 function afterFrames(count: number, then: () => void): () => void {
   let handle = 0;
@@ -30,9 +41,50 @@ function useHotCornerWish() {
   }, [on, position]);
 }
 
+/** What a person who asked for a check is told when there is nothing to install; null for no toast. */
+export function updateCheckToast(event: UpdateEvent, version: string | null): string | null {
+  if (event.type === "error" && event.manual)
+    return "Could not check for updates. Try again later.";
+  if (event.type !== "none" || !event.manual) return null;
+  return version ? `Pagewell ${version} is up to date` : "Pagewell is up to date";
+}
+
+function useUpdateChecks() {
+  const feedback = useRef(useFeedback());
+  useEffect(() => {
+    const toast = (message: string) => feedback.current.toast(message);
+    let version: string | null = null;
+    void getVersion().then(
+      (read) => (version = read),
+      () => undefined,
+    );
+    const stop = onUpdateEvent((event) => {
+      if (event.type === "ready") updateStore.ready(event.version, event.notes, event.manual);
+      if (event.type === "install-error") {
+        console.warn("[desktop] update install failed:", event.message);
+        updateStore.failed(event.message);
+      }
+      if (event.type === "error") console.warn("[desktop] update check failed:", event.message);
+      const message = updateCheckToast(event, version);
+      if (message) toast(message);
+    });
+    let every: ReturnType<typeof setInterval> | undefined;
+    const first = setTimeout(() => {
+      void checkForUpdate();
+      every = setInterval(() => void checkForUpdate(), CHECK_EVERY_MS);
+    }, FIRST_CHECK_MS);
+    return () => {
+      stop();
+      clearTimeout(first);
+      clearInterval(every);
+    };
+  }, []);
+}
+
 /** Wires a desktop window to its host at start: shows it, routes links and keeps window manners. */
 function DesktopWiring() {
   useHotCornerWish();
+  useUpdateChecks();
   useEffect(() => {
     document.documentElement.classList.add("pw-desktop");
     // Window "main" stays hidden until a frame with content has been painted.
@@ -60,7 +112,7 @@ function DesktopWiring() {
       for (const stop of stops) stop();
     };
   }, []);
-  return null;
+  return <UpdateCardHost />;
 }
 
 /** The desktop layer at the root of every window; nothing in a browser or the notch panel. */

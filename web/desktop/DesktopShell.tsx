@@ -9,6 +9,7 @@ import { startDropCapture, type DropCaptureDeps } from "./dropCapture";
 import { DESKTOP_WINDOW } from "./flags";
 import { useMenuBarItem } from "./menuBarItem";
 import { tabShowingPage } from "./openRequests";
+import { setUpdateAnchor } from "./update/updateStore";
 
 /** The latest value of something, for effects that subscribe once. */
 function useLatest<T>(value: T): { readonly current: T } {
@@ -65,7 +66,9 @@ function useDropCapture() {
   useEffect(() => startDropCapture(() => deps.current), [deps]);
 }
 
-function MainWindowShell() {
+function MainWindowShell({ sidebarWidth }: { sidebarWidth: number }) {
+  useEffect(() => setUpdateAnchor(sidebarWidth), [sidebarWidth]);
+  useEffect(() => () => setUpdateAnchor(0), []);
   useOpenPageRequests();
   useQuickNoteRequests();
   useDropCapture();
@@ -73,7 +76,10 @@ function MainWindowShell() {
   return null;
 }
 
-/** The desktop part of the signed-in app in window "main"; nothing elsewhere. */
-export function DesktopShell() {
-  return DESKTOP_WINDOW === "main" ? <MainWindowShell /> : null;
+/**
+ * The desktop part of the signed-in app in window "main"; nothing elsewhere. `sidebarWidth` is
+ * the visible sidebar's width, 0 when none shows.
+ */
+export function DesktopShell({ sidebarWidth }: { sidebarWidth: number }) {
+  return DESKTOP_WINDOW === "main" ? <MainWindowShell sidebarWidth={sidebarWidth} /> : null;
 }

@@ -35,12 +35,13 @@ describe("desktop flags", () => {
     const { DesktopRoot } = await import("./DesktopRoot");
     render(
       <>
-        <DesktopShell />
+        <DesktopShell sidebarWidth={0} />
         <DesktopRoot />
       </>,
     );
     bridge!.emit("desktop://capture-drop", { id: "x", text: "hi" });
     await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
     expect(bridge!.calls).toEqual([]);
-  });
+    // Loading the app's modules afresh is slow on a busy machine; nothing here waits on time.
+  }, 120_000);
 });

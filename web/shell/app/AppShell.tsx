@@ -109,7 +109,7 @@ export function AppShell({ children }: { children: ReactNode }) {
   return (
     <ShellContext.Provider value={shell}>
       <div className="flex h-full min-h-0 w-full flex-1 bg-background" data-testid="app-shell">
-        {IS_DESKTOP && <DesktopShell />}
+        {IS_DESKTOP && <DesktopShell sidebarWidth={narrow || hidden ? 0 : width} />}
         {!narrow && (
           <div
             data-testid="sidebar-column"
