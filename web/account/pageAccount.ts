@@ -1,6 +1,7 @@
 import { useEffect, useSyncExternalStore } from "react";
 import { perfMark } from "../shell/startupMarks";
-import { IS_DESKTOP, invoke } from "../desktop/bridge";
+import { invoke } from "../desktop/bridge";
+import { IS_DESKTOP } from "../desktop/flags";
 import { getServerUrl } from "../sync/serverSetting";
 import { createPagewellAuthClient, type PagewellAuthClient } from "./authClient";
 import { clearCachedRaw, readCachedRaw, writeCachedRaw } from "./cachedSession";

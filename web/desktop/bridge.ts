@@ -24,12 +24,6 @@ export function getBridge(): DesktopBridge | null {
   return typeof bridge === "object" && bridge !== null ? (bridge as DesktopBridge) : null;
 }
 
-/** Whether the page runs inside the desktop host, as seen when this module loaded. */
-export const IS_DESKTOP = getBridge() !== null;
-
-/** The desktop window's label ("main" or "notch"); null in a browser. */
-export const DESKTOP_WINDOW = getBridge()?.label ?? null;
-
 function requireBridge(): DesktopBridge {
   const bridge = getBridge();
   if (!bridge) throw new Error("not running inside the desktop host");

@@ -1,5 +1,6 @@
 import { inspect } from "../sync/unvalidated";
-import { DESKTOP_WINDOW, getBridge, invoke } from "./bridge";
+import { getBridge, invoke } from "./bridge";
+import { DESKTOP_WINDOW } from "./flags";
 
 /** Sends an event to the page of one window, by label. */
 export async function emitTo(target: string, event: string, payload: unknown): Promise<void> {

@@ -16,18 +16,19 @@ function strip(): { region: HTMLElement; filler: HTMLElement; tab: HTMLElement }
 }
 
 describe("startWindowDragOnPress", () => {
-  it.each([
-    ["the region itself", "region", 0, true, true],
-    ["a marked empty area inside it", "filler", 0, true, true],
-    ["a control inside the region", "tab", 0, true, false],
-    ["a secondary press", "region", 2, true, false],
-    ["a press in a browser", "region", 0, false, false],
-  ] as const)("on %s: %s", async (_name, on, button, desktop, starts) => {
+  it.each<[string, "region" | "filler" | "tab", number, boolean, boolean, number]>([
+    ["the region itself", "region", 0, true, true, 1],
+    ["a marked empty area inside it", "filler", 0, true, true, 1],
+    ["a control inside the region", "tab", 0, true, false, 1],
+    ["a secondary press", "region", 2, true, false, 1],
+    ["a press in a browser", "region", 0, false, false, 1],
+    ["the second press of a double click", "region", 0, true, false, 2],
+  ])("on %s: %s", async (_name, on, button, desktop, starts, detail) => {
     bridge = installMockBridge({ answers: { "plugin:window|start_dragging": null } });
     const parts = strip();
     const target = parts[on];
     const started = startWindowDragOnPress(
-      { button, target, currentTarget: parts.region },
+      { button, detail, target, currentTarget: parts.region },
       desktop,
     );
     await Promise.resolve();

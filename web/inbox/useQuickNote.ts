@@ -1,5 +1,5 @@
 import { useCallback } from "react";
-import { IS_DESKTOP } from "../desktop/bridge";
+import { IS_DESKTOP } from "../desktop/flags";
 import { revealInSidebar } from "../navigation/revealInSidebar";
 import { getDevicePref, setDevicePref } from "../settings/devicePrefs";
 import { readPages } from "../workspace/pages";

@@ -9,23 +9,14 @@ afterEach(() => {
   vi.resetModules();
 });
 
-it("tells the main window's host each surface preference as it changes", async () => {
-  bridge = installMockBridge({ label: "main", answers: { hot_corner_set: null, notch_set: null } });
+it("tells the main window's host the notch panel preference as it changes", async () => {
+  bridge = installMockBridge({ label: "main", answers: { notch_set: null } });
   vi.resetModules();
   const { useDesktopSurfacePrefs } = await import("./useDesktopSurfacePrefs");
   const { setDevicePref } = await import("./devicePrefs");
   renderHook(() => useDesktopSurfacePrefs());
   const sent = () => bridge!.calls.map((call) => [call.name, call.args]);
-  // A hot corner never chosen stays the host's to decide.
   await waitFor(() => expect(sent()).toEqual([["notch_set", { on: true, drops: true }]]));
-  act(() => setDevicePref("hotCorner", true));
-  act(() => setDevicePref("hotCornerPosition", "bottom-right"));
   act(() => setDevicePref("notchPanel", false));
-  await waitFor(() =>
-    expect(sent().slice(1)).toEqual([
-      ["hot_corner_set", { on: true, corner: "bottom-left" }],
-      ["hot_corner_set", { on: true, corner: "bottom-right" }],
-      ["notch_set", { on: false, drops: true }],
-    ]),
-  );
+  await waitFor(() => expect(sent().slice(1)).toEqual([["notch_set", { on: false, drops: true }]]));
 });

@@ -1,5 +1,6 @@
 import { useEffect } from "react";
-import { DESKTOP_WINDOW, invoke } from "../desktop/bridge";
+import { invoke } from "../desktop/bridge";
+import { DESKTOP_WINDOW } from "../desktop/flags";
 import { useDevicePref } from "./devicePrefs";
 
 /** Tells the host about one preference; the host keeps its state when the call fails. */
@@ -8,18 +9,13 @@ function tell(command: string, args: Record<string, unknown>): void {
 }
 
 /**
- * Keeps the host's hot corner and notch panel in step with this device's preferences. Only the
- * main window speaks for them; a hot corner never chosen is left to the host's own default.
+ * Keeps the host's notch panel in step with this device's preferences; only the main window
+ * speaks for it. The hot corner is the desktop root's, which also decides a corner never chosen.
  */
 export function useDesktopSurfacePrefs(): void {
   const main = DESKTOP_WINDOW === "main";
-  const hotCorner = useDevicePref("hotCorner");
-  const corner = useDevicePref("hotCornerPosition");
   const notchPanel = useDevicePref("notchPanel");
   const drops = useDevicePref("notchConfig").drops;
-  useEffect(() => {
-    if (main && hotCorner !== null) tell("hot_corner_set", { on: hotCorner, corner });
-  }, [main, hotCorner, corner]);
   useEffect(() => {
     if (main) tell("notch_set", { on: notchPanel, drops });
   }, [main, notchPanel, drops]);

@@ -1,7 +1,6 @@
 import { useEffect } from "react";
 import { useSessionStateWithoutStarting } from "../account/pageAccount";
-import { IS_DESKTOP } from "../desktop/bridge";
-import { installNativeMenuGuard } from "../editor/context-menu/nativeMenuGuard";
+import { DesktopRoot } from "../desktop/DesktopRoot";
 import { useAppLocation } from "../routes/location";
 import { useFeaturesUser } from "../settings/features/features";
 import { GetAppsHost } from "../ui/apps/GetAppsHost";
@@ -23,7 +22,6 @@ export function RootLayout() {
   useBrowserTitle(routeBrowserTitle(pathname));
   useEffect(() => initTheme(), []);
   useEffect(() => initArabicFont(), []);
-  useEffect(() => (IS_DESKTOP ? installNativeMenuGuard() : undefined), []);
   useRootColorway();
   return (
     <FeedbackProvider>
@@ -33,6 +31,7 @@ export function RootLayout() {
           <Router />
         </ErrorBoundary>
         <GetAppsHost />
+        <DesktopRoot />
       </div>
     </FeedbackProvider>
   );

@@ -1,3 +1,4 @@
+import { IS_DESKTOP } from "../desktop/flags";
 import { normalizeServerInput } from "./serverAddress";
 
 /** Local-storage key of the server the user chose on the desktop. */
@@ -90,7 +91,7 @@ const injectedServer =
     : null;
 
 /** True inside the desktop shell, where the user may pick another server. */
-export const SERVER_CHANGEABLE = injectedServer !== null;
+export const SERVER_CHANGEABLE = IS_DESKTOP;
 
 function browserEnvironment(): ServerEnvironment {
   const built: unknown = import.meta.env.VITE_PAGEWELL_SERVER_URL;

@@ -11,7 +11,7 @@ import { pageSessionEnv } from "./pageSessionEnv";
 import { buildWorkspaceSession, SessionAbandoned, type WorkspaceSession } from "./session";
 import type { SessionEnv } from "./sessionServices";
 import { registerSessionWiring } from "./sessionWiring";
-import { IS_DESKTOP } from "../desktop/bridge";
+import { IS_DESKTOP } from "../desktop/flags";
 import { clearLocalUserData } from "./store/clearLocalUserData";
 import { editorServerOf } from "./editorServer";
 import { versionServerOf } from "../page/versions/versionServer";

@@ -9,7 +9,7 @@ import {
   type LexicalEditor,
 } from "lexical";
 import { useEffect, useRef, useState } from "react";
-import { IS_DESKTOP } from "../../desktop/bridge";
+import { IS_DESKTOP } from "../../desktop/flags";
 import { PLATFORM } from "../../navigation/shortcuts/platform";
 import { Menu } from "../menus/Menu";
 import type { DomMenuItem, MenuAnchor } from "../menus/menuTypes";

@@ -42,6 +42,7 @@ import { indexTrees, isWithin, trailOf, useExpandedPages } from "./useSidebarTre
 import { useNewSection } from "./useNewSection";
 import { useTodayKey } from "./useWorkspaceMeta";
 import { useInboxDueCount } from "../../inbox/useInbox";
+import { UpdatePill } from "../../desktop/update/UpdatePill";
 import "./sidebar.css";
 import { NotificationBell } from "../../notifications/NotificationBell";
 
@@ -382,6 +383,7 @@ export function Sidebar({ inDrawer = false, safeArea }: SidebarProps) {
             />
           </ul>
         </div>
+        {!inDrawer && <UpdatePill />}
         <SidebarFooter inDrawer={inDrawer} />
       </nav>
     </TreeContext.Provider>

@@ -1,6 +1,6 @@
 import { Plus } from "lucide-react";
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
-import { IS_DESKTOP } from "../../desktop/bridge";
+import { IS_DESKTOP } from "../../desktop/flags";
 import { startWindowDragOnPress } from "../../desktop/windowDrag";
 import { TAB_METRICS } from "../../shell/app/navMetrics";
 import { Icon } from "../../ui/kit/Icon";
@@ -83,7 +83,7 @@ export function TabStrip({
         (dimmed ? "bg-muted" : "bg-muted/40")
       }
       style={{ height: TAB_METRICS.height, paddingLeft: TAB_METRICS.stripPad + inset }}
-      onPointerDown={(event) => startWindowDragOnPress(event)}
+      onMouseDown={(event) => startWindowDragOnPress(event)}
     >
       {focused && (
         <div

@@ -1,5 +1,5 @@
 import { useMemo } from "react";
-import { IS_DESKTOP } from "../../desktop/bridge";
+import { IS_DESKTOP } from "../../desktop/flags";
 import { BetaBadge } from "../../navigation/commands/BetaBadge";
 import { useQuickSwitcher } from "../../navigation/switcher/QuickSwitcherProvider";
 import { Switch } from "../../ui/kit/Switch";

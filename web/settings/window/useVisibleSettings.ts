@@ -1,5 +1,5 @@
 import { useMemo } from "react";
-import { IS_DESKTOP } from "../../desktop/bridge";
+import { IS_DESKTOP } from "../../desktop/flags";
 import { useFeatureSnapshot, useIsBetaUser } from "../features/features";
 import { OFFLINE_MODEL_RUNS, PUSH_USABLE } from "./deviceAbilities";
 import { SECTION_CONTENT } from "./sectionContent";

@@ -26,6 +26,8 @@ import { NewNoteButton } from "../../navigation/sidebar/NewNoteButton";
 import { PhoneDrawer } from "../../navigation/sidebar/PhoneDrawer";
 import { SearchButton } from "../../navigation/sidebar/SearchButton";
 import { Sidebar } from "../../navigation/sidebar/Sidebar";
+import { IS_DESKTOP } from "../../desktop/flags";
+import { DesktopShell } from "../../desktop/DesktopShell";
 
 /** How long the sidebar column takes to open or close. */
 export const SIDEBAR_ANIMATION_MS = 200;
@@ -107,6 +109,7 @@ export function AppShell({ children }: { children: ReactNode }) {
   return (
     <ShellContext.Provider value={shell}>
       <div className="flex h-full min-h-0 w-full flex-1 bg-background" data-testid="app-shell">
+        {IS_DESKTOP && <DesktopShell sidebarWidth={narrow || hidden ? 0 : width} />}
         {!narrow && (
           <div
             data-testid="sidebar-column"

@@ -1,0 +1,85 @@
+import { useEffect, useRef } from "react";
+import { useQuickNote } from "../inbox/useQuickNote";
+import { useCommands } from "../navigation/commands/CommandRegistryProvider";
+import { useTabsActions, useTabsState } from "../navigation/tabs/tabsContext";
+import { useFeedback } from "../ui/feedback/FeedbackProvider";
+import { useWorkspace } from "../workspace/workspaceContext";
+import { handleOpenRequests, handleQuickNoteRequests } from "./desktopRequests";
+import { startDropCapture, type DropCaptureDeps } from "./dropCapture";
+import { DESKTOP_WINDOW } from "./flags";
+import { useMenuBarItem } from "./menuBarItem";
+import { tabShowingPage } from "./openRequests";
+import { setUpdateAnchor } from "./update/updateStore";
+
+/** The latest value of something, for effects that subscribe once. */
+function useLatest<T>(value: T): { readonly current: T } {
+  const ref = useRef(value);
+  ref.current = value;
+  return ref;
+}
+
+function useOpenPageRequests() {
+  const state = useLatest(useTabsState().layout);
+  const actions = useLatest(useTabsActions());
+  useEffect(
+    () =>
+      handleOpenRequests((pageId) => {
+        const tabId = tabShowingPage(state.current, pageId);
+        if (tabId) actions.current.activateTab(tabId);
+        else actions.current.open(pageId, { target: "tab" });
+      }),
+    [state, actions],
+  );
+}
+
+// A request waits until the quick-note command is registered and enabled, then runs once.
+function useQuickNoteRequests() {
+  const commands = useCommands();
+  const makeQuickNote = useLatest(useQuickNote());
+  const open = useLatest(useTabsActions().open);
+  const pending = useRef<{ fresh: boolean } | null>(null);
+  const tryRun = useLatest(() => {
+    const command = commands.find((candidate) => candidate.id === "app.quickNote");
+    const request = pending.current;
+    if (!request || !command || command.disabled) return;
+    pending.current = null;
+    void makeQuickNote
+      .current(request)
+      .then((id) => open.current(id))
+      .catch(() => undefined);
+  });
+  useEffect(
+    () =>
+      handleQuickNoteRequests((request) => {
+        pending.current = { fresh: request.fresh || (pending.current?.fresh ?? false) };
+        tryRun.current();
+      }),
+    [tryRun],
+  );
+  useEffect(() => tryRun.current(), [commands, tryRun]);
+}
+
+function useDropCapture() {
+  const { captureShared } = useWorkspace();
+  const { toast } = useFeedback();
+  const deps = useLatest<DropCaptureDeps>({ captureShared, toast });
+  useEffect(() => startDropCapture(() => deps.current), [deps]);
+}
+
+function MainWindowShell({ sidebarWidth }: { sidebarWidth: number }) {
+  useEffect(() => setUpdateAnchor(sidebarWidth), [sidebarWidth]);
+  useEffect(() => () => setUpdateAnchor(0), []);
+  useOpenPageRequests();
+  useQuickNoteRequests();
+  useDropCapture();
+  useMenuBarItem();
+  return null;
+}
+
+/**
+ * The desktop part of the signed-in app in window "main"; nothing elsewhere. `sidebarWidth` is
+ * the visible sidebar's width, 0 when none shows.
+ */
+export function DesktopShell({ sidebarWidth }: { sidebarWidth: number }) {
+  return DESKTOP_WINDOW === "main" ? <MainWindowShell sidebarWidth={sidebarWidth} /> : null;
+}
