@@ -1,13 +1,10 @@
 import fs from "node:fs";
 import path from "node:path";
-import { randomUUID } from "node:crypto";
-import * as Y from "yjs";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { writeTinyEmbeddingModel } from "../../scripts/tiny-embedding-model.mjs";
-import { pagesMap } from "../../web/workspace/document.js";
 import { signedInUser } from "./client.js";
 import { makeTempDir, startTestServer, withDeadline, type TestServer } from "./helpers.js";
-import { SyncedDoc } from "./syncClient.js";
+import { syncedPage } from "./syncClient.js";
 
 // The real runner on the generated model: the engine, the worker thread and the GGUF file meet.
 let server: TestServer;
@@ -28,21 +25,6 @@ afterAll(async () => {
 
 type User = Awaited<ReturnType<typeof signedInUser>>;
 
-async function page(user: User, title: string, text: string): Promise<string> {
-  const ws = new SyncedDoc(user.client, `ws:${user.userId}`);
-  await ws.sync();
-  const id = randomUUID();
-  const entry = new Y.Map<unknown>();
-  pagesMap(ws.doc).set(id, entry);
-  for (const [key, value] of Object.entries({ title, parentId: null, sortKey: "a" }))
-    entry.set(key, value);
-  await ws.sync();
-  const doc = new SyncedDoc(user.client, id);
-  doc.type(0, text);
-  await doc.sync({ plainText: text, markdown: text });
-  return id;
-}
-
 async function semantic(user: User, q: string) {
   const answer = await user.client.request("GET", `/api/pages/semantic?q=${encodeURIComponent(q)}`);
   return answer.status === 200 ? (answer.body.results as { id: string; score: number }[]) : null;
@@ -53,8 +35,8 @@ describe("search by meaning with the generated model", () => {
     "finds the page about cars for 'automobile', which word search misses",
     async () => {
       const user = await signedInUser(server, "desktop");
-      const cars = await page(user, "Cars", "Our cars\nthe car and other vehicles");
-      await page(user, "Garden", "tomatoes and basil in the greenhouse");
+      const cars = await syncedPage(user, "Cars", "Our cars\nthe car and other vehicles");
+      await syncedPage(user, "Garden", "tomatoes and basil in the greenhouse");
       const hits = await withDeadline(
         (async () => {
           for (;;) {

@@ -1,16 +1,13 @@
 import fs from "node:fs";
 import path from "node:path";
-import { randomUUID } from "node:crypto";
-import * as Y from "yjs";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { hashedEmbedding } from "../../web/search/meaning/hashedEmbedding.js";
-import { pagesMap } from "../../web/workspace/document.js";
 import type { LoadTextEmbedder } from "../src/embeddings/textEmbedder.js";
 import { grantAccess, revokeAccess } from "../src/sync/changeFeed.js";
 import type { DocId } from "../src/sync/docIds.js";
 import { signedInUser } from "./client.js";
 import { makeTempDir, startTestServer, withDeadline, type TestServer } from "./helpers.js";
-import { SyncedDoc } from "./syncClient.js";
+import { syncedPage } from "./syncClient.js";
 
 const WIDTH = 64;
 const fakeEmbedder: LoadTextEmbedder = async () => ({
@@ -60,21 +57,6 @@ async function modelRecord(client: User["client"]) {
     if (answer.status === 200) return answer.body as { sha256: string; urls: string[]; id: string };
     await new Promise((resolve) => setImmediate(resolve));
   }
-}
-
-async function page(user: User, title: string, text: string): Promise<string> {
-  const ws = new SyncedDoc(user.client, `ws:${user.userId}`);
-  await ws.sync();
-  const id = randomUUID();
-  const entry = new Y.Map<unknown>();
-  pagesMap(ws.doc).set(id, entry);
-  for (const [key, value] of Object.entries({ title, parentId: null, sortKey: "a" }))
-    entry.set(key, value);
-  await ws.sync();
-  const doc = new SyncedDoc(user.client, id);
-  doc.type(0, text);
-  await doc.sync({ plainText: text, markdown: text });
-  return id;
 }
 
 async function feed(user: User, since: string): Promise<FeedAnswer> {
@@ -128,7 +110,11 @@ describe("embedding routes", () => {
   it("feeds each user only the pages they may read, and tells them when one leaves", async () => {
     const owner = await signedInUser(server, "desktop");
     const member = await signedInUser(server, "desktop", "Bea");
-    const id = await page(owner, "Cars", "Cars\nengines wheels and roads\n\nmore about tyres");
+    const id = await syncedPage(
+      owner,
+      "Cars",
+      "Cars\nengines wheels and roads\n\nmore about tyres",
+    );
     const ownerFeed = await feedUntil(owner, "0", (a) => a.pages.some((p) => p.id === id));
     const entry = ownerFeed.pages.find((p) => p.id === id)!;
     expect(ownerFeed.dims).toBe(32);
@@ -151,7 +137,7 @@ describe("embedding routes", () => {
   it("searches only readable pages and answers snippets as plain text", async () => {
     const owner = await signedInUser(server, "desktop");
     const stranger = await signedInUser(server, "desktop", "Cy");
-    const id = await page(owner, "Garden", "tomatoes <b>and</b> basil in the greenhouse");
+    const id = await syncedPage(owner, "Garden", "tomatoes <b>and</b> basil in the greenhouse");
     await feedUntil(owner, "0", (a) => a.pages.some((p) => p.id === id));
     const q = encodeURIComponent("Tomatoes and basil in the greenhouse");
     const found = await owner.client.request("GET", `/api/pages/semantic?q=${q}`);

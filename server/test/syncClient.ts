@@ -1,4 +1,6 @@
+import { randomUUID } from "node:crypto";
 import * as Y from "yjs";
+import { pagesMap } from "../../web/workspace/document.js";
 import type { TestClient } from "./client.js";
 
 const b64 = (bytes: Uint8Array) => Buffer.from(bytes).toString("base64");
@@ -50,6 +52,29 @@ export class SyncedDoc {
     }
     return true;
   }
+}
+
+/**
+ * Adds a top-level page to the user's workspace and syncs its text with the derived forms the
+ * web client would upload; answers the page's id.
+ */
+export async function syncedPage(
+  user: { client: TestClient; userId: string },
+  title: string,
+  text: string,
+): Promise<string> {
+  const ws = new SyncedDoc(user.client, `ws:${user.userId}`);
+  await ws.sync();
+  const id = randomUUID();
+  const entry = new Y.Map<unknown>();
+  pagesMap(ws.doc).set(id, entry);
+  for (const [key, value] of Object.entries({ title, parentId: null, sortKey: "a" }))
+    entry.set(key, value);
+  await ws.sync();
+  const doc = new SyncedDoc(user.client, id);
+  doc.type(0, text);
+  await doc.sync({ plainText: text, markdown: text });
+  return id;
 }
 
 export { b64, bytes };
