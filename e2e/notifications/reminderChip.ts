@@ -1,27 +1,7 @@
 import type { Page } from "playwright-core";
 import * as Y from "yjs";
 import { changeToContent } from "../../server/src/versions/pageContent.js";
-
-/** Calls the server's JSON interface as the signed-in page does. */
-export function api(
-  page: Page,
-  method: string,
-  url: string,
-  body?: unknown,
-): Promise<{ status: number; body: Record<string, unknown> | null }> {
-  return page.evaluate(
-    async ({ method, url, body }) => {
-      const response = await fetch(url, {
-        method,
-        headers: { "content-type": "application/json" },
-        body: body === undefined ? undefined : JSON.stringify(body),
-      });
-      const text = await response.text();
-      return { status: response.status, body: text ? JSON.parse(text) : null };
-    },
-    { method, url, body },
-  );
-}
+import { api } from "../support/pageApi.js";
 
 const text = (value: string, extra: object = {}) => ({
   type: "text",

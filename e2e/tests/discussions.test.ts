@@ -8,32 +8,15 @@ import { linkFromMail } from "../account/mailOutbox.js";
 import { EDITOR_PASSWORD, editor, newPage, signUpVerified } from "../editor/editorSession.js";
 import { launchBrowser, type TestBrowser } from "../support/browser.js";
 import { startServer, type RunningServer } from "../support/server.js";
+import { api } from "../support/pageApi.js";
 
-/** Calls the server's JSON interface as the signed-in page does. */
-function api(
-  page: Page,
-  method: string,
-  url: string,
-  body?: unknown,
-  // eslint-disable-next-line @typescript-eslint/no-explicit-any
-): Promise<{ status: number; body: any }> {
-  return page.evaluate(
-    async ({ method, url, body }) => {
-      const response = await fetch(url, {
-        method,
-        headers: { "content-type": "application/json" },
-        body: body === undefined ? undefined : JSON.stringify(body),
-      });
-      const text = await response.text();
-      return { status: response.status, body: text ? JSON.parse(text) : null };
-    },
-    { method, url, body },
-  );
-}
+// The discussion answers are read deep inside; their shapes are the server tests' to check.
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
+type Answer = any;
 
 /** An anchor on a word of the page's first paragraph, made from the server's copy of the page. */
 async function anchorOnWord(page: Page, pageId: string, word: string) {
-  const answer = await api(page, "POST", `/api/sync/${pageId}`, {
+  const answer = await api<Answer>(page, "POST", `/api/sync/${pageId}`, {
     update: "AAA=",
     stateVector: "AA==",
   });
@@ -92,11 +75,11 @@ describe("comments through the real server", () => {
     await editor(owner).click();
     await owner.keyboard.type("The quick brown fox");
     await expect
-      .poll(async () => (await api(owner, "GET", `/api/pages/${id}/discussion`)).status, {
+      .poll(async () => (await api<Answer>(owner, "GET", `/api/pages/${id}/discussion`)).status, {
         timeout: 20_000,
       })
       .toBe(200);
-    const commenterId = (await api(commenter, "GET", "/api/auth/get-session")).body.user
+    const commenterId = (await api<Answer>(commenter, "GET", "/api/auth/get-session")).body.user
       .id as string;
     const db = new Database(path.join(server.dataDir, "pagewell.sqlite3"));
     try {
@@ -109,16 +92,19 @@ describe("comments through the real server", () => {
     // The server's access decisions are cached; a fresh page id would not be, but this one was
     // read above, so the grant is made known the way sharing does: through a new session read.
     await expect
-      .poll(async () => (await api(commenter, "GET", `/api/pages/${id}/discussion`)).status, {
-        timeout: 20_000,
-      })
+      .poll(
+        async () => (await api<Answer>(commenter, "GET", `/api/pages/${id}/discussion`)).status,
+        {
+          timeout: 20_000,
+        },
+      )
       .toBe(200);
     await expect
       .poll(async () => (await anchorOnWord(commenter, id, "brown")).start, { timeout: 20_000 })
       .toBeTruthy();
 
     const anchor = await anchorOnWord(commenter, id, "brown");
-    const made = await api(commenter, "POST", `/api/pages/${id}/threads`, {
+    const made = await api<Answer>(commenter, "POST", `/api/pages/${id}/threads`, {
       anchor,
       quote: "brown",
       body: '<img src=x onerror="window.__pwned=1"> look',
@@ -201,7 +187,7 @@ describe("comments through the real server", () => {
   });
 
   it("mentions one of the page's people from '@' and asks the server to tell them", async () => {
-    const cora = (await api(commenter, "GET", "/api/auth/get-session")).body.user;
+    const cora = (await api<Answer>(commenter, "GET", "/api/auth/get-session")).body.user;
     // The page's members come from sharing, which this server does not answer yet.
     await owner.route("**/api/pages/*/members", (route) =>
       route.fulfill({
@@ -239,7 +225,7 @@ describe("comments through the real server", () => {
     await owner.getByTestId("dialog-confirm").click();
     await owner.getByText("Cora Commenter is blocked").waitFor();
     await card(owner).getByText("Comment from a blocked user").waitFor();
-    const blocks = (await api(owner, "GET", "/api/blocks")).body.blocks as { id: string }[];
+    const blocks = (await api<Answer>(owner, "GET", "/api/blocks")).body.blocks as { id: string }[];
     expect(blocks.map((b) => b.id)).toHaveLength(1);
   });
 
@@ -263,7 +249,7 @@ describe("comments through the real server", () => {
     await dialog.getByRole("button", { name: "Done" }).click();
 
     for (let n = 1; n < 10; n++) {
-      const answer = await api(commenter, "POST", "/api/reports", {
+      const answer = await api<Answer>(commenter, "POST", "/api/reports", {
         targetType: "page",
         targetId: pageId,
         reason: "other",
@@ -399,7 +385,7 @@ describe("comments through the real server", () => {
       ["notes", "Second on the line"],
     ]) {
       const anchor = await anchorOnWord(owner, id, word!);
-      const made = await api(owner, "POST", `/api/pages/${id}/threads`, {
+      const made = await api<Answer>(owner, "POST", `/api/pages/${id}/threads`, {
         anchor,
         quote: word,
         body,
@@ -446,7 +432,7 @@ describe("comments through the real server", () => {
       .toBeTruthy();
     const suggest = async (word: string, text: string) => {
       const anchor = await anchorOnWord(owner, id, word);
-      const made = await api(owner, "POST", `/api/pages/${id}/suggestions`, {
+      const made = await api<Answer>(owner, "POST", `/api/pages/${id}/suggestions`, {
         kind: "replace",
         anchor,
         quote: word,

@@ -2,7 +2,8 @@ import crypto from "node:crypto";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { editor, newPage, signUpVerified } from "../editor/editorSession.js";
-import { api, writeReminderTodo } from "../notifications/reminderChip.js";
+import { writeReminderTodo } from "../notifications/reminderChip.js";
+import { api } from "../support/pageApi.js";
 import { launchBrowser, type TestBrowser } from "../support/browser.js";
 import { startServer, type RunningServer } from "../support/server.js";
 
