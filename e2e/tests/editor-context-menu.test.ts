@@ -26,40 +26,42 @@ async function rowIds(page: Page): Promise<string[]> {
     .evaluateAll((rows) => rows.map((element) => element.getAttribute("data-item") ?? ""));
 }
 
+/**
+ * Finds a word of the editor's text and answers its middle in page pixels; with `select` it is
+ * also selected through the browser, as a double click would.
+ */
+function findWord(page: Page, word: string, select: boolean): Promise<{ x: number; y: number }> {
+  return editor(page).evaluate(
+    (root, { wanted, select }) => {
+      const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const at = node.textContent?.indexOf(wanted) ?? -1;
+        if (at < 0) continue;
+        const range = document.createRange();
+        range.setStart(node, at);
+        range.setEnd(node, at + wanted.length);
+        if (select) {
+          const selection = window.getSelection()!;
+          selection.removeAllRanges();
+          selection.addRange(range);
+        }
+        const rect = range.getBoundingClientRect();
+        return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
+      }
+      throw new Error(`no "${wanted}" in the editor`);
+    },
+    { wanted: word, select },
+  );
+}
+
 /** Selects a word of the editor's text through the browser, as a double click would. */
 async function selectWord(page: Page, word: string): Promise<void> {
-  await editor(page).evaluate((root, wanted) => {
-    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
-    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-      const at = node.textContent?.indexOf(wanted) ?? -1;
-      if (at < 0) continue;
-      const range = document.createRange();
-      range.setStart(node, at);
-      range.setEnd(node, at + wanted.length);
-      const selection = window.getSelection()!;
-      selection.removeAllRanges();
-      selection.addRange(range);
-      return;
-    }
-    throw new Error(`no "${wanted}" in the editor`);
-  }, word);
+  await findWord(page, word, true);
 }
 
 /** The middle of a word of the editor's text, in page pixels. */
-async function wordPoint(page: Page, word: string): Promise<{ x: number; y: number }> {
-  return editor(page).evaluate((root, wanted) => {
-    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
-    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-      const at = node.textContent?.indexOf(wanted) ?? -1;
-      if (at < 0) continue;
-      const range = document.createRange();
-      range.setStart(node, at);
-      range.setEnd(node, at + wanted.length);
-      const rect = range.getBoundingClientRect();
-      return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
-    }
-    throw new Error(`no "${wanted}" in the editor`);
-  }, word);
+function wordPoint(page: Page, word: string): Promise<{ x: number; y: number }> {
+  return findWord(page, word, false);
 }
 
 async function rightClickAt(page: Page, point: { x: number; y: number }, shift = false) {
