@@ -7,6 +7,7 @@ import * as Y from "yjs";
 import { benchCorpus, benchQueries, percentiles } from "../../web/search/bench/corpus.js";
 import { pagesMap } from "../../web/workspace/document.js";
 import { openDatabase } from "../src/db/database.js";
+import { benchWorkspace } from "./benchWorkspace.js";
 import { fillPageSearchOnce } from "../src/search/pageSearchIndex.js";
 import { searchPages } from "../src/search/pageSearchQuery.js";
 import type { DocId } from "../src/sync/docIds.js";
@@ -17,33 +18,8 @@ const WORDS = 300;
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), "pagewell-search-bench-"));
 const db = openDatabase(path.join(dir, "bench.sqlite"));
 try {
-  db.prepare(
-    `INSERT INTO "user" (id, name, email, emailVerified, createdAt, updatedAt) VALUES ('u1', 'U', 'u@x', 1, '', '')`,
-  ).run();
   const { pages, vocabulary } = benchCorpus(PAGES, WORDS);
-  const ws = new Y.Doc();
-  ws.transact(() => {
-    for (const page of pages)
-      pagesMap(ws).set(
-        page.id,
-        new Y.Map<unknown>([
-          ["title", page.title],
-          ["parentId", null],
-        ]),
-      );
-  });
-  const store = (id: string, doc: Y.Doc, text?: string) =>
-    syncDocument(db, {
-      doc: id.startsWith("ws:")
-        ? { kind: "workspace", id: id as DocId, ownerId: "u1" }
-        : { kind: "page", id: id as DocId },
-      userId: "u1",
-      update: Y.encodeStateAsUpdate(doc),
-      clientStateVector: null,
-      derived: text === undefined ? undefined : { plainText: text, markdown: text },
-      now: 1,
-    });
-  store("ws:u1", ws);
+  const { ws, store } = benchWorkspace(db, pages);
   let t = performance.now();
   const empty = new Y.Doc();
   for (const page of pages) store(page.id, empty, page.text);

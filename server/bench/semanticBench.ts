@@ -8,13 +8,11 @@ import path from "node:path";
 import * as Y from "yjs";
 import { writeTinyEmbeddingModel } from "../../scripts/tiny-embedding-model.mjs";
 import { benchCorpus, percentiles } from "../../web/search/bench/corpus.js";
-import { pagesMap } from "../../web/workspace/document.js";
 import { openDatabase } from "../src/db/database.js";
+import { benchWorkspace } from "./benchWorkspace.js";
 import { chunkInput, chunkText } from "../src/embeddings/chunkText.js";
 import { semanticSearchPages, storePageVectors } from "../src/embeddings/embeddingStore.js";
 import { loadLlamaEmbedder } from "../src/embeddings/llamaEmbedder.js";
-import type { DocId } from "../src/sync/docIds.js";
-import { syncDocument } from "../src/sync/documentStore.js";
 
 const PAGES = 10_000;
 const CHUNKS = 4;
@@ -43,33 +41,8 @@ function unitQuery(seed: number): Float32Array {
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), "pagewell-semantic-bench-"));
 const db = openDatabase(path.join(dir, "bench.sqlite"));
 try {
-  db.prepare(
-    `INSERT INTO "user" (id, name, email, emailVerified, createdAt, updatedAt) VALUES ('u1', 'U', 'u@x', 1, '', '')`,
-  ).run();
   const { pages } = benchCorpus(PAGES, 60);
-  const ws = new Y.Doc();
-  ws.transact(() => {
-    for (const page of pages)
-      pagesMap(ws).set(
-        page.id,
-        new Y.Map<unknown>([
-          ["title", page.title],
-          ["parentId", null],
-        ]),
-      );
-  });
-  const store = (id: string, doc: Y.Doc, text?: string) =>
-    syncDocument(db, {
-      doc: id.startsWith("ws:")
-        ? { kind: "workspace", id: id as DocId, ownerId: "u1" }
-        : { kind: "page", id: id as DocId },
-      userId: "u1",
-      update: Y.encodeStateAsUpdate(doc),
-      clientStateVector: null,
-      derived: text === undefined ? undefined : { plainText: text, markdown: text },
-      now: 1,
-    });
-  store("ws:u1", ws);
+  const { store } = benchWorkspace(db, pages);
   const empty = new Y.Doc();
   for (const page of pages) store(page.id, empty, page.text);
 
