@@ -162,3 +162,21 @@ export async function openOnPhone(beside: Page, url: string): Promise<Page> {
   await phone.getByTestId("page-editor-ready").waitFor();
   return phone;
 }
+
+/**
+ * Makes the page's visual viewport this many points shorter than the window, as an on-screen
+ * keyboard rising from the bottom does; 0 lowers it again.
+ */
+export async function emulateKeyboard(page: Page, height: number): Promise<void> {
+  await page.evaluate((keyboard) => {
+    const viewport = window.visualViewport;
+    if (!viewport) throw new Error("no visual viewport");
+    if (keyboard > 0)
+      Object.defineProperty(viewport, "height", {
+        configurable: true,
+        get: () => window.innerHeight - keyboard,
+      });
+    else delete (viewport as { height?: number }).height;
+    viewport.dispatchEvent(new Event("resize"));
+  }, height);
+}

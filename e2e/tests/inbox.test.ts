@@ -1,6 +1,11 @@
 import { beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { newPage, twoDeviceEditorSuite } from "../editor/editorSession.js";
+import {
+  emulateKeyboard,
+  newPage,
+  openOnPhone,
+  twoDeviceEditorSuite,
+} from "../editor/editorSession.js";
 import {
   allowClipboard,
   cardText,
@@ -188,5 +193,45 @@ describe("the inbox through the real server", () => {
     await a.keyboard.press("Enter");
     await a.waitForURL((url) => url.pathname === "/inbox" && url.searchParams.get("q") === "zebra");
     await expect.poll(() => cardText(a)).toContain("Repaint the zebra crossing");
+  });
+
+  it("on a phone the card docks its buttons above the keyboard and closes it to snooze", async () => {
+    await a.goto(`${suite.server.url}/inbox`);
+    await capture(a, "Packing list for the trip");
+    const phone = await openOnPhone(a, `${suite.server.url}/inbox`);
+    const card = phone.getByTestId("inbox-card");
+    await card.getByTestId("page-editor").click();
+    await phone.getByTestId("kb-toolbar").waitFor();
+    // One item is on the card: the bar cannot move blocks past its edges.
+    await phone.getByTestId("kb-bold").waitFor();
+    expect(await phone.getByTestId("kb-move-up").count()).toBe(0);
+    for (let line = 0; line < 30; line++) await phone.keyboard.press("Enter");
+
+    await emulateKeyboard(phone, 360);
+    await expect.poll(() => card.getAttribute("data-docked")).toBe("true");
+    expect(await phone.getByTestId("inbox-capture-tip").count()).toBe(0);
+    const box = async (id: string) => {
+      const found = await phone.getByTestId(id).boundingBox();
+      if (!found) throw new Error(`${id} is not shown`);
+      return found;
+    };
+    // The long item scrolls inside the card, so the buttons sit just above the toolbar, which
+    // sits on the keyboard.
+    await expect
+      .poll(async () => {
+        const [actions, toolbar] = [await box("inbox-actions"), await box("kb-toolbar")];
+        return Math.round(toolbar.y - (actions.y + actions.height));
+      })
+      .toBe(8);
+    const toolbar = await box("kb-toolbar");
+    expect(Math.round(toolbar.y + toolbar.height)).toBe(800 - 360);
+
+    await phone.getByTestId("inbox-snooze").click();
+    await phone.getByTestId("inbox-snooze-menu").waitFor();
+    expect(await phone.getByTestId("kb-toolbar").count()).toBe(0);
+    expect(await card.getAttribute("data-docked")).toBe("false");
+    await phone.keyboard.press("Escape");
+    await emulateKeyboard(phone, 0);
+    await phone.close();
   });
 });

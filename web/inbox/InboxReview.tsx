@@ -7,6 +7,7 @@ import { formatShortcut } from "../navigation/shortcuts/keycaps";
 import { matchesShortcut } from "../navigation/shortcuts/matchShortcut";
 import { useShell } from "../shell/app/shellContext";
 import { inTextField, overlayOpen } from "../shell/app/overlays";
+import { KeyboardToolbarDock } from "../editor/keyboard-toolbar/KeyboardToolbar";
 import { Button } from "../ui/kit/Button";
 import { Icon } from "../ui/kit/Icon";
 import { relativeTime } from "../workspace/timeLabels";
@@ -33,6 +34,7 @@ import {
   type PinnedItem,
 } from "./reviewRules";
 import { useCardActions } from "./useCardActions";
+import { useCardDock } from "./useCardDock";
 import { useInbox, useInboxSession } from "./useInbox";
 import { usePasteToInbox } from "./usePasteToInbox";
 
@@ -95,6 +97,7 @@ export function InboxReview() {
   const phone = usePhoneLayout();
   const tip = useCaptureTip();
   const snoozeButton = useRef<HTMLButtonElement | null>(null);
+  const dock = useCardDock();
 
   useEffect(() => {
     if (!target.doc || !target.item) return;
@@ -135,21 +138,26 @@ export function InboxReview() {
       setSettled((n) => n + 1);
     },
   });
+  const { whenUndocked } = dock;
+  const openSnooze = useCallback(
+    () => whenUndocked(() => actions.openSnooze(snoozeButton.current)),
+    [whenUndocked, actions],
+  );
   const busy = cardBusy(actions.state);
   const idle = cardIdle(actions.state);
 
-  const latest = useRef({ card, idle, actions, captureClipboard });
-  latest.current = { card, idle, actions, captureClipboard };
+  const latest = useRef({ card, idle, actions, openSnooze, captureClipboard });
+  latest.current = { card, idle, actions, openSnooze, captureClipboard };
   useEffect(() => {
     const ignored = (event: Event) =>
       event.defaultPrevented || inTextField(document.activeElement) || overlayOpen();
     const onKey = (event: KeyboardEvent) => {
-      const { card: current, idle: free, actions: act } = latest.current;
+      const { card: current, idle: free, actions: act, openSnooze: snooze } = latest.current;
       if (ignored(event) || !current || !free) return;
       const run = matchesShortcut(event, "inbox.done")
         ? act.done
         : matchesShortcut(event, "inbox.snooze")
-          ? () => act.openSnooze(snoozeButton.current)
+          ? snooze
           : matchesShortcut(event, "inbox.skip")
             ? act.skip
             : matchesShortcut(event, "inbox.addToPage")
@@ -176,9 +184,9 @@ export function InboxReview() {
     (action: "done" | "skip" | "snooze") => {
       if (action === "done") actions.done();
       else if (action === "skip") actions.skip();
-      else actions.openSnooze(snoozeButton.current);
+      else openSnooze();
     },
-    [actions],
+    [actions, openSnooze],
   );
 
   const radius = phone ? 20 : 16;
@@ -213,7 +221,7 @@ export function InboxReview() {
       </header>
       <div className="flex-1 overflow-y-auto">
         <div className="mx-auto flex w-full max-w-2xl flex-col gap-4 px-4 pb-10 pt-2">
-          {tip.show && <CaptureTip compact={coarse} onDismiss={tip.dismiss} />}
+          {tip.show && !dock.docked && <CaptureTip compact={coarse} onDismiss={tip.dismiss} />}
           {picked.waiting ? (
             <div className="flex justify-center py-16" aria-busy="true" data-testid="inbox-waiting">
               <span className="h-5 w-5 animate-spin rounded-full border-2 border-muted-foreground border-t-transparent" />
@@ -262,18 +270,35 @@ export function InboxReview() {
                     </div>
                   )}
                 >
-                  <div className="min-h-40 px-2 pb-4" data-testid="inbox-card" data-item={card.id}>
-                    <PageEditorHost
-                      key={card.docId}
-                      pageId={card.docId}
-                      inboxItem={card.id}
-                      inboxFocusSeq={focusSeq}
-                      placeholder="Write a note…"
-                    />
+                  <div
+                    ref={dock.editorBox}
+                    className={`px-2 pb-4 ${dock.height === null ? "min-h-40" : "overflow-y-auto"}`}
+                    style={dock.height === null ? undefined : { height: dock.height }}
+                    data-testid="inbox-card"
+                    data-item={card.id}
+                    data-docked={dock.docked}
+                  >
+                    <div ref={dock.editorContent}>
+                      <PageEditorHost
+                        key={card.docId}
+                        pageId={card.docId}
+                        inboxItem={card.id}
+                        inboxFocusSeq={focusSeq}
+                        placeholder="Write a note…"
+                        editorRef={dock.editorRef}
+                        onFormatState={dock.onFormatState}
+                      />
+                    </div>
                   </div>
                 </CardSwipe>
               </div>
-              <div className="mt-6 flex flex-wrap items-center gap-2" data-testid="inbox-actions">
+              <div
+                ref={dock.actionsBox}
+                className={`${dock.docked ? "mt-2" : "mt-6"} flex flex-wrap items-center gap-2`}
+                data-testid="inbox-actions"
+                // Keeps the keyboard up and the buttons in place until the tap lands.
+                onMouseDown={dock.docked ? (event) => event.preventDefault() : undefined}
+              >
                 <Button onClick={actions.addToPage} disabled={busy} data-testid="inbox-add-to-page">
                   Add to page…
                   {!coarse && <KeyHint id="inbox.addToPage" />}
@@ -290,7 +315,7 @@ export function InboxReview() {
                 <Button
                   ref={snoozeButton}
                   variant="outline"
-                  onClick={() => actions.openSnooze(snoozeButton.current)}
+                  onClick={openSnooze}
                   disabled={busy}
                   data-testid="inbox-snooze"
                 >
@@ -321,6 +346,13 @@ export function InboxReview() {
           )}
         </div>
       </div>
+      {dock.enabled && (
+        <KeyboardToolbarDock
+          store={dock.store}
+          editorRef={dock.editorRef}
+          enabled={card !== null}
+        />
+      )}
     </div>
   );
 }

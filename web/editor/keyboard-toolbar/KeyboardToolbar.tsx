@@ -137,7 +137,7 @@ function MainButtons({
 }) {
   const typeLabel = BLOCK_TYPES.find((entry) => entry.type === format.blockType)?.label ?? "Text";
   const indentGroup = format.indentable;
-  const moveGroup = !format.inTable;
+  const moveGroup = !format.inTable && format.canMoveUp !== undefined;
   return (
     <>
       {!format.inTable && (

@@ -18,8 +18,9 @@ export interface FormatState {
   indentable: boolean;
   canIndent: boolean;
   canOutdent: boolean;
-  canMoveUp: boolean;
-  canMoveDown: boolean;
+  /** Absent where the editor's blocks may not be moved (a single inbox card). */
+  canMoveUp?: boolean;
+  canMoveDown?: boolean;
   inTable: boolean;
   isLink: boolean;
   color: string;
