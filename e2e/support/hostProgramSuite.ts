@@ -72,7 +72,9 @@ export function describeHostProgram(suite: HostProgramSuite): void {
           RUN_DEADLINE_MS,
         );
         expect(run.code, run.output).toBe(0);
-        expect(run.output).toContain(`[  PASSED  ] ${suite.cases} tests.`);
+        expect(run.output).toContain(
+          `[  PASSED  ] ${suite.cases} ${suite.cases === 1 ? "test" : "tests"}.`,
+        );
       },
       RUN_DEADLINE_MS + 10_000,
     );

@@ -11,6 +11,7 @@ namespace {
 
 static_assert(static_cast<unsigned>(Modifiers::Shift) == GDK_SHIFT_MASK);
 static_assert(static_cast<unsigned>(Modifiers::Control) == GDK_CONTROL_MASK);
+static_assert(static_cast<unsigned>(Modifiers::Alt) == GDK_MOD1_MASK);
 
 GdkSeat* default_seat() {
   return gdk_display_get_default_seat(gdk_display_get_default());

@@ -8,7 +8,11 @@
 namespace pagewell::testing {
 
 /// Keys held down with another key, as GDK modifier bits.
-enum class Modifiers : unsigned { None = 0, Shift = 1u << 0, Control = 1u << 2 };
+enum class Modifiers : unsigned { None = 0, Shift = 1u << 0, Control = 1u << 2, Alt = 1u << 3 };
+
+constexpr Modifiers operator|(Modifiers a, Modifiers b) {
+  return static_cast<Modifiers>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
 
 /// Makes `window` the active window with its web view focused, as a user's click on it does.
 /// Answers whether GTK reports the window active.
