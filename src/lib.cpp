@@ -98,6 +98,7 @@ shell::WebViewOptions main_window_options(shell::Application& application,
   options.on_new_window = [&application](std::string_view url) { on_new_window(application, url); };
   options.main_frame_guard = may_load_in_main_frame;
   options.mock_capture_devices = settings.mock_capture_devices;
+  options.reads_clipboard = true;
   if (settings.bench) {
     add_bench_probe(options);
   }

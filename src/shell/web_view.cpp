@@ -137,6 +137,7 @@ struct WebView::Impl {
   std::function<bool(std::string_view)> on_navigation;
   std::function<void(std::string_view)> on_new_window;
   std::function<bool(std::string_view)> main_frame_guard;
+  bool reads_clipboard = false;
   std::vector<std::function<void(PageLoadEvent, const std::string&)>> page_load_observers;
   std::vector<gulong> message_handler_ids;
   std::shared_ptr<FileChooser> file_chooser = make_gtk_file_chooser();
@@ -219,9 +220,9 @@ struct WebView::Impl {
   }
 
   static gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
-                                        Impl*) {
+                                        Impl* self) {
     const char* uri = webkit_web_view_get_uri(view);
-    if (grants_page_permission(uri ? uri : "", permission_of(request))) {
+    if (grants_page_permission(uri ? uri : "", permission_of(request), self->reads_clipboard)) {
       webkit_permission_request_allow(request);
     } else {
       webkit_permission_request_deny(request);
@@ -294,6 +295,7 @@ WebView::WebView(WebKitWebContext* context, const WebViewOptions& options)
   impl_->on_navigation = options.on_navigation;
   impl_->on_new_window = options.on_new_window;
   impl_->main_frame_guard = options.main_frame_guard;
+  impl_->reads_clipboard = options.reads_clipboard;
   auto settings = adopt(settings_with_client_features(options));
   impl_->view = retain(WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",

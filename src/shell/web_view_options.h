@@ -21,6 +21,9 @@ struct WebViewOptions {
   std::function<bool(std::string_view url)> main_frame_guard;
   /// Gives pages WebKit's mock microphone and camera instead of real devices (display tests).
   bool mock_capture_devices = false;
+  /// Grants the app's pages their requests to read the clipboard (the main window's paste to
+  /// inbox); other windows are refused.
+  bool reads_clipboard = false;
 };
 
 }  // namespace pagewell::shell
