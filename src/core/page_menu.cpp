@@ -1,5 +1,6 @@
 #include "core/page_menu.h"
 
+#include <algorithm>
 #include <map>
 
 namespace pagewell {
@@ -122,6 +123,52 @@ MenuEntry* find_in(std::vector<MenuEntry>& entries, std::string_view id) {
   return nullptr;
 }
 
+// The page's key names that differ from the toolkit's key names.
+const std::map<std::string, std::string, std::less<>>& toolkit_key_names() {
+  static const std::map<std::string, std::string, std::less<>> names = {
+      {"Comma", "comma"},
+      {"Period", "period"},
+      {"Slash", "slash"},
+      {"Backslash", "backslash"},
+      {"BracketLeft", "bracketleft"},
+      {"BracketRight", "bracketright"},
+      {"Semicolon", "semicolon"},
+      {"Quote", "apostrophe"},
+      {"Backquote", "grave"},
+      {"Minus", "minus"},
+      {"Equal", "equal"},
+      {"Plus", "plus"},
+      {"+", "plus"},
+      {"Enter", "Return"},
+      {"Tab", "Tab"},
+      {"Escape", "Escape"},
+      {"Backspace", "BackSpace"},
+      {"Delete", "Delete"},
+      {"ArrowUp", "Up"},
+      {"ArrowDown", "Down"},
+      {"ArrowLeft", "Left"},
+      {"ArrowRight", "Right"},
+  };
+  return names;
+}
+
+std::string toolkit_key(std::string_view key) {
+  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (key.size() == 1 && ((key[0] >= 'A' && key[0] <= 'Z') || (key[0] >= 'a' && key[0] <= 'z'))) {
+    return std::string(1, static_cast<char>(key[0] | 0x20));
+  }
+  if (key.size() == 1 && is_digit(key[0])) {
+    return std::string(key);
+  }
+  bool function_key = key.size() >= 2 && key.size() <= 3 && key[0] == 'F' &&
+                      std::all_of(key.begin() + 1, key.end(), is_digit);
+  if (function_key) {
+    return std::string(key);
+  }
+  auto found = toolkit_key_names().find(key);
+  return found == toolkit_key_names().end() ? std::string() : found->second;
+}
+
 }  // namespace
 
 std::variant<std::vector<Submenu>, std::string> parse_page_menu(const nlohmann::json& items) {
@@ -170,6 +217,29 @@ std::string accelerator_label(std::string_view accelerator) {
     accelerator.remove_prefix(plus + 1);
   }
   return label;
+}
+
+std::string toolkit_accelerator(std::string_view label) {
+  std::string modifiers;
+  while (true) {
+    auto plus = label.find('+');
+    if (plus == std::string_view::npos || plus + 1 == label.size()) {
+      break;
+    }
+    std::string_view modifier = label.substr(0, plus);
+    if (modifier == "Ctrl") {
+      modifiers += "<Control>";
+    } else if (modifier == "Alt") {
+      modifiers += "<Alt>";
+    } else if (modifier == "Shift") {
+      modifiers += "<Shift>";
+    } else {
+      return {};
+    }
+    label.remove_prefix(plus + 1);
+  }
+  std::string key = toolkit_key(label);
+  return key.empty() ? std::string() : modifiers + key;
 }
 
 }  // namespace pagewell
