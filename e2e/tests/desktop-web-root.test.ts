@@ -18,6 +18,12 @@ const HOST_ANSWERS = {
   capture_drop_done: null,
   capture_drop_read: null,
   menu_bar_set: null,
+  hot_corner_note_title: null,
+  "plugin:menu|new": 1,
+  "plugin:menu|set_as_app_menu": null,
+  "plugin:menu|set_enabled": null,
+  "plugin:menu|set_checked": null,
+  "plugin:menu|remove": null,
   "plugin:opener|open_url": null,
   "plugin:window|start_dragging": null,
   "plugin:deep-link|get_current": null,
@@ -186,5 +192,31 @@ describe("the web client in the desktop window", () => {
     await page.keyboard.press("Escape");
     await card.waitFor({ state: "detached" });
     await page.getByTestId("update-pill").waitFor();
+  });
+
+  it("builds the native menu bar from the commands, and its Check for Updates… reopens the update", async () => {
+    type Item = { type: string; text?: string; id?: string; accelerator?: string; items?: Item[] };
+    const built = (await hostCalls(page, "plugin:menu|new")).at(-1)?.args as { items: Item[] };
+    expect(built.items.map((menu) => menu.text)).toEqual([
+      "Pagewell",
+      "File",
+      "Edit",
+      "View",
+      "Window",
+      "Help",
+    ]);
+    expect(built.items[1]?.items?.[0]).toMatchObject({
+      id: "cmd:app.newPage",
+      text: "New Page",
+      accelerator: "CmdOrCtrl+N",
+      enabled: true,
+    });
+    expect((await hostCalls(page, "hot_corner_note_title"))[0]?.args).toEqual({ title: null });
+
+    const checks = (await hostCalls(page, "update_check")).length;
+    await emit(page, "menu://click", "cmd:desktop.checkUpdates");
+    await page.getByTestId("update-card").waitFor();
+    // The update found earlier is offered again without asking the host.
+    expect((await hostCalls(page, "update_check")).length).toBe(checks);
   });
 });

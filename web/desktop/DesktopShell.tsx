@@ -1,12 +1,15 @@
 import { RefreshCw } from "lucide-react";
 import { useEffect, useRef } from "react";
+import { resumeTitle } from "../inbox/quickNoteResume";
 import { useQuickNote } from "../inbox/useQuickNote";
 import { useCommands, useRegisterCommands } from "../navigation/commands/CommandRegistryProvider";
 import type { Command } from "../navigation/commands/commandTypes";
 import { registerShortcuts } from "../navigation/shortcuts/shortcutRegistry";
+import { useDevicePref } from "../settings/devicePrefs";
 import { useTabsActions, useTabsState } from "../navigation/tabs/tabsContext";
 import { useFeedback } from "../ui/feedback/FeedbackProvider";
 import { useWorkspace } from "../workspace/workspaceContext";
+import { invoke } from "./bridge";
 import { handleOpenRequests, handleQuickNoteRequests } from "./desktopRequests";
 import { startDropCapture, type DropCaptureDeps } from "./dropCapture";
 import { DESKTOP_WINDOW } from "./flags";
@@ -76,6 +79,24 @@ function useQuickNoteRequests() {
   useEffect(() => tryRun.current(), [commands, tryRun]);
 }
 
+// The quick-note tile names the note a quick note would open again.
+function useQuickNoteTitle() {
+  const { pages } = useWorkspace();
+  const title = resumeTitle({
+    resume: useDevicePref("resumeQuickNote"),
+    fresh: false,
+    lastId: useDevicePref("lastQuickNote"),
+    pages,
+  });
+  useEffect(() => {
+    void invoke("hot_corner_note_title", { title }).catch(() => undefined);
+  }, [title]);
+  useEffect(
+    () => () => void invoke("hot_corner_note_title", { title: null }).catch(() => undefined),
+    [],
+  );
+}
+
 function useDropCapture() {
   const { captureShared } = useWorkspace();
   const { toast } = useFeedback();
@@ -90,6 +111,7 @@ function MainWindowShell({ sidebarWidth }: { sidebarWidth: number }) {
   useEffect(() => () => setUpdateAnchor(0), []);
   useOpenPageRequests();
   useQuickNoteRequests();
+  useQuickNoteTitle();
   useDropCapture();
   useMenuBarItem();
   useNativeMenuBar();
