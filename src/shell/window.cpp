@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <vector>
+
 #include "shell/glib_ptr.h"
 #include "shell/menu_bar.h"
 
@@ -114,6 +116,7 @@ struct Window::Native {
   /// The accelerators of the menu bar on screen; attached to the window while it is shown.
   GtkAccelGroup* menu_keys = nullptr;
   bool page_keys_first = false;
+  std::vector<std::function<void()>> shown_observers;
 
   static gboolean remember_press(GtkWidget*, GdkEventButton* event, Native* self) {
     self->last_press.reset(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)));
@@ -284,6 +287,20 @@ void Window::set_menu_bar(GtkWidget* menu_bar) {
   native_->menu_bar = menu_bar;
   gtk_box_pack_start(GTK_BOX(native_->layout), menu_bar, FALSE, FALSE, 0);
   gtk_widget_show_all(menu_bar);
+}
+
+void Window::add_shown_observer(std::function<void()> observer) {
+  if (native_->shown_observers.empty()) {
+    g_signal_connect(native_->window.get(), "map-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, Window* self) -> gboolean {
+                       for (const auto& shown : self->native_->shown_observers) {
+                         shown();
+                       }
+                       return FALSE;
+                     }),
+                     this);
+  }
+  native_->shown_observers.push_back(std::move(observer));
 }
 
 void Window::request_close() {
