@@ -109,6 +109,20 @@ TEST_F(DesktopWindowInHost, signs_in_and_replaces_the_first_menu_bar_with_the_pa
       },
       60s))
       << "the page never set its menu bar";
+  save_screenshot("desktop-window-menu-bar.png");
+  // File's first item shows the key the shortcut table gives New Page.
+  GList* tops = gtk_container_get_children(GTK_CONTAINER(find_menu_bar(window)));
+  GtkWidget* file_menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(g_list_nth_data(tops, 1)));
+  g_list_free(tops);
+  GList* items = gtk_container_get_children(GTK_CONTAINER(file_menu));
+  GtkWidget* label = gtk_bin_get_child(GTK_BIN(items->data));
+  g_list_free(items);
+  guint key = 0;
+  GdkModifierType modifiers{};
+  gtk_accel_label_get_accel(GTK_ACCEL_LABEL(label), &key, &modifiers);
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), "New Page");
+  EXPECT_EQ(key, static_cast<guint>(GDK_KEY_n));
+  EXPECT_EQ(modifiers, GDK_CONTROL_MASK);
 }
 
 TEST_F(DesktopWindowInHost, ctrl_n_left_alone_by_the_page_runs_new_page_once_through_the_menu) {
