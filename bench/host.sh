@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Start-up figures of the desktop host: from process start to the first page's load and to its
-# first paint (median of several runs, under Xvfb when there is no display), and the size of the
-# embedded web client. Prints figures and asserts nothing.
+# Start-up figures of the desktop host: from process start to the first page's load, to its
+# first paint and to window "main" on screen (median of several runs, under Xvfb when there is
+# no display), and the size of the embedded web client. Prints figures and asserts nothing.
 #
 #   bench/host.sh [runs]        (default 5; build first: cmake --build build)
 #
@@ -35,6 +35,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 loads=()
 paints=()
+shows=()
 for run in $(seq 1 "$runs"); do
   log="$scratch/run-$run.log"
   # A fresh data folder each run, so every run starts like a first launch.
@@ -42,19 +43,24 @@ for run in $(seq 1 "$runs"); do
   PAGEWELL_BENCH=1 XDG_DATA_HOME="$scratch/data-$run" XDG_CACHE_HOME="$scratch/cache-$run" \
     "$build/pagewell" 2>"$log" &
   host=$!
-  while ! grep -q '^\[pagewell\] first paint ' "$log" && [ $(($(now_ms) - start)) -lt $run_deadline_ms ]; do
+  while ! { grep -q '^\[pagewell\] first paint ' "$log" && grep -q '^\[pagewell\] main visible ' "$log"; } &&
+    [ $(($(now_ms) - start)) -lt $run_deadline_ms ]; do
     sleep 0.02
   done
   kill -TERM "$host" 2>/dev/null || true
   wait "$host" 2>/dev/null || true
   loaded=$(mark_of "page loaded" "$log")
   painted=$(mark_of "first paint" "$log")
+  visible=$(mark_of "main visible" "$log")
   [ -n "$loaded" ] && loads+=($((loaded - start)))
   [ -n "$painted" ] && paints+=($((painted - start)))
-  echo "run $run: page loaded $(since_start "$loaded"), first paint $(since_start "$painted")"
+  [ -n "$visible" ] && shows+=($((visible - start)))
+  echo "run $run: page loaded $(since_start "$loaded"), first paint $(since_start "$painted")," \
+    "main visible $(since_start "$visible")"
 done
 
 echo "host start to page loaded, median of ${#loads[@]}: $(printf '%s\n' "${loads[@]}" | median) ms"
 echo "host start to first paint, median of ${#paints[@]}: $(printf '%s\n' "${paints[@]}" | median) ms"
+echo "host start to main visible, median of ${#shows[@]}: $(printf '%s\n' "${shows[@]}" | median) ms"
 echo "embedded web client:"
 "$build/pagewell-asset-stats" | sed 's/^/  /'

@@ -30,6 +30,13 @@ void add_bench_probe(shell::WebViewOptions& options) {
 void report_bench_marks(shell::Window& window) {
   window.web_view().add_script_message_handler(kHandlerName,
                                                [](const std::string&) { log_mark("first paint"); });
+  auto shown = std::make_shared<bool>(false);
+  window.add_shown_observer([shown] {
+    if (!*shown) {
+      *shown = true;
+      log_mark("main visible");
+    }
+  });
   auto loaded = std::make_shared<bool>(false);
   window.web_view().add_page_load_observer(
       [loaded](shell::PageLoadEvent event, const std::string&) {

@@ -1,79 +1,9 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { installMockBridge, type MockCall } from "../../web/desktop/mockBridge";
-import { EDITOR_PASSWORD, newPage, signUpVerified } from "../editor/editorSession.js";
-import { signIn } from "../account/accountPages.js";
-import { pngFile } from "../media/mediaFixtures.js";
+import { desktopWindow, emit, hostCalls } from "../desktop/desktopWindow.js";
+import { newPage, signUpVerified } from "../editor/editorSession.js";
 import { launchBrowser, type TestBrowser } from "../support/browser.js";
 import { startServer, type RunningServer } from "../support/server.js";
-
-const HOST_ANSWERS = {
-  auth_token_get: null,
-  auth_token_set: null,
-  auth_token_clear: null,
-  show_window: null,
-  hot_corner_set: null,
-  hot_corner_drops: null,
-  hot_corner_macos_action: null,
-  capture_drop_done: null,
-  capture_drop_read: null,
-  menu_bar_set: null,
-  "plugin:opener|open_url": null,
-  "plugin:window|start_dragging": null,
-  "plugin:deep-link|get_current": null,
-  "plugin:app|version": "0.1.28",
-  update_check: {
-    version: "0.1.29",
-    notes: "# Pagewell 0.1.29\n- **Faster** start\n- <b>Safer</b> sync",
-  },
-};
-
-/** A signed-in page running as the desktop window "main", with a mock host that reads `png` for any dropped file. */
-async function desktopWindow(browser: TestBrowser, server: string, email: string): Promise<Page> {
-  const page = await browser.context.newPage();
-  await page.addInitScript((url) => {
-    (window as unknown as Record<string, unknown>).__PAGEWELL_SERVER_URL__ = url;
-  }, server);
-  await page.addInitScript(installMockBridge, { answers: HOST_ANSWERS });
-  await page.addInitScript(
-    (png) => {
-      const bridge = (
-        window as unknown as {
-          __PAGEWELL_BRIDGE__: { invoke: (name: unknown, ...rest: unknown[]) => Promise<unknown> };
-        }
-      ).__PAGEWELL_BRIDGE__;
-      const answer = bridge.invoke.bind(bridge);
-      bridge.invoke = async (name: unknown, ...rest: unknown[]) => {
-        const result = await answer(name, ...rest);
-        return name === "capture_drop_read" ? new Uint8Array(png).buffer : result;
-      };
-    },
-    [...pngFile("drop.png").buffer],
-  );
-  await signIn(page, server, email, EDITOR_PASSWORD);
-  await page.getByTestId("sidebar").waitFor();
-  return page;
-}
-
-function hostCalls(page: Page, name?: string): Promise<MockCall[]> {
-  return page.evaluate(
-    (wanted) =>
-      (
-        window as unknown as { __PAGEWELL_MOCK__: { calls: MockCall[] } }
-      ).__PAGEWELL_MOCK__.calls.filter((call) => wanted === undefined || call.name === wanted),
-    name,
-  );
-}
-
-function emit(page: Page, event: string, payload: unknown): Promise<void> {
-  return page.evaluate(
-    ([name, value]) =>
-      (
-        window as unknown as { __PAGEWELL_MOCK__: { emit(e: string, p: unknown): void } }
-      ).__PAGEWELL_MOCK__.emit(name as string, value),
-    [event, payload] as const,
-  );
-}
 
 describe("the web client in the desktop window", () => {
   let server: RunningServer;
@@ -186,5 +116,31 @@ describe("the web client in the desktop window", () => {
     await page.keyboard.press("Escape");
     await card.waitFor({ state: "detached" });
     await page.getByTestId("update-pill").waitFor();
+  });
+
+  it("builds the native menu bar from the commands, and its Check for Updates… reopens the update", async () => {
+    type Item = { type: string; text?: string; id?: string; accelerator?: string; items?: Item[] };
+    const built = (await hostCalls(page, "plugin:menu|new")).at(-1)?.args as { items: Item[] };
+    expect(built.items.map((menu) => menu.text)).toEqual([
+      "Pagewell",
+      "File",
+      "Edit",
+      "View",
+      "Window",
+      "Help",
+    ]);
+    expect(built.items[1]?.items?.[0]).toMatchObject({
+      id: "cmd:app.newPage",
+      text: "New Page",
+      accelerator: "CmdOrCtrl+N",
+      enabled: true,
+    });
+    expect((await hostCalls(page, "hot_corner_note_title"))[0]?.args).toEqual({ title: null });
+
+    const checks = (await hostCalls(page, "update_check")).length;
+    await emit(page, "menu://click", "cmd:desktop.checkUpdates");
+    await page.getByTestId("update-card").waitFor();
+    // The update found earlier is offered again without asking the host.
+    expect((await hostCalls(page, "update_check")).length).toBe(checks);
   });
 });

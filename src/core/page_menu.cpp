@@ -1,6 +1,10 @@
 #include "core/page_menu.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace pagewell {
 namespace {
@@ -122,6 +126,71 @@ MenuEntry* find_in(std::vector<MenuEntry>& entries, std::string_view id) {
   return nullptr;
 }
 
+// Splits "A+B+Key" into its modifiers, each spelled anew by `spell`, and its key; nothing when
+// `spell` answers empty for a modifier. A last part of "+" itself is the key.
+std::optional<std::pair<std::string, std::string_view>> respell_modifiers(
+    std::string_view text, const std::function<std::string(std::string_view)>& spell) {
+  std::string modifiers;
+  while (true) {
+    auto plus = text.find('+');
+    if (plus == std::string_view::npos || plus + 1 == text.size()) {
+      return std::pair{std::move(modifiers), text};
+    }
+    std::string spelled = spell(text.substr(0, plus));
+    if (spelled.empty()) {
+      return std::nullopt;
+    }
+    modifiers += spelled;
+    text.remove_prefix(plus + 1);
+  }
+}
+
+// The page's key names that differ from the toolkit's key names.
+const std::map<std::string, std::string, std::less<>>& toolkit_key_names() {
+  static const std::map<std::string, std::string, std::less<>> names = {
+      {"Comma", "comma"},
+      {"Period", "period"},
+      {"Slash", "slash"},
+      {"Backslash", "backslash"},
+      {"BracketLeft", "bracketleft"},
+      {"BracketRight", "bracketright"},
+      {"Semicolon", "semicolon"},
+      {"Quote", "apostrophe"},
+      {"Backquote", "grave"},
+      {"Minus", "minus"},
+      {"Equal", "equal"},
+      {"Plus", "plus"},
+      {"+", "plus"},
+      {"Enter", "Return"},
+      {"Tab", "Tab"},
+      {"Escape", "Escape"},
+      {"Backspace", "BackSpace"},
+      {"Delete", "Delete"},
+      {"ArrowUp", "Up"},
+      {"ArrowDown", "Down"},
+      {"ArrowLeft", "Left"},
+      {"ArrowRight", "Right"},
+  };
+  return names;
+}
+
+std::string toolkit_key(std::string_view key) {
+  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (key.size() == 1 && ((key[0] >= 'A' && key[0] <= 'Z') || (key[0] >= 'a' && key[0] <= 'z'))) {
+    return std::string(1, static_cast<char>(key[0] | 0x20));
+  }
+  if (key.size() == 1 && is_digit(key[0])) {
+    return std::string(key);
+  }
+  bool function_key = key.size() >= 2 && key.size() <= 3 && key[0] == 'F' &&
+                      std::all_of(key.begin() + 1, key.end(), is_digit);
+  if (function_key) {
+    return std::string(key);
+  }
+  auto found = toolkit_key_names().find(key);
+  return found == toolkit_key_names().end() ? std::string() : found->second;
+}
+
 }  // namespace
 
 std::variant<std::vector<Submenu>, std::string> parse_page_menu(const nlohmann::json& items) {
@@ -149,27 +218,31 @@ MenuEntry* find_menu_entry(std::vector<Submenu>& menus, std::string_view id) {
 }
 
 std::string accelerator_label(std::string_view accelerator) {
-  std::string label;
-  while (!accelerator.empty()) {
-    auto plus = accelerator.find('+');
-    // A last part of "+" itself is the key; only earlier parts are modifiers.
-    if (plus == std::string_view::npos || plus + 1 == accelerator.size()) {
-      return label + std::string(accelerator);
-    }
-    std::string_view modifier = accelerator.substr(0, plus);
+  auto parts = respell_modifiers(accelerator, [](std::string_view modifier) -> std::string {
     if (modifier == "CmdOrCtrl" || modifier == "CommandOrControl" || modifier == "Ctrl" ||
         modifier == "Control") {
-      label += "Ctrl+";
-    } else if (modifier == "Alt" || modifier == "Option") {
-      label += "Alt+";
-    } else if (modifier == "Shift") {
-      label += "Shift+";
-    } else {
-      return {};
+      return "Ctrl+";
     }
-    accelerator.remove_prefix(plus + 1);
-  }
-  return label;
+    if (modifier == "Alt" || modifier == "Option") {
+      return "Alt+";
+    }
+    return modifier == "Shift" ? "Shift+" : "";
+  });
+  return parts ? parts->first + std::string(parts->second) : std::string();
+}
+
+std::string toolkit_accelerator(std::string_view label) {
+  auto parts = respell_modifiers(label, [](std::string_view modifier) -> std::string {
+    if (modifier == "Ctrl") {
+      return "<Control>";
+    }
+    if (modifier == "Alt") {
+      return "<Alt>";
+    }
+    return modifier == "Shift" ? "<Shift>" : "";
+  });
+  std::string key = parts ? toolkit_key(parts->second) : std::string();
+  return key.empty() ? std::string() : parts->first + key;
 }
 
 }  // namespace pagewell

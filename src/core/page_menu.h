@@ -26,4 +26,8 @@ MenuEntry* find_menu_entry(std::vector<Submenu>& menus, std::string_view id);
 /// empty when it names an unknown modifier.
 std::string accelerator_label(std::string_view accelerator);
 
+/// A shown accelerator ("Shift+Ctrl+Comma") in the toolkit's accelerator syntax
+/// ("<Shift><Control>comma"); empty when its key has no name there.
+std::string toolkit_accelerator(std::string_view label);
+
 }  // namespace pagewell

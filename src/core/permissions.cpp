@@ -121,10 +121,10 @@ const GrantTable& window_grants() {
 }
 
 const std::vector<std::string>& opener_url_scope() {
-  // The last entry is the system settings pane for desktop and dock, matched exactly.
-  static const std::vector<std::string> patterns = {
-      "https://*", "http://*", "mailto:*",
-      "x-apple.systempreferences:com.apple.Desktop-Settings.extension"};
+  // Web and mail addresses only. The page also knows a link to another system's screen-corner
+  // settings; no program here handles its scheme, and handing an unknown scheme to the desktop's
+  // URL launcher could start whatever claims it, so it is refused like any other.
+  static const std::vector<std::string> patterns = {"https://*", "http://*", "mailto:*"};
   return patterns;
 }
 

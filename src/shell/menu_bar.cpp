@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include "core/page_menu.h"
+
 namespace pagewell::shell {
 namespace {
 
@@ -21,26 +23,10 @@ void on_activate(GtkMenuItem*, gpointer data) {
   }
 }
 
-// "Shift+Ctrl+W" as GTK spells it ("<Shift><Control>w").
-std::string gtk_accelerator(std::string text) {
-  std::string gtk_form;
-  for (auto [from, to] : {std::pair{"Shift+", "<Shift>"}, std::pair{"Ctrl+", "<Control>"},
-                          std::pair{"Alt+", "<Alt>"}}) {
-    if (auto at = text.find(from); at != std::string::npos) {
-      gtk_form += to;
-      text.erase(at, std::string(from).size());
-    }
-  }
-  if (text.size() > 1 && text[0] != 'F') {
-    // Key names such as "Comma" or "Backslash" are lower case in GTK's key table.
-    text[0] = static_cast<char>(g_ascii_tolower(text[0]));
-  }
-  return gtk_form + text;
-}
+GtkWidget* build_menu(const std::vector<MenuEntry>& entries, const MenuHandlers& handlers,
+                      GtkAccelGroup* keys);
 
-GtkWidget* build_menu(const std::vector<MenuEntry>& entries, const MenuHandlers& handlers);
-
-GtkWidget* build_item(const MenuEntry& entry, const MenuHandlers& handlers) {
+GtkWidget* build_item(const MenuEntry& entry, const MenuHandlers& handlers, GtkAccelGroup* keys) {
   if (entry.is_separator()) {
     return gtk_separator_menu_item_new();
   }
@@ -50,18 +36,21 @@ GtkWidget* build_item(const MenuEntry& entry, const MenuHandlers& handlers) {
   }
   GtkWidget* label = gtk_accel_label_new(entry.title.c_str());
   gtk_label_set_xalign(GTK_LABEL(label), 0);
-  if (!entry.accelerator_label.empty()) {
-    guint key = 0;
-    GdkModifierType modifiers{};
-    // Display only: no accel group is attached, so the keys reach the page.
-    gtk_accelerator_parse(gtk_accelerator(entry.accelerator_label).c_str(), &key, &modifiers);
+  guint key = 0;
+  GdkModifierType modifiers{};
+  gtk_accelerator_parse(toolkit_accelerator(entry.accelerator_label).c_str(), &key, &modifiers);
+  if (key != 0) {
     gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), key, modifiers);
   }
   gtk_container_add(GTK_CONTAINER(item), label);
   gtk_widget_set_sensitive(item, entry.enabled);
   if (entry.submenu) {
-    gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), build_menu(entry.children, handlers));
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), build_menu(entry.children, handlers, keys));
     return item;
+  }
+  if (key != 0) {
+    // Reached only by keys the page leaves unhandled: the window lets the page see them first.
+    gtk_widget_add_accelerator(item, "activate", keys, key, modifiers, GtkAccelFlags(0));
   }
   g_signal_connect_data(
       item, "activate", G_CALLBACK(on_activate), new Choice{entry, handlers},
@@ -69,10 +58,12 @@ GtkWidget* build_item(const MenuEntry& entry, const MenuHandlers& handlers) {
   return item;
 }
 
-GtkWidget* build_menu(const std::vector<MenuEntry>& entries, const MenuHandlers& handlers) {
+GtkWidget* build_menu(const std::vector<MenuEntry>& entries, const MenuHandlers& handlers,
+                      GtkAccelGroup* keys) {
   GtkWidget* menu = gtk_menu_new();
+  gtk_menu_set_accel_group(GTK_MENU(menu), keys);
   for (const MenuEntry& entry : entries) {
-    gtk_menu_shell_append(GTK_MENU_SHELL(menu), build_item(entry, handlers));
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), build_item(entry, handlers, keys));
   }
   return menu;
 }
@@ -81,9 +72,11 @@ GtkWidget* build_menu(const std::vector<MenuEntry>& entries, const MenuHandlers&
 
 GtkWidget* build_menu_bar(const std::vector<Submenu>& menus, const MenuHandlers& handlers) {
   GtkWidget* bar = gtk_menu_bar_new();
+  GtkAccelGroup* keys = gtk_accel_group_new();
+  g_object_set_data_full(G_OBJECT(bar), kMenuBarKeys, keys, g_object_unref);
   for (const Submenu& submenu : menus) {
     GtkWidget* top = gtk_menu_item_new_with_label(submenu.title.c_str());
-    gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), build_menu(submenu.entries, handlers));
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), build_menu(submenu.entries, handlers, keys));
     gtk_menu_shell_append(GTK_MENU_SHELL(bar), top);
   }
   return bar;

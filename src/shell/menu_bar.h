@@ -17,8 +17,13 @@ struct MenuHandlers {
   std::function<void(const std::string& id)> on_item;
 };
 
-/// Builds a GTK menu bar from the menu model. Accelerators are shown as labels only, so the
-/// page sees its shortcut keys first.
+/// The name under which a built menu bar keeps its accelerator group (a GtkAccelGroup), which
+/// the window it is placed in attaches.
+inline constexpr const char* kMenuBarKeys = "pagewell-menu-bar-keys";
+
+/// Builds a GTK menu bar from the menu model. Its items' accelerators are in the group under
+/// `kMenuBarKeys`; the window hands keys to the page first, so they act only on keys the page
+/// leaves unhandled.
 GtkWidget* build_menu_bar(const std::vector<Submenu>& menus, const MenuHandlers& handlers);
 
 }  // namespace pagewell::shell

@@ -3,7 +3,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <vector>
+
 #include "shell/glib_ptr.h"
+#include "shell/menu_bar.h"
 
 namespace pagewell::shell {
 namespace {
@@ -110,9 +113,27 @@ struct Window::Native {
   /// The last button press on the page: a drag must start from a real press of the pointer.
   std::unique_ptr<GdkEvent, GdkEventFree> last_press;
 
+  /// The accelerators of the menu bar on screen; attached to the window while it is shown.
+  GtkAccelGroup* menu_keys = nullptr;
+  bool page_keys_first = false;
+  std::vector<std::function<void()>> shown_observers;
+
   static gboolean remember_press(GtkWidget*, GdkEventButton* event, Native* self) {
     self->last_press.reset(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)));
     return FALSE;
+  }
+
+  // GTK tries a window's accelerators before its focused widget; a menu key equivalent would then
+  // take keys such as Ctrl+W from the page. The page goes first here: WebKit answers a key at once
+  // as taken, and hands back one the page left unhandled through the window again, when the web
+  // view lets it pass and the accelerators get their turn. Runs before the default handler and
+  // stands in for it, so nothing sees a key twice.
+  static gboolean offer_key_to_page_first(GtkWidget* widget, GdkEventKey* event, gpointer) {
+    GtkWindow* window = GTK_WINDOW(widget);
+    if (!gtk_window_propagate_key_event(window, event) && !gtk_window_activate_key(window, event)) {
+      gtk_bindings_activate_event(G_OBJECT(window), event);
+    }
+    return TRUE;
   }
 };
 
@@ -246,12 +267,40 @@ void Window::add_overlay(GtkWidget* widget) {
 }
 
 void Window::set_menu_bar(GtkWidget* menu_bar) {
+  GtkWindow* window = native_->window.get();
+  if (!native_->page_keys_first) {
+    native_->page_keys_first = true;
+    g_signal_connect(window, "key-press-event", G_CALLBACK(Native::offer_key_to_page_first),
+                     nullptr);
+  }
+  if (native_->menu_keys) {
+    gtk_window_remove_accel_group(window, native_->menu_keys);
+    native_->menu_keys = nullptr;
+  }
   if (native_->menu_bar) {
     gtk_widget_destroy(native_->menu_bar);
+  }
+  native_->menu_keys = GTK_ACCEL_GROUP(g_object_get_data(G_OBJECT(menu_bar), kMenuBarKeys));
+  if (native_->menu_keys) {
+    gtk_window_add_accel_group(window, native_->menu_keys);
   }
   native_->menu_bar = menu_bar;
   gtk_box_pack_start(GTK_BOX(native_->layout), menu_bar, FALSE, FALSE, 0);
   gtk_widget_show_all(menu_bar);
+}
+
+void Window::add_shown_observer(std::function<void()> observer) {
+  if (native_->shown_observers.empty()) {
+    g_signal_connect(native_->window.get(), "map-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, Window* self) -> gboolean {
+                       for (const auto& shown : self->native_->shown_observers) {
+                         shown();
+                       }
+                       return FALSE;
+                     }),
+                     this);
+  }
+  native_->shown_observers.push_back(std::move(observer));
 }
 
 void Window::request_close() {

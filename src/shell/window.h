@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,8 @@ class Window {
   /// Puts a menu bar above the page, replacing any earlier one.
   void set_menu_bar(GtkWidget* menu_bar);
   bool is_visible() const;
+  /// Calls `observer` whenever the window has come on screen.
+  void add_shown_observer(std::function<void()> observer);
 
   GtkWindow* native() const;
 

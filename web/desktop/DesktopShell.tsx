@@ -1,15 +1,35 @@
+import { RefreshCw } from "lucide-react";
 import { useEffect, useRef } from "react";
+import { resumeTitle } from "../inbox/quickNoteResume";
 import { useQuickNote } from "../inbox/useQuickNote";
-import { useCommands } from "../navigation/commands/CommandRegistryProvider";
+import { useCommands, useRegisterCommands } from "../navigation/commands/CommandRegistryProvider";
+import type { Command } from "../navigation/commands/commandTypes";
+import { registerShortcuts } from "../navigation/shortcuts/shortcutRegistry";
+import { useDevicePref } from "../settings/devicePrefs";
 import { useTabsActions, useTabsState } from "../navigation/tabs/tabsContext";
 import { useFeedback } from "../ui/feedback/FeedbackProvider";
 import { useWorkspace } from "../workspace/workspaceContext";
+import { invoke } from "./bridge";
 import { handleOpenRequests, handleQuickNoteRequests } from "./desktopRequests";
 import { startDropCapture, type DropCaptureDeps } from "./dropCapture";
 import { DESKTOP_WINDOW } from "./flags";
+import { desktopShortcuts } from "./menuBar";
 import { useMenuBarItem } from "./menuBarItem";
 import { tabShowingPage } from "./openRequests";
+import { checkForUpdate } from "./update/updateCheck";
 import { setUpdateAnchor } from "./update/updateStore";
+import { useNativeMenuBar } from "./useNativeMenuBar";
+
+const DESKTOP_COMMANDS: readonly Command[] = [
+  {
+    id: "desktop.checkUpdates",
+    scope: "app",
+    label: "Check for updates",
+    keywords: "update upgrade version new release",
+    icon: RefreshCw,
+    run: () => checkForUpdate(true),
+  },
+];
 
 /** The latest value of something, for effects that subscribe once. */
 function useLatest<T>(value: T): { readonly current: T } {
@@ -59,6 +79,24 @@ function useQuickNoteRequests() {
   useEffect(() => tryRun.current(), [commands, tryRun]);
 }
 
+// The quick-note tile names the note a quick note would open again.
+function useQuickNoteTitle() {
+  const { pages } = useWorkspace();
+  const title = resumeTitle({
+    resume: useDevicePref("resumeQuickNote"),
+    fresh: false,
+    lastId: useDevicePref("lastQuickNote"),
+    pages,
+  });
+  useEffect(() => {
+    void invoke("hot_corner_note_title", { title }).catch(() => undefined);
+  }, [title]);
+  useEffect(
+    () => () => void invoke("hot_corner_note_title", { title: null }).catch(() => undefined),
+    [],
+  );
+}
+
 function useDropCapture() {
   const { captureShared } = useWorkspace();
   const { toast } = useFeedback();
@@ -67,12 +105,16 @@ function useDropCapture() {
 }
 
 function MainWindowShell({ sidebarWidth }: { sidebarWidth: number }) {
+  useEffect(() => registerShortcuts(desktopShortcuts()), []);
+  useRegisterCommands(DESKTOP_COMMANDS);
   useEffect(() => setUpdateAnchor(sidebarWidth), [sidebarWidth]);
   useEffect(() => () => setUpdateAnchor(0), []);
   useOpenPageRequests();
   useQuickNoteRequests();
+  useQuickNoteTitle();
   useDropCapture();
   useMenuBarItem();
+  useNativeMenuBar();
   return null;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace pagewell {
 namespace {
 
@@ -69,6 +71,29 @@ TEST(PageMenu, shows_accelerators_with_this_platforms_modifier_names) {
   EXPECT_EQ(accelerator_label("CmdOrCtrl++"), "Ctrl++");
   EXPECT_EQ(accelerator_label("Hyper+K"), "");
   EXPECT_EQ(accelerator_label(""), "");
+}
+
+TEST(PageMenu, spells_shown_accelerators_in_the_toolkits_syntax_or_not_at_all) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"Shift+Ctrl+W", "<Shift><Control>w"},
+      {"Ctrl+N", "<Control>n"},
+      {"Ctrl+Shift+Backslash", "<Control><Shift>backslash"},
+      {"Ctrl+BracketLeft", "<Control>bracketleft"},
+      {"Alt+Quote", "<Alt>apostrophe"},
+      {"Ctrl+Backquote", "<Control>grave"},
+      {"Ctrl+1", "<Control>1"},
+      {"Shift+ArrowUp", "<Shift>Up"},
+      {"Ctrl+Enter", "<Control>Return"},
+      {"F11", "F11"},
+      {"Ctrl++", "<Control>plus"},
+      {"Ctrl+Hyper", ""},
+      {"Ctrl+Fn", ""},
+      {"Meta+N", ""},
+      {"", ""},
+  };
+  for (auto [label, expected] : rows) {
+    EXPECT_EQ(toolkit_accelerator(label), expected) << label;
+  }
 }
 
 }  // namespace
