@@ -59,7 +59,7 @@ function fixture() {
         sectionId: WORK,
         sortKey: "a",
         createdAt: created,
-        iconImage: PHOTO,
+        iconImage: { mediaId: PHOTO },
       },
       inbox: { title: "Inbox", kind: "inbox", sortKey: "c", createdAt: created },
       trashed: { title: "Trash", sortKey: "d", createdAt: created, deletedAt: created },
