@@ -1,4 +1,5 @@
 import { useEffect, useRef } from "react";
+import { useBackupScheduler } from "../backup/useBackupScheduler";
 import { useQuickNote } from "../inbox/useQuickNote";
 import { useCommands } from "../navigation/commands/CommandRegistryProvider";
 import { useTabsActions, useTabsState } from "../navigation/tabs/tabsContext";
@@ -73,6 +74,7 @@ function MainWindowShell({ sidebarWidth }: { sidebarWidth: number }) {
   useQuickNoteRequests();
   useDropCapture();
   useMenuBarItem();
+  useBackupScheduler();
   return null;
 }
 
