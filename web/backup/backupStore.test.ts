@@ -33,7 +33,7 @@ let mock: MockBridgeControl | null = null;
 afterEach(() => mock?.uninstall());
 
 function bridge(
-  overrides: { answers?: Record<string, unknown>; errors?: Record<string, unknown> } = {},
+  overrides: { answers?: Record<string, unknown>; errors?: Record<string, string> } = {},
 ) {
   const written: number[] = [];
   mock = installMockBridge({
