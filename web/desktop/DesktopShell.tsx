@@ -1,6 +1,7 @@
 import { RefreshCw } from "lucide-react";
 import { useEffect, useRef } from "react";
 import { resumeTitle } from "../inbox/quickNoteResume";
+import { useBackupScheduler } from "../backup/useBackupScheduler";
 import { useQuickNote } from "../inbox/useQuickNote";
 import { useCommands, useRegisterCommands } from "../navigation/commands/CommandRegistryProvider";
 import type { Command } from "../navigation/commands/commandTypes";
@@ -115,6 +116,7 @@ function MainWindowShell({ sidebarWidth }: { sidebarWidth: number }) {
   useDropCapture();
   useMenuBarItem();
   useNativeMenuBar();
+  useBackupScheduler();
   return null;
 }
 

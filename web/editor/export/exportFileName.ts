@@ -12,21 +12,26 @@ const FORBIDDEN_RUN_RE = /[\\/:*?"<>|\u0000-\u001f]+/g;
 const encoder = new TextEncoder();
 const graphemes = new Intl.Segmenter(undefined, { granularity: "grapheme" });
 
-function utf8Length(text: string): number {
+export function utf8Length(text: string): number {
   return encoder.encode(text).length;
 }
 
-// Cuts whole graphemes only, so neither a surrogate pair nor a joined emoji sequence is split;
-// 80 code points of four-byte emoji would otherwise pass the 255-byte limit of most file systems.
-function cutTitle(title: string, byteBudget: number): string {
+/**
+ * The longest start of a text within both limits, cut between whole graphemes only, so neither
+ * a surrogate pair nor a joined emoji sequence is split; 80 code points of four-byte emoji would
+ * otherwise pass the 255-byte limit of most file systems.
+ */
+export function cutWholeGraphemes(text: string, maxCodePoints: number, maxBytes: number): string {
   let kept = "";
   let codePoints = 0;
-  for (const { segment } of graphemes.segment(title)) {
+  let bytes = 0;
+  for (const { segment } of graphemes.segment(text)) {
     const size = Array.from(segment).length;
-    if (codePoints + size > FILE_TITLE_MAX) break;
-    if (utf8Length(kept + segment) > byteBudget) break;
+    const segmentBytes = utf8Length(segment);
+    if (codePoints + size > maxCodePoints || bytes + segmentBytes > maxBytes) break;
     kept += segment;
     codePoints += size;
+    bytes += segmentBytes;
   }
   return kept;
 }
@@ -36,6 +41,6 @@ export function exportFileName(title: string, extension: string): string {
   const folded = title.trim().replace(FORBIDDEN_RUN_RE, " ").replace(/\s+/g, " ").trim();
   const budget = FILE_NAME_MAX_BYTES - utf8Length(`.${extension}`);
   // Trimmed again so a cut never leaves a space before the extension.
-  const cut = cutTitle(folded, budget).trim();
+  const cut = cutWholeGraphemes(folded, FILE_TITLE_MAX, budget).trim();
   return `${cut || "Untitled"}.${extension}`;
 }

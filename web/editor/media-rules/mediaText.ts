@@ -21,10 +21,11 @@ export function mediaMarkdown(kind: string, mediaId: string, caption: string, na
   return `![${alt}](media:${kind}/${mediaId}${title ? ` "${title}"` : ""})`;
 }
 
-const REF_SOURCE = String.raw`!\[([^\]\r\n]*)\]\(media:(image|video|audio|file)\/([0-9a-f-]{36})(?: "([^"\r\n]*)")?\)`;
+/** One media reference: alt text, kind, media id and an optional quoted name. */
+export const MEDIA_REF_SOURCE = String.raw`!\[([^\]\r\n]*)\]\(media:(image|video|audio|file)\/([0-9a-f-]{36})(?: "([^"\r\n]*)")?\)`;
 
 /** A whole line that is one media reference, optionally followed by white space. */
-export const MEDIA_MARKDOWN_RE = new RegExp(`^${REF_SOURCE}\\s*$`);
+export const MEDIA_MARKDOWN_RE = new RegExp(`^${MEDIA_REF_SOURCE}\\s*$`);
 
 const IMAGE_REF_SOURCE = String.raw`!\[[^\]\r\n]*\]\(media:image\/[0-9a-f-]{36}(?: "[^"\r\n]*")?\)`;
 
@@ -44,7 +45,7 @@ export interface MediaRef {
 /** Every media reference in a text, in order. */
 export function parseMediaRefs(text: string): MediaRef[] {
   const refs: MediaRef[] = [];
-  for (const match of text.matchAll(new RegExp(REF_SOURCE, "g"))) {
+  for (const match of text.matchAll(new RegExp(MEDIA_REF_SOURCE, "g"))) {
     refs.push({
       kind: match[2] as MediaRef["kind"],
       mediaId: match[3] as string,
