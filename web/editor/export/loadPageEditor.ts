@@ -22,9 +22,9 @@ export async function loadPageEditor(update: Uint8Array): Promise<LoadedPageEdit
     doc.destroy();
   };
   try {
+    // The binding commits every document change at once, so the editor holds the page as soon
+    // as the update is applied; a timer turn per page would cap an export of many pages.
     if (update.length > 0) Y.applyUpdate(doc, update, LOAD_ORIGIN);
-    // The binding carries document changes into the editor; one timer turn lets it settle.
-    await new Promise<void>((resolve) => setTimeout(resolve, 0));
   } catch (error) {
     dispose();
     throw error;
