@@ -305,6 +305,32 @@ describe("notifications", () => {
     expect(await about(commenter)).toEqual([]);
   });
 
+  it("tells the page's owner of each suggested edit, never of their own or a blocked author's", async () => {
+    const page = await pageWith(null);
+    grantAccess(server.db, page.id as DocId, stranger.userId, "comment", clock);
+    const suggest = (person: Person, text: string) =>
+      person.client.request("POST", `/api/pages/${page.id}/suggestions`, {
+        kind: "replace",
+        anchor: { start: { type: null, tname: "root", item: null, assoc: 0 }, end: { assoc: -1 } },
+        quote: "bank",
+        text,
+      });
+    expect((await suggest(editor, "credit union")).status).toBe(201);
+    expect((await suggest(owner, "my own")).status).toBe(201);
+    addBlock(server.db, owner.userId, stranger.userId, clock);
+    expect((await suggest(stranger, "blocked")).status).toBe(201);
+    const suggestions = (await reminders(owner)).notifications.filter(
+      (n) => n.kind === "suggestion" && n.pageId === page.id,
+    );
+    expect(suggestions).toEqual([
+      expect.objectContaining({
+        excerpt: "credit union",
+        suggestionId: expect.any(String),
+        actor: expect.objectContaining({ name: "Editor" }),
+      }),
+    ]);
+  });
+
   it("tells each mentioned person once and never one who blocked the sender", async () => {
     const page = await pageWith(null);
     grantAccess(server.db, page.id as DocId, stranger.userId, "comment", clock);
