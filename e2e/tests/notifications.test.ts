@@ -147,9 +147,8 @@ describe("reminders and the bell through the real server", () => {
     await first.getByTestId("reminder-menu").getByText("Pick a date and time…").click();
     const form = first.getByRole("dialog", { name: "Reminder date and time" });
     await form.getByLabel("Remind me at").fill("2030-01-02T10:30");
-    const setButton = form.getByRole("button", { name: "Set reminder" });
-    expect(await setButton.isEnabled()).toBe(true);
-    await form.getByLabel("Remind me at").press("Enter");
+    expect(await first.getByTestId("reminder-menu").count()).toBe(0);
+    await form.getByRole("button", { name: "Set reminder" }).click();
     const picked = await first.evaluate(() => new Date("2030-01-02T10:30").toISOString());
     await editor(first).locator(`.pgw-reminder[data-reminder-at="${picked}"]`).waitFor();
     expect(await form.count()).toBe(0);

@@ -84,7 +84,7 @@ export function ReminderDateForm({
         />
       </label>
       <div className="flex justify-end gap-2">
-        <Button variant="ghost" size="sm" onClick={onClose}>
+        <Button variant="outline" size="sm" onClick={onClose}>
           Cancel
         </Button>
         <Button type="submit" size="sm" disabled={!at}>

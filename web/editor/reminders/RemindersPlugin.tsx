@@ -117,17 +117,22 @@ export function RemindersPlugin({ userId, onClaim, onSet }: ReminderEditorProps)
                   choice.at,
                 )
               : formatReminderTime(choice.at, { now }),
-          onSelect: () => setReminder.current(itemKey, choice.at),
+          onSelect: () => {
+            closeMenu?.();
+            setReminder.current(itemKey, choice.at);
+          },
         })),
         {
           id: "pick",
           label: "Pick a date and time…",
-          onSelect: () =>
+          onSelect: () => {
+            closeMenu?.();
             setPick({
               itemKey,
               anchor: { left: rect.left, bottom: rect.bottom },
               initial: found.reminder ? new Date(found.reminder.at) : choices[0]!.at,
-            }),
+            });
+          },
         },
       ];
       if (found.reminder) {
@@ -137,12 +142,14 @@ export function RemindersPlugin({ userId, onClaim, onSet }: ReminderEditorProps)
             id: "remove",
             label: "Remove reminder",
             danger: true,
-            onSelect: () =>
+            onSelect: () => {
+              closeMenu?.();
               editor.update(() => {
                 const item = $todoItemByKey(itemKey);
                 const chip = item ? $reminderChipOf(item) : null;
                 if (chip) $removeReminderChip(chip);
-              }),
+              });
+            },
           },
         );
       }
