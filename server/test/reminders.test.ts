@@ -1,8 +1,7 @@
 import crypto from "node:crypto";
 import * as Y from "yjs";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { doc, list, text } from "../../web/page/versions/diffFixtures.js";
-import type { JsonNode } from "../../web/page/versions/editorJson.js";
+import { doc } from "../../web/page/versions/diffFixtures.js";
 import { findChip } from "../src/reminders/pageChips.js";
 import { addBlock } from "../src/discussions/blockStore.js";
 import { grantAccess } from "../src/sync/changeFeed.js";
@@ -10,6 +9,7 @@ import type { DocId } from "../src/sync/docIds.js";
 import { changeToContent, readEditorState } from "../src/versions/pageContent.js";
 import { signedInUser } from "./client.js";
 import { startTestServer, type TestServer } from "./helpers.js";
+import { todo } from "./reminderFixtures.js";
 import { SyncedDoc } from "./syncClient.js";
 
 const MINUTE = 60_000;
@@ -30,21 +30,6 @@ beforeAll(async () => {
   stranger = await signedInUser(server, "browser", "Stranger");
 });
 afterAll(async () => server.close());
-
-/** A check list item holding text and, when given, a chip. */
-function todo(words: string, chip?: { id: string; at: string; by: string }): JsonNode {
-  const item = list(words);
-  item.listType = "check";
-  const li = item.children![0]!;
-  li.checked = false;
-  if (chip) {
-    li.children = [
-      text(`${words} `),
-      text(`⏰ ${chip.at}`, { mode: "token", $: { pgwReminder: chip } }),
-    ];
-  }
-  return item;
-}
 
 /** A page of the owner with one to-do, shared with an editor and a viewer. */
 async function pageWith(chip: { id: string; at: string; by: string } | null) {
