@@ -111,7 +111,7 @@ describe("reminders and the bell through the real server", () => {
     await expect.poll(() => badge(first).count(), { timeout: 20_000 }).toBe(0);
   });
 
-  it("sets a reminder on a to-do from Ctrl+Alt+R, claims it, and removes it with its space", async () => {
+  it("sets a reminder on a to-do from Ctrl+Alt+R, claims it, moves it from its chip, and removes it with its space", async () => {
     const pageId = await newPage(first);
     await editor(first).click();
     await first.keyboard.type("A paragraph");
@@ -141,6 +141,17 @@ describe("reminders and the bell through the real server", () => {
         { timeout: 90_000 },
       )
       .toEqual([expect.objectContaining({ excerpt: "Buy milk" })]);
+
+    // A click on the chip opens its menu; the form sets a time of one's own.
+    await chip.click();
+    await first.getByTestId("reminder-menu").getByText("Pick a date and time…").click();
+    const form = first.getByRole("dialog", { name: "Reminder date and time" });
+    await form.getByLabel("Remind me at").fill("2030-01-02T10:30");
+    expect(await first.getByTestId("reminder-menu").count()).toBe(0);
+    await form.getByRole("button", { name: "Set reminder" }).click();
+    const picked = await first.evaluate(() => new Date("2030-01-02T10:30").toISOString());
+    await editor(first).locator(`.pgw-reminder[data-reminder-at="${picked}"]`).waitFor();
+    expect(await form.count()).toBe(0);
 
     await editor(first).locator("li").getByText("Buy milk").click();
     await first.keyboard.press("Control+Alt+KeyR");

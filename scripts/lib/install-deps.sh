@@ -8,7 +8,7 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libbrotli-dev brotli libsodium-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev
-  libsecret-1-dev gnome-keyring dbus dbus-x11
+  libsecret-1-dev gnome-keyring dbus dbus-x11 libnotify-dev libnotify4
   libcurl4-openssl-dev libarchive-dev libidn2-dev minisign
   xvfb xauth libkeybinder-3.0-dev libxtst-dev openbox
   libx11-dev libxi-dev libxfixes-dev libxrandr-dev

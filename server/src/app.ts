@@ -43,7 +43,7 @@ import { registerVersionRoutes } from "./http/versionRoutes.js";
 import { registerDiscussionRoutes } from "./discussions/discussionRoutes.js";
 import { registerSafetyRoutes } from "./discussions/safetyRoutes.js";
 import { registerNotificationListRoutes } from "./notifications/notificationRoutes.js";
-import { notifyComment } from "./notifications/discussionNotices.js";
+import { notifyComment, notifySuggestion } from "./notifications/discussionNotices.js";
 import { createNotifier } from "./notifications/notifier.js";
 import { registerReminderRoutes } from "./reminders/reminderRoutes.js";
 import { ReminderScheduler } from "./reminders/reminderScheduler.js";
@@ -167,6 +167,7 @@ export async function buildApp({
     onMentions: ({ pageId, from, userIds }) =>
       userIds.forEach((userId) => notify({ userId, kind: "mention", actorId: from, pageId })),
     onComment: (event) => notifyComment(db, notify, event),
+    onSuggestion: (event) => notifySuggestion(db, notify, event),
   });
   registerNotificationListRoutes(app, { readSession, db, live: () => app.live, now: clock });
   const reminders = new ReminderScheduler(db, clock, (userId) =>

@@ -1,8 +1,7 @@
 import crypto from "node:crypto";
 import * as Y from "yjs";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { doc, list, text } from "../../web/page/versions/diffFixtures.js";
-import type { JsonNode } from "../../web/page/versions/editorJson.js";
+import { doc } from "../../web/page/versions/diffFixtures.js";
 import { findChip } from "../src/reminders/pageChips.js";
 import { addBlock } from "../src/discussions/blockStore.js";
 import { grantAccess } from "../src/sync/changeFeed.js";
@@ -10,6 +9,7 @@ import type { DocId } from "../src/sync/docIds.js";
 import { changeToContent, readEditorState } from "../src/versions/pageContent.js";
 import { signedInUser } from "./client.js";
 import { startTestServer, type TestServer } from "./helpers.js";
+import { todo } from "./reminderFixtures.js";
 import { SyncedDoc } from "./syncClient.js";
 
 const MINUTE = 60_000;
@@ -30,21 +30,6 @@ beforeAll(async () => {
   stranger = await signedInUser(server, "browser", "Stranger");
 });
 afterAll(async () => server.close());
-
-/** A check list item holding text and, when given, a chip. */
-function todo(words: string, chip?: { id: string; at: string; by: string }): JsonNode {
-  const item = list(words);
-  item.listType = "check";
-  const li = item.children![0]!;
-  li.checked = false;
-  if (chip) {
-    li.children = [
-      text(`${words} `),
-      text(`⏰ ${chip.at}`, { mode: "token", $: { pgwReminder: chip } }),
-    ];
-  }
-  return item;
-}
 
 /** A page of the owner with one to-do, shared with an editor and a viewer. */
 async function pageWith(chip: { id: string; at: string; by: string } | null) {
@@ -303,6 +288,32 @@ describe("notifications", () => {
       ["reply", "Mine"],
     ]);
     expect(await about(commenter)).toEqual([]);
+  });
+
+  it("tells the page's owner of each suggested edit, never of their own or a blocked author's", async () => {
+    const page = await pageWith(null);
+    grantAccess(server.db, page.id as DocId, stranger.userId, "comment", clock);
+    const suggest = (person: Person, text: string) =>
+      person.client.request("POST", `/api/pages/${page.id}/suggestions`, {
+        kind: "replace",
+        anchor: { start: { type: null, tname: "root", item: null, assoc: 0 }, end: { assoc: -1 } },
+        quote: "bank",
+        text,
+      });
+    expect((await suggest(editor, "credit union")).status).toBe(201);
+    expect((await suggest(owner, "my own")).status).toBe(201);
+    addBlock(server.db, owner.userId, stranger.userId, clock);
+    expect((await suggest(stranger, "blocked")).status).toBe(201);
+    const suggestions = (await reminders(owner)).notifications.filter(
+      (n) => n.kind === "suggestion" && n.pageId === page.id,
+    );
+    expect(suggestions).toEqual([
+      expect.objectContaining({
+        excerpt: "credit union",
+        suggestionId: expect.any(String),
+        actor: expect.objectContaining({ name: "Editor" }),
+      }),
+    ]);
   });
 
   it("tells each mentioned person once and never one who blocked the sender", async () => {

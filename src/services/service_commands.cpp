@@ -2,11 +2,15 @@
 
 #include <memory>
 
+#include "host_commands.h"
 #include "services/backup/backup_commands.h"
+#include "services/bundle/bundle_location.h"
 #include "services/keychain/auth_token_table.h"
 #include "services/linux/backup_platform.h"
 #include "services/linux/curl_http_client.h"
+#include "services/linux/libnotify_notice_center.h"
 #include "services/linux/libsecret_store.h"
+#include "services/notices/notice_commands.h"
 #include "services/update/update_system.h"
 #include "shell/window.h"
 
@@ -42,11 +46,29 @@ void register_backups(CommandTable& table, shell::Application& application) {
   });
 }
 
+// System notices of window "main", only from the installed bundle layout; the center reports on
+// the main thread, and the windows are reached through it too.
+void register_notices(CommandTable& table, shell::Application& application) {
+  shell::MainThreadPoster poster = application.main_thread_poster();
+  services::NoticeWindows windows{
+      [poster] { poster.post([](shell::Application& running) { show_main_window(running); }); },
+      [poster](std::string_view event) {
+        poster.post([name = std::string(event)](shell::Application& running) {
+          running.emit_to("main", name, nullptr);
+        });
+      }};
+  auto service =
+      services::NoticeService::create(services::make_desktop_notice_center,
+                                      services::app_bundle_path().has_value(), std::move(windows));
+  services::register_notice_commands(table, std::move(service));
+}
+
 }  // namespace
 
 void register_service_commands(CommandTable& table, shell::Application& application) {
   services::register_auth_token_commands(table, std::make_shared<services::LibsecretStore>());
   register_backups(table, application);
+  register_notices(table, application);
 
   auto pending = std::make_shared<services::PendingUpdate>();
   auto http = std::make_shared<services::CurlHttpClient>(services::UpdateTransport::HttpsOnly);

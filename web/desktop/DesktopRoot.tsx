@@ -20,6 +20,7 @@ import {
   type UpdateEvent,
 } from "./update/updateCheck";
 import { updateStore } from "./update/updateStore";
+import { installNoticeDrains } from "../notifications/noticeDrains";
 
 function afterFrames(count: number, then: () => void): () => void {
   let handle = 0;
@@ -101,6 +102,7 @@ function DesktopWiring() {
         requestQuickNote({ fresh: fresh && value.fresh === true });
       }),
       onOpenUrl((urls) => urls.forEach((url) => routeDesktopLink(url))),
+      installNoticeDrains(),
     ];
     let live = true;
     void getCurrent()

@@ -4,33 +4,21 @@ import { IS_DESKTOP } from "../desktop/flags";
 import { setClaimSender } from "./claimQueue";
 import type { NotificationServer } from "./notificationServer";
 import type { NotificationsStore } from "./notificationsStore";
-import {
-  ALERTS_KEY,
-  parseAlertMemory,
-  rememberAlerts,
-  reminderAlertText,
-  reminderAlerts,
-} from "./reminderAlerts";
+import { deviceAlertMemory } from "./alertMemory";
+import { ALERTS_KEY, rememberAlerts, reminderAlertText, reminderAlerts } from "./reminderAlerts";
 import { sendSnooze, snoozeError } from "./snooze";
 import { handleNoticeActions, showSystemNotice, SYSTEM_NOTICES } from "./systemNotices";
 import { snoozeOfAction } from "./systemNoticeArgs";
 
 const browserNotices = () => !IS_DESKTOP && typeof Notification !== "undefined";
 
-function readMemory(): string[] {
-  try {
-    return parseAlertMemory(localStorage.getItem(ALERTS_KEY));
-  } catch {
-    return [];
-  }
-}
-
-function saveMemory(ids: string[]): void {
-  try {
-    localStorage.setItem(ALERTS_KEY, JSON.stringify(ids));
-  } catch {
-    // Without storage an alert may show again after a reload; nothing is lost.
-  }
+// Windows of one browser share the memory: one at a time reads it, decides what is new and saves.
+// Without the locks API only this window's checks are kept apart.
+let lastTurn: Promise<void> = Promise.resolve();
+function oneWindowAtATime(task: () => Promise<void>): void {
+  const locks = typeof navigator !== "undefined" ? navigator.locks : undefined;
+  if (locks) void locks.request(ALERTS_KEY, task).catch(() => {});
+  else lastTurn = lastTurn.then(task).catch(() => {});
 }
 
 /** Asks for the browser's notification permission once a reminder is set. */
@@ -58,16 +46,17 @@ export function useReminderAlerts(options: {
 
   useEffect(() => {
     if (!on || !(SYSTEM_NOTICES || browserNotices())) return;
-    const check = () => {
-      const state = store.get();
-      if (!state.loaded) return;
-      const memory = readMemory();
-      const alerts = reminderAlerts(state.items, memory, Date.now());
-      if (alerts.length === 0) return;
+    const memory = deviceAlertMemory(userId);
+    let stopped = false;
+    const check = async () => {
+      if (stopped || !store.get().loaded) return;
+      const remembered = await memory.read();
+      const alerts = reminderAlerts(store.get().items, remembered, Date.now());
+      if (stopped || alerts.length === 0) return;
       // Remembered before showing: a notice that fails to show is not tried again.
-      saveMemory(
+      await memory.save(
         rememberAlerts(
-          memory,
+          remembered,
           alerts.map((n) => n.id),
         ),
       );
@@ -87,12 +76,14 @@ export function useReminderAlerts(options: {
         }
       }
     };
-    // Windows of one browser share the memory: one at a time decides what is new.
-    const locks = typeof navigator !== "undefined" ? navigator.locks : undefined;
-    const run = () => (locks ? void locks.request(ALERTS_KEY, check).catch(() => {}) : check());
+    const run = () => oneWindowAtATime(check);
     run();
-    return store.subscribe(run);
-  }, [on, store, openPage]);
+    const unsubscribe = store.subscribe(run);
+    return () => {
+      stopped = true;
+      unsubscribe();
+    };
+  }, [on, store, userId, openPage]);
 
   useEffect(() => {
     if (!on || !SYSTEM_NOTICES) return;

@@ -1,4 +1,5 @@
 import { useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from "react";
+import { claimQueue } from "../notifications/claimQueue";
 import { featureEnabled } from "../settings/features/features";
 import { isFeatureKey } from "../settings/features/featureRules";
 import { authClient, beginSignOut, revalidateSession, setSignedOut } from "../account/pageAccount";
@@ -45,14 +46,17 @@ function pageOperationsEnv(
     account: {
       serverSignOut: () => authClient().signOut(),
       serverDeleteUser: (body) => authClient().deleteUser(body),
-      clearLocalUserData: (session) =>
-        clearLocalUserData(
+      clearLocalUserData: (session) => {
+        // The waiting reminder claims hold to-do text.
+        claimQueue.clear();
+        return clearLocalUserData(
           session.service,
           session.store,
           session.contentSearch ?? nothing,
           session.vectorSync ?? nothing,
           session.media ?? nothing,
-        ),
+        );
+      },
       removeTabLayout: () => writeItem(layoutStorageKey(userId), null),
       setSignedOut,
       beginSignOut,

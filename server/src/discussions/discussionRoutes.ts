@@ -21,7 +21,11 @@ import {
 } from "./discussionStore.js";
 import { anchorText, bodyOf, quoteOf, userIdsOf } from "./input.js";
 import { canComment, canManageThread } from "./rights.js";
-import { registerSuggestionRoutes, type PageAccess } from "./suggestionRoutes.js";
+import {
+  registerSuggestionRoutes,
+  type PageAccess,
+  type SuggestionEvent,
+} from "./suggestionRoutes.js";
 import { pageSuggestions } from "./suggestionStore.js";
 
 const NOT_FOUND = "This comment was not found, or you have no access to it.";
@@ -50,6 +54,8 @@ export function registerDiscussionRoutes(
     onMentions?: (mention: { pageId: DocId; from: string; userIds: string[] }) => void;
     /** Hears a new thread or reply; notifications are made from it. */
     onComment?: (comment: CommentEvent) => void;
+    /** Hears a new suggested edit; notifications are made from it. */
+    onSuggestion?: (suggestion: SuggestionEvent) => void;
   },
 ): void {
   const { readSession, db, now } = deps;
@@ -228,7 +234,14 @@ export function registerDiscussionRoutes(
     return reply.code(204).send();
   });
 
-  registerSuggestionRoutes(app, { readSession, db, now, access, changed });
+  registerSuggestionRoutes(app, {
+    readSession,
+    db,
+    now,
+    access,
+    changed,
+    onSuggestion: deps.onSuggestion,
+  });
 
   app.post<{ Params: { id: string } }>("/api/pages/:id/mentions", async (request, reply) => {
     const page = access(request, reply, request.params.id);

@@ -24,6 +24,15 @@ const NOT_FOUND = "This suggestion was not found, or you have no access to it.";
 const NOT_OPEN = "This suggestion was already accepted or rejected.";
 const TOO_MANY = "Too many suggestions. Wait a minute.";
 
+/** A suggested edit just made. */
+export interface SuggestionEvent {
+  pageId: DocId;
+  suggestionId: string;
+  authorId: string;
+  /** The suggested text, or the quoted text a deletion takes away. */
+  text: string;
+}
+
 /** The caller's standing on a page, as the discussion routes work it out. */
 export interface PageAccess {
   pageId: DocId;
@@ -43,6 +52,8 @@ export function registerSuggestionRoutes(
     now: () => number;
     access: (request: FastifyRequest, reply: FastifyReply, pageId: unknown) => PageAccess | null;
     changed: (pageId: DocId) => void;
+    /** Hears a new suggestion; notifications are made from it. */
+    onSuggestion?: (suggestion: SuggestionEvent) => void;
   },
 ): void {
   const { readSession, db, now, access, changed } = deps;
@@ -90,6 +101,12 @@ export function registerSuggestionRoutes(
     if (!allowWrite(page.userId)) return tooMany(reply);
     const suggestion = createSuggestion(db, page.pageId, page.userId, draft, now());
     changed(page.pageId);
+    deps.onSuggestion?.({
+      pageId: page.pageId,
+      suggestionId: suggestion.id,
+      authorId: page.userId,
+      text: suggestion.text || suggestion.quote,
+    });
     return reply.code(201).send({ suggestion });
   });
 

@@ -1,6 +1,7 @@
 import type { Db } from "../db/database.js";
 import { statement } from "../db/statements.js";
 import type { CommentEvent } from "../discussions/discussionRoutes.js";
+import type { SuggestionEvent } from "../discussions/suggestionRoutes.js";
 import { resolveAccess } from "../sync/access.js";
 import { documentOwner } from "../versions/serverUpdate.js";
 import type { Notify } from "./notifier.js";
@@ -32,4 +33,19 @@ export function notifyComment(db: Db, notify: Notify, event: CommentEvent): void
       excerpt: event.body,
     });
   }
+}
+
+/** Tells the page's owner of an edit someone suggested, while the owner can read the page. */
+export function notifySuggestion(db: Db, notify: Notify, event: SuggestionEvent): void {
+  const owner = documentOwner(db, event.pageId);
+  if (!owner || owner === event.authorId) return;
+  if (!resolveAccess(db, { kind: "page", id: event.pageId }, owner).ok) return;
+  notify({
+    userId: owner,
+    kind: "suggestion",
+    actorId: event.authorId,
+    pageId: event.pageId,
+    suggestionId: event.suggestionId,
+    excerpt: event.text,
+  });
 }

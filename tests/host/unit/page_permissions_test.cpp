@@ -5,7 +5,7 @@
 namespace pagewell {
 namespace {
 
-TEST(PagePermissions, give_the_microphone_notifications_and_clipboard_reading_to_app_pages_only) {
+TEST(PagePermissions, give_the_microphone_and_clipboard_reading_to_app_pages_only) {
   struct Row {
     const char* url;
     PagePermission permission;
@@ -14,7 +14,7 @@ TEST(PagePermissions, give_the_microphone_notifications_and_clipboard_reading_to
   };
   const Row rows[] = {
       {"pgw-app://localhost/index.html", PagePermission::Microphone, false, true},
-      {"pgw-app://localhost/p/abc", PagePermission::Notifications, false, true},
+      {"pgw-app://localhost/p/abc", PagePermission::Notifications, true, false},
       {"pgw-app://localhost/inbox", PagePermission::ClipboardRead, true, true},
       {"pgw-app://localhost/inbox", PagePermission::ClipboardRead, false, false},
       {"https://example.com/", PagePermission::ClipboardRead, true, false},

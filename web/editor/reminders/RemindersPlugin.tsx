@@ -1,42 +1,32 @@
 import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
 import { mergeRegister } from "@lexical/utils";
 import {
+  $getNearestNodeFromDOMNode,
   $getNodeByKey,
+  CLICK_COMMAND,
   COMMAND_PRIORITY_HIGH,
-  createCommand,
   KEY_DOWN_COMMAND,
   TextNode,
   type LexicalEditor,
   type NodeKey,
 } from "lexical";
-import { useEffect, useRef } from "react";
+import { useEffect, useRef, useState } from "react";
 import { openMenu } from "../menus/openMenu";
 import type { DomMenuItem } from "../menus/menuTypes";
 import { $getReminder, registerReminderState } from "../inline/reminderToken";
 import { formatReminderTime, reminderChoices } from "../inline/reminderTime";
 import { decorateReminderChip } from "./chipDecoration";
+import { claimChips, registerReminderClaims, type ChipClaim } from "./reminderClaims";
+import { ReminderDateForm } from "./ReminderDateForm";
+import { offerReminders, OPEN_REMINDER_COMMAND } from "./remindersSwitch";
 import {
-  $chipClaim,
   $reminderChipOf,
   $removeReminderChip,
   $setItemReminder,
   $todoItemAtSelection,
   $todoItemByKey,
+  $todoItemOf,
 } from "./todoReminders";
-
-/** Opens the reminder menu of the to-do item with this key. */
-export const OPEN_REMINDER_COMMAND = createCommand<NodeKey>("OPEN_REMINDER_COMMAND");
-
-/** The key shown next to "Remind me". */
-export const REMINDER_SHORTCUT_LABEL = "Ctrl+Alt+R";
-
-/** A chip claim as the editor hands it on. */
-export interface ChipClaim {
-  reminderId: string;
-  at: string;
-  text: string;
-  ifAbsent?: boolean;
-}
 
 /** What the page editor needs to offer reminders. */
 export interface ReminderEditorProps {
@@ -46,6 +36,13 @@ export interface ReminderEditorProps {
 }
 
 const REFRESH_MS = 60_000;
+
+/** The form of "Pick a date and time…": the item, where it opens and the time it starts at. */
+interface PickRequest {
+  itemKey: NodeKey;
+  anchor: { left: number; bottom: number };
+  initial: Date;
+}
 
 function decorateAll(editor: LexicalEditor, keys: Iterable<NodeKey>): void {
   const now = new Date();
@@ -64,18 +61,28 @@ export function RemindersPlugin({ userId, onClaim, onSet }: ReminderEditorProps)
   const [editor] = useLexicalComposerContext();
   const latest = useRef({ onClaim, onSet });
   latest.current = { onClaim, onSet };
+  const [pick, setPick] = useState<PickRequest | null>(null);
+  const setReminder = useRef<(itemKey: NodeKey, at: Date) => void>(() => {});
 
   useEffect(() => {
     registerReminderState(editor);
     const chips = new Set<NodeKey>();
     let closeMenu: (() => void) | null = null;
 
-    const claimChip = (chipKey: NodeKey) => {
-      const claim = editor.getEditorState().read(() => {
-        const node = $getNodeByKey(chipKey);
-        return node instanceof TextNode ? $chipClaim(node) : null;
-      });
-      if (claim) latest.current.onClaim(claim);
+    const onClaimChip = (claim: ChipClaim) => latest.current.onClaim(claim);
+
+    // Sets the time in one undoable update, then claims the chip at once.
+    setReminder.current = (itemKey, at) => {
+      let chipKey: NodeKey | null = null;
+      editor.update(
+        () => {
+          const item = $todoItemByKey(itemKey);
+          if (item) chipKey = $setItemReminder(item, at, userId, { now: new Date() });
+        },
+        { discrete: true },
+      );
+      if (chipKey) claimChips(editor, [chipKey], onClaimChip);
+      latest.current.onSet?.();
     };
 
     const open = (itemKey: NodeKey) => {
@@ -91,18 +98,7 @@ export function RemindersPlugin({ userId, onClaim, onSet }: ReminderEditorProps)
       if (!element) return;
       const rect = element.getBoundingClientRect();
       const now = new Date();
-      const set = (at: Date) => {
-        let chipKey: NodeKey | null = null;
-        editor.update(
-          () => {
-            const item = $todoItemByKey(itemKey);
-            if (item) chipKey = $setItemReminder(item, at, userId, { now: new Date() });
-          },
-          { discrete: true },
-        );
-        if (chipKey) claimChip(chipKey);
-        latest.current.onSet?.();
-      };
+      const choices = reminderChoices(now);
       const items: DomMenuItem[] = [
         {
           kind: "heading",
@@ -111,7 +107,7 @@ export function RemindersPlugin({ userId, onClaim, onSet }: ReminderEditorProps)
             ? `Reminder: ${formatReminderTime(found.reminder.at, { now })}`
             : "Remind me",
         },
-        ...reminderChoices(now).map((choice) => ({
+        ...choices.map((choice) => ({
           id: choice.id,
           label: choice.label,
           icon: "\u23F0",
@@ -121,8 +117,23 @@ export function RemindersPlugin({ userId, onClaim, onSet }: ReminderEditorProps)
                   choice.at,
                 )
               : formatReminderTime(choice.at, { now }),
-          onSelect: () => set(choice.at),
+          onSelect: () => {
+            closeMenu?.();
+            setReminder.current(itemKey, choice.at);
+          },
         })),
+        {
+          id: "pick",
+          label: "Pick a date and time…",
+          onSelect: () => {
+            closeMenu?.();
+            setPick({
+              itemKey,
+              anchor: { left: rect.left, bottom: rect.bottom },
+              initial: found.reminder ? new Date(found.reminder.at) : choices[0]!.at,
+            });
+          },
+        },
       ];
       if (found.reminder) {
         items.push(
@@ -131,12 +142,14 @@ export function RemindersPlugin({ userId, onClaim, onSet }: ReminderEditorProps)
             id: "remove",
             label: "Remove reminder",
             danger: true,
-            onSelect: () =>
+            onSelect: () => {
+              closeMenu?.();
               editor.update(() => {
                 const item = $todoItemByKey(itemKey);
                 const chip = item ? $reminderChipOf(item) : null;
                 if (chip) $removeReminderChip(chip);
-              }),
+              });
+            },
           },
         );
       }
@@ -163,6 +176,23 @@ export function RemindersPlugin({ userId, onClaim, onSet }: ReminderEditorProps)
         },
         COMMAND_PRIORITY_HIGH,
       ),
+      editor.registerCommand(
+        CLICK_COMMAND,
+        (event) => {
+          const chip =
+            event.target instanceof Element ? event.target.closest(".pgw-reminder") : null;
+          const key = chip
+            ? ($todoItemOf($getNearestNodeFromDOMNode(chip))?.getKey() ?? null)
+            : null;
+          if (!key) return false;
+          // Opened once the click's own selection change has landed, which would take the focus.
+          setTimeout(() => open(key), 0);
+          return true;
+        },
+        COMMAND_PRIORITY_HIGH,
+      ),
+      registerReminderClaims(editor, userId, onClaimChip),
+      offerReminders(editor),
       editor.registerCommand(
         KEY_DOWN_COMMAND,
         (event) => {
@@ -202,5 +232,12 @@ export function RemindersPlugin({ userId, onClaim, onSet }: ReminderEditorProps)
     };
   }, [editor, userId]);
 
-  return null;
+  return pick ? (
+    <ReminderDateForm
+      anchor={pick.anchor}
+      initial={pick.initial}
+      onSet={(at) => setReminder.current(pick.itemKey, at)}
+      onClose={() => setPick(null)}
+    />
+  ) : null;
 }

@@ -34,6 +34,14 @@ import { colorMenuItems } from "./colorMenuItems";
 import { formatShortcut } from "../../navigation/shortcuts/keycaps";
 import { $setSelectionStyle } from "./selectionFormat";
 import { setLastHighlight } from "./highlightMemory";
+import {
+  BETA_BADGE,
+  OPEN_REMINDER_COMMAND,
+  REMINDER_SHORTCUT_LABEL,
+  remindersBeta,
+  remindersOn,
+} from "../reminders/remindersSwitch";
+import { $reminderChipOf, $todoItemByKey } from "../reminders/todoReminders";
 
 /** How the block menu is laid out: nested submenus (block handles) or one flat list. */
 export type BlockMenuLayout = "submenu" | "flat";
@@ -57,6 +65,8 @@ interface BlockFacts {
   canOutdent: boolean;
   up: boolean;
   down: boolean;
+  /** For a to-do: whether it has a reminder; null for any other block. */
+  todo: { reminder: boolean } | null;
 }
 
 function $readFacts(block: LexicalNode, coarse: boolean): BlockFacts {
@@ -70,7 +80,13 @@ function $readFacts(block: LexicalNode, coarse: boolean): BlockFacts {
     canOutdent: moves.canOutdent,
     up: $neighbourBlock(block, "up") !== null,
     down: $neighbourBlock(block, "down") !== null,
+    todo: $todoFacts(block),
   };
+}
+
+function $todoFacts(block: LexicalNode): { reminder: boolean } | null {
+  const item = $todoItemByKey(block.getKey());
+  return item ? { reminder: $reminderChipOf(item) !== null } : null;
 }
 
 /** Selects all of a block's own text, so a style patch reaches every character of it. */
@@ -260,8 +276,25 @@ export function blockMenuItems(
     if (touch.length > 0) head.push(...touch, { kind: "separator", id: "sep-touch" });
     head.push(...directionEntry);
   }
+  const reminderItems: DomMenuItem[] =
+    facts.todo && remindersOn(editor)
+      ? [
+          {
+            id: "remind",
+            label: facts.todo.reminder ? "Edit reminder" : "Remind me",
+            icon: "alarmClock",
+            hint: coarse ? undefined : REMINDER_SHORTCUT_LABEL,
+            badge: remindersBeta(editor) ? BETA_BADGE : undefined,
+            onSelect: () => {
+              done();
+              editor.dispatchCommand(OPEN_REMINDER_COMMAND, blockKey);
+            },
+          },
+        ]
+      : [];
   return [
     ...head,
+    ...reminderItems,
     {
       id: "duplicate",
       label: "Duplicate",

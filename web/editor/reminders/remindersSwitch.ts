@@ -1,0 +1,29 @@
+import { createCommand, type LexicalEditor, type NodeKey } from "lexical";
+import { FEATURES } from "../../settings/features/featureTable";
+
+/** Opens the reminder menu of the to-do item with this key. */
+export const OPEN_REMINDER_COMMAND = createCommand<NodeKey>("OPEN_REMINDER_COMMAND");
+
+/** The badge of a feature still in beta. */
+export const BETA_BADGE = "Beta";
+
+/** The key shown next to "Remind me". */
+export const REMINDER_SHORTCUT_LABEL = "Ctrl+Alt+R";
+
+const active = new WeakSet<LexicalEditor>();
+
+/** Marks the editor as offering reminders until the answer is called. */
+export function offerReminders(editor: LexicalEditor): () => void {
+  active.add(editor);
+  return () => void active.delete(editor);
+}
+
+/** Whether the editor offers reminders now (its reminders plugin is running). */
+export function remindersOn(editor: LexicalEditor): boolean {
+  return active.has(editor);
+}
+
+/** Whether reminders are offered as a beta feature. */
+export function remindersBeta(editor: LexicalEditor): boolean {
+  return remindersOn(editor) && FEATURES.reminders.stage === "beta";
+}
