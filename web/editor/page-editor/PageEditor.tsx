@@ -6,6 +6,7 @@ import { LinkPlugin } from "@lexical/react/LexicalLinkPlugin";
 import { ListPlugin } from "@lexical/react/LexicalListPlugin";
 import { MarkdownShortcutPlugin } from "@lexical/react/LexicalMarkdownShortcutPlugin";
 import { TablePlugin as FrameworkTablePlugin } from "@lexical/react/LexicalTablePlugin";
+import type { Binding } from "@lexical/yjs";
 import { UNDO_COMMAND, type LexicalEditor } from "lexical";
 import {
   memo,
@@ -157,6 +158,34 @@ export interface PageEditorProps {
   onMention?: (userId: string) => Promise<void>;
   /** Invites the person a query names; answers them as JSON, or "null". */
   onMentionInvite?: (query: string) => Promise<string>;
+  /** Hands surfaces drawn over the text (the ink view) the editor and its document binding. */
+  onEditorBinding?: (bound: EditorBinding | null) => void;
+}
+
+/** The editor and the binding of its mirror document, for surfaces laid over the text. */
+export interface EditorBinding {
+  editor: LexicalEditor;
+  binding: Binding;
+}
+
+function EditorBindingPlugin({
+  bridgeRef,
+  pageId,
+  onEditorBinding,
+}: {
+  bridgeRef: React.RefObject<DocBridge | null>;
+  pageId: string;
+  onEditorBinding: (bound: EditorBinding | null) => void;
+}) {
+  const [editor] = useLexicalComposerContext();
+  // Runs after the document bridge's own effect, so the binding of this page is in place.
+  useEffect(() => {
+    const binding = bridgeRef.current?.binding;
+    if (!binding) return;
+    onEditorBinding({ editor, binding });
+    return () => onEditorBinding(null);
+  }, [editor, bridgeRef, pageId, onEditorBinding]);
+  return null;
 }
 
 const WEB_URL = /^https?:\/\//i;
@@ -473,6 +502,13 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
           onUnsupported: () => setUnsupported(true),
         }}
       />
+      {props.onEditorBinding && (
+        <EditorBindingPlugin
+          bridgeRef={bridgeRef}
+          pageId={pageId}
+          onEditorBinding={props.onEditorBinding}
+        />
+      )}
     </LexicalComposer>
   );
 });

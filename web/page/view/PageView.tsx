@@ -26,6 +26,8 @@ import { useElementWidth } from "../../ui/metrics/useElementWidth";
 import { useWindowWidth } from "../../ui/metrics/windowQueries";
 import { adjacentDailyNote } from "../../workspace/dailyNotes";
 import { BacklinksSection } from "../backlinks/BacklinksSection";
+import { InkNotice, useInkViewAvailable } from "../ink/InkNotice";
+import { navigate } from "../../routes/location";
 import { PresenceAvatars } from "../presence/PresenceAvatars";
 import { PHONE_MAX_AVATARS } from "../presence/presenceSlots";
 import { isUuid } from "../../workspace/ids";
@@ -87,6 +89,7 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
   const keyboardToolbar = useKeyboardToolbarEnabled(width);
   const [store] = useState(createKeyboardToolbarStore);
   const openPage = useNavigateToPage();
+  const inkAvailable = useInkViewAvailable();
 
   const gateDeps: GateDeps = {
     open: useCallback((id: string) => service.open(id), [service]),
@@ -258,6 +261,13 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
                     </>
                   ) : (
                     shared && <SharedPageTitle title={title} />
+                  )}
+                  {gate === "ready" && (
+                    <InkNotice
+                      docs={service}
+                      pageId={pageId}
+                      onOpen={inkAvailable ? () => navigate(`/ink/${pageId}`) : undefined}
+                    />
                   )}
                   {gate === "ready" ? (
                     <PageEditorHost
