@@ -94,6 +94,7 @@ export interface EditorHostViewProps {
   /** Text size in px instead of the appearance's. */
   textSizePx?: number;
   onEditorBinding?: PageEditorProps["onEditorBinding"];
+  onStartFromTemplate?: PageEditorProps["onStartFromTemplate"];
 }
 
 // Presence text that does not parse is dropped; undefined marks it.
@@ -297,6 +298,7 @@ export function EditorHostView(props: EditorHostViewProps) {
         inboxFocusSeq={props.inboxFocusSeq}
         textSizePx={props.textSizePx}
         onEditorBinding={props.onEditorBinding}
+        onStartFromTemplate={props.onStartFromTemplate}
         bottomInset={props.bottomInset}
         showTextDirection={showTextDirection}
         pageTitles={props.pageTitles}

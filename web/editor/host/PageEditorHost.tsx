@@ -52,6 +52,7 @@ export interface PageEditorHostProps {
   inboxFocusSeq?: number;
   textSizePx?: number;
   onEditorBinding?: EditorHostViewProps["onEditorBinding"];
+  onStartFromTemplate?: EditorHostViewProps["onStartFromTemplate"];
 }
 
 /** The page editor of one page, wired to the running workspace. */

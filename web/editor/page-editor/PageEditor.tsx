@@ -41,6 +41,7 @@ import { CaretFollowPlugin } from "../plugins/CaretFollowPlugin";
 import { ClickBelowPlugin } from "../plugins/ClickBelowPlugin";
 import { DividerPlugin } from "../plugins/DividerPlugin";
 import { DocBridgePlugin } from "../plugins/DocBridgePlugin";
+import { StartFromTemplateRow } from "../../page/templates/StartFromTemplateRow";
 import { EditableSwitchPlugin } from "../plugins/EditableSwitchPlugin";
 import { EditorShortcutsPlugin } from "../plugins/EditorShortcutsPlugin";
 import { focusEditorEnd, focusEditorStart } from "../plugins/focusEdges";
@@ -158,6 +159,8 @@ export interface PageEditorProps {
   onMention?: (userId: string) => Promise<void>;
   /** Invites the person a query names; answers them as JSON, or "null". */
   onMentionInvite?: (query: string) => Promise<string>;
+  /** Lets the user pick a template for an empty page; its document update in base64, or null. */
+  onStartFromTemplate?: () => Promise<string | null>;
   /** Hands surfaces drawn over the text (the ink view) the editor and its document binding. */
   onEditorBinding?: (bound: EditorBinding | null) => void;
 }
@@ -353,6 +356,9 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
           </div>
         )}
         <EditorBody placeholder={placeholder} />
+        {editable && props.onStartFromTemplate && (
+          <StartFromTemplateRow onStart={props.onStartFromTemplate} />
+        )}
       </div>
       <CaretBeforeKeysPlugin />
       {props.inboxItem !== undefined && (

@@ -16,6 +16,7 @@ import { useWindowWidth } from "../../ui/metrics/windowQueries";
 import { adjacentDailyNote } from "../../workspace/dailyNotes";
 import { BacklinksSection } from "../backlinks/BacklinksSection";
 import { InkNotice, useInkViewAvailable } from "../ink/InkNotice";
+import { useStartFromTemplate } from "../templates/useTemplates";
 import { navigate } from "../../routes/location";
 import { PresenceAvatars } from "../presence/PresenceAvatars";
 import { PHONE_MAX_AVATARS } from "../presence/presenceSlots";
@@ -79,6 +80,7 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
   const [store] = useState(createKeyboardToolbarStore);
   const openPage = useNavigateToPage();
   const inkAvailable = useInkViewAvailable();
+  const startFromTemplate = useStartFromTemplate(pageId);
 
   const gateDeps: GateDeps = {
     open: useCallback((id: string) => service.open(id), [service]),
@@ -262,6 +264,7 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
                       passive={!active}
                       onFocusTitle={focusTitleEnd}
                       onFormatState={keyboardToolbar && !readOnly ? store.setFormat : undefined}
+                      onStartFromTemplate={startFromTemplate}
                       editorRef={editorRef}
                       undoRef={undoRef}
                     />
