@@ -1,6 +1,5 @@
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import * as Y from "yjs";
 import {
   blocksOf,
   editor,
@@ -9,31 +8,7 @@ import {
   signedInEditorSuite,
 } from "../editor/editorSession.js";
 import { api } from "../support/pageApi.js";
-
-// The sync answers are read deep inside; their shapes are the server tests' to check.
-// eslint-disable-next-line @typescript-eslint/no-explicit-any
-type Answer = any;
-
-/** Marks a page as a template in the server's copy of the workspace, as another device would. */
-async function markTemplate(page: Page, pageId: string): Promise<void> {
-  const userId = (await api<Answer>(page, "GET", "/api/auth/get-session")).body.user.id as string;
-  const docId = `ws:${userId}`;
-  const pulled = await api<Answer>(page, "POST", `/api/sync/${docId}`, {
-    update: "AAA=",
-    stateVector: "AA==",
-  });
-  expect(pulled.status).toBe(200);
-  const ws = new Y.Doc();
-  Y.applyUpdate(ws, Buffer.from(pulled.body.update as string, "base64"));
-  const before = Y.encodeStateVector(ws);
-  (ws.getMap("pages").get(pageId) as Y.Map<unknown>).set("template", true);
-  const update = Buffer.from(Y.encodeStateAsUpdate(ws, before)).toString("base64");
-  const pushed = await api<Answer>(page, "POST", `/api/sync/${docId}`, {
-    update,
-    stateVector: Buffer.from(Y.encodeStateVector(ws)).toString("base64"),
-  });
-  expect(pushed.status).toBe(200);
-}
+import { setPageFields } from "../support/workspaceDoc.js";
 
 const title = (page: Page) => page.getByTestId("page-title-input");
 
@@ -54,7 +29,7 @@ describe("templates", () => {
         timeout: 20_000,
       })
       .toBe(200);
-    await markTemplate(page, templateId);
+    await setPageFields(page, templateId, { template: true });
 
     // The sidebar's new page asks first once a template exists.
     await eventually(page, async () => {
