@@ -13,6 +13,7 @@ import {
 } from "../editor/editorSession.js";
 import { launchBrowser } from "../support/browser.js";
 import { api } from "../support/pageApi.js";
+import { setPageFields } from "../support/workspaceDoc.js";
 
 const strokes = (page: Page) => page.locator('[data-testid="ink-layer-pen"] path');
 
@@ -100,7 +101,7 @@ describe("the ink view", () => {
     await expect.poll(() => strokes(b).count()).toBe(2);
   });
 
-  it("gives a viewer the note and no tools, and draws nothing for them", async () => {
+  it("gives a viewer, and the owner of a locked page, the note and no tools, and draws nothing", async () => {
     const { a, server } = suite;
     const id = await newPage(a);
     await editor(a).click();
@@ -140,5 +141,14 @@ describe("the ink view", () => {
     } finally {
       await third.close();
     }
+
+    // The owner gets the same once the page is locked, with the unlock hint.
+    await setPageFields(a, id, { locked: true });
+    await eventually(a, async () => (await a.getByTestId("page-locked").count()) === 1);
+    await openInk(a, id);
+    await a.getByText("The page is locked. Unlock it to write.").waitFor();
+    expect(await a.getByRole("group", { name: "Tool" }).count()).toBe(0);
+    await penLine(a, [60, 50], [300, 56]);
+    expect(await strokes(a).count()).toBe(0);
   });
 });
