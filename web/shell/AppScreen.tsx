@@ -7,6 +7,7 @@ import { TrashScreen } from "./trash/TrashScreen";
 import { InboxReview } from "../inbox/InboxReview";
 import { PageView } from "../page/view/PageView";
 import { HistoryRoute } from "../page/versions/HistoryRoute";
+import { InkScreen } from "../page/ink/InkScreen";
 
 /** The screen of a signed-in route, inside the shell. */
 export function AppScreen({ route }: { route: AppRoute }) {
@@ -20,7 +21,11 @@ export function AppScreen({ route }: { route: AppRoute }) {
         <RedirectTo to="/" />
       );
     case "ink":
-      return hasPageId(route) ? <div className="flex-1" /> : <RedirectTo to="/" />;
+      return hasPageId(route) ? (
+        <InkScreen pageId={route.id.toLowerCase()} />
+      ) : (
+        <RedirectTo to="/" />
+      );
     case "settings":
       return <RedirectTo to="/" />;
     case "settings-index":

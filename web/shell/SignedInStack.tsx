@@ -12,6 +12,7 @@ import { ShortcutSheetProvider } from "../navigation/shortcuts/sheet/ShortcutShe
 import { AppCommands } from "../navigation/commands/AppCommands";
 import { InboxServices } from "../inbox/InboxServices";
 import { AdminServices } from "../admin/AdminServices";
+import { TemplateServices } from "../page/templates/TemplateServices";
 import { QuickSwitcherProvider } from "../navigation/switcher/QuickSwitcherProvider";
 import { SettingsProvider } from "../settings/SettingsProvider";
 import { WorkspaceProvider } from "../workspace/WorkspaceProvider";
@@ -30,6 +31,7 @@ export function SignedInStack({ user, children }: { user: SessionUser; children:
                   <AppCommands />
                   <InboxServices />
                   <AdminServices userId={user.userId} />
+                  <TemplateServices />
                   <SafetyProvider>
                     <ShareProvider>
                       <NotificationsProvider>

@@ -10,11 +10,21 @@ export interface Backlink {
   icon: string | null;
 }
 
-/** Replaces the page's outgoing links with those its document holds now. */
+/**
+ * Replaces the page's outgoing links with those its document holds now. Only the links that
+ * changed are written: most edits leave a page's links as they were.
+ */
 export function indexPageLinks(db: Db, pageId: string, doc: Y.Doc): void {
-  const targets = pageDocLinks(doc, pageId);
+  const targets = new Set(pageDocLinks(doc, pageId));
   db.transaction(() => {
-    statement(db, "DELETE FROM page_links WHERE source_id = ?").run(pageId);
+    const stored = statement<[string], { target_id: string }>(
+      db,
+      "SELECT target_id FROM page_links WHERE source_id = ?",
+    ).all(pageId);
+    const remove = statement(db, "DELETE FROM page_links WHERE source_id = ? AND target_id = ?");
+    for (const { target_id: target } of stored) {
+      if (!targets.delete(target)) remove.run(pageId, target);
+    }
     const insert = statement(db, "INSERT INTO page_links (source_id, target_id) VALUES (?, ?)");
     for (const target of targets) insert.run(pageId, target);
   })();

@@ -13,7 +13,7 @@ import { fromBase64, toBase64 } from "../../sync/base64";
 import { realTimers, type Timers } from "../../sync/timers";
 import { editorCursors, type PresenceEntry } from "../../collab/presence";
 import { DOM_ORIGIN } from "../page-doc/attachSharedDoc";
-import { PageEditor, type PageEditorHandle } from "../page-editor/PageEditor";
+import { PageEditor, type PageEditorHandle, type PageEditorProps } from "../page-editor/PageEditor";
 import type { EditorAppearance } from "../page-editor/editorLook";
 import type { LinkMetadata } from "../link-previews/metadataCache";
 import type { ImageImportResult } from "../paste/replacePastedImage";
@@ -91,6 +91,10 @@ export interface EditorHostViewProps {
   /** Shows only this inbox item of the page; the counter asks for the caret in it. */
   inboxItem?: string;
   inboxFocusSeq?: number;
+  /** Text size in px instead of the appearance's. */
+  textSizePx?: number;
+  onEditorBinding?: PageEditorProps["onEditorBinding"];
+  onStartFromTemplate?: PageEditorProps["onStartFromTemplate"];
 }
 
 // Presence text that does not parse is dropped; undefined marks it.
@@ -292,6 +296,9 @@ export function EditorHostView(props: EditorHostViewProps) {
         placeholder={props.placeholder}
         inboxItem={props.inboxItem}
         inboxFocusSeq={props.inboxFocusSeq}
+        textSizePx={props.textSizePx}
+        onEditorBinding={props.onEditorBinding}
+        onStartFromTemplate={props.onStartFromTemplate}
         bottomInset={props.bottomInset}
         showTextDirection={showTextDirection}
         pageTitles={props.pageTitles}

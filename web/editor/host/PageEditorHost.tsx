@@ -16,7 +16,11 @@ import { parseLinkMetadata } from "../link-previews/parseLinkMetadata";
 import { importPastedImage } from "../paste/importPastedImage";
 import type { PageEditorHandle } from "../page-editor/PageEditor";
 import type { EditorAppearance } from "../page-editor/editorLook";
-import { EditorHostView, type EditorHostServices } from "./EditorHostView";
+import {
+  EditorHostView,
+  type EditorHostServices,
+  type EditorHostViewProps,
+} from "./EditorHostView";
 import { linkPageTarget } from "./linkPageTarget";
 import type { FormatState } from "../keyboard-toolbar/toolbarStore";
 import { useEditorBottomInset } from "../keyboard-toolbar/useEditorBottomInset";
@@ -46,6 +50,9 @@ export interface PageEditorHostProps {
   /** Shows only this inbox item of the page; the counter asks for the caret in it. */
   inboxItem?: string;
   inboxFocusSeq?: number;
+  textSizePx?: number;
+  onEditorBinding?: EditorHostViewProps["onEditorBinding"];
+  onStartFromTemplate?: EditorHostViewProps["onStartFromTemplate"];
 }
 
 /** The page editor of one page, wired to the running workspace. */

@@ -6,6 +6,7 @@ import { LinkPlugin } from "@lexical/react/LexicalLinkPlugin";
 import { ListPlugin } from "@lexical/react/LexicalListPlugin";
 import { MarkdownShortcutPlugin } from "@lexical/react/LexicalMarkdownShortcutPlugin";
 import { TablePlugin as FrameworkTablePlugin } from "@lexical/react/LexicalTablePlugin";
+import type { Binding } from "@lexical/yjs";
 import { UNDO_COMMAND, type LexicalEditor } from "lexical";
 import {
   memo,
@@ -40,6 +41,7 @@ import { CaretFollowPlugin } from "../plugins/CaretFollowPlugin";
 import { ClickBelowPlugin } from "../plugins/ClickBelowPlugin";
 import { DividerPlugin } from "../plugins/DividerPlugin";
 import { DocBridgePlugin } from "../plugins/DocBridgePlugin";
+import { StartFromTemplateRow } from "../../page/templates/StartFromTemplateRow";
 import { EditableSwitchPlugin } from "../plugins/EditableSwitchPlugin";
 import { EditorShortcutsPlugin } from "../plugins/EditorShortcutsPlugin";
 import { focusEditorEnd, focusEditorStart } from "../plugins/focusEdges";
@@ -157,6 +159,36 @@ export interface PageEditorProps {
   onMention?: (userId: string) => Promise<void>;
   /** Invites the person a query names; answers them as JSON, or "null". */
   onMentionInvite?: (query: string) => Promise<string>;
+  /** Lets the user pick a template for an empty page; its document update in base64, or null. */
+  onStartFromTemplate?: () => Promise<string | null>;
+  /** Hands surfaces drawn over the text (the ink view) the editor and its document binding. */
+  onEditorBinding?: (bound: EditorBinding | null) => void;
+}
+
+/** The editor and the binding of its mirror document, for surfaces laid over the text. */
+export interface EditorBinding {
+  editor: LexicalEditor;
+  binding: Binding;
+}
+
+function EditorBindingPlugin({
+  bridgeRef,
+  pageId,
+  onEditorBinding,
+}: {
+  bridgeRef: React.RefObject<DocBridge | null>;
+  pageId: string;
+  onEditorBinding: (bound: EditorBinding | null) => void;
+}) {
+  const [editor] = useLexicalComposerContext();
+  // Runs after the document bridge's own effect, so the binding of this page is in place.
+  useEffect(() => {
+    const binding = bridgeRef.current?.binding;
+    if (!binding) return;
+    onEditorBinding({ editor, binding });
+    return () => onEditorBinding(null);
+  }, [editor, bridgeRef, pageId, onEditorBinding]);
+  return null;
 }
 
 const WEB_URL = /^https?:\/\//i;
@@ -324,6 +356,9 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
           </div>
         )}
         <EditorBody placeholder={placeholder} />
+        {editable && props.onStartFromTemplate && (
+          <StartFromTemplateRow onStart={props.onStartFromTemplate} />
+        )}
       </div>
       <CaretBeforeKeysPlugin />
       {props.inboxItem !== undefined && (
@@ -473,6 +508,13 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
           onUnsupported: () => setUnsupported(true),
         }}
       />
+      {props.onEditorBinding && (
+        <EditorBindingPlugin
+          bridgeRef={bridgeRef}
+          pageId={pageId}
+          onEditorBinding={props.onEditorBinding}
+        />
+      )}
     </LexicalComposer>
   );
 });

@@ -45,6 +45,7 @@ import { useInboxDueCount } from "../../inbox/useInbox";
 import { UpdatePill } from "../../desktop/update/UpdatePill";
 import "./sidebar.css";
 import { NotificationBell } from "../../notifications/NotificationBell";
+import { useNewPageChooser } from "../../page/templates/useTemplates";
 
 const EMPTY: readonly TreeNode[] = [];
 
@@ -181,17 +182,19 @@ export function Sidebar({ inDrawer = false, safeArea }: SidebarProps) {
     [metrics, activeId, expansion.expanded, expansion.toggle, expand, dropTarget, live, openPage],
   );
 
+  const chooseNewPage = useNewPageChooser();
   const newPageIn = useCallback(
     (sectionId?: string) =>
-      void workspace.newPage(null, sectionId).then(
+      void chooseNewPage(null, { sectionId }).then(
         (id) => {
+          if (id === null) return;
           revealInSidebar(id);
           tabs.actions.open(id);
           shell.closeDrawer();
         },
         () => toast("Could not make a page. Try again."),
       ),
-    [workspace, tabs.actions, shell, toast],
+    [chooseNewPage, tabs.actions, shell, toast],
   );
   const moveIntoSection = useCallback(
     (pageId: string, sectionId: string) => {

@@ -1,5 +1,5 @@
 /** Matches of a find query in a page's texts, and the stepping between them. */
-import { foldQuery, foldText } from "./foldText";
+import { foldQuery, foldText, type FoldedText } from "./foldText";
 
 /** A match: the searchable text it lies in (0 is the title) and its source range there. */
 export interface FindMatch {
@@ -8,13 +8,28 @@ export interface FindMatch {
   end: number;
 }
 
+// Each keystroke matches again over texts that mostly did not change, so their folded forms are
+// kept; the cache is dropped whole once it holds more texts than a large page has blocks.
+const FOLD_CACHE_MAX = 20_000;
+const folds = new Map<string, FoldedText>();
+
+function foldedOnce(text: string): FoldedText {
+  let folded = folds.get(text);
+  if (!folded) {
+    if (folds.size >= FOLD_CACHE_MAX) folds.clear();
+    folded = foldText(text);
+    folds.set(text, folded);
+  }
+  return folded;
+}
+
 /** Every occurrence of the query in every text, left to right without overlaps. */
 export function findMatches(texts: readonly string[], query: string): FindMatch[] {
   const needle = foldQuery(query);
   if (!needle) return [];
   const matches: FindMatch[] = [];
   texts.forEach((text, block) => {
-    const folded = foldText(text);
+    const folded = foldedOnce(text);
     for (let at = folded.text.indexOf(needle); at !== -1;) {
       const last = at + needle.length - 1;
       matches.push({ block, start: folded.starts[at] ?? 0, end: folded.ends[last] ?? 0 });

@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { readPages } from "../../workspace/pages";
 import { workspaceWith } from "../../workspace/testWorkspace";
+import { sharedByText, SharedPageBadge } from "../header/SharedPageBadge";
 import { ancestorsOf, LINK_COPIED_MS, PageHeaderBar } from "./PageHeaderBar";
 
 const entry = (parentId: string | null, title: string) => ({
@@ -43,6 +44,7 @@ describe("page header bar", () => {
     const actions = { openPage: vi.fn(), toggleLock: vi.fn(), setFavorite: vi.fn(), copyLink };
     render(
       <PageHeaderBar
+        phone={false}
         page={pages[0]!}
         ancestors={[]}
         live
@@ -69,7 +71,11 @@ describe("page header bar", () => {
       { own: true, live: true, shared: false },
       ["page-edited", "page-locked", "presence", "page-copy-link", "page-favorite"],
     ],
-    ["a page only shared with the user", { own: false, live: false, shared: true }, ["presence"]],
+    [
+      "a page only shared with the user: the badge in place of the breadcrumbs",
+      { own: false, live: false, shared: true },
+      ["shared-page-badge", "presence"],
+    ],
     ["a page in the trash: no actions at all", { own: true, live: false, shared: false }, []],
   ])("places presence for %s", (_case, { own, live, shared }, expected) => {
     const pages = readPages(workspaceWith({ top: { ...entry(null, "Work"), locked: true } }));
@@ -81,10 +87,11 @@ describe("page header bar", () => {
     };
     render(
       <PageHeaderBar
+        phone={false}
         page={own ? pages[0]! : null}
         ancestors={[]}
         live={live}
-        shared={shared ? { pageId: "p", owner: null } : null}
+        shared={shared ? { pageId: "p", owner: null, role: "view" } : null}
         presence={<span data-testid="presence" />}
         daily={null}
         actions={actions}
@@ -92,5 +99,17 @@ describe("page header bar", () => {
     );
     const items = screen.getByTestId("page-header").querySelectorAll("[data-testid]");
     expect([...items].map((element) => element.getAttribute("data-testid"))).toEqual(expected);
+  });
+
+  it("names who shared a page, by name, else handle, else as another user, with the role", () => {
+    expect([
+      sharedByText({ name: " Ada ", handle: "ada" }),
+      sharedByText({ name: "", handle: "ada" }),
+      sharedByText(null),
+    ]).toEqual(["Shared by Ada", "Shared by ada", "Shared by another user"]);
+    render(<SharedPageBadge owner={{ name: "<b>Ada</b>" }} role="comment" />);
+    expect(screen.getByTestId("shared-page-badge").textContent).toBe(
+      "Shared by <b>Ada</b>Can comment",
+    );
   });
 });

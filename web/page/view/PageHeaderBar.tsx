@@ -1,5 +1,11 @@
 import { Check, ChevronLeft, ChevronRight, Link as LinkIcon, Lock, Star } from "lucide-react";
-import { useContext, useEffect, useState, type ReactNode } from "react";
+import { Fragment, useContext, useEffect, useState, type ReactNode } from "react";
+import { useDiscussion } from "../../collab/DiscussionProvider";
+import { DiscussionHeaderButtons } from "../../collab/panel/DiscussionHeaderButtons";
+import { WIDE_BREAKPOINT } from "../../ui/metrics/breakpoints";
+import { useWindowWidth } from "../../ui/metrics/windowQueries";
+import { headerItems, type HeaderItem } from "../header/headerItems";
+import { SharedPageBadge } from "../header/SharedPageBadge";
 import type { SafetyPerson } from "../../collab/safety/reports";
 import { SharedPageMenu } from "../../collab/safety/SharedPageMenu";
 import { Breadcrumbs } from "../header/Breadcrumbs";
@@ -59,7 +65,7 @@ function BarButton({
       title={label}
       data-testid={testId}
       disabled={disabled}
-      className="flex h-8 min-w-8 items-center justify-center gap-1 rounded-md px-1.5 text-sm text-muted-foreground hover:bg-accent disabled:opacity-40 disabled:hover:bg-transparent"
+      className="flex h-8 min-w-8 shrink-0 items-center justify-center gap-1 rounded-md px-1.5 text-sm text-muted-foreground hover:bg-accent disabled:opacity-40 disabled:hover:bg-transparent"
       onClick={onClick}
     >
       {children}
@@ -75,119 +81,72 @@ export interface HeaderActions {
   copyLink: () => Promise<void>;
 }
 
-/** The 48 px bar over a page: breadcrumbs, then the actions of an own page or of a shared one. */
-export function PageHeaderBar({
-  page,
-  ancestors,
-  live,
-  shared,
-  presence,
-  daily,
-  actions,
-}: {
+/** The parts of the bar other surfaces draw: the suggest switch, the share button, the page menu. */
+export type HeaderSlots = Partial<Record<HeaderItem, ReactNode>>;
+
+export interface PageHeaderBarProps {
+  phone: boolean;
   page: PageEntry | null;
   ancestors: readonly PageEntry[];
   live: boolean;
-  /** The page is not the user's own but shared with them, with its owner when known. */
-  shared: { pageId: string; owner: SafetyPerson | null } | null;
-  /** Who else is on the page, shown among the actions. */
+  /** The page is not the user's own but shared with them, with its owner and role when known. */
+  shared: { pageId: string; owner: SafetyPerson | null; role: string | null } | null;
+  /** Who else is on the page. */
   presence: ReactNode;
   daily: { previous: string | null; next: string | null } | null;
   actions: HeaderActions;
-}) {
-  const shell = useContext(ShellContext);
-  const MenuButton = shell?.MenuButton;
-  return (
-    <div data-testid="page-header" className="flex h-12 shrink-0 items-center gap-1 px-2">
-      {MenuButton && <MenuButton />}
-      <Breadcrumbs ancestors={ancestors} page={page} onOpen={actions.openPage} />
-      {page && live && (
-        <PageActions page={page} daily={daily} presence={presence} actions={actions} />
-      )}
-      {!page && shared && (
-        <div className="flex shrink-0 items-center gap-0.5">
-          {presence}
-          <SharedPageMenu pageId={shared.pageId} owner={shared.owner} />
-        </div>
-      )}
-    </div>
-  );
+  /** The phone's compact title, drawn after the menu button. */
+  compactTitle?: ReactNode;
+  slots?: HeaderSlots;
 }
 
-function PageActions({
-  page,
-  daily,
-  presence,
-  actions,
-}: {
-  page: PageEntry;
-  daily: { previous: string | null; next: string | null } | null;
-  presence: ReactNode;
-  actions: HeaderActions;
-}) {
-  const now = useNow(EDITED_REFRESH_MS);
-  const [copied, setCopied] = useState(false);
-  useEffect(() => {
-    if (!copied) return;
-    const timer = setTimeout(() => setCopied(false), LINK_COPIED_MS);
-    return () => clearTimeout(timer);
-  }, [copied]);
-  const edited = lastEdited(page);
-  return (
-    <div className="flex shrink-0 items-center gap-0.5">
-      {daily && (
-        <div data-testid="daily-nav" className="flex items-center">
-          <BarButton
-            label="Previous daily note"
-            testId="daily-previous"
-            disabled={daily.previous === null}
-            onClick={() => daily.previous && actions.openPage(daily.previous)}
-          >
-            <Icon as={ChevronLeft} size={16} />
-          </BarButton>
-          <BarButton
-            label="Next daily note"
-            testId="daily-next"
-            disabled={daily.next === null}
-            onClick={() => daily.next && actions.openPage(daily.next)}
-          >
-            <Icon as={ChevronRight} size={16} />
-          </BarButton>
-        </div>
-      )}
-      {edited && (
-        <span
-          data-testid="page-edited"
-          title={`Last edited ${longTime(edited, now)}`}
-          className="px-1.5 text-sm text-muted-foreground"
-        >
-          Edited {relativeTime(edited, now)}
-        </span>
-      )}
-      {page.locked && (
-        <BarButton label="Page is locked. Unlock" testId="page-locked" onClick={actions.toggleLock}>
-          <Icon as={Lock} size={14} />
-          Locked
-        </BarButton>
-      )}
-      {presence}
-      <BarButton
-        label={copied ? "Link copied" : "Copy link"}
-        testId={copied ? "page-link-copied" : "page-copy-link"}
-        onClick={() =>
-          void actions.copyLink().then(
-            () => setCopied(true),
-            () => undefined,
-          )
-        }
-      >
-        <IconSwap
-          showSecond={copied}
-          size={16}
-          first={<Icon as={LinkIcon} size={16} />}
-          second={<Icon as={Check} size={16} />}
-        />
+/** The 48 px bar over a page, drawing the items `headerItems` lists in their order. */
+export function PageHeaderBar(props: PageHeaderBarProps) {
+  const { phone, page, live, shared, actions, slots = {} } = props;
+  const MenuButton = useContext(ShellContext)?.MenuButton;
+  const role = useDiscussion()?.role ?? null;
+  const bell = useWindowWidth() < WIDE_BREAKPOINT;
+  const inWorkspace = page !== null && live;
+  const items = headerItems({
+    phone,
+    inWorkspace,
+    daily: props.daily !== null,
+    edited: page !== null && lastEdited(page) !== null,
+    locked: page?.locked ?? false,
+    discussion: role === "owner" || role === "edit" || role === "comment",
+    bell,
+  });
+  const builtIn: HeaderSlots = {
+    menu: (
+      <>
+        {MenuButton && <MenuButton />}
+        {props.compactTitle}
+      </>
+    ),
+    breadcrumbs:
+      !page && shared ? (
+        <SharedPageBadge owner={shared.owner} role={shared.role} />
+      ) : (
+        <Breadcrumbs ancestors={props.ancestors} page={page} onOpen={actions.openPage} />
+      ),
+    daily: props.daily && <DailyNav daily={props.daily} openPage={actions.openPage} />,
+    edited: page && <EditedMark page={page} />,
+    locked: (
+      <BarButton label="Page is locked. Unlock" testId="page-locked" onClick={actions.toggleLock}>
+        <Icon as={Lock} size={14} />
+        Locked
       </BarButton>
+    ),
+    presence: (inWorkspace || shared) && props.presence,
+    comments: <DiscussionHeaderButtons />,
+    share: (
+      <>
+        {slots.share}
+        {!page && shared && <SharedPageMenu pageId={shared.pageId} owner={shared.owner} />}
+      </>
+    ),
+    "copy-link": <CopyLinkButton copyLink={actions.copyLink} />,
+    favorite: page && (
       <BarButton
         label={page.favorite ? "Remove from Favorites" : "Add to Favorites"}
         testId="page-favorite"
@@ -195,7 +154,90 @@ function PageActions({
       >
         <Icon as={Star} size={16} className={page.favorite ? "fill-current text-amber-500" : ""} />
       </BarButton>
-      <NotificationBell size={32} iconSize={16} />
+    ),
+    // Until the page menu is given, a phone keeps its comments button where the menu goes.
+    "page-menu": slots["page-menu"] ?? (phone && <DiscussionHeaderButtons phone />),
+    notifications: <NotificationBell size={32} iconSize={16} />,
+  };
+  const drawn = (item: HeaderItem) =>
+    item === "share" || item === "page-menu" ? builtIn[item] : (slots[item] ?? builtIn[item]);
+  return (
+    <div data-testid="page-header" className="flex h-12 shrink-0 items-center gap-1 px-2">
+      {items.map((item) => (
+        <Fragment key={item}>{drawn(item)}</Fragment>
+      ))}
     </div>
+  );
+}
+
+function DailyNav({
+  daily,
+  openPage,
+}: {
+  daily: { previous: string | null; next: string | null };
+  openPage: (pageId: string) => void;
+}) {
+  return (
+    <div data-testid="daily-nav" className="flex shrink-0 items-center">
+      <BarButton
+        label="Previous daily note"
+        testId="daily-previous"
+        disabled={daily.previous === null}
+        onClick={() => daily.previous && openPage(daily.previous)}
+      >
+        <Icon as={ChevronLeft} size={16} />
+      </BarButton>
+      <BarButton
+        label="Next daily note"
+        testId="daily-next"
+        disabled={daily.next === null}
+        onClick={() => daily.next && openPage(daily.next)}
+      >
+        <Icon as={ChevronRight} size={16} />
+      </BarButton>
+    </div>
+  );
+}
+
+function EditedMark({ page }: { page: PageEntry }) {
+  const now = useNow(EDITED_REFRESH_MS);
+  const edited = lastEdited(page);
+  if (!edited) return null;
+  return (
+    <span
+      data-testid="page-edited"
+      title={`Last edited ${longTime(edited, now)}`}
+      className="shrink-0 px-1.5 text-sm text-muted-foreground"
+    >
+      Edited {relativeTime(edited, now)}
+    </span>
+  );
+}
+
+function CopyLinkButton({ copyLink }: { copyLink: () => Promise<void> }) {
+  const [copied, setCopied] = useState(false);
+  useEffect(() => {
+    if (!copied) return;
+    const timer = setTimeout(() => setCopied(false), LINK_COPIED_MS);
+    return () => clearTimeout(timer);
+  }, [copied]);
+  return (
+    <BarButton
+      label={copied ? "Link copied" : "Copy link"}
+      testId={copied ? "page-link-copied" : "page-copy-link"}
+      onClick={() =>
+        void copyLink().then(
+          () => setCopied(true),
+          () => undefined,
+        )
+      }
+    >
+      <IconSwap
+        showSecond={copied}
+        size={16}
+        first={<Icon as={LinkIcon} size={16} />}
+        second={<Icon as={Check} size={16} />}
+      />
+    </BarButton>
   );
 }

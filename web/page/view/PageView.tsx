@@ -1,20 +1,9 @@
-import {
-  useCallback,
-  useContext,
-  useEffect,
-  useRef,
-  useState,
-  type ReactNode,
-  type RefObject,
-} from "react";
+import { useCallback, useEffect, useRef, useState, type ReactNode, type RefObject } from "react";
 import { DiscussionProvider } from "../../collab/DiscussionProvider";
 import { CommentsPanel, PANEL_MIN_PANE } from "../../collab/panel/CommentsPanel";
-import { DiscussionHeaderButtons } from "../../collab/panel/DiscussionHeaderButtons";
 import { WithCommentsMargin } from "../../collab/panel/CommentsMargin";
 import { MARGIN_MIN_PANE } from "../../collab/panel/layoutMargin";
 import type { SafetyPerson } from "../../collab/safety/reports";
-import { SharedPageMenu } from "../../collab/safety/SharedPageMenu";
-import { ShellContext } from "../../shell/app/shellContext";
 import { useNavigateToPage } from "../../shell/app/useNavigateToPage";
 import { perfMark } from "../../shell/startupMarks";
 import { trashRows } from "../../shell/trash/trashRows";
@@ -26,6 +15,9 @@ import { useElementWidth } from "../../ui/metrics/useElementWidth";
 import { useWindowWidth } from "../../ui/metrics/windowQueries";
 import { adjacentDailyNote } from "../../workspace/dailyNotes";
 import { BacklinksSection } from "../backlinks/BacklinksSection";
+import { InkNotice, useInkViewAvailable } from "../ink/InkNotice";
+import { useStartFromTemplate } from "../templates/useTemplates";
+import { navigate } from "../../routes/location";
 import { PresenceAvatars } from "../presence/PresenceAvatars";
 import { PHONE_MAX_AVATARS } from "../presence/presenceSlots";
 import { isUuid } from "../../workspace/ids";
@@ -87,6 +79,8 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
   const keyboardToolbar = useKeyboardToolbarEnabled(width);
   const [store] = useState(createKeyboardToolbarStore);
   const openPage = useNavigateToPage();
+  const inkAvailable = useInkViewAvailable();
+  const startFromTemplate = useStartFromTemplate(pageId);
 
   const gateDeps: GateDeps = {
     open: useCallback((id: string) => service.open(id), [service]),
@@ -145,33 +139,28 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
   const cover = page?.cover && !inTrash ? page.cover : null;
 
   const sharedActions =
-    shared !== null || (!own && role !== null) ? { pageId, owner: sharedOwner(shared) } : null;
-  const header = phone ? (
-    <div data-testid="page-header" className="flex h-12 shrink-0 items-center gap-1 px-2">
-      <PhoneMenuButton />
-      <CompactTitle
-        shown={compactShown}
-        icon={page?.icon ?? null}
-        title={title}
-        subtitle={owner ? `Shared by ${owner}` : compactSubtitle(parent, sectionName)}
-        onScrollTop={scrollToTop}
-      />
-      <PresenceAvatars pageId={pageId} max={PHONE_MAX_AVATARS} />
-      <DiscussionHeaderButtons phone />
-      {sharedActions && <SharedPageMenu {...sharedActions} />}
-    </div>
-  ) : (
+    shared !== null || (!own && role !== null)
+      ? { pageId, owner: sharedOwner(shared), role }
+      : null;
+  const header = (
     <PageHeaderBar
+      phone={phone}
+      compactTitle={
+        phone && (
+          <CompactTitle
+            shown={compactShown}
+            icon={page?.icon ?? null}
+            title={title}
+            subtitle={owner ? `Shared by ${owner}` : compactSubtitle(parent, sectionName)}
+            onScrollTop={scrollToTop}
+          />
+        )
+      }
       page={page}
       ancestors={page ? ancestorsOf(pages, page) : []}
       live={live}
       shared={sharedActions}
-      presence={
-        <>
-          <DiscussionHeaderButtons />
-          <PresenceAvatars pageId={pageId} />
-        </>
-      }
+      presence={<PresenceAvatars pageId={pageId} max={phone ? PHONE_MAX_AVATARS : undefined} />}
       daily={
         dailyKey
           ? {
@@ -259,6 +248,13 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
                   ) : (
                     shared && <SharedPageTitle title={title} />
                   )}
+                  {gate === "ready" && (
+                    <InkNotice
+                      docs={service}
+                      pageId={pageId}
+                      onOpen={inkAvailable ? () => navigate(`/ink/${pageId}`) : undefined}
+                    />
+                  )}
                   {gate === "ready" ? (
                     <PageEditorHost
                       key={pageId}
@@ -268,6 +264,7 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
                       passive={!active}
                       onFocusTitle={focusTitleEnd}
                       onFormatState={keyboardToolbar && !readOnly ? store.setFormat : undefined}
+                      onStartFromTemplate={startFromTemplate}
                       editorRef={editorRef}
                       undoRef={undoRef}
                     />
@@ -300,11 +297,6 @@ function sharedOwner(shared: SharedPage | null): SafetyPerson | null {
   return id
     ? { id, name: sharedText(shared, "ownerName"), handle: sharedText(shared, "ownerHandle") }
     : null;
-}
-
-function PhoneMenuButton() {
-  const MenuButton = useContext(ShellContext)?.MenuButton;
-  return MenuButton ? <MenuButton /> : null;
 }
 
 function SharedPageTitle({ title }: { title: string }) {

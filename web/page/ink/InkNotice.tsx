@@ -1,0 +1,66 @@
+import { useEffect, useState } from "react";
+import type * as Y from "yjs";
+import { useFeature } from "../../settings/features/features";
+import { pageHasInk } from "./inkStrokes";
+
+/** Whether the ink view is offered: its address works for anyone, its ways in need the feature. */
+export function useInkViewAvailable(): boolean {
+  return useFeature("inkView");
+}
+
+/** What the notice needs: the page's shared document, held open while it shows. */
+export interface InkNoticeDocs {
+  open(pageId: string): Promise<Y.Doc>;
+  release(pageId: string): Promise<void>;
+}
+
+function usePageHasInk(docs: InkNoticeDocs, pageId: string): boolean {
+  const [hasInk, setHasInk] = useState(false);
+  useEffect(() => {
+    let gone = false;
+    let doc: Y.Doc | null = null;
+    const read = () => doc && setHasInk(pageHasInk(doc));
+    void docs.open(pageId).then((opened) => {
+      if (gone) return void docs.release(pageId);
+      doc = opened;
+      opened.on("update", read);
+      read();
+    });
+    return () => {
+      gone = true;
+      if (!doc) return;
+      doc.off("update", read);
+      void docs.release(pageId);
+    };
+  }, [docs, pageId]);
+  return hasInk;
+}
+
+/** Tells that the page has handwriting the text view does not show, with the way to see it. */
+export function InkNotice({
+  docs,
+  pageId,
+  onOpen,
+}: {
+  docs: InkNoticeDocs;
+  pageId: string;
+  onOpen?: () => void;
+}) {
+  const hasInk = usePageHasInk(docs, pageId);
+  if (!onOpen || !hasInk) return null;
+  return (
+    <div
+      role="status"
+      className="mb-3 flex items-center gap-3 rounded-md border border-border bg-muted/50 px-3 py-2 text-sm text-foreground"
+    >
+      <span className="flex-1">This page has handwriting.</span>
+      <button
+        type="button"
+        onClick={onOpen}
+        className="rounded-md px-2 py-1 font-medium text-primary hover:bg-accent"
+      >
+        Open ink view
+      </button>
+    </div>
+  );
+}

@@ -1,0 +1,10 @@
+import { useProvideLaterService } from "../../navigation/commands/laterServices";
+import { useFeature } from "../../settings/features/features";
+import { usePickTemplate } from "./useTemplates";
+
+/** Gives the app commands the template picker while templates are switched on. */
+export function TemplateServices() {
+  const pick = usePickTemplate();
+  useProvideLaterService("pickTemplate", useFeature("templates") ? pick : null);
+  return null;
+}
