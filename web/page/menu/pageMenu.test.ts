@@ -12,6 +12,7 @@ import {
   type MenuNav,
 } from "./pageMenuKeys";
 import { focusableIds, pageMenuViews, searchPageMenu } from "./pageMenuRows";
+import { rootPlacement } from "./pageMenuPlacement";
 
 const SETTINGS = { ...DEFAULT_PAGE_SETTINGS, template: false };
 
@@ -149,5 +150,24 @@ describe("page menu keys", () => {
   it("Tab closes; other keys pass", () => {
     expect(menuKey(initialNav("flyout"), "Tab", ROOT).close).toBe(true);
     expect(menuKey(initialNav("flyout"), "x", ROOT).taken).toBe(false);
+  });
+});
+
+describe("page menu placement", () => {
+  it.each([
+    [
+      "under a button at the right edge",
+      { left: 1200, right: 1232, top: 8, bottom: 40 },
+      { left: 942, top: 44, maxHeight: 768 },
+    ],
+    ["kept 8 from the left", { left: 10, right: 42, top: 8, bottom: 40 }, { left: 8, top: 44 }],
+    ["kept 8 from the right", { left: 1300, right: 1400, top: 8, bottom: 40 }, { left: 982 }],
+    [
+      "lifted to leave room below",
+      { left: 600, right: 632, top: 700, bottom: 740 },
+      { top: 612, maxHeight: 200 },
+    ],
+  ])("%s", (_name, anchor, expected) => {
+    expect(rootPlacement(anchor, { width: 1280, height: 820 })).toMatchObject(expected);
   });
 });

@@ -49,7 +49,7 @@ export function highlightedId(nav: MenuNav, level: number, ids: readonly string[
   return value !== null && ids.includes(value) ? value : null;
 }
 
-function withHighlight(nav: MenuNav, level: number, id: string | null): MenuNav {
+export function withHighlight(nav: MenuNav, level: number, id: string | null): MenuNav {
   const highlight = nav.highlight.slice(0, level + 1);
   while (highlight.length <= level) highlight.push(null);
   highlight[level] = id;
@@ -63,6 +63,13 @@ export function openView(nav: MenuNav, view: MenuView, fromLevel: number): MenuN
   const path = [...nav.path.slice(0, fromLevel), view];
   const highlight = [...nav.highlight.slice(0, fromLevel + 1), "first"];
   return { ...nav, path, level: fromLevel + 1, highlight };
+}
+
+/** Opens or closes a flyout from the pointer: the keyboard stays where it was and nothing in it is highlighted. */
+export function pointFlyout(nav: MenuNav, level: number, view: MenuView | null): MenuNav {
+  const path = view === null ? nav.path.slice(0, level) : [...nav.path.slice(0, level), view];
+  const highlight = nav.highlight.slice(0, level + 1);
+  return { ...nav, path, level: Math.min(nav.level, path.length), highlight };
 }
 
 /** Closes the innermost flyout, or goes back one drill-in view; the row that opened it stays highlighted. */

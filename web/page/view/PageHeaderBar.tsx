@@ -84,6 +84,7 @@ export function PageHeaderBar({
   presence,
   daily,
   actions,
+  menu,
 }: {
   page: PageEntry | null;
   ancestors: readonly PageEntry[];
@@ -94,6 +95,8 @@ export function PageHeaderBar({
   presence: ReactNode;
   daily: { previous: string | null; next: string | null } | null;
   actions: HeaderActions;
+  /** The page menu's button, last in the bar. */
+  menu?: ReactNode;
 }) {
   const shell = useContext(ShellContext);
   const MenuButton = shell?.MenuButton;
@@ -104,6 +107,7 @@ export function PageHeaderBar({
       {page && live && (
         <PageActions page={page} daily={daily} presence={presence} actions={actions} />
       )}
+      {page && live && menu}
       {!page && shared && (
         <div className="flex shrink-0 items-center gap-0.5">
           {presence}

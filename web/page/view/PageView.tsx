@@ -50,6 +50,7 @@ import { PageCover } from "./PageCover";
 import { ancestorsOf, PageHeaderBar } from "./PageHeaderBar";
 import { usePageGateStatus, type GateDeps } from "./pageGate";
 import { PageTitleField } from "./PageTitleField";
+import { PageActions } from "../menu/PageActions";
 import { SyncRefusalBanner, usePageSyncRefusal } from "./SyncRefusalBanner";
 import { TrashBanner } from "./TrashBanner";
 import { useDocRole } from "./useDocRole";
@@ -144,6 +145,9 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
   const mediaUrl = (id: string) => workspace.transport.mediaUrl(id);
   const cover = page?.cover && !inTrash ? page.cover : null;
 
+  const pageMenu = page && live && (
+    <PageActions page={page} undoRef={undoRef} active={active} size={phone ? 36 : 32} />
+  );
   const sharedActions =
     shared !== null || (!own && role !== null) ? { pageId, owner: sharedOwner(shared) } : null;
   const header = phone ? (
@@ -158,6 +162,7 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
       />
       <PresenceAvatars pageId={pageId} max={PHONE_MAX_AVATARS} />
       <DiscussionHeaderButtons phone />
+      {pageMenu}
       {sharedActions && <SharedPageMenu {...sharedActions} />}
     </div>
   ) : (
@@ -166,6 +171,7 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
       ancestors={page ? ancestorsOf(pages, page) : []}
       live={live}
       shared={sharedActions}
+      menu={pageMenu}
       presence={
         <>
           <DiscussionHeaderButtons />
