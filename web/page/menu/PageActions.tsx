@@ -1,6 +1,5 @@
 import { MoreHorizontal } from "lucide-react";
-import { useRef, useState, type RefObject } from "react";
-import { lastInputWasKey } from "../../editor/menus/lastInput";
+import { useRef, useState, type MouseEvent, type RefObject } from "react";
 import { Icon } from "../../ui/kit/Icon";
 import type { PageEntry } from "../../workspace/pages";
 import type { AnchorRect } from "../commands/pageActionTypes";
@@ -39,12 +38,13 @@ export function PageActions({
   const button = useRef<HTMLButtonElement | null>(null);
   const [open, setOpen] = useState<OpenMenu | null>(null);
 
-  const toggle = () => {
+  // A click with no pointer presses (detail 0) came from Enter or Space.
+  const toggle = (event: MouseEvent<HTMLButtonElement>) => {
     if (open) return setOpen(null);
     const rect = button.current?.getBoundingClientRect();
     if (!rect) return;
     const { left, top, right, bottom } = rect;
-    setOpen({ anchor: { left, top, right, bottom }, fromKeyboard: lastInputWasKey() });
+    setOpen({ anchor: { left, top, right, bottom }, fromKeyboard: event.detail === 0 });
   };
 
   return (

@@ -254,6 +254,7 @@ export function PageMenu({
     highlighted: highlightedId(nav, panel.level, panel.ids),
     openView: mode === "flyout" ? (nav.path[panel.level] ?? null) : null,
     rowDomId: rowDomId(panel.level),
+    searching: panel.view === "results",
     onHover: (id, submenu) => {
       if (mode === "flyout") intent.enterRow(panel.level, id, submenu);
       else setNav((current) => withHighlight(current, 0, id));

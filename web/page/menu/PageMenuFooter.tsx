@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import type { PageEntry } from "../../workspace/pages";
-import { longTime } from "../../workspace/timeLabels";
+import { lastEdited, longTime } from "../../workspace/timeLabels";
 import { useWorkspace } from "../../workspace/workspaceContext";
 
 const WORDS = new Intl.NumberFormat("en-US");
@@ -26,7 +26,7 @@ export function PageMenuFooter({
   const lines: [string, string][] = [
     ["Word count", words === null ? "…" : WORDS.format(words)],
     ["Created", longTime(page.createdAt) || "Unknown"],
-    ["Last edited", longTime(page.editedAt) || "Unknown"],
+    ["Last edited", longTime(lastEdited(page)) || "Unknown"],
   ];
   return (
     <div className="pgw-page-menu-footer" data-testid="page-menu-footer">

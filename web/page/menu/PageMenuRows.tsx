@@ -24,21 +24,25 @@ export interface RowsProps {
   onHover: (id: string, submenu: boolean) => void;
   onLeave: (id: string) => void;
   onChoose: (id: string) => void;
+  /** Rows are search results: they show their search labels. */
+  searching?: boolean;
 }
 
 function ActionButton({ row, props }: { row: ActionRow; props: RowsProps }) {
   const toggle = row.toggle === true;
+  const label = props.searching ? (row.searchLabel ?? row.label) : row.label;
   return (
     <RowButton
       id={row.id}
       props={props}
+      ariaLabel={label}
       danger={row.danger}
       checked={toggle ? row.checked === true : undefined}
     >
       {row.icon && <Icon as={row.icon} size={16} className="pgw-page-menu-icon" />}
       <span className="pgw-page-menu-text">
         <span className="pgw-page-menu-label">
-          {row.label}
+          {label}
           {row.beta && <BetaBadge feature={row.beta} className="ms-1.5 align-middle" />}
         </span>
         {row.subtitle && <span className="pgw-page-menu-subtitle">{row.subtitle}</span>}
@@ -110,7 +114,7 @@ export function PageMenuRowList(props: RowsProps) {
         return <ActionButton key={row.id} row={row} props={props} />;
       case "submenu":
         return (
-          <RowButton key={row.id} id={row.id} props={props} submenu>
+          <RowButton key={row.id} id={row.id} props={props} ariaLabel={row.label} submenu>
             <Icon as={row.icon} size={16} className="pgw-page-menu-icon" />
             <span className="pgw-page-menu-text">
               <span className="pgw-page-menu-label">{row.label}</span>
@@ -128,6 +132,7 @@ export function PageMenuRowList(props: RowsProps) {
                 props={props}
                 checked={props.settings.font === font.id}
                 className="pgw-page-menu-font"
+                ariaLabel={font.label}
               >
                 <span className="pgw-page-menu-ag" style={{ fontFamily: font.family }}>
                   Ag
@@ -147,6 +152,7 @@ export function PageMenuRowList(props: RowsProps) {
                 props={props}
                 checked={props.settings.textDir === dir.id}
                 className="pgw-page-menu-dir"
+                ariaLabel={dir.long}
               >
                 <span title={dir.long}>{dir.label}</span>
               </RowButton>
