@@ -1,4 +1,4 @@
-import { useCallback, useContext, useMemo, useRef, type RefObject } from "react";
+import { useCallback, useContext, useMemo, useRef, useState, type RefObject } from "react";
 import { useLaterServices } from "../../navigation/commands/laterServices";
 import { displayTitle } from "../../navigation/pageMenu/displayTitle";
 import { revealInSidebar } from "../../navigation/revealInSidebar";
@@ -19,12 +19,12 @@ import { adjacentDailyNote, dailyTemplateIgnored } from "../../workspace/dailyNo
 import type { PageEntry } from "../../workspace/pages";
 import { useWorkspace } from "../../workspace/workspaceContext";
 import { useVersionHistory } from "../versions/VersionHistoryProvider";
+import { oneAtATime } from "./oneAtATime";
 import type { PageActions } from "./pageActionTypes";
 
 /** How long find and printing wait, so the menu that asked has closed first. */
 export const AFTER_MENU_MS = 150;
 export const DAILY_TEMPLATE_BLOCKED = "Not used: this page holds the Daily notes page";
-const FAILED = "Something went wrong";
 
 /** The address of a page that opens it in the app. */
 export function pageUrl(pageId: string): string {
@@ -55,25 +55,13 @@ export function usePageCommands(
   const templatesOn = useFeature("templates");
   const dailyOn = useFeature("dailyNote");
   const inkOn = useFeature("inkView");
-  const busy = useRef(false);
   const { pages } = workspace;
   const pageId = page.id;
 
   // A second asynchronous action while one runs does nothing, so two quick presses make one copy.
-  const oneAtATime = useCallback(
-    async (action: () => Promise<void>) => {
-      if (busy.current) return;
-      busy.current = true;
-      try {
-        await action();
-      } catch (error) {
-        toast(error instanceof Error && error.message ? error.message : FAILED);
-      } finally {
-        busy.current = false;
-      }
-    },
-    [toast],
-  );
+  const toastRef = useRef(toast);
+  toastRef.current = toast;
+  const [single] = useState(() => oneAtATime((message) => toastRef.current(message)));
 
   const latest = useRef(page);
   latest.current = page;
@@ -97,26 +85,26 @@ export function usePageCommands(
   return useMemo<PageActions>(
     () => ({
       copyLink: () =>
-        oneAtATime(async () => {
+        single(async () => {
           await navigator.clipboard.writeText(pageUrl(pageId));
           toast("Link copied");
         }),
       find: () => setTimeout(() => requestFind(pageId), AFTER_MENU_MS),
       copyContents: () =>
-        oneAtATime(async () => {
+        single(async () => {
           const { markdown } = await exported();
           await navigator.clipboard.writeText(markdown);
           toast("Page contents copied as Markdown");
         }),
       duplicate: () =>
-        oneAtATime(async () => {
+        single(async () => {
           const id = await duplicatePage(pageId);
           revealInSidebar(id);
           tabs.open(id, paneId === null ? {} : { paneId });
           toast(`Duplicated "${displayTitle(latest.current.title)}"`);
         }),
-      moveTo: () => oneAtATime(() => movePageTo(latest.current)),
-      moveToSection: () => oneAtATime(() => pickAndMove(pageId, latest.current.title)),
+      moveTo: () => single(() => movePageTo(latest.current)),
+      moveToSection: () => single(() => pickAndMove(pageId, latest.current.title)),
       canMoveToSection: otherSections,
       share: openShare ? (anchor) => openShare(pageId, anchor) : null,
       versionHistory: () => openVersionHistory(pageId),
@@ -159,7 +147,7 @@ export function usePageCommands(
       canUndo: undoFn !== null && !page.locked,
       undo: () => undoRef?.current?.(),
       exportMarkdown: () =>
-        oneAtATime(async () => {
+        single(async () => {
           const { markdown } = await exported();
           const current = latest.current;
           saveTextFile(
@@ -169,7 +157,7 @@ export function usePageCommands(
           );
         }),
       exportHtml: () =>
-        oneAtATime(async () => {
+        single(async () => {
           const { html } = await exported();
           const current = latest.current;
           const document = htmlDocument(html, {
@@ -185,7 +173,7 @@ export function usePageCommands(
       exportPdf: () => setTimeout(printPage, AFTER_MENU_MS),
     }),
     [
-      oneAtATime,
+      single,
       pageId,
       toast,
       exported,
