@@ -357,6 +357,7 @@ export function PageMenu({
           view={panel.view as Exclude<MenuView, "root">}
           rowId={`${baseId}-${panel.level - 1}-${panel.view}`}
           parent={() => panelElements.current.get(panel.level - 1) ?? null}
+          prefer={flyoutRects.current.get(panel.level - 2)?.side ?? "right"}
           register={register(panel.level)}
           onPlaced={(placed) => flyoutRects.current.set(panel.level - 1, placed)}
           onPointerEnter={() => intent.enterPanel(panel.level)}
@@ -375,6 +376,7 @@ function FlyoutPanel({
   view,
   rowId,
   parent,
+  prefer,
   register,
   onPlaced,
   onPointerEnter,
@@ -385,6 +387,8 @@ function FlyoutPanel({
   view: Exclude<MenuView, "root">;
   rowId: string;
   parent: () => HTMLDivElement | null;
+  /** The side the parent flyout opened to, so a chain keeps going one way. */
+  prefer: FlyoutSide;
   register: (element: HTMLDivElement | null) => void;
   onPlaced: (placed: { rect: Bounds; side: FlyoutSide }) => void;
   onPointerEnter: () => void;
@@ -406,6 +410,7 @@ function FlyoutPanel({
       viewport: viewportRect({ width: window.innerWidth, height: window.innerHeight }),
       margin: FLYOUT_SCREEN_INSET,
       inset: 5,
+      prefer,
     });
     onPlaced({
       side: placed.side,
