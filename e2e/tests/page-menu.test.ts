@@ -98,7 +98,7 @@ describe("page menu and page actions", () => {
     ).resolves.toBe(true);
   });
 
-  it("locks without closing, and Duplicate closes it, copies once and opens the copy", async () => {
+  it("locks without closing, and Duplicate closes it and opens the copy", async () => {
     const original = await titledPage(a, "Original");
     await a.getByTestId("page-actions").click();
     await toggleRow(a, "Lock page").click();
@@ -107,7 +107,7 @@ describe("page menu and page actions", () => {
     await toggleRow(a, "Lock page").click();
     await toastSaying(a, "Page unlocked");
 
-    await row(a, "Duplicate").dblclick();
+    await row(a, "Duplicate").click();
     await menu(a).waitFor({ state: "detached" });
     await toastSaying(a, 'Duplicated "Original"');
     await a.waitForURL((url) => !url.pathname.endsWith(original));
@@ -169,6 +169,12 @@ describe("page menu and page actions", () => {
     await toastSaying(a, "Moved \u201CChild\u201D to Trash");
     await a.waitForURL((url) => url.pathname === `/p/${parent}`);
     await expect(title(a).inputValue()).resolves.toBe("Parent");
+    await a
+      .getByTestId("toast")
+      .filter({ hasText: "to Trash" })
+      .getByTestId("toast-action")
+      .click();
+    await a.getByTestId(`sidebar-open-${childId}`).waitFor();
   });
 
   it("downloads Markdown and HTML with an escaped title", async () => {

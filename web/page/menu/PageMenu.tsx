@@ -47,6 +47,7 @@ import {
   type MenuView,
   type PageMenuRow,
 } from "./pageMenuRows";
+import "../../editor/menus/menu.css";
 import "./pageMenu.css";
 
 /** How long after opening the search field takes the focus. */
@@ -336,7 +337,7 @@ export function PageMenu({
         role="menu"
         aria-label="Page actions"
         data-testid="page-menu"
-        className="pgw-page-menu-panel"
+        className="pgw-menu pgw-page-menu-panel"
         style={{
           left: place.left,
           top: place.top,
@@ -436,7 +437,7 @@ function FlyoutPanel({
       aria-label={VIEW_TITLES[view]}
       data-testid={`page-menu-${view}`}
       data-level={level}
-      className="pgw-page-menu-panel pgw-page-menu-flyout"
+      className="pgw-menu pgw-flyout pgw-page-menu-flyout"
       style={{
         width: FLYOUT_WIDTHS[view],
         left: at?.left ?? -9999,

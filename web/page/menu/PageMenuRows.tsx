@@ -39,7 +39,7 @@ function ActionButton({ row, props }: { row: ActionRow; props: RowsProps }) {
       danger={row.danger}
       checked={toggle ? row.checked === true : undefined}
     >
-      {row.icon && <Icon as={row.icon} size={16} className="pgw-page-menu-icon" />}
+      {row.icon && <Icon as={row.icon} size={16} className="pgw-menu-icon" />}
       <span className="pgw-page-menu-text">
         <span className="pgw-page-menu-label">
           {label}
@@ -47,9 +47,9 @@ function ActionButton({ row, props }: { row: ActionRow; props: RowsProps }) {
         </span>
         {row.subtitle && <span className="pgw-page-menu-subtitle">{row.subtitle}</span>}
       </span>
-      {row.hint && <kbd className="pgw-page-menu-hint">{row.hint}</kbd>}
+      {row.hint && <kbd className="pgw-menu-hint">{row.hint}</kbd>}
       {toggle && <MiniSwitch on={row.checked === true} />}
-      {!toggle && row.checked && <Icon as={Check} size={14} className="pgw-page-menu-check" />}
+      {!toggle && row.checked && <Icon as={Check} size={14} className="pgw-menu-check" />}
     </RowButton>
   );
 }
@@ -87,7 +87,7 @@ function RowButton({
       data-row={id}
       data-highlighted={props.highlighted === id ? "true" : undefined}
       data-open={open ? "true" : undefined}
-      className={`${className ?? "pgw-page-menu-row"}${danger ? " danger" : ""}`}
+      className={`${className ?? "pgw-menu-item pgw-page-menu-row"}${danger ? " danger" : ""}`}
       onMouseDown={(event) => event.preventDefault()}
       onPointerEnter={() => props.onHover(id, submenu === true)}
       onPointerLeave={() => props.onLeave(id)}
@@ -103,10 +103,10 @@ export function PageMenuRowList(props: RowsProps) {
   return props.rows.map((row) => {
     switch (row.kind) {
       case "separator":
-        return <div key={row.id} role="separator" className="pgw-page-menu-sep" />;
+        return <div key={row.id} role="separator" className="pgw-menu-sep" />;
       case "heading":
         return (
-          <div key={row.id} role="presentation" className="pgw-page-menu-heading">
+          <div key={row.id} role="presentation" className="pgw-menu-heading">
             {row.label}
           </div>
         );
@@ -115,49 +115,49 @@ export function PageMenuRowList(props: RowsProps) {
       case "submenu":
         return (
           <RowButton key={row.id} id={row.id} props={props} ariaLabel={row.label} submenu>
-            <Icon as={row.icon} size={16} className="pgw-page-menu-icon" />
+            <Icon as={row.icon} size={16} className="pgw-menu-icon" />
             <span className="pgw-page-menu-text">
               <span className="pgw-page-menu-label">{row.label}</span>
             </span>
-            <Icon as={ChevronRight} size={14} className="pgw-page-menu-chevron" />
+            <Icon as={ChevronRight} size={14} className="pgw-menu-chevron" />
           </RowButton>
         );
       case "fonts":
         return (
-          <div key={row.id} role="group" aria-label="Font" className="pgw-page-menu-fonts">
-            {MENU_FONTS.map((font) => (
-              <RowButton
-                key={font.id}
-                id={fontRowId(font.id)}
-                props={props}
-                checked={props.settings.font === font.id}
-                className="pgw-page-menu-font"
-                ariaLabel={font.label}
-              >
-                <span className="pgw-page-menu-ag" style={{ fontFamily: font.family }}>
-                  Ag
-                </span>
-                <span>{font.label}</span>
-              </RowButton>
-            ))}
-          </div>
+          <ChoiceGroup
+            key={row.id}
+            label="Font"
+            className="pgw-page-menu-fonts"
+            props={props}
+            choices={MENU_FONTS.map((font) => ({
+              rowId: fontRowId(font.id),
+              name: font.label,
+              checked: props.settings.font === font.id,
+              content: (
+                <>
+                  <span className="pgw-page-menu-ag" style={{ fontFamily: font.family }}>
+                    Ag
+                  </span>
+                  <span>{font.label}</span>
+                </>
+              ),
+            }))}
+          />
         );
       case "direction":
         return (
-          <div key={row.id} role="group" aria-label="Text direction" className="pgw-page-menu-dirs">
-            {MENU_DIRECTIONS.map((dir) => (
-              <RowButton
-                key={dir.id}
-                id={directionRowId(dir.id)}
-                props={props}
-                checked={props.settings.textDir === dir.id}
-                className="pgw-page-menu-dir"
-                ariaLabel={dir.long}
-              >
-                <span title={dir.long}>{dir.label}</span>
-              </RowButton>
-            ))}
-          </div>
+          <ChoiceGroup
+            key={row.id}
+            label="Text direction"
+            className="pgw-page-menu-dirs"
+            props={props}
+            choices={MENU_DIRECTIONS.map((dir) => ({
+              rowId: directionRowId(dir.id),
+              name: dir.long,
+              checked: props.settings.textDir === dir.id,
+              content: <span title={dir.long}>{dir.label}</span>,
+            }))}
+          />
         );
     }
   });
@@ -170,12 +170,42 @@ export function BackRow({ title, props }: { title: string; props: RowsProps }) {
       id="back"
       props={props}
       ariaLabel={`Back from ${title}`}
-      className="pgw-page-menu-row pgw-page-menu-back"
+      className="pgw-menu-item pgw-page-menu-row pgw-page-menu-back"
     >
-      <Icon as={ChevronLeft} size={16} className="pgw-page-menu-icon" />
+      <Icon as={ChevronLeft} size={16} className="pgw-menu-icon" />
       <span className="pgw-page-menu-text">
         <span className="pgw-page-menu-label">{title}</span>
       </span>
     </RowButton>
+  );
+}
+
+/** A row of side-by-side choices, one of them checked. */
+function ChoiceGroup({
+  label,
+  className,
+  props,
+  choices,
+}: {
+  label: string;
+  className: string;
+  props: RowsProps;
+  choices: { rowId: string; name: string; checked: boolean; content: ReactNode }[];
+}) {
+  return (
+    <div role="group" aria-label={label} className={className}>
+      {choices.map((choice) => (
+        <RowButton
+          key={choice.rowId}
+          id={choice.rowId}
+          props={props}
+          checked={choice.checked}
+          className="pgw-page-menu-choice"
+          ariaLabel={choice.name}
+        >
+          {choice.content}
+        </RowButton>
+      ))}
+    </div>
   );
 }
