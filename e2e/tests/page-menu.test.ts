@@ -145,12 +145,18 @@ describe("page menu and page actions", () => {
     await picker.waitFor({ state: "detached" });
   });
 
-  it("lists the page's commands in the palette", async () => {
+  it("lists the page's commands in the palette, and the menu opens find and version history", async () => {
     await titledPage(a, "Palette");
     await a.keyboard.press("Control+k");
     await a.getByTestId("quick-switcher-input").fill(">version");
-    await a.getByTestId("quick-switcher").getByText("Version history").waitFor();
+    await a.getByTestId("quick-switcher").getByText("Version history").click();
+    await a.getByTestId("version-history").waitFor();
     await a.keyboard.press("Escape");
+    await a.getByTestId("version-history").waitFor({ state: "detached" });
+
+    await a.getByTestId("page-actions").click();
+    await row(a, "Find in page").click();
+    await a.getByTestId("find-bar").waitFor();
   });
 
   it("trashing a sub-page shows its parent in the same tab, with Undo", async () => {
