@@ -10,7 +10,6 @@ import { requestFind } from "../../navigation/switcher/pageJump";
 import { PaneContext, useTabsActions } from "../../navigation/tabs/tabsContext";
 import { navigate } from "../../routes/location";
 import { useFeature } from "../../settings/features/features";
-import { appLinkOrigin } from "../../sync/appLinkOrigin";
 import { useFeedback } from "../../ui/feedback/FeedbackProvider";
 import { canPrintPage, printPage, saveTextFile } from "../../ui/kit/platform";
 import { exportFileName } from "../../editor/export/exportFileName";
@@ -21,15 +20,11 @@ import { useWorkspace } from "../../workspace/workspaceContext";
 import { useVersionHistory } from "../versions/VersionHistoryProvider";
 import { oneAtATime } from "./oneAtATime";
 import type { PageActions } from "./pageActionTypes";
+import { pageUrl } from "./pageUrl";
 
 /** How long find and printing wait, so the menu that asked has closed first. */
 export const AFTER_MENU_MS = 150;
 export const DAILY_TEMPLATE_BLOCKED = "Not used: this page holds the Daily notes page";
-
-/** The address of a page that opens it in the app. */
-export function pageUrl(pageId: string): string {
-  return `${appLinkOrigin()}/p/${encodeURIComponent(pageId)}`;
-}
 
 /** The Markdown file of an export: the title as a heading, then the page. */
 export function markdownFile(page: Pick<PageEntry, "title" | "icon">, markdown: string): string {

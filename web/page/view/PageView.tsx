@@ -51,6 +51,7 @@ import { ancestorsOf, PageHeaderBar } from "./PageHeaderBar";
 import { usePageGateStatus, type GateDeps } from "./pageGate";
 import { PageTitleField } from "./PageTitleField";
 import { PageActions } from "../menu/PageActions";
+import { pageUrl } from "../commands/pageUrl";
 import { SyncRefusalBanner, usePageSyncRefusal } from "./SyncRefusalBanner";
 import { TrashBanner } from "./TrashBanner";
 import { useDocRole } from "./useDocRole";
@@ -190,10 +191,7 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
         openPage,
         toggleLock: () => workspace.setPageSettings(pageId, { locked: !page?.locked }),
         setFavorite: (favorite) => workspace.setFavorite(pageId, favorite),
-        copyLink: () =>
-          navigator.clipboard.writeText(
-            `${window.location.origin}/p/${encodeURIComponent(pageId)}`,
-          ),
+        copyLink: () => navigator.clipboard.writeText(pageUrl(pageId)),
       }}
     />
   );
