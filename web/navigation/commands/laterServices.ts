@@ -16,6 +16,13 @@ export interface LaterServices {
   openUpcomingReminders: (() => void) | null;
   /** Lets the user pick a template page; its id, or null when the pick was cancelled. */
   pickTemplate: (() => Promise<string | null>) | null;
+  /** Opens sharing for a page, beside the given anchor rectangle when there is one. */
+  openShare:
+    | ((
+        pageId: string,
+        anchor: { left: number; top: number; right: number; bottom: number } | null,
+      ) => void)
+    | null;
 }
 
 const NONE: LaterServices = {
@@ -24,6 +31,7 @@ const NONE: LaterServices = {
   adminDashboard: false,
   openUpcomingReminders: null,
   pickTemplate: null,
+  openShare: null,
 };
 
 let services: LaterServices = NONE;

@@ -1,11 +1,10 @@
 import { useCallback } from "react";
 import { useFeedback } from "../../ui/feedback/FeedbackProvider";
 import type { PageEntry } from "../../workspace/pages";
-import { descendantIds } from "../../workspace/tree";
 import { useWorkspace } from "../../workspace/workspaceContext";
 import { useQuickSwitcher } from "../switcher/QuickSwitcherProvider";
-import { PICK_TOP_LEVEL } from "../switcher/switcherState";
 import { quoted } from "./displayTitle";
+import { movedParent, movePickOptions } from "./moveChoice";
 
 /**
  * Moves a page under a parent the user picks, as one undo step; the page and everything below it
@@ -17,14 +16,8 @@ export function useMovePageTo(): (page: PageEntry) => Promise<void> {
   const { toast } = useFeedback();
   return useCallback(
     async (page: PageEntry) => {
-      const choice = await pickPage({
-        placeholder: `Move ${quoted(page.title)} to\u2026`,
-        exclude: descendantIds(pages, page.id),
-        topLevel: "Top level (no parent page)",
-      });
-      if (choice === null) return;
-      const parentId = choice === PICK_TOP_LEVEL ? null : choice;
-      if (parentId === page.parentId) return;
+      const parentId = movedParent(page, await pickPage(movePickOptions(pages, page)));
+      if (parentId === undefined) return;
       const step = undo.capture(() => movePage(page.id, parentId));
       const parent = pages.find((candidate) => candidate.id === parentId);
       const where = parent ? `Moved to ${quoted(parent.title)}` : "Moved to the top level";

@@ -1,13 +1,18 @@
-import { useCallback } from "react";
+import { createElement, useCallback } from "react";
 import { useFeedback } from "../../ui/feedback/FeedbackProvider";
 import { sectionOfPage } from "../../workspace/pageSections";
 import { displaySectionName } from "../../workspace/sections";
 import { useWorkspace } from "../../workspace/workspaceContext";
+import { useQuickSwitcher } from "../switcher/QuickSwitcherProvider";
+import { quoted } from "./displayTitle";
+
+const SECTION_TARGET = "section:";
 
 /** Moving a page's tree into another section as one undo step, with a toast that can undo it. */
 export function useMoveToSection() {
   const workspace = useWorkspace();
   const { toast } = useFeedback();
+  const { pickPage } = useQuickSwitcher();
   const { sections, undo, movePageToSection } = workspace;
   const sectionOf = useCallback(
     (pageId: string) => sectionOfPage(workspace.ws, workspace.pages, pageId),
@@ -25,5 +30,24 @@ export function useMoveToSection() {
     },
     [sections, undo, movePageToSection, toast],
   );
-  return { sections, sectionOf, moveTo };
+  /** Offers the page's other sections in the picker and moves the page to the one chosen. */
+  const pickAndMove = useCallback(
+    async (pageId: string, title: string) => {
+      const here = sectionOf(pageId);
+      const others = sections.filter((section) => section.id !== here);
+      if (others.length === 0) return;
+      const choice = await pickPage({
+        placeholder: `Move ${quoted(title)} to section\u2026`,
+        targets: others.map((section) => ({
+          value: `${SECTION_TARGET}${section.id}`,
+          label: displaySectionName(section),
+          icon: section.icon ? createElement("span", null, section.icon) : undefined,
+        })),
+        targetsOnly: true,
+      });
+      if (choice?.startsWith(SECTION_TARGET)) moveTo(pageId, choice.slice(SECTION_TARGET.length));
+    },
+    [sectionOf, sections, pickPage, moveTo],
+  );
+  return { sections, sectionOf, moveTo, pickAndMove };
 }

@@ -6,9 +6,10 @@ import { useWorkspace } from "../../workspace/workspaceContext";
 import { revealInSidebar } from "../revealInSidebar";
 import { useSidebarMenu, type SidebarMenuEntry } from "../sidebar/SidebarMenu";
 import { useTabs } from "../tabs/tabsContext";
-import { displayTitle, quoted } from "./displayTitle";
+import { displayTitle } from "./displayTitle";
 import { useMoveToSection } from "./useMoveToSection";
 import { useMovePageTo } from "./useMovePageTo";
+import { useTrashPage } from "./useTrashPage";
 
 const separator = (id: string): SidebarMenuEntry => ({ kind: "separator", id });
 
@@ -19,6 +20,7 @@ export function usePageMenu(pageId: string) {
   const tabs = useTabs();
   const { sections, sectionOf, moveTo } = useMoveToSection();
   const movePageTo = useMovePageTo();
+  const trashPage = useTrashPage();
   // Looked up when the menu opens, so a tree of thousands of rows does no search per row.
   const pageNow = useCallback(
     () => workspace.pages.find((candidate) => candidate.id === pageId),
@@ -28,16 +30,9 @@ export function usePageMenu(pageId: string) {
   const items = useCallback((): SidebarMenuEntry[] => {
     const page = pageNow();
     if (!page) return [];
-    const { undo } = workspace;
     const here = sectionOf(pageId);
     const otherSections = sections.filter((section) => section.id !== here);
-    const trash = () => {
-      const step = undo.capture(() => workspace.deletePage(pageId));
-      if (!step) return;
-      toast(`Moved ${quoted(page.title)} to Trash`, {
-        action: { label: "Undo", onPress: () => undo.undoStep(step) },
-      });
-    };
+    const trash = () => void trashPage(pageId, page.title);
     return [
       {
         id: "open-tab",
@@ -96,7 +91,7 @@ export function usePageMenu(pageId: string) {
       separator("before-trash"),
       { id: "trash", label: "Move to Trash", danger: true, onSelect: trash },
     ];
-  }, [pageNow, pageId, workspace, sections, sectionOf, moveTo, movePageTo, tabs, toast]);
+  }, [pageNow, pageId, workspace, sections, sectionOf, moveTo, movePageTo, trashPage, tabs, toast]);
 
   const label = useCallback(() => `Actions for ${displayTitle(pageNow()?.title ?? "")}`, [pageNow]);
   return useSidebarMenu(label, items, "page-row-menu");

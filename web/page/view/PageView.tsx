@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode, type RefObject } from "react";
 import { DiscussionProvider } from "../../collab/DiscussionProvider";
 import { CommentsPanel, PANEL_MIN_PANE } from "../../collab/panel/CommentsPanel";
+import { DiscussionHeaderButtons } from "../../collab/panel/DiscussionHeaderButtons";
 import { WithCommentsMargin } from "../../collab/panel/CommentsMargin";
 import { MARGIN_MIN_PANE } from "../../collab/panel/layoutMargin";
 import type { SafetyPerson } from "../../collab/safety/reports";
@@ -42,6 +43,8 @@ import { PageCover } from "./PageCover";
 import { ancestorsOf, PageHeaderBar } from "./PageHeaderBar";
 import { usePageGateStatus, type GateDeps } from "./pageGate";
 import { PageTitleField } from "./PageTitleField";
+import { PageActions } from "../menu/PageActions";
+import { pageUrl } from "../commands/pageUrl";
 import { SyncRefusalBanner, usePageSyncRefusal } from "./SyncRefusalBanner";
 import { TrashBanner } from "./TrashBanner";
 import { useDocRole } from "./useDocRole";
@@ -138,6 +141,9 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
   const mediaUrl = (id: string) => workspace.transport.mediaUrl(id);
   const cover = page?.cover && !inTrash ? page.cover : null;
 
+  const pageMenu = page && live && (
+    <PageActions page={page} undoRef={undoRef} active={active} size={phone ? 36 : 32} />
+  );
   const sharedActions =
     shared !== null || (!own && role !== null)
       ? { pageId, owner: sharedOwner(shared), role }
@@ -161,6 +167,17 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
       live={live}
       shared={sharedActions}
       presence={<PresenceAvatars pageId={pageId} max={phone ? PHONE_MAX_AVATARS : undefined} />}
+      slots={{
+        // A phone's bar has no room for the comments item, so its button stays beside the menu.
+        "page-menu": phone ? (
+          <>
+            <DiscussionHeaderButtons phone />
+            {pageMenu}
+          </>
+        ) : (
+          pageMenu || undefined
+        ),
+      }}
       daily={
         dailyKey
           ? {
@@ -173,10 +190,7 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
         openPage,
         toggleLock: () => workspace.setPageSettings(pageId, { locked: !page?.locked }),
         setFavorite: (favorite) => workspace.setFavorite(pageId, favorite),
-        copyLink: () =>
-          navigator.clipboard.writeText(
-            `${window.location.origin}/p/${encodeURIComponent(pageId)}`,
-          ),
+        copyLink: () => navigator.clipboard.writeText(pageUrl(pageId)),
       }}
     />
   );

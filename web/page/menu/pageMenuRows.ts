@@ -1,0 +1,441 @@
+import {
+  ArrowLeftRight,
+  CalendarClock,
+  ChevronLeft,
+  ChevronRight,
+  ClipboardCopy,
+  Copy,
+  Download,
+  FileCode,
+  FileText,
+  FolderInput,
+  History,
+  LayoutTemplate,
+  Link,
+  Lock,
+  MoreHorizontal,
+  MoveHorizontal,
+  PenTool,
+  Printer,
+  Search,
+  Share,
+  TableOfContents,
+  Trash2,
+  Type,
+  Undo2,
+  Palette,
+  type LucideIcon,
+} from "lucide-react";
+import type { FeatureKey } from "../../settings/features/featureTable";
+import type { PageFont, PageTextDir } from "../../workspace/values";
+import type { PageSettings } from "../../workspace/pages";
+import type { PageActions } from "../commands/pageActionTypes";
+import { NO_EARLIER_DAY, NO_LATER_DAY } from "../commands/pageCommandList";
+
+/** The views of the page menu. */
+export type MenuView = "root" | "appearance" | "more" | "export";
+
+export const VIEW_TITLES: Readonly<Record<MenuView, string>> = {
+  root: "",
+  appearance: "Appearance & layout",
+  more: "More",
+  export: "Export",
+};
+
+export const VIEW_PARENTS: Readonly<Record<MenuView, MenuView | null>> = {
+  root: null,
+  appearance: "root",
+  more: "root",
+  export: "more",
+};
+
+/** A row that does something. */
+export interface ActionRow {
+  kind: "action";
+  id: string;
+  label: string;
+  icon?: LucideIcon;
+  /** A key-cap text or a short word shown at the end of the row. */
+  hint?: string;
+  keywords: string;
+  subtitle?: string;
+  danger?: boolean;
+  toggle?: boolean;
+  checked?: boolean;
+  beta?: FeatureKey;
+  keepOpen?: boolean;
+  /** The label while searching. */
+  searchLabel?: string;
+  run: () => void;
+}
+
+/** One row of a page-menu view. */
+export type PageMenuRow =
+  | ActionRow
+  | { kind: "submenu"; id: string; label: string; icon: LucideIcon; view: MenuView }
+  | { kind: "separator"; id: string }
+  | { kind: "heading"; id: string; label: string }
+  | { kind: "fonts"; id: "fonts" }
+  | { kind: "direction"; id: "direction" };
+
+export const MENU_FONTS: readonly { id: PageFont; label: string; family: string }[] = [
+  { id: "default", label: "Default", family: "inherit" },
+  {
+    id: "serif",
+    label: "Serif",
+    family: "'Iowan Old Style', 'Palatino Linotype', Georgia, Cambria, serif",
+  },
+  { id: "mono", label: "Mono", family: "ui-monospace, SFMono-Regular, Menlo, Consolas, monospace" },
+];
+
+export const MENU_DIRECTIONS: readonly { id: PageTextDir; label: string; long: string }[] = [
+  { id: "auto", label: "Auto", long: "Automatic" },
+  { id: "ltr", label: "LTR", long: "Left to right" },
+  { id: "rtl", label: "RTL", long: "Right to left" },
+];
+
+/** The key-cap texts of the shortcuts some rows show. */
+export interface MenuHints {
+  find?: string;
+  copyLink?: string;
+  duplicate?: string;
+  move?: string;
+  undo?: string;
+}
+
+/** What the rows are built from. */
+export interface MenuInput {
+  settings: PageSettings & { template: boolean };
+  actions: PageActions;
+  hints: MenuHints;
+  /** Rows put first in the root view. */
+  extra?: readonly ActionRow[];
+  /** Opens sharing for the page; absent hides the row. */
+  share?: () => void;
+}
+
+const separator = (id: string): PageMenuRow => ({ kind: "separator", id });
+
+function rootRows({ settings, actions, hints, extra = [], share }: MenuInput): PageMenuRow[] {
+  const rows: (PageMenuRow | false)[] = [
+    ...extra,
+    extra.length > 0 && separator("after-extra"),
+    {
+      kind: "action",
+      id: "find",
+      label: "Find in page",
+      icon: Search,
+      hint: hints.find,
+      keywords: "search text match ctrl f",
+      run: actions.find,
+    },
+    {
+      kind: "action",
+      id: "copy-link",
+      label: "Copy link",
+      icon: Link,
+      hint: hints.copyLink,
+      keywords: "url share",
+      run: () => void actions.copyLink(),
+    },
+    share !== undefined && {
+      kind: "action",
+      id: "share",
+      label: "Share",
+      icon: Share,
+      keywords: "publish web public link anyone view",
+      run: share,
+    },
+    {
+      kind: "action",
+      id: "copy-contents",
+      label: "Copy page contents",
+      icon: ClipboardCopy,
+      keywords: "markdown clipboard text",
+      run: () => void actions.copyContents(),
+    },
+    {
+      kind: "action",
+      id: "duplicate",
+      label: "Duplicate",
+      icon: Copy,
+      hint: hints.duplicate,
+      keywords: "copy clone",
+      run: () => void actions.duplicate(),
+    },
+    {
+      kind: "action",
+      id: "move",
+      label: "Move to",
+      icon: ArrowLeftRight,
+      hint: hints.move,
+      keywords: "parent nest",
+      run: () => void actions.moveTo(),
+    },
+    actions.canMoveToSection && {
+      kind: "action",
+      id: "move-section",
+      label: "Move to section",
+      icon: FolderInput,
+      keywords: "section group sidebar",
+      run: () => void actions.moveToSection(),
+    },
+    {
+      kind: "action",
+      id: "version-history",
+      label: "Version history",
+      icon: History,
+      keywords: "versions restore revisions snapshots older backup",
+      run: actions.versionHistory,
+    },
+    actions.isDailyNote && {
+      kind: "action",
+      id: "previous-day",
+      label: "Previous day",
+      icon: ChevronLeft,
+      beta: "dailyNote",
+      subtitle: actions.previousDayId === null ? NO_EARLIER_DAY : undefined,
+      keywords: "daily note yesterday journal before",
+      run: actions.openPreviousDay,
+    },
+    actions.isDailyNote && {
+      kind: "action",
+      id: "next-day",
+      label: "Next day",
+      icon: ChevronRight,
+      beta: "dailyNote",
+      subtitle: actions.nextDayId === null ? NO_LATER_DAY : undefined,
+      keywords: "daily note tomorrow journal after",
+      run: actions.openNextDay,
+    },
+    actions.canTemplate && {
+      kind: "action",
+      id: "template",
+      label: "Use as template",
+      icon: LayoutTemplate,
+      toggle: true,
+      checked: settings.template,
+      keepOpen: true,
+      beta: "templates",
+      keywords: "template reuse copy blueprint stop",
+      run: actions.toggleTemplate,
+    },
+    actions.canDailyTemplate && {
+      kind: "action",
+      id: "daily-template",
+      label: "Use for daily notes",
+      icon: CalendarClock,
+      toggle: true,
+      checked: actions.isDailyTemplate,
+      keepOpen: true,
+      subtitle: actions.dailyTemplateBlocked ?? undefined,
+      beta: "dailyNote",
+      keywords: "daily note template journal today",
+      run: actions.toggleDailyTemplate,
+    },
+    separator("before-appearance"),
+    {
+      kind: "submenu",
+      id: "appearance",
+      label: "Appearance & layout",
+      icon: Palette,
+      view: "appearance",
+    },
+    actions.canInkView && {
+      kind: "action",
+      id: "ink-view",
+      label: "Ink view",
+      icon: PenTool,
+      subtitle: settings.locked ? "View only while the page is locked" : undefined,
+      beta: "inkView",
+      keywords: "handwriting pen pencil draw annotate ink stylus",
+      run: actions.inkView,
+    },
+    {
+      kind: "action",
+      id: "lock",
+      label: "Lock page",
+      icon: Lock,
+      toggle: true,
+      checked: settings.locked,
+      keepOpen: true,
+      keywords: "read only edit protect unlock",
+      run: actions.toggleLock,
+    },
+    separator("before-delete"),
+    {
+      kind: "action",
+      id: "delete",
+      label: "Move to Trash",
+      icon: Trash2,
+      danger: true,
+      keywords: "delete remove",
+      run: actions.trash,
+    },
+    separator("before-more"),
+    { kind: "submenu", id: "more", label: "More", icon: MoreHorizontal, view: "more" },
+  ];
+  return rows.filter((row): row is PageMenuRow => row !== false);
+}
+
+function appearanceRows({ settings, actions }: MenuInput): PageMenuRow[] {
+  const toggle = (
+    id: string,
+    label: string,
+    icon: LucideIcon,
+    key: "smallText" | "fullWidth" | "toc",
+    keywords: string,
+  ): ActionRow => ({
+    kind: "action",
+    id,
+    label,
+    icon,
+    toggle: true,
+    checked: settings[key],
+    keepOpen: true,
+    keywords,
+    run: () => actions.setSettings({ [key]: !settings[key] }),
+  });
+  return [
+    { kind: "heading", id: "font-heading", label: "Font" },
+    { kind: "fonts", id: "fonts" },
+    separator("after-fonts"),
+    toggle("small-text", "Small text", Type, "smallText", "size compact"),
+    toggle("full-width", "Full width", MoveHorizontal, "fullWidth", "wide layout"),
+    toggle("toc", "Table of contents", TableOfContents, "toc", "outline headings toc"),
+    separator("before-direction"),
+    { kind: "heading", id: "direction-heading", label: "Text direction" },
+    { kind: "direction", id: "direction" },
+  ];
+}
+
+function moreRows({ actions, hints }: MenuInput): PageMenuRow[] {
+  const rows: (PageMenuRow | false)[] = [
+    actions.canUndo && {
+      kind: "action",
+      id: "undo",
+      label: "Undo",
+      icon: Undo2,
+      hint: hints.undo,
+      keywords: "revert",
+      run: actions.undo,
+    },
+    { kind: "submenu", id: "export", label: "Export", icon: Download, view: "export" },
+  ];
+  return rows.filter((row): row is PageMenuRow => row !== false);
+}
+
+function exportRows({ actions }: MenuInput): PageMenuRow[] {
+  const rows: (PageMenuRow | false)[] = [
+    {
+      kind: "action",
+      id: "export-md",
+      label: "Markdown",
+      icon: FileText,
+      hint: ".md",
+      searchLabel: "Export as Markdown",
+      keywords: "download md file",
+      run: () => void actions.exportMarkdown(),
+    },
+    {
+      kind: "action",
+      id: "export-html",
+      label: "HTML",
+      icon: FileCode,
+      hint: ".html",
+      searchLabel: "Export as HTML",
+      keywords: "download html file web",
+      run: () => void actions.exportHtml(),
+    },
+    actions.canPrint && {
+      kind: "action",
+      id: "export-pdf",
+      label: "PDF",
+      icon: Printer,
+      hint: "Print",
+      searchLabel: "Export as PDF",
+      keywords: "print download pdf file",
+      run: actions.exportPdf,
+    },
+  ];
+  return rows.filter((row): row is PageMenuRow => row !== false);
+}
+
+/** The rows of every view. */
+export function pageMenuViews(input: MenuInput): Record<MenuView, PageMenuRow[]> {
+  return {
+    root: rootRows(input),
+    appearance: appearanceRows(input),
+    more: moreRows(input),
+    export: exportRows(input),
+  };
+}
+
+const VIEW_ORDER: readonly MenuView[] = ["root", "appearance", "more", "export"];
+
+/** The id of a font or direction choice as a focusable row. */
+export const fontRowId = (font: PageFont) => `font-${font}`;
+export const directionRowId = (dir: PageTextDir) => `dir-${dir}`;
+
+/** The rows a search offers: every action of every view, and one per font and per direction. */
+function searchCandidates(
+  views: Record<MenuView, PageMenuRow[]>,
+  settings: Pick<PageSettings, "font" | "textDir">,
+  setSettings: PageActions["setSettings"],
+): ActionRow[] {
+  const candidates: ActionRow[] = [];
+  for (const view of VIEW_ORDER) {
+    for (const row of views[view]) {
+      if (row.kind === "action") candidates.push(row);
+      else if (row.kind === "fonts")
+        for (const font of MENU_FONTS)
+          candidates.push({
+            kind: "action",
+            id: fontRowId(font.id),
+            label: `Font: ${font.label}`,
+            icon: Type,
+            keywords: "appearance typeface",
+            checked: settings.font === font.id,
+            keepOpen: true,
+            run: () => setSettings({ font: font.id }),
+          });
+      else if (row.kind === "direction")
+        for (const dir of MENU_DIRECTIONS)
+          candidates.push({
+            kind: "action",
+            id: directionRowId(dir.id),
+            label: `Text direction: ${dir.long}`,
+            icon: ArrowLeftRight,
+            keywords: `${dir.label} rtl ltr arabic`,
+            checked: settings.textDir === dir.id,
+            keepOpen: true,
+            run: () => setSettings({ textDir: dir.id }),
+          });
+    }
+  }
+  return candidates;
+}
+
+/** The rows whose label and keywords hold every word of the query, in view order. */
+export function searchPageMenu(
+  views: Record<MenuView, PageMenuRow[]>,
+  query: string,
+  settings: Pick<PageSettings, "font" | "textDir">,
+  setSettings: PageActions["setSettings"],
+): ActionRow[] {
+  const words = query.toLowerCase().split(/\s+/).filter(Boolean);
+  return searchCandidates(views, settings, setSettings).filter((row) => {
+    const text = `${row.searchLabel ?? row.label} ${row.keywords}`.toLowerCase();
+    return words.every((word) => text.includes(word));
+  });
+}
+
+/** The ids of a view's rows that take the keyboard, in order. */
+export function focusableIds(rows: readonly PageMenuRow[]): string[] {
+  return rows.flatMap((row) => {
+    if (row.kind === "action" || row.kind === "submenu") return [row.id];
+    if (row.kind === "fonts") return MENU_FONTS.map((font) => fontRowId(font.id));
+    if (row.kind === "direction") return MENU_DIRECTIONS.map((dir) => directionRowId(dir.id));
+    return [];
+  });
+}
