@@ -1,0 +1,137 @@
+import type { FastifyInstance, FastifyReply, FastifyRequest } from "fastify";
+import { pageStateHtml } from "../../../web/editor/export/exportPageDoc.js";
+import { escapeHtml } from "../../../web/editor/export/escapeHtml.js";
+import { htmlDocument } from "../../../web/editor/export/htmlDocument.js";
+import type { PageEntry } from "../../../web/workspace/pages.js";
+import { handleHolder } from "../auth/handleStore.js";
+import type { Db } from "../db/database.js";
+import { statement } from "../db/statements.js";
+import { signedMediaUrl } from "../http/mediaUploadRoutes.js";
+import { parseDocId } from "../sync/docIds.js";
+import { workspaceDocument } from "../sync/documentStore.js";
+import { currentState } from "../versions/serverUpdate.js";
+import { readPages } from "../../../web/workspace/pages.js";
+import { isShortId, shareByShortId, type ShareRow } from "./shareStore.js";
+
+/** How long a published page's media addresses work. */
+export const PUBLIC_MEDIA_MS = 15 * 60_000;
+
+// Page content may hold any text; the page itself runs no script at all.
+const CONTENT_SECURITY_POLICY =
+  "default-src 'none'; img-src 'self' data:; media-src 'self'; style-src 'unsafe-inline'; " +
+  "frame-ancestors 'none'; base-uri 'none'; form-action 'none'";
+
+const NOT_FOUND_HTML = htmlDocument(
+  `<p>This page does not exist, or its link was changed or turned off.</p>`,
+  { title: "Page not found", meta: { robots: "noindex" } },
+);
+
+type PublicParams = { Params: { handle: string; slug: string; sub?: string } };
+
+/** The pages of the owner's workspace that are not in the trash, by id. */
+function livePages(db: Db, ownerId: string): Map<string, PageEntry> {
+  const ws = workspaceDocument(db, ownerId);
+  const pages = ws ? readPages(ws) : [];
+  return new Map(pages.filter((p) => p.deletedAt === null).map((p) => [p.id, p]));
+}
+
+/** Whether `id` lies below `rootId` in the page tree. */
+function isBelow(pages: Map<string, PageEntry>, id: string, rootId: string): boolean {
+  const seen = new Set<string>();
+  let parent = pages.get(id)?.parentId ?? null;
+  while (parent !== null && !seen.has(parent)) {
+    if (parent === rootId) return true;
+    seen.add(parent);
+    parent = pages.get(parent)?.parentId ?? null;
+  }
+  return false;
+}
+
+/** The share and the page a public address names, or null for every kind of miss alike. */
+function resolvePublic(
+  db: Db,
+  params: PublicParams["Params"],
+): { share: ShareRow; page: PageEntry; pages: Map<string, PageEntry> } | null {
+  const shortId = params.slug.slice(params.slug.lastIndexOf("-") + 1);
+  if (!isShortId(shortId)) return null;
+  const share = shareByShortId(db, shortId);
+  if (!share || handleHolder(db, params.handle.toLowerCase()) !== share.owner_id) return null;
+  const pages = livePages(db, share.owner_id);
+  if (!pages.has(share.doc_id)) return null;
+  if (params.sub === undefined) return { share, page: pages.get(share.doc_id)!, pages };
+  const sub = parseDocId(params.sub);
+  if (share.include_subpages !== 1 || sub?.kind !== "page") return null;
+  if (!isBelow(pages, sub.id, share.doc_id)) return null;
+  return { share, page: pages.get(sub.id)!, pages };
+}
+
+/**
+ * Published pages, readable by anyone with the address and nobody else: the owner's present
+ * or an earlier username, the slug (any, so a renamed page keeps its link) and the share's
+ * short id; sub-pages only when the share includes them and only below the shared page.
+ */
+export function registerPublicPageRoutes(
+  app: FastifyInstance,
+  deps: { db: Db; mediaSecret: string; now: () => number },
+): void {
+  const { db, mediaSecret, now } = deps;
+  const mediaPageOf = (mediaId: string) =>
+    statement<[string], { page_id: string | null }>(
+      db,
+      "SELECT page_id FROM media WHERE id = ?",
+    ).get(mediaId)?.page_id ?? null;
+
+  const render = async (request: FastifyRequest<PublicParams>, reply: FastifyReply) => {
+    void reply.header("content-security-policy", CONTENT_SECURITY_POLICY);
+    void reply.header("cache-control", "no-store");
+    void reply.header("referrer-policy", "no-referrer");
+    void reply.header("x-content-type-options", "nosniff");
+    const found = resolvePublic(db, request.params);
+    const state = found
+      ? currentState(db, { kind: "page", id: found.page.id as never }, now())
+      : null;
+    if (!found || !state)
+      return reply.code(404).type("text/html; charset=utf-8").send(NOT_FOUND_HTML);
+    const { share, page, pages } = found;
+    const base = `/@${encodeURIComponent(request.params.handle)}/${encodeURIComponent(request.params.slug)}`;
+    const body = await pageStateHtml(state.state, {
+      autoDir: true,
+      // Only media kept for this very page; a pasted id of someone else's file stays out.
+      mediaUrl: (_kind, mediaId) =>
+        mediaPageOf(mediaId) === page.id
+          ? signedMediaUrl(request, mediaSecret, "get", mediaId, now() + PUBLIC_MEDIA_MS).url
+          : null,
+      pageLink: (pageId) => {
+        const target = pages.get(pageId);
+        if (target && share.include_subpages === 1 && isBelow(pages, pageId, share.doc_id))
+          return { href: `${base}/${pageId}` };
+        if (pageId === share.doc_id) return { href: base };
+        return { text: target?.title.trim() || "Private page" };
+      },
+    });
+    const subpages =
+      share.include_subpages === 1
+        ? [...pages.values()]
+            .filter((p) => p.parentId === page.id)
+            .sort((a, b) => (a.sortKey < b.sortKey ? -1 : a.sortKey > b.sortKey ? 1 : 0))
+            .map(
+              (p) =>
+                `<li><a class="page-link" href="${escapeHtml(`${base}/${p.id}`)}">${escapeHtml(p.title.trim() || "Untitled")}</a></li>`,
+            )
+        : [];
+    const list = subpages.length ? `\n<ul class="subpages">${subpages.join("")}</ul>` : "";
+    const html = htmlDocument(body + list, {
+      title: page.title,
+      icon: page.icon ?? undefined,
+      textDir: page.textDir,
+      font: page.font,
+      smallText: page.smallText,
+      meta: { robots: share.allow_indexing === 1 ? "index, follow" : "noindex, nofollow" },
+    });
+    if (share.allow_indexing !== 1) void reply.header("x-robots-tag", "noindex, nofollow");
+    return reply.type("text/html; charset=utf-8").send(html);
+  };
+
+  app.get<PublicParams>("/@:handle/:slug", render);
+  app.get<PublicParams>("/@:handle/:slug/:sub", render);
+}
