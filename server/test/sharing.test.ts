@@ -272,7 +272,8 @@ describe("published pages", () => {
     expect(html).not.toContain("<img src=x");
     expect(html).toContain('<meta name="robots" content="noindex, nofollow">');
 
-    const sub = (id: string) => anonymous().request("GET", `${path(share.url)}/${id}`);
+    const ref = (id: string) => id.replace(/-/g, "").slice(0, 12);
+    const sub = (id: string) => anonymous().request("GET", `${path(share.url)}/x-${ref(id)}`);
     expect((await sub(childId!)).status).toBe(404);
     const patched = await owner.client.request("PATCH", `/api/pages/${pageId}/share`, {
       includeSubpages: true,

@@ -1,5 +1,12 @@
 import type { FastifyInstance, FastifyReply, FastifyRequest } from "fastify";
 import { pageStateHtml } from "../../../web/editor/export/exportPageDoc.js";
+import { slugify } from "../../../web/account/handle/slugify.js";
+import {
+  matchesPageRef,
+  parseSharePath,
+  sharePath,
+  subpagePath,
+} from "../../../web/routes/shareAddresses.js";
 import { escapeHtml } from "../../../web/editor/export/escapeHtml.js";
 import { htmlDocument } from "../../../web/editor/export/htmlDocument.js";
 import type { PageEntry } from "../../../web/workspace/pages.js";
@@ -7,11 +14,10 @@ import { handleHolder } from "../auth/handleStore.js";
 import type { Db } from "../db/database.js";
 import { statement } from "../db/statements.js";
 import { signedMediaUrl } from "../http/mediaUploadRoutes.js";
-import { parseDocId } from "../sync/docIds.js";
 import { workspaceDocument } from "../sync/documentStore.js";
 import { currentState } from "../versions/serverUpdate.js";
 import { readPages } from "../../../web/workspace/pages.js";
-import { isShortId, shareByShortId, type ShareRow } from "./shareStore.js";
+import { shareByShortId, type ShareRow } from "./shareStore.js";
 
 /** How long a published page's media addresses work. */
 export const PUBLIC_MEDIA_MS = 15 * 60_000;
@@ -25,8 +31,6 @@ const NOT_FOUND_HTML = htmlDocument(
   `<p>This page does not exist, or its link was changed or turned off.</p>`,
   { title: "Page not found", meta: { robots: "noindex" } },
 );
-
-type PublicParams = { Params: { handle: string; slug: string; sub?: string } };
 
 /** The pages of the owner's workspace that are not in the trash, by id. */
 function livePages(db: Db, ownerId: string): Map<string, PageEntry> {
@@ -50,19 +54,23 @@ function isBelow(pages: Map<string, PageEntry>, id: string, rootId: string): boo
 /** The share and the page a public address names, or null for every kind of miss alike. */
 function resolvePublic(
   db: Db,
-  params: PublicParams["Params"],
-): { share: ShareRow; page: PageEntry; pages: Map<string, PageEntry> } | null {
-  const shortId = params.slug.slice(params.slug.lastIndexOf("-") + 1);
-  if (!isShortId(shortId)) return null;
-  const share = shareByShortId(db, shortId);
-  if (!share || handleHolder(db, params.handle.toLowerCase()) !== share.owner_id) return null;
+  path: string,
+): { share: ShareRow; page: PageEntry; pages: Map<string, PageEntry>; base: string } | null {
+  const address = parseSharePath(path);
+  if (!address) return null;
+  const share = shareByShortId(db, address.shortId);
+  if (!share || handleHolder(db, address.handle) !== share.owner_id) return null;
   const pages = livePages(db, share.owner_id);
-  if (!pages.has(share.doc_id)) return null;
-  if (params.sub === undefined) return { share, page: pages.get(share.doc_id)!, pages };
-  const sub = parseDocId(params.sub);
-  if (share.include_subpages !== 1 || sub?.kind !== "page") return null;
-  if (!isBelow(pages, sub.id, share.doc_id)) return null;
-  return { share, page: pages.get(sub.id)!, pages };
+  const root = pages.get(share.doc_id);
+  if (!root) return null;
+  const base = sharePath(address.handle, address.slug, address.shortId);
+  if (address.sub === null) return { share, page: root, pages, base };
+  if (share.include_subpages !== 1) return null;
+  const ref = address.sub.ref;
+  const page = [...pages.values()].find(
+    (p) => matchesPageRef(p.id, ref) && isBelow(pages, p.id, share.doc_id),
+  );
+  return page ? { share, page, pages, base } : null;
 }
 
 /**
@@ -81,19 +89,19 @@ export function registerPublicPageRoutes(
       "SELECT page_id FROM media WHERE id = ?",
     ).get(mediaId)?.page_id ?? null;
 
-  const render = async (request: FastifyRequest<PublicParams>, reply: FastifyReply) => {
+  const render = async (request: FastifyRequest, reply: FastifyReply) => {
     void reply.header("content-security-policy", CONTENT_SECURITY_POLICY);
     void reply.header("cache-control", "no-store");
     void reply.header("referrer-policy", "no-referrer");
     void reply.header("x-content-type-options", "nosniff");
-    const found = resolvePublic(db, request.params);
+    const found = resolvePublic(db, new URL(request.url, "http://x").pathname);
     const state = found
       ? currentState(db, { kind: "page", id: found.page.id as never }, now())
       : null;
     if (!found || !state)
       return reply.code(404).type("text/html; charset=utf-8").send(NOT_FOUND_HTML);
-    const { share, page, pages } = found;
-    const base = `/@${encodeURIComponent(request.params.handle)}/${encodeURIComponent(request.params.slug)}`;
+    const { share, page, pages, base } = found;
+    const below = (id: string) => subpagePath(base, slugify(pages.get(id)?.title ?? ""), id);
     const body = await pageStateHtml(state.state, {
       autoDir: true,
       // Only media kept for this very page; a pasted id of someone else's file stays out.
@@ -104,7 +112,7 @@ export function registerPublicPageRoutes(
       pageLink: (pageId) => {
         const target = pages.get(pageId);
         if (target && share.include_subpages === 1 && isBelow(pages, pageId, share.doc_id))
-          return { href: `${base}/${pageId}` };
+          return { href: below(pageId) };
         if (pageId === share.doc_id) return { href: base };
         return { text: target?.title.trim() || "Private page" };
       },
@@ -116,7 +124,7 @@ export function registerPublicPageRoutes(
             .sort((a, b) => (a.sortKey < b.sortKey ? -1 : a.sortKey > b.sortKey ? 1 : 0))
             .map(
               (p) =>
-                `<li><a class="page-link" href="${escapeHtml(`${base}/${p.id}`)}">${escapeHtml(p.title.trim() || "Untitled")}</a></li>`,
+                `<li><a class="page-link" href="${escapeHtml(below(p.id))}">${escapeHtml(p.title.trim() || "Untitled")}</a></li>`,
             )
         : [];
     const list = subpages.length ? `\n<ul class="subpages">${subpages.join("")}</ul>` : "";
@@ -132,6 +140,6 @@ export function registerPublicPageRoutes(
     return reply.type("text/html; charset=utf-8").send(html);
   };
 
-  app.get<PublicParams>("/@:handle/:slug", render);
-  app.get<PublicParams>("/@:handle/:slug/:sub", render);
+  app.get("/@:handle/:slug", render);
+  app.get("/@:handle/:slug/:sub", render);
 }

@@ -15,7 +15,7 @@ import {
   resetShare,
   revokeShare,
   shareOf,
-  shareUrl,
+  publishedUrl,
   updateShare,
   type ShareRow,
   type ShareView,
@@ -50,7 +50,7 @@ export function registerShareRoutes(
 ): void {
   const { readSession, db, publicUrl, now } = deps;
   const view = (row: ShareRow, handle: string): ShareView => ({
-    url: shareUrl(
+    url: publishedUrl(
       publicUrl,
       handle,
       ownerPageEntry(db, row.owner_id, row.doc_id)?.title ?? "",

@@ -1,5 +1,5 @@
-import { randomInt } from "node:crypto";
 import { slugify } from "../../../web/account/handle/slugify.js";
+import { newShortId, shareUrl } from "../../../web/routes/shareAddresses.js";
 import type { Db } from "../db/database.js";
 import { statement } from "../db/statements.js";
 
@@ -19,30 +19,14 @@ export interface ShareView {
   allowIndexing: boolean;
 }
 
-const SHORT_ID_LENGTH = 12;
-const SHORT_ID_CHARS = "abcdefghijklmnopqrstuvwxyz0123456789";
-
-/** A fresh, unguessable short id (about 62 bits); never contains the slug's hyphen. */
-function newShortId(): string {
-  let id = "";
-  for (let i = 0; i < SHORT_ID_LENGTH; i++) id += SHORT_ID_CHARS[randomInt(SHORT_ID_CHARS.length)];
-  return id;
-}
-
-/** Whether a text has the form of a short id. */
-export function isShortId(text: string): boolean {
-  return new RegExp(`^[a-z0-9]{${SHORT_ID_LENGTH}}$`).test(text);
-}
-
 /** The public address of a published page. */
-export function shareUrl(
+export function publishedUrl(
   publicUrl: string,
   handle: string,
   title: string,
   shortId: string,
 ): string {
-  const slug = slugify(title) || "page";
-  return `${publicUrl}/@${handle}/${slug}-${shortId}`;
+  return shareUrl(publicUrl, handle, slugify(title), shortId);
 }
 
 /** The share of a page, or null when it is not published. */
