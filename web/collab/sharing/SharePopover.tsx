@@ -58,6 +58,17 @@ function Popover({
   // Grows from the point above the anchor's middle.
   const originX = anchor ? (anchor.left + (anchor.right ?? anchor.left)) / 2 - left : POPOVER_WIDTH;
   useEffect(() => panel.current?.focus(), []);
+  useEffect(() => {
+    // Escape closes from anywhere, unless something inside took it or a dialog is asking.
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== "Escape" || event.defaultPrevented) return;
+      if (document.querySelector('[aria-modal="true"]')) return;
+      event.preventDefault();
+      onClose();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [onClose]);
   return (
     <div className="fixed inset-0 z-40" onMouseDown={onClose} data-testid="share-backdrop">
       <div
@@ -67,12 +78,6 @@ function Popover({
         tabIndex={-1}
         data-testid="share-popover"
         onMouseDown={(event) => event.stopPropagation()}
-        onKeyDown={(event) => {
-          if (event.key === "Escape" && !event.defaultPrevented) {
-            event.preventDefault();
-            onClose();
-          }
-        }}
         className="absolute max-h-[calc(100vh-16px)] overflow-y-auto rounded-xl border border-border bg-popover p-4 text-popover-foreground shadow-xl outline-none animate-in fade-in-0 zoom-in-95"
         style={{ left, top, width: POPOVER_WIDTH, transformOrigin: `${originX}px 0` }}
       >
