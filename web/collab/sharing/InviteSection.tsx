@@ -367,11 +367,13 @@ export function InviteSection({
               >
                 <PersonAvatar user={member} dim={member.pending} />
                 <div className="min-w-0 flex-1">
-                  <p className="flex items-center gap-1.5 truncate text-sm">
-                    {name}
-                    {self && " (you)"}
+                  <p className="flex items-center gap-1.5 text-sm">
+                    <span className="truncate">
+                      {name}
+                      {self && " (you)"}
+                    </span>
                     {member.pending && (
-                      <span className="rounded bg-muted px-1.5 text-[10px] font-medium text-muted-foreground">
+                      <span className="shrink-0 rounded bg-muted px-1.5 text-[10px] font-medium text-muted-foreground">
                         Pending
                       </span>
                     )}

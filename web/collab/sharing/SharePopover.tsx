@@ -2,9 +2,10 @@ import { useEffect, useRef, useState, type ReactNode } from "react";
 import { SHEET_BREAKPOINT } from "../../ui/metrics/breakpoints";
 import { useWindowWidth } from "../../ui/metrics/windowQueries";
 import { BottomSheet } from "../../ui/sheets/BottomSheet";
+import { useWorkspace, WorkspaceContext } from "../../workspace/workspaceContext";
 import { InviteSection } from "./InviteSection";
 import { POPOVER_WIDTH, sharePopoverPlacement, type RightAnchor } from "./placement";
-import type { ShareSection } from "./shareContext";
+import { ShareContext, useShare, type ShareSection } from "./shareContext";
 import { ShareToWeb } from "./ShareToWeb";
 
 /** Roles that see the people but not "Share to web". */
@@ -100,8 +101,17 @@ export function SharePopover({
   onClose: () => void;
 }) {
   const phone = useWindowWidth() < SHEET_BREAKPOINT;
+  const workspace = useWorkspace();
+  const share = useShare();
   const label = section ? "Share section" : "Share to web";
-  const content = <PopoverContent pageId={pageId} section={section} onClose={onClose} />;
+  // The sheet is drawn by the root host, outside this tree: its content gets the contexts again.
+  const content = (
+    <WorkspaceContext.Provider value={workspace}>
+      <ShareContext.Provider value={share}>
+        <PopoverContent pageId={pageId} section={section} onClose={onClose} />
+      </ShareContext.Provider>
+    </WorkspaceContext.Provider>
+  );
   if (phone) {
     return (
       <BottomSheet

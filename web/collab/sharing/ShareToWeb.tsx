@@ -142,7 +142,7 @@ export function ShareToWeb({ pageId }: { pageId: string }) {
   if (state.kind === "loading") return <p className="text-xs text-muted-foreground">Loading…</p>;
   if (state.kind === "error") {
     return (
-      <div className="flex flex-col items-start gap-2 border-t border-border pt-3">
+      <div className="flex flex-col items-start gap-2">
         <p role="alert" className="text-sm text-destructive">
           {state.message}
         </p>
@@ -174,7 +174,7 @@ export function ShareToWeb({ pageId }: { pageId: string }) {
   };
 
   return (
-    <section aria-label="Share to web" className="flex flex-col gap-2 border-t border-border pt-3">
+    <section aria-label="Share to web" className="flex flex-col gap-2">
       <div className="flex items-start justify-between gap-3">
         <div className="min-w-0">
           <h2 className="text-sm font-semibold">Share to web</h2>
