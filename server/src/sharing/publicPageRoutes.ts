@@ -21,6 +21,10 @@ import { shareByShortId, type ShareRow } from "./shareStore.js";
 
 /** How long a published page's media addresses work. */
 export const PUBLIC_MEDIA_MS = 15 * 60_000;
+/** How long a rendered page is answered again unchanged: a third of its media addresses' life. */
+const RENDERED_MS = PUBLIC_MEDIA_MS / 3;
+/** How many rendered pages are kept; beyond this the least recently made are forgotten. */
+const RENDERED_KEPT = 200;
 
 // Page content may hold any text; the page itself runs no script at all.
 const CONTENT_SECURITY_POLICY =
@@ -89,6 +93,17 @@ export function registerPublicPageRoutes(
       "SELECT page_id FROM media WHERE id = ?",
     ).get(mediaId)?.page_id ?? null;
 
+  // Rendered answers, kept well within the life of the media addresses they carry.
+  const rendered = new Map<string, { html: string; until: number }>();
+  const remember = (key: string, html: string, until: number) => {
+    rendered.delete(key);
+    rendered.set(key, { html, until });
+    for (const oldest of rendered.keys()) {
+      if (rendered.size <= RENDERED_KEPT) break;
+      rendered.delete(oldest);
+    }
+  };
+
   const render = async (request: FastifyRequest, reply: FastifyReply) => {
     void reply.header("content-security-policy", CONTENT_SECURITY_POLICY);
     void reply.header("cache-control", "no-store");
@@ -101,6 +116,29 @@ export function registerPublicPageRoutes(
     if (!found || !state)
       return reply.code(404).type("text/html; charset=utf-8").send(NOT_FOUND_HTML);
     const { share, page, pages, base } = found;
+    const children = [...pages.values()]
+      .filter((p) => share.include_subpages === 1 && p.parentId === page.id)
+      .sort((a, b) => (a.sortKey < b.sortKey ? -1 : a.sortKey > b.sortKey ? 1 : 0));
+    const inShare = new Set(
+      share.include_subpages === 1
+        ? [...pages.keys()].filter((id) => isBelow(pages, id, share.doc_id))
+        : [],
+    );
+    // Everything the answer is made of: the page's state, its settings, its sub-pages, the share.
+    const key = JSON.stringify([
+      Buffer.from(state.stateVector).toString("base64"),
+      request.host,
+      base,
+      share,
+      [page.id, page.title, page.icon, page.textDir, page.font, page.smallText],
+      children.map((p) => [p.id, p.title]),
+      [...inShare].map((id) => [id, pages.get(id)?.title]),
+    ]);
+    const cached = rendered.get(key);
+    if (cached && cached.until > now()) {
+      if (share.allow_indexing !== 1) void reply.header("x-robots-tag", "noindex, nofollow");
+      return reply.type("text/html; charset=utf-8").send(cached.html);
+    }
     const below = (id: string) => subpagePath(base, slugify(pages.get(id)?.title ?? ""), id);
     const body = await pageStateHtml(state.state, {
       autoDir: true,
@@ -110,23 +148,16 @@ export function registerPublicPageRoutes(
           ? signedMediaUrl(request, mediaSecret, "get", mediaId, now() + PUBLIC_MEDIA_MS).url
           : null,
       pageLink: (pageId) => {
-        const target = pages.get(pageId);
-        if (target && share.include_subpages === 1 && isBelow(pages, pageId, share.doc_id))
-          return { href: below(pageId) };
+        if (inShare.has(pageId)) return { href: below(pageId) };
         if (pageId === share.doc_id) return { href: base };
-        return { text: target?.title.trim() || "Private page" };
+        // Titles of pages outside the share stay private.
+        return { text: "Private page" };
       },
     });
-    const subpages =
-      share.include_subpages === 1
-        ? [...pages.values()]
-            .filter((p) => p.parentId === page.id)
-            .sort((a, b) => (a.sortKey < b.sortKey ? -1 : a.sortKey > b.sortKey ? 1 : 0))
-            .map(
-              (p) =>
-                `<li><a class="page-link" href="${escapeHtml(below(p.id))}">${escapeHtml(p.title.trim() || "Untitled")}</a></li>`,
-            )
-        : [];
+    const subpages = children.map(
+      (p) =>
+        `<li><a class="page-link" href="${escapeHtml(below(p.id))}">${escapeHtml(p.title.trim() || "Untitled")}</a></li>`,
+    );
     const list = subpages.length ? `\n<ul class="subpages">${subpages.join("")}</ul>` : "";
     const html = htmlDocument(body + list, {
       title: page.title,
@@ -136,6 +167,7 @@ export function registerPublicPageRoutes(
       smallText: page.smallText,
       meta: { robots: share.allow_indexing === 1 ? "index, follow" : "noindex, nofollow" },
     });
+    remember(key, html, now() + RENDERED_MS);
     if (share.allow_indexing !== 1) void reply.header("x-robots-tag", "noindex, nofollow");
     return reply.type("text/html; charset=utf-8").send(html);
   };
