@@ -48,6 +48,7 @@ import { createNotifier } from "./notifications/notifier.js";
 import { registerReminderRoutes } from "./reminders/reminderRoutes.js";
 import { ReminderScheduler } from "./reminders/reminderScheduler.js";
 import { registerAccessRequestRoutes } from "./sharing/accessRequests.js";
+import { InheritanceKeeper } from "./sharing/inheritedMembers.js";
 import { registerMemberRoutes } from "./sharing/memberRoutes.js";
 import { registerPublicPageRoutes } from "./sharing/publicPageRoutes.js";
 import { registerShareRoutes } from "./sharing/shareRoutes.js";
@@ -174,7 +175,12 @@ export async function buildApp({
     onComment: (event) => notifyComment(db, notify, event),
     onSuggestion: (event) => notifySuggestion(db, notify, event),
   });
-  const sharing = { readSession, db, notify, live: () => app.live, now: clock };
+  const inheritance = new InheritanceKeeper(db, clock, (userIds) =>
+    userIds.forEach((userId) => app.live.notifyUser(userId, { t: "shared" })),
+  );
+  events.subscribe(inheritance);
+  const membersChanged = (ownerId: string) => inheritance.update(ownerId);
+  const sharing = { readSession, db, notify, live: () => app.live, now: clock, membersChanged };
   registerMemberRoutes(app, { ...sharing, mailer, publicUrl: config.publicUrl });
   registerAccessRequestRoutes(app, sharing);
   registerShareRoutes(app, { readSession, db, publicUrl: config.publicUrl, now: clock });

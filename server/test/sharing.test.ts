@@ -1,6 +1,6 @@
 import crypto from "node:crypto";
 import * as Y from "yjs";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import { doc, para } from "../../web/page/versions/diffFixtures.js";
 import { changeToContent } from "../src/versions/pageContent.js";
 import { signedInUser, TestClient } from "./client.js";
@@ -123,6 +123,55 @@ describe("members and invitations", () => {
     expect(seen.owner.email).toBeNull();
     expect((await friend.client.request("DELETE", path)).status).toBe(204);
     expect(await syncStatus(friend, pageId!)).toBe(404);
+  });
+
+  it("passes roles down the page tree, to later pages too, until moved out or removed", async () => {
+    const [parentId, childId, grandId] = await pagesOf(owner, [
+      { title: "Parent", text: "p" },
+      { title: "Child", text: "c", parent: 0 },
+      { title: "Grandchild", text: "g", parent: 1 },
+    ]);
+    await invite(parentId!, `@${await handleOf(friend)}`, "edit");
+    await invite(parentId!, `@${await handleOf(other)}`, "view");
+    const inviteId = (await friend.client.request("GET", "/api/invites")).body.invites.find(
+      (i: { targetId: string }) => i.targetId === parentId,
+    ).id;
+    await friend.client.request("POST", `/api/invites/${inviteId}/accept`);
+    const access = async (person: Person, id: string) => syncStatus(person, id);
+    expect(await access(friend, childId!)).toBe(200);
+    expect(await access(friend, grandId!)).toBe(200);
+    // Someone who has not accepted has nothing, here or below.
+    expect(await access(other, childId!)).toBe(404);
+
+    const rows = (await owner.client.request("GET", `/api/pages/${grandId}/members`)).body.members;
+    expect(rows).toEqual([
+      expect.objectContaining({ id: friend.userId, role: "edit", inherited: true }),
+    ]);
+    const inherited = `/api/pages/${grandId}/members/${friend.userId}`;
+    expect((await owner.client.request("PATCH", inherited, { role: "view" })).status).toBe(400);
+    expect((await owner.client.request("DELETE", inherited)).status).toBe(400);
+    const shared = (await friend.client.request("GET", "/api/shared")).body.pages;
+    expect(shared).toEqual(
+      expect.arrayContaining([expect.objectContaining({ id: childId, parentId, role: "edit" })]),
+    );
+
+    // A page added below later is covered at once; a page moved out is not any more.
+    const [laterId] = await pagesOf(owner, [{ title: "Later", text: "l" }]);
+    const ws = new SyncedDoc(owner.client, `ws:${owner.userId}`);
+    await ws.sync();
+    const pages = ws.doc.getMap<Y.Map<unknown>>("pages");
+    ws.doc.transact(() => {
+      pages.get(laterId!)!.set("parentId", childId!);
+      pages.get(grandId!)!.set("parentId", null);
+    });
+    await ws.sync();
+    await vi.waitFor(async () => expect(await access(friend, laterId!)).toBe(200));
+    await vi.waitFor(async () => expect(await access(friend, grandId!)).toBe(404));
+
+    const direct = `/api/pages/${parentId}/members/${friend.userId}`;
+    expect((await owner.client.request("DELETE", direct)).status).toBe(204);
+    expect(await access(friend, childId!)).toBe(404);
+    expect(await access(friend, laterId!)).toBe(404);
   });
 
   it("refuses bad input", async () => {

@@ -500,4 +500,13 @@ export const MIGRATIONS: readonly Migration[] = [
       CREATE INDEX shares_owner ON shares (owner_id);
     `,
   },
+  {
+    version: 18,
+    name: "inherited members",
+    // A member of a page is also a member of every page below it: those rows are kept here too,
+    // naming the page they come from, so every query that reads members as access covers them.
+    sql: `
+      ALTER TABLE document_members ADD COLUMN inherited_from TEXT;
+    `,
+  },
 ];

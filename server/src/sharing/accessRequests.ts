@@ -39,6 +39,7 @@ export function registerAccessRequestRoutes(
     notify: Notify;
     live: () => LiveHub;
     now: () => number;
+    membersChanged: (ownerId: string) => void;
   },
 ): void {
   const { readSession, db, notify, live, now } = deps;
@@ -112,6 +113,7 @@ export function registerAccessRequestRoutes(
       if (!isMemberRole(role)) return send(reply, 400, ROLE_MESSAGE);
       settle(row, "approved");
       grantAccess(db, row.doc_id as DocId, row.requester_id, role, now());
+      deps.membersChanged(me.userId);
       notify({
         userId: row.requester_id,
         kind: "request_approved",

@@ -14,13 +14,13 @@ import type { Role } from "../sync/roles.js";
 import { inviteMail } from "./inviteMail.js";
 import {
   acceptInvitation,
-  acceptedRole,
   closeInvitation,
   invitationFor,
   invitationForRow,
   invitationsFor,
   isMemberRole,
   listMembers,
+  membership,
   openInvitation,
   ownerOf,
   removeMember,
@@ -46,6 +46,8 @@ export interface MemberRouteDeps {
   mailer: Mailer;
   publicUrl: string;
   now: () => number;
+  /** Called after the roles given on one of the owner's pages changed. */
+  membersChanged: (ownerId: string) => void;
 }
 
 export const ROLE_MESSAGE = "Choose view, comment or edit.";
@@ -54,6 +56,7 @@ const NO_PERSON_MESSAGE = "No Pagewell account has that username.";
 const OWNER_ONLY_MESSAGE = "Only the owner can do this.";
 const NOT_MEMBER_MESSAGE = "This person is not a member.";
 const INVITE_CLOSED_MESSAGE = "This invite is no longer open.";
+const INHERITED_MESSAGE = "This role comes from a page above. Change it there.";
 
 type PageParams = { Params: { id: string } };
 type MemberParams = { Params: { id: string; userId: string } };
@@ -139,7 +142,7 @@ export function registerMemberRoutes(app: FastifyInstance, deps: MemberRouteDeps
     if (person && hasBlocked(db, person.id, me.userId)) return send(reply, 404, NO_PERSON_MESSAGE);
     if (!person && target.kind === "handle") return send(reply, 404, NO_PERSON_MESSAGE);
     if (person?.id === me.userId) return send(reply, 400, "You own this page already.");
-    if (person && acceptedRole(db, page.id, person.id))
+    if (person && membership(db, page.id, person.id))
       return send(reply, 409, "They already have access. Change their role in the list.");
     const email = person ? null : (target as { email: string }).email;
     const inviteId = openInvitation(
@@ -196,8 +199,11 @@ export function registerMemberRoutes(app: FastifyInstance, deps: MemberRouteDeps
     const role = (request.body as { role?: unknown } | null)?.role;
     if (!isMemberRole(role)) return send(reply, 400, ROLE_MESSAGE);
     const { userId } = request.params;
-    if (acceptedRole(db, page.id, userId)) {
+    const member = membership(db, page.id, userId);
+    if (member?.inherited) return send(reply, 400, INHERITED_MESSAGE);
+    if (member) {
       grantAccess(db, page.id, userId, role, now());
+      deps.membersChanged(page.ownerId);
       sharedChanged(userId);
     } else {
       const invitation = invitationForRow(db, page.id, userId);
@@ -215,8 +221,11 @@ export function registerMemberRoutes(app: FastifyInstance, deps: MemberRouteDeps
     const { userId } = request.params;
     if (page.role !== "owner" && userId !== me.userId)
       return send(reply, 403, "You can only remove yourself.");
-    if (acceptedRole(db, page.id, userId)) {
+    const member = membership(db, page.id, userId);
+    if (member?.inherited) return send(reply, 400, INHERITED_MESSAGE);
+    if (member) {
       removeMember(db, page.id, userId);
+      deps.membersChanged(page.ownerId);
       sharedChanged(userId);
       return reply.code(204).send();
     }
@@ -239,6 +248,7 @@ export function registerMemberRoutes(app: FastifyInstance, deps: MemberRouteDeps
     const invitation = invitationFor(db, request.params.id, me.userId);
     if (!invitation) return send(reply, 404, INVITE_CLOSED_MESSAGE);
     acceptInvitation(db, invitation, me.userId, now());
+    deps.membersChanged(invitation.inviter_id);
     sharedChanged(me.userId);
     return { targetType: "page", targetId: invitation.doc_id, role: invitation.role };
   });

@@ -61,13 +61,18 @@ export function ownerOf(db: Db, docId: string): string | null {
 
 /** Accepted members first (by when they joined), then open invitations. */
 export function listMembers(db: Db, docId: string, withPending: boolean): MemberView[] {
-  const members = statement<[string], Person & { role: MemberRole }>(
+  const members = statement<[string], Person & { role: MemberRole; inherited_from: string | null }>(
     db,
-    `SELECT u.id, u.name, u.handle, u.email, m.role FROM document_members m
+    `SELECT u.id, u.name, u.handle, u.email, m.role, m.inherited_from FROM document_members m
        JOIN "user" u ON u.id = m.user_id WHERE m.doc_id = ? ORDER BY m.granted_at, u.name`,
   )
     .all(docId)
-    .map((row) => ({ ...row, pending: false, inherited: false, viaSection: false }));
+    .map(({ inherited_from, ...row }) => ({
+      ...row,
+      pending: false,
+      inherited: inherited_from !== null,
+      viaSection: false,
+    }));
   if (!withPending) return members;
   const pending = statement<
     [string],
@@ -93,14 +98,17 @@ export function listMembers(db: Db, docId: string, withPending: boolean): Member
   return [...members, ...pending];
 }
 
-/** The accepted role of a member, or null. */
-export function acceptedRole(db: Db, docId: string, userId: string): MemberRole | null {
-  return (
-    statement<[string, string], { role: MemberRole }>(
-      db,
-      "SELECT role FROM document_members WHERE doc_id = ? AND user_id = ?",
-    ).get(docId, userId)?.role ?? null
-  );
+/** Someone's accepted role on a page, and whether it comes from a page above; or null. */
+export function membership(
+  db: Db,
+  docId: string,
+  userId: string,
+): { role: MemberRole; inherited: boolean } | null {
+  const row = statement<[string, string], { role: MemberRole; inherited_from: string | null }>(
+    db,
+    "SELECT role, inherited_from FROM document_members WHERE doc_id = ? AND user_id = ?",
+  ).get(docId, userId);
+  return row ? { role: row.role, inherited: row.inherited_from !== null } : null;
 }
 
 /** The open invitation a member row names (by account or by the invitation's own id). */
