@@ -1,4 +1,4 @@
-import { readPages } from "../../../web/workspace/pages.js";
+import { asStoredMap, pagesMap } from "../../../web/workspace/document.js";
 import type { Db } from "../db/database.js";
 import { statement } from "../db/statements.js";
 import { grantAccess, revokeAccess } from "../sync/changeFeed.js";
@@ -31,6 +31,26 @@ function sharesAnything(db: Db, ownerId: string): boolean {
  * the person has a role of their own there. Answers the people whose access changed.
  */
 export function syncInheritedMembers(db: Db, ownerId: string, now: number): Set<string> {
+  // One transaction: a first pass over a large tree writes thousands of rows.
+  return db.transaction(() => syncInTransaction(db, ownerId, now))();
+}
+
+/** Each page of the owner's workspace that is not in the trash, with its parent. */
+function pageTree(db: Db, ownerId: string): Map<string, string | null> {
+  const tree = new Map<string, string | null>();
+  const ws = workspaceDocument(db, ownerId);
+  if (!ws) return tree;
+  // Only the two fields the tree needs, not whole page entries.
+  pagesMap(ws).forEach((value, id) => {
+    const entry = asStoredMap(value);
+    if (!entry || typeof entry.get("deletedAt") === "string") return;
+    const parent = entry.get("parentId");
+    tree.set(id, typeof parent === "string" ? parent : null);
+  });
+  return tree;
+}
+
+function syncInTransaction(db: Db, ownerId: string, now: number): Set<string> {
   const changed = new Set<string>();
   const rows = statement<[string], MemberRow>(
     db,
@@ -47,22 +67,20 @@ export function syncInheritedMembers(db: Db, ownerId: string, now: number): Set<
   }
   const wanted = new Map<string, { role: MemberRole; from: string }>();
   if (direct.size > 0) {
-    const ws = workspaceDocument(db, ownerId);
-    const pages = ws ? readPages(ws).filter((page) => page.deletedAt === null) : [];
-    const parentOf = new Map(pages.map((page) => [page.id, page.parentId]));
+    const parentOf = pageTree(db, ownerId);
     const stored = new Set(
       statement<[string], { id: string }>(db, "SELECT id FROM documents WHERE owner_id = ?")
         .all(ownerId)
         .map((row) => row.id),
     );
-    for (const page of pages) {
-      if (!stored.has(page.id)) continue;
-      const own = direct.get(page.id);
-      const seen = new Set<string>([page.id]);
-      for (let above = page.parentId; above !== null && !seen.has(above);) {
+    for (const [pageId, parentId] of parentOf) {
+      if (!stored.has(pageId)) continue;
+      const own = direct.get(pageId);
+      const seen = new Set<string>([pageId]);
+      for (let above = parentId; above !== null && !seen.has(above);) {
         seen.add(above);
         for (const [userId, role] of direct.get(above) ?? []) {
-          const key = `${page.id}\n${userId}`;
+          const key = `${pageId}\n${userId}`;
           if (!own?.has(userId) && !wanted.has(key) && userId !== ownerId)
             wanted.set(key, { role, from: above });
         }
