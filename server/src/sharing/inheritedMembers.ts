@@ -1,3 +1,4 @@
+import { createHash } from "node:crypto";
 import { asStoredMap, pagesMap } from "../../../web/workspace/document.js";
 import type { Db } from "../db/database.js";
 import { statement } from "../db/statements.js";
@@ -113,6 +114,8 @@ function syncInTransaction(db: Db, ownerId: string, now: number): Set<string> {
  */
 export class InheritanceKeeper implements DocumentListener {
   private readonly pending = new Set<string>();
+  /** Each owner's page tree and stored pages at their last pass; an edit that keeps both skips. */
+  private readonly lastShape = new Map<string, string>();
 
   constructor(
     private readonly db: Db,
@@ -126,15 +129,27 @@ export class InheritanceKeeper implements DocumentListener {
     this.pending.add(ownerId);
     setImmediate(() => {
       this.pending.delete(ownerId);
-      this.update(ownerId);
+      this.update(ownerId, false);
     });
   }
 
   purged(): void {}
 
-  /** Brings one owner's inherited roles up to date now, and tells whoever gained or lost one. */
-  update(ownerId: string): void {
+  /**
+   * Brings one owner's inherited roles up to date now, and tells whoever gained or lost one;
+   * `membersChanged` false skips the pass when neither the tree nor the stored pages changed.
+   */
+  update(ownerId: string, membersChanged = true): void {
     if (!sharesAnything(this.db, ownerId) && !this.hasInherited(ownerId)) return;
+    const stored = statement<[string], { n: number }>(
+      this.db,
+      "SELECT count(*) AS n FROM documents WHERE owner_id = ?",
+    ).get(ownerId)!.n;
+    const shape = createHash("sha256")
+      .update(`${stored}\n${JSON.stringify([...pageTree(this.db, ownerId)])}`)
+      .digest("base64");
+    if (!membersChanged && this.lastShape.get(ownerId) === shape) return;
+    this.lastShape.set(ownerId, shape);
     const changed = syncInheritedMembers(this.db, ownerId, this.now());
     if (changed.size > 0) this.onChanged(changed);
   }
