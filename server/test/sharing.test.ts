@@ -256,7 +256,8 @@ describe("members and invitations", () => {
       other.client.request("POST", "/api/shares/request-access", { pageId: page, role: "view" });
     const first = await ask(pageId!);
     expect(first.status).toBe(201);
-    expect((await ask(pageId!)).status).toBe(409);
+    const again = await ask(pageId!);
+    expect([again.status, again.body.request.id]).toEqual([200, first.body.request.id]);
     expect((await ask(crypto.randomUUID())).status).toBe(404);
     const approve = `/api/access-requests/${first.body.request.id}/approve`;
     expect((await other.client.request("POST", approve, { role: "edit" })).status).toBe(404);

@@ -59,11 +59,12 @@ export function registerAccessRequestRoutes(
       return send(reply, 404, NO_ACCESS_MESSAGE);
     if (resolveAccess(db, doc, me.userId).ok)
       return send(reply, 409, "You already have access to this page.");
-    const open = statement(
+    const open = statement<[string, string], { id: string; role: string }>(
       db,
-      "SELECT 1 FROM access_requests WHERE doc_id = ? AND requester_id = ? AND status = 'pending'",
+      "SELECT id, role FROM access_requests WHERE doc_id = ? AND requester_id = ? AND status = 'pending'",
     ).get(doc.id, me.userId);
-    if (open) return send(reply, 409, "You already asked for access. The owner decides.");
+    // Asking again while the owner has not answered changes nothing and tells nobody again.
+    if (open) return { request: { ...open, status: "pending" } };
     const recent = statement<[string, number], { n: number }>(
       db,
       "SELECT count(*) AS n FROM access_requests WHERE requester_id = ? AND created_at > ?",

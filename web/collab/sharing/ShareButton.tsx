@@ -1,11 +1,10 @@
-import { Globe } from "lucide-react";
-import { Icon } from "../../ui/kit/Icon";
 import { anchorWithRight } from "./placement";
 import { useShare } from "./shareContext";
+import { WebSharedMark } from "./WebSharedMark";
 
 /** The page header's "Share" button; a globe marks a page published to the web. */
 export function ShareButton({ pageId }: { pageId: string }) {
-  const { openShare, sharedIds } = useShare();
+  const { openShare } = useShare();
   return (
     <button
       type="button"
@@ -15,7 +14,7 @@ export function ShareButton({ pageId }: { pageId: string }) {
         void anchorWithRight(event.currentTarget).then((anchor) => openShare(pageId, anchor))
       }
     >
-      {sharedIds.has(pageId) && <Icon as={Globe} size={14} aria-label="Shared to web" />}
+      <WebSharedMark pageId={pageId} />
       Share
     </button>
   );
