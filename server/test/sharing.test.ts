@@ -85,9 +85,6 @@ describe("members and invitations", () => {
         owner: { name: "Olive Owner", handle: await handleOf(owner) },
       }),
     ]);
-    const notes = (await friend.client.request("GET", "/api/notifications")).body;
-    expect(JSON.stringify(notes)).toContain(invites[0].id);
-
     const cursor = (await friend.client.request("GET", "/api/sync/changes?since=0")).body.cursor;
     const accepted = await friend.client.request("POST", `/api/invites/${invites[0].id}/accept`);
     expect(accepted.body).toEqual({ targetType: "page", targetId: pageId, role: "comment" });
@@ -107,6 +104,10 @@ describe("members and invitations", () => {
     expect(
       (await friend.client.request("POST", `/api/invites/${invites[0].id}/accept`)).status,
     ).toBe(404);
+    // The invitee's notification no longer offers to accept.
+    const notes = (await friend.client.request("GET", "/api/notifications")).body.notifications;
+    const note = notes.find((n: { invite?: { id: string } }) => n.invite?.id === invites[0].id);
+    expect(note.invite.status).toBe("active");
     // Accepting connected the two.
     const people = (await owner.client.request("GET", "/api/people")).body.people;
     expect(people.map((p: { id: string }) => p.id)).toContain(friend.userId);
@@ -262,6 +263,11 @@ describe("members and invitations", () => {
     const approve = `/api/access-requests/${first.body.request.id}/approve`;
     expect((await other.client.request("POST", approve, { role: "edit" })).status).toBe(404);
     expect((await owner.client.request("POST", approve, { role: "comment" })).status).toBe(200);
+    const asked = (await owner.client.request("GET", "/api/notifications")).body.notifications;
+    expect(asked.find((n: { kind: string }) => n.kind === "access_request").request).toMatchObject({
+      status: "approved",
+      grantedRole: "comment",
+    });
     expect(await syncStatus(other, pageId!)).toBe(200);
     expect((await ask(pageId!)).status).toBe(409);
     for (const page of more.slice(0, 9)) expect((await ask(page)).status).toBe(201);

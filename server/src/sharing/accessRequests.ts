@@ -6,6 +6,7 @@ import { statement } from "../db/statements.js";
 import { hasBlocked } from "../discussions/blockStore.js";
 import { requireCaller } from "../http/caller.js";
 import type { LiveHub } from "../live/liveHub.js";
+import { settleNotificationDetails } from "../notifications/notificationStore.js";
 import type { Notify } from "../notifications/notifier.js";
 import { NO_ACCESS_MESSAGE, resolveAccess } from "../sync/access.js";
 import { grantAccess } from "../sync/changeFeed.js";
@@ -100,8 +101,10 @@ export function registerAccessRequestRoutes(
     }
     return row;
   };
-  const settle = (row: RequestRow, status: "approved" | "denied") =>
+  const settle = (row: RequestRow, status: "approved" | "denied", grantedRole: string | null) => {
     statement(db, "UPDATE access_requests SET status = ? WHERE id = ?").run(status, row.id);
+    settleNotificationDetails(db, "request", row.id, { status, grantedRole });
+  };
 
   app.post<{ Params: { id: string } }>(
     "/api/access-requests/:id/approve",
@@ -112,7 +115,7 @@ export function registerAccessRequestRoutes(
       if (!row) return reply;
       const role = (request.body as { role?: unknown } | null)?.role ?? row.role;
       if (!isMemberRole(role)) return send(reply, 400, ROLE_MESSAGE);
-      settle(row, "approved");
+      settle(row, "approved", role);
       grantAccess(db, row.doc_id as DocId, row.requester_id, role, now());
       deps.membersChanged(me.userId);
       notify({
@@ -131,7 +134,7 @@ export function registerAccessRequestRoutes(
     if (!me) return reply;
     const row = ownRequest(request.params.id, me.userId, reply);
     if (!row) return reply;
-    settle(row, "denied");
+    settle(row, "denied", null);
     notify({
       userId: row.requester_id,
       kind: "request_denied",

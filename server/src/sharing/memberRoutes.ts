@@ -6,6 +6,7 @@ import { requireCaller } from "../http/caller.js";
 import { perAccountRateLimit } from "../http/perAccountRateLimit.js";
 import type { LiveHub } from "../live/liveHub.js";
 import type { Mailer } from "../mail/mailer.js";
+import { settleNotificationDetails } from "../notifications/notificationStore.js";
 import type { Notify } from "../notifications/notifier.js";
 import { NO_ACCESS_MESSAGE, resolveAccess } from "../sync/access.js";
 import { grantAccess } from "../sync/changeFeed.js";
@@ -248,6 +249,7 @@ export function registerMemberRoutes(app: FastifyInstance, deps: MemberRouteDeps
     const invitation = invitationFor(db, request.params.id, me.userId);
     if (!invitation) return send(reply, 404, INVITE_CLOSED_MESSAGE);
     acceptInvitation(db, invitation, me.userId, now());
+    settleNotificationDetails(db, "invite", invitation.id, { status: "active" });
     deps.membersChanged(invitation.inviter_id);
     sharedChanged(me.userId);
     return { targetType: "page", targetId: invitation.doc_id, role: invitation.role };
@@ -259,6 +261,7 @@ export function registerMemberRoutes(app: FastifyInstance, deps: MemberRouteDeps
     const invitation = invitationFor(db, request.params.id, me.userId);
     if (!invitation) return send(reply, 404, INVITE_CLOSED_MESSAGE);
     closeInvitation(db, invitation.id);
+    settleNotificationDetails(db, "invite", invitation.id, { status: "declined" });
     return reply.code(204).send();
   });
 
