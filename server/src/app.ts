@@ -47,6 +47,12 @@ import { notifyComment, notifySuggestion } from "./notifications/discussionNotic
 import { createNotifier } from "./notifications/notifier.js";
 import { registerReminderRoutes } from "./reminders/reminderRoutes.js";
 import { ReminderScheduler } from "./reminders/reminderScheduler.js";
+import { registerAccessRequestRoutes } from "./sharing/accessRequests.js";
+import { InheritanceKeeper } from "./sharing/inheritedMembers.js";
+import { registerMemberRoutes } from "./sharing/memberRoutes.js";
+import { registerPublicPageRoutes } from "./sharing/publicPageRoutes.js";
+import { registerShareRoutes } from "./sharing/shareRoutes.js";
+import { sharedWith } from "./sharing/sharedList.js";
 import { VersionScheduler } from "./versions/versionScheduler.js";
 
 /** What the service is assembled from. */
@@ -121,7 +127,7 @@ export async function buildApp({
   registerNotificationRoutes(app, { readSession, db });
   const updateLimit = config.syncUpdateLimit;
   registerSyncRoutes(app, { readSession, db, events, now: clock, updateLimit });
-  registerSharedRoutes(app, { readSession });
+  registerSharedRoutes(app, { readSession, sharedWith: sharedWith(db) });
   fillPageSearchOnce(db, (ownerId) => workspaceDocument(db, ownerId));
   registerSearchRoutes(app, { readSession, db });
   const links = new LinkIndexer(db, app.log);
@@ -169,6 +175,16 @@ export async function buildApp({
     onComment: (event) => notifyComment(db, notify, event),
     onSuggestion: (event) => notifySuggestion(db, notify, event),
   });
+  const inheritance = new InheritanceKeeper(db, clock, (userIds) =>
+    userIds.forEach((userId) => app.live.notifyUser(userId, { t: "shared" })),
+  );
+  events.subscribe(inheritance);
+  const membersChanged = (ownerId: string) => inheritance.update(ownerId);
+  const sharing = { readSession, db, notify, live: () => app.live, now: clock, membersChanged };
+  registerMemberRoutes(app, { ...sharing, mailer, publicUrl: config.publicUrl });
+  registerAccessRequestRoutes(app, sharing);
+  registerShareRoutes(app, { readSession, db, publicUrl: config.publicUrl, now: clock });
+  registerPublicPageRoutes(app, { db, mediaSecret, now: clock });
   registerNotificationListRoutes(app, { readSession, db, live: () => app.live, now: clock });
   const reminders = new ReminderScheduler(db, clock, (userId) =>
     app.live.notifyUser(userId, { t: "notifications" }),

@@ -3,7 +3,7 @@ import type { SessionUser } from "../account/sessionTypes";
 import { AppShell } from "./app/AppShell";
 import { LandingShell } from "./LandingShell";
 import { SafetyProvider } from "../collab/safety/SafetyProvider";
-import { ShareProvider } from "./standIns/laterProviders";
+import { ShareProvider } from "../collab/sharing/ShareProvider";
 import { NotificationsProvider } from "../notifications/NotificationsProvider";
 import { VersionHistoryProvider } from "../page/versions/VersionHistoryProvider";
 import { TabsProvider } from "../navigation/tabs/TabsProvider";

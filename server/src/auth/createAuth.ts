@@ -10,6 +10,7 @@ import { changeApprovalMail, passwordResetMail, verificationMail } from "../mail
 import { webLink } from "../mail/webLink.js";
 import type { ServerSecrets } from "../secrets.js";
 import { tombstoneOwnedDocuments } from "../sync/documentStore.js";
+import { handleHolder } from "./handleStore.js";
 import { HANDLE_TAKEN_MESSAGE, handleRefusal, normalizeHandle } from "./handleRules.js";
 import { hashedSessionTokens } from "./hashedSessionTokens.js";
 import { createRateLimitStore } from "./rateLimitStore.js";
@@ -64,9 +65,6 @@ export function createAuth({ config, db, secrets, mailer, sessionEvents, now }: 
   const kysely = new Kysely<Record<string, never>>({
     dialect: new SqliteDialect({ database: db }),
   });
-  const handleTaken = db.prepare<[string], { id: string }>(
-    `SELECT id FROM "user" WHERE handle = ?`,
-  );
   const link = (apiUrl: string, fallbackPath: string, token: string) =>
     webLink(config.publicUrl, callbackOf(apiUrl), fallbackPath, token);
   const rule = { window: config.authRateLimit.windowSeconds, max: config.authRateLimit.max };
@@ -165,7 +163,7 @@ export function createAuth({ config, db, secrets, mailer, sessionEvents, now }: 
           const handle = normalizeHandle(String(raw));
           const refusal = handleRefusal(handle);
           if (refusal) throw new APIError("BAD_REQUEST", refusal);
-          if (handleTaken.get(handle)) {
+          if (handleHolder(db, handle) !== null) {
             throw new APIError("CONFLICT", {
               code: "USERNAME_TAKEN",
               message: HANDLE_TAKEN_MESSAGE,

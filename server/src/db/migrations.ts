@@ -444,4 +444,69 @@ export const MIGRATIONS: readonly Migration[] = [
       CREATE INDEX notifications_unread ON notifications (user_id) WHERE read_at IS NULL;
     `,
   },
+  {
+    version: 17,
+    name: "sharing",
+    // Pending invitations live apart from document_members, which holds only accepted roles, so
+    // every query that reads members as access keeps meaning it. An invitation names its account
+    // or, for someone without one yet, the e-mail it was sent to. Released usernames stay with
+    // their old owner, so old links never pass to someone else.
+    sql: `
+      ALTER TABLE document_members ADD COLUMN inviter_id TEXT;
+      CREATE TABLE invitations (
+        id TEXT PRIMARY KEY,
+        doc_id TEXT NOT NULL REFERENCES documents (id) ON DELETE CASCADE,
+        inviter_id TEXT NOT NULL REFERENCES "user" (id) ON DELETE CASCADE,
+        invitee_id TEXT REFERENCES "user" (id) ON DELETE CASCADE,
+        email TEXT,
+        role TEXT NOT NULL CHECK (role IN ('edit', 'comment', 'view')),
+        created_at INTEGER NOT NULL,
+        CHECK (invitee_id IS NOT NULL OR email IS NOT NULL)
+      ) STRICT;
+      CREATE UNIQUE INDEX invitations_account ON invitations (doc_id, invitee_id)
+        WHERE invitee_id IS NOT NULL;
+      CREATE UNIQUE INDEX invitations_email ON invitations (doc_id, email) WHERE email IS NOT NULL;
+      CREATE INDEX invitations_invitee ON invitations (invitee_id);
+      CREATE INDEX invitations_mail ON invitations (email);
+      CREATE TABLE access_requests (
+        id TEXT PRIMARY KEY,
+        doc_id TEXT NOT NULL REFERENCES documents (id) ON DELETE CASCADE,
+        requester_id TEXT NOT NULL REFERENCES "user" (id) ON DELETE CASCADE,
+        role TEXT NOT NULL CHECK (role IN ('edit', 'comment', 'view')),
+        message TEXT NOT NULL,
+        status TEXT NOT NULL CHECK (status IN ('pending', 'approved', 'denied')),
+        created_at INTEGER NOT NULL
+      ) STRICT;
+      CREATE INDEX access_requests_requester ON access_requests (requester_id, created_at);
+      CREATE TABLE connections (
+        user_id TEXT NOT NULL REFERENCES "user" (id) ON DELETE CASCADE,
+        other_id TEXT NOT NULL REFERENCES "user" (id) ON DELETE CASCADE,
+        created_at INTEGER NOT NULL,
+        PRIMARY KEY (user_id, other_id)
+      ) STRICT;
+      CREATE TABLE handle_history (
+        handle TEXT PRIMARY KEY,
+        user_id TEXT NOT NULL REFERENCES "user" (id) ON DELETE CASCADE,
+        released_at INTEGER NOT NULL
+      ) STRICT;
+      CREATE TABLE shares (
+        doc_id TEXT PRIMARY KEY REFERENCES documents (id) ON DELETE CASCADE,
+        owner_id TEXT NOT NULL REFERENCES "user" (id) ON DELETE CASCADE,
+        short_id TEXT NOT NULL UNIQUE,
+        include_subpages INTEGER NOT NULL DEFAULT 0,
+        allow_indexing INTEGER NOT NULL DEFAULT 0,
+        created_at INTEGER NOT NULL
+      ) STRICT;
+      CREATE INDEX shares_owner ON shares (owner_id);
+    `,
+  },
+  {
+    version: 18,
+    name: "inherited members",
+    // A member of a page is also a member of every page below it: those rows are kept here too,
+    // naming the page they come from, so every query that reads members as access covers them.
+    sql: `
+      ALTER TABLE document_members ADD COLUMN inherited_from TEXT;
+    `,
+  },
 ];

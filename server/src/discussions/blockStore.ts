@@ -16,13 +16,17 @@ export function listBlocks(db: Db, blockerId: string): (PersonView & { blockedAt
     }));
 }
 
-/** Blocks a person; blocking again keeps the first time. */
+/** Blocks a person, declining their open invitations; blocking again keeps the first time. */
 export function addBlock(db: Db, blockerId: string, blockedId: string, now: number): void {
   statement(
     db,
     `INSERT INTO user_blocks (blocker_id, blocked_id, created_at) VALUES (?, ?, ?)
        ON CONFLICT DO NOTHING`,
   ).run(blockerId, blockedId, now);
+  statement(db, "DELETE FROM invitations WHERE inviter_id = ? AND invitee_id = ?").run(
+    blockedId,
+    blockerId,
+  );
 }
 
 /** Unblocks a person; nothing happens when they were not blocked. */

@@ -1,5 +1,6 @@
 import type { FastifyInstance } from "fastify";
 import type { SessionReader } from "../auth/sessionReader.js";
+import { handleHolder } from "../auth/handleStore.js";
 import { HANDLE_TAKEN_MESSAGE, handleRefusal, normalizeHandle } from "../auth/handleRules.js";
 import type { BetaTesters } from "../config.js";
 import type { Db } from "../db/database.js";
@@ -47,9 +48,6 @@ export function registerAccountRoutes(
   db: Db,
   betaTesters: BetaTesters,
 ): void {
-  const ownerOfHandle = db.prepare<[string], { id: string }>(
-    `SELECT id FROM "user" WHERE handle = ?`,
-  );
   const isBetaTester = betaTesterCheck(db, betaTesters);
 
   app.get("/api/auth-config", async () => ({ google: false, apple: false }));
@@ -68,11 +66,11 @@ export function registerAccountRoutes(
           message: refusal.message,
         };
       }
-      const owner = ownerOfHandle.get(handle);
+      const owner = handleHolder(db, handle);
       if (!owner) return { available: true };
       // Works signed out too (the sign-up form asks); a signed-in user's own name is free to keep.
       const caller = readSession(fetchHeaders(request));
-      if (caller?.userId === owner.id) return { available: true };
+      if (caller?.userId === owner) return { available: true };
       return { available: false, reason: "taken", message: HANDLE_TAKEN_MESSAGE };
     },
   );

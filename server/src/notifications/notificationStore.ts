@@ -209,3 +209,30 @@ export function markReminderMoved(
      WHERE id = ? AND user_id = ? AND kind = 'reminder'`,
   ).run(at, now, notificationId, userId);
 }
+
+/**
+ * Records how an invitation or access request was answered in the notifications that carry it,
+ * so their rows stop offering the answer once it is given.
+ */
+export function settleNotificationDetails(
+  db: Db,
+  kind: "invite" | "request",
+  id: string,
+  answer: Record<string, string | null>,
+): void {
+  const rows = statement<[{ id: string }], { seq: number; details: string }>(
+    db,
+    `SELECT seq, details FROM notifications
+      WHERE kind = 'invite' AND json_extract(details, '$.invite.id') = @id
+         OR kind = 'access_request' AND json_extract(details, '$.request.id') = @id`,
+  ).all({ id });
+  for (const row of rows) {
+    const details = JSON.parse(row.details) as Record<string, Record<string, unknown>>;
+    if (!details[kind]) continue;
+    details[kind] = { ...details[kind], ...answer };
+    statement(db, "UPDATE notifications SET details = ? WHERE seq = ?").run(
+      JSON.stringify(details),
+      row.seq,
+    );
+  }
+}

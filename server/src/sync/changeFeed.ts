@@ -75,7 +75,8 @@ export function changesSince(db: Db, userId: string, since: number, limit: numbe
 
 /**
  * Gives a user a role on a document and re-announces it in that user's feed with a fresh
- * position, since the document's own seq may lie behind the user's cursor.
+ * position, since the document's own seq may lie behind the user's cursor. `inheritedFrom`
+ * names the page above it whose membership the role comes from (null for a role given here).
  */
 export function grantAccess(
   db: Db,
@@ -83,13 +84,16 @@ export function grantAccess(
   userId: string,
   role: Exclude<Role, "owner">,
   now: number,
+  inheritedFrom: string | null = null,
 ): void {
   db.transaction(() => {
     statement(
       db,
-      `INSERT INTO document_members (doc_id, user_id, role, granted_at) VALUES (?, ?, ?, ?)
-         ON CONFLICT (doc_id, user_id) DO UPDATE SET role = excluded.role`,
-    ).run(id, userId, role, now);
+      `INSERT INTO document_members (doc_id, user_id, role, granted_at, inherited_from)
+         VALUES (?, ?, ?, ?, ?)
+         ON CONFLICT (doc_id, user_id) DO UPDATE
+           SET role = excluded.role, inherited_from = excluded.inherited_from`,
+    ).run(id, userId, role, now, inheritedFrom);
     statement(
       db,
       `INSERT INTO change_feed (user_id, doc_id, position) VALUES (?, ?, ?)

@@ -1,6 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { handleProblem, normalizeHandle, suggestHandle } from "./handleRules";
+import { slugify } from "./slugify";
 import { handleStatusFromAnswer, localHandleStatus } from "./handleStatus";
 
 describe("the username rule", () => {
@@ -23,6 +24,29 @@ describe("the username rule", () => {
     expect(suggestHandle("李", "a_b@example.com")).toBe("a-b");
     expect(suggestHandle("Admin", "me@example.com")).toBe("");
     expect(suggestHandle("x".repeat(29) + " y", "")).toBe("x".repeat(29));
+  });
+});
+
+describe("slugs and suggestions from names in any script", () => {
+  it.each([
+    ["Jörg Müller", "jorg-muller"],
+    ["Йосиф", "yosif"],
+    ["ψυχή", "psychi"],
+    ["Straße Łódź", "strasse-lodz"],
+    ["مُحَمَّد ١٢٣", "mhmd-123"],
+    ["  --Hello,   World!--  ", "hello-world"],
+    ["中文", ""],
+  ])("%s → %s", (text, slug) => {
+    expect(slugify(text)).toBe(slug);
+  });
+
+  it("cuts long slugs at a hyphen past position 20, and usernames at 30", () => {
+    const words = "alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo";
+    expect(slugify(words)).toBe("alpha-bravo-charlie-delta-echo-foxtrot-golf-hotel-india");
+    expect(slugify("x".repeat(70))).toBe("x".repeat(60));
+    expect(suggestHandle(words, "")).toBe("alpha-bravo-charlie-delta-echo");
+    expect(suggestHandle("", "first.last+tag@example.com")).toBe("first-last-tag");
+    expect(suggestHandle("中文", "li.wei@example.com")).toBe("li-wei");
   });
 });
 

@@ -1,3 +1,5 @@
+import { slugify } from "./slugify";
+
 /** The fewest characters of a username. */
 export const HANDLE_MIN = 3;
 /** The most characters of a username. */
@@ -43,21 +45,16 @@ export function handleProblem(handle: string): string | null {
   return null;
 }
 
-function slug(text: string): string {
-  return text
-    .normalize("NFKD")
-    .replace(/[\u0300-\u036f]/g, "")
-    .toLowerCase()
-    .replace(/[^a-z0-9]+/g, "-")
-    .slice(0, HANDLE_MAX)
-    .replace(/-+$/, "");
+/** A slug of the text fit for a username: at most 30 characters, no trailing hyphen. */
+export function sanitizeHandle(text: string): string {
+  return slugify(text).slice(0, HANDLE_MAX).replace(/-+$/, "");
 }
 
 /** A username made from the name, else from the e-mail's local part; empty when neither passes. */
 export function suggestHandle(name: string, email: string): string {
   const local = (email.trim().split("@")[0] ?? "").replace(/[._+]+/g, "-");
-  for (const candidate of [name.trim(), local]) {
-    const suggestion = slug(candidate);
+  for (const candidate of [name, local]) {
+    const suggestion = sanitizeHandle(candidate);
     if (handleProblem(suggestion) === null) return suggestion;
   }
   return "";

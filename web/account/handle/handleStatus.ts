@@ -74,3 +74,8 @@ export function useHandleStatus(handle: string, own: string | null): HandleStatu
   if (!needsServer) return local;
   return answer?.handle === normal ? answer.status : local;
 }
+
+/** Whether a status lets a username be saved; an unknown one is left to the server's verdict. */
+export function handleStatusOk(status: HandleStatus): boolean {
+  return status.kind === "available" || status.kind === "own" || status.kind === "unknown";
+}

@@ -9,6 +9,7 @@ import { displayTitle } from "../pageMenu/displayTitle";
 import { usePageMenu } from "../pageMenu/usePageMenu";
 import { PageGlyph } from "./PageGlyph";
 import { sameShownNode } from "./rowEquality";
+import { WebSharedMark } from "../../collab/sharing/WebSharedMark";
 import { useTree } from "./treeContext";
 import { useLongPress } from "./useLongPress";
 
@@ -168,6 +169,7 @@ export const PageRow = memo(
             <span className={"truncate " + (node.title.trim() ? "" : "text-muted-foreground")}>
               {title}
             </span>
+            <WebSharedMark pageId={node.id} />
             {node.template && (
               <span className="shrink-0 rounded bg-muted px-1 text-[11px] text-muted-foreground">
                 Template

@@ -34,6 +34,7 @@ import { scrollRowIntoView } from "./scrollRow";
 import { SectionBlock } from "./SectionBlock";
 import { SharedSection, SharedSectionBlock } from "./SharedBlocks";
 import { SidebarFooter } from "./SidebarFooter";
+import { UsernameNudge } from "../../collab/sharing/UsernameNudge";
 import { SidebarRow } from "./SidebarRow";
 import { useCollapsedSections, useExpandedFolds } from "./storedSets";
 import { TreeContext, type TreeContextValue } from "./treeContext";
@@ -387,6 +388,7 @@ export function Sidebar({ inDrawer = false, safeArea }: SidebarProps) {
           </ul>
         </div>
         {!inDrawer && <UpdatePill />}
+        <UsernameNudge />
         <SidebarFooter inDrawer={inDrawer} />
       </nav>
     </TreeContext.Provider>

@@ -69,12 +69,12 @@ describe("page header bar", () => {
     [
       "a live locked page: after Locked, before the link",
       { own: true, live: true, shared: false },
-      ["page-edited", "page-locked", "presence", "page-copy-link", "page-favorite"],
+      ["page-edited", "page-locked", "presence", "page-share", "page-copy-link", "page-favorite"],
     ],
     [
       "a page only shared with the user: the badge in place of the breadcrumbs",
       { own: false, live: false, shared: true },
-      ["shared-page-badge", "presence"],
+      ["shared-page-badge", "presence", "page-share"],
     ],
     ["a page in the trash: no actions at all", { own: true, live: false, shared: false }, []],
   ])("places presence for %s", (_case, { own, live, shared }, expected) => {

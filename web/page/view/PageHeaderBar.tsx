@@ -8,6 +8,7 @@ import { headerItems, type HeaderItem } from "../header/headerItems";
 import { SharedPageBadge } from "../header/SharedPageBadge";
 import type { SafetyPerson } from "../../collab/safety/reports";
 import { SharedPageMenu } from "../../collab/safety/SharedPageMenu";
+import { ShareButton } from "../../collab/sharing/ShareButton";
 import { Breadcrumbs } from "../header/Breadcrumbs";
 import { ShellContext } from "../../shell/app/shellContext";
 import { Icon } from "../../ui/kit/Icon";
@@ -107,6 +108,7 @@ export function PageHeaderBar(props: PageHeaderBarProps) {
   const role = useDiscussion()?.role ?? null;
   const bell = useWindowWidth() < WIDE_BREAKPOINT;
   const inWorkspace = page !== null && live;
+  const sharePageId = inWorkspace ? page.id : (shared?.pageId ?? null);
   const items = headerItems({
     phone,
     inWorkspace,
@@ -141,7 +143,7 @@ export function PageHeaderBar(props: PageHeaderBarProps) {
     comments: <DiscussionHeaderButtons />,
     share: (
       <>
-        {slots.share}
+        {slots.share ?? (sharePageId !== null && <ShareButton pageId={sharePageId} />)}
         {!page && shared && <SharedPageMenu pageId={shared.pageId} owner={shared.owner} />}
       </>
     ),
