@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from "react";
+import { useProvideLaterService } from "../../navigation/commands/laterServices";
 import { field, inspect } from "../../sync/unvalidated";
 import { useWorkspace } from "../../workspace/workspaceContext";
 import { InviteLinkPrompt } from "./InviteLinkPrompt";
@@ -68,6 +69,9 @@ export function ShareProvider({ children }: { children: ReactNode }) {
     }),
     [sharedIds, handle, markShared, refresh],
   );
+
+  // The page menu's "Share…" row and its palette command open the same popover.
+  useProvideLaterService("openShare", value.openShare);
 
   const close = useCallback(() => setTarget(null), []);
   return (
