@@ -167,6 +167,39 @@ describe("sharing pages through the real server", () => {
       await reader.close();
     }
   });
+
+  it("declines an invitation and blocks its sender from the bell", async () => {
+    await owner.keyboard.press("Escape");
+    await popover(owner).waitFor({ state: "detached" });
+    const pageId = await newPage(owner);
+    await editor(owner).click();
+    await owner.keyboard.type("Not for you");
+    await expect
+      .poll(async () => (await api<Answer>(owner, "GET", `/api/pages/${pageId}/members`)).status, {
+        timeout: 20_000,
+      })
+      .toBe(200);
+    const invite = () =>
+      api<Answer>(owner, "POST", `/api/pages/${pageId}/members`, {
+        identifier: `@${inviteeHandle}`,
+        role: "view",
+      });
+    expect((await invite()).status).toBe(201);
+
+    await invitee.getByTestId("sidebar").getByTestId("notification-bell").click();
+    const row = invitee.getByTestId("notification-row").filter({ hasText: "invited you" }).first();
+    await row.getByRole("button", { name: "Decline and block" }).click();
+    await invitee.getByText(/Invite declined\. .* is blocked\./).waitFor();
+    await invitee.keyboard.press("Escape");
+
+    // The person who blocked the owner can no longer be found or invited by them.
+    expect((await api<Answer>(invitee, "GET", "/api/invites")).body.invites).toHaveLength(0);
+    expect((await invite()).status).toBe(404);
+
+    const ownerId = (await api<Answer>(owner, "GET", "/api/auth/get-session")).body.user
+      .id as string;
+    expect((await api(invitee, "DELETE", `/api/blocks/${ownerId}`)).status).toBeLessThan(300);
+  });
 });
 
 async function inviteeId(page: Page): Promise<string> {

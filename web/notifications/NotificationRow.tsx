@@ -13,10 +13,11 @@ import {
 } from "lucide-react";
 import { useState, type MouseEvent } from "react";
 import { requestDiscussionFocus } from "../collab/discussionFocus";
+import { useSafety } from "../collab/safety/SafetyProvider";
 import { requestPageJump } from "../navigation/switcher/pageJump";
 import { isTransportError } from "../sync/transportError";
 import { useFeedback } from "../ui/feedback/FeedbackProvider";
-import { notificationText, type NotificationRecord } from "./notificationRecord";
+import { actorName, notificationText, type NotificationRecord } from "./notificationRecord";
 import type { NotificationServer } from "./notificationServer";
 import type { NotificationsStore } from "./notificationsStore";
 import { ReminderActions } from "./ReminderActions";
@@ -189,6 +190,7 @@ function InviteAnswer({
   onOpenPage: (pageId: string) => void;
 }) {
   const { toast } = useFeedback();
+  const safety = useSafety();
   const [busy, setBusy] = useState(false);
   const invite = item.invite;
   if (!invite) return null;
@@ -217,6 +219,24 @@ function InviteAnswer({
       toast("Invite declined");
     }, failed);
   };
+  const inviter = item.actor?.id ? { ...item.actor, id: item.actor.id } : null;
+  const declineAndBlock = () => {
+    if (!inviter || !safety) return;
+    setBusy(true);
+    server
+      .declineInvite(invite.id)
+      .then(() =>
+        safety.store.block({
+          id: inviter.id,
+          name: inviter.name ?? "",
+          handle: inviter.handle ?? null,
+        }),
+      )
+      .then(() => {
+        store.remove(item.id);
+        toast(`Invite declined. ${actorName(item)} is blocked.`);
+      }, failed);
+  };
   return (
     <div className="mt-1.5 flex gap-1" onClick={stop}>
       <button type="button" className={smallButton} disabled={busy} onClick={accept}>
@@ -225,6 +245,11 @@ function InviteAnswer({
       <button type="button" className={smallButton} disabled={busy} onClick={decline}>
         Decline
       </button>
+      {inviter && safety && (
+        <button type="button" className={smallButton} disabled={busy} onClick={declineAndBlock}>
+          Decline and block
+        </button>
+      )}
     </div>
   );
 }

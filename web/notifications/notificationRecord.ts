@@ -14,7 +14,7 @@ export type NotificationKind =
 export interface NotificationRecord {
   id: string;
   kind: NotificationKind | string;
-  actor: { name?: string | null; handle?: string | null } | null;
+  actor: { id?: string | null; name?: string | null; handle?: string | null } | null;
   pageId: string | null;
   pageTitle: string | null;
   pageIcon: string | null;
