@@ -47,6 +47,18 @@ function seed(server: TestServer) {
     `INSERT INTO suggestions (id, page_id, author_id, kind, anchor, quote, text, status, created_at)
      VALUES ('g1', 'p1', 's1', 'insert', '{}', '', 'x', 'open', ?), ('g2', 'p1', 's1', 'delete', '{}', 'y', '', 'accepted', ?)`,
   ).run(at(1), at(1));
+  db.prepare(
+    `INSERT INTO shares (doc_id, owner_id, short_id, created_at) VALUES ('p1', 's1', 'abc123', ?)`,
+  ).run(at(1));
+  db.prepare(
+    `INSERT INTO invitations (id, doc_id, inviter_id, invitee_id, role, created_at) VALUES ('i1', 'p1', 's1', 's2', 'view', ?)`,
+  ).run(at(1));
+  db.prepare(
+    `INSERT INTO connections (user_id, other_id, created_at) VALUES ('s1', 's3', ?), ('s3', 's1', ?)`,
+  ).run(at(2), at(2));
+  db.prepare(
+    `INSERT INTO notifications (id, user_id, kind, created_at, read_at) VALUES ('n1', 's2', 'invite', ?, NULL), ('n2', 's2', 'mention', ?, ?)`,
+  ).run(at(1), at(1), at(0));
   const activity = db.prepare(
     `INSERT INTO user_activity (user_id, day, platform, events, last_at) VALUES (?, ?, ?, 3, ?)`,
   );
@@ -128,7 +140,14 @@ describe("admin statistics", () => {
       { key: "web", users: 2 },
       { key: "ios", users: 1 },
     ]);
-    expect(body.totals.sharing).toMatchObject({ suggestions: 2, suggestionsOpen: 1 });
+    expect(body.totals.sharing).toMatchObject({
+      suggestions: 2,
+      suggestionsOpen: 1,
+      shareLinksActive: 1,
+      membershipsPending: 1,
+      connections: 1,
+      notifications: 2,
+    });
     expect(JSON.stringify(body)).not.toMatch(/private title|secret\.png/);
   });
 
@@ -185,6 +204,11 @@ describe("admin statistics", () => {
     expect(detail.activity).toHaveLength(90);
     expect(detail.activity.at(-2)).toEqual({ day: day(1), events: 3 });
     expect(detail.media).toEqual([{ kind: "image", count: 1, bytes: 1536 }]);
+    expect(detail.counts).toMatchObject({
+      invitesPending: 1,
+      notificationsUnread: 1,
+      connections: 0,
+    });
 
     expect((await plain.request("GET", "/api/features")).body.beta).toBe(false);
     const on = await admin.request("PATCH", `/api/admin/users/${plainId}/beta`, {

@@ -152,17 +152,21 @@ export function createAdminStats(db: Db, now: () => number) {
           `SELECT count(DISTINCT page_id) pagesEmbedded, count(*) chunks FROM page_chunks`,
         ),
         sharing: {
-          shareLinksActive: 0,
+          shareLinksActive: count(`SELECT count(*) FROM shares`),
+          // Unpublishing deletes a share, so no link is ever kept disabled.
           shareLinksDisabled: 0,
           memberships: count(`SELECT count(*) FROM document_members`),
-          membershipsPending: 0,
+          membershipsPending: count(`SELECT count(*) FROM invitations`),
           comments: count(`SELECT count(*) FROM discussion_comments`),
           commentThreads: count(`SELECT count(*) FROM discussion_threads`),
           suggestions: count(`SELECT count(*) FROM suggestions`),
           suggestionsOpen: count(`SELECT count(*) FROM suggestions WHERE status = 'open'`),
-          connections: 0,
-          notifications: 0,
-          accessRequestsPending: 0,
+          // Each connection is stored once for each of its two people.
+          connections: count(`SELECT count(*) / 2 FROM connections`),
+          notifications: count(`SELECT count(*) FROM notifications`),
+          accessRequestsPending: count(
+            `SELECT count(*) FROM access_requests WHERE status = 'pending'`,
+          ),
           reportsOpen: count(`SELECT count(*) FROM reports`),
           blocks: count(`SELECT count(*) FROM user_blocks`),
         },
@@ -336,18 +340,21 @@ export function createAdminStats(db: Db, now: () => number) {
           `SELECT count(DISTINCT c.page_id) FROM page_chunks c JOIN documents d ON d.id = c.page_id WHERE d.owner_id = ?`,
           id,
         ),
-        shareLinksActive: 0,
+        shareLinksActive: count(`SELECT count(*) FROM shares WHERE owner_id = ?`, id),
         shareLinksDisabled: 0,
         ownerOf: count(
           `SELECT count(DISTINCT m.doc_id) FROM document_members m JOIN documents d ON d.id = m.doc_id WHERE d.owner_id = ?`,
           id,
         ),
         memberOf: count(`SELECT count(*) FROM document_members WHERE user_id = ?`, id),
-        invitesPending: 0,
+        invitesPending: count(`SELECT count(*) FROM invitations WHERE invitee_id = ?`, id),
         comments: count(`SELECT count(*) FROM discussion_comments WHERE author_id = ?`, id),
         suggestions: count(`SELECT count(*) FROM suggestions WHERE author_id = ?`, id),
-        connections: 0,
-        notificationsUnread: 0,
+        connections: count(`SELECT count(*) FROM connections WHERE user_id = ?`, id),
+        notificationsUnread: count(
+          `SELECT count(*) FROM notifications WHERE user_id = ? AND read_at IS NULL`,
+          id,
+        ),
         mcpClients: 0,
         mcpConsents: 0,
         mcpWrites30d: 0,
@@ -475,7 +482,7 @@ export function createAdminStats(db: Db, now: () => number) {
         platforms,
       );
     const used: [string, number][] = [
-      ["shareLinks", 0],
+      ["shareLinks", count(`SELECT count(DISTINCT owner_id) FROM shares`)],
       [
         "sharing",
         count(
@@ -485,7 +492,7 @@ export function createAdminStats(db: Db, now: () => number) {
       ],
       ["comments", count(`SELECT count(DISTINCT author_id) FROM discussion_comments`)],
       ["suggestions", count(`SELECT count(DISTINCT author_id) FROM suggestions`)],
-      ["connections", 0],
+      ["connections", count(`SELECT count(DISTINCT user_id) FROM connections`)],
       ["sections", 0],
       ["favorites", 0],
       ["media", count(`SELECT count(DISTINCT owner_id) FROM media WHERE status = 'ready'`)],
