@@ -2,7 +2,8 @@
 import { $getRoot, $isElementNode, $isTextNode, type TextNode } from "lexical";
 import { describe, expect, it } from "vitest";
 import { $anchorFromPoints } from "./anchors";
-import { applySuggestions, type SuggestionToApply } from "./applySuggestion";
+import * as Y from "yjs";
+import { applySuggestions, applySuggestionsToDoc, type SuggestionToApply } from "./applySuggestion";
 import { boundEditor, setBlocks, type BoundEditor } from "./docFixtures";
 
 function $firstText(): TextNode {
@@ -77,3 +78,38 @@ describe("applySuggestions", () => {
     expect(blocks(page)).toEqual(["The quiet "]);
   });
 });
+
+describe("applySuggestionsToDoc", () => {
+  it("changes only the document, by what the suggestions fit", async () => {
+    const page = boundEditor();
+    setBlocks(page.editor, ["The quick fox"]);
+    const fits = on(page, 9, 9, { kind: "insert", quote: "", text: " red\nA new line" });
+    const changed = {
+      ...on(page, 0, 3, { kind: "replace", quote: "One", text: "A" }),
+      id: "c",
+    };
+    const seen: unknown[] = [];
+    page.doc.on("update", (_update: Uint8Array, origin: unknown) => seen.push(origin));
+    const results = await applySuggestionsToDoc(page.doc, [fits, changed], "accept");
+    expect(results).toEqual([
+      { id: "s", ok: true },
+      { id: "c", ok: false, reason: "changed" },
+    ]);
+    expect(seen).toEqual(["accept"]);
+    // A second editor reads the page document, as another device would.
+    expect(blocks(boundEditor(page.doc))).toEqual(["The quick red", "A new line fox"]);
+  });
+
+  it("leaves the document untouched when nothing fits", async () => {
+    const page = boundEditor();
+    setBlocks(page.editor, ["The quick fox"]);
+    const gone = on(page, 4, 9, { kind: "delete", quote: "quick", text: "" });
+    page.editor.update(() => void $firstText().setTextContent("x"), { discrete: true });
+    const before = Y.encodeStateVector(page.doc);
+    expect(await applySuggestionsToDoc(page.doc, [gone], "accept")).toEqual([
+      { id: "s", ok: false, reason: "gone" },
+    ]);
+    expect(Y.encodeStateVector(page.doc)).toEqual(before);
+  });
+});
+

@@ -1,5 +1,8 @@
 import type { Binding } from "@lexical/yjs";
 import { $createRangeSelection, $setSelection, type LexicalEditor } from "lexical";
+import * as Y from "yjs";
+import { attachSharedDoc } from "../editor/page-doc/attachSharedDoc";
+import { createPgwHeadlessEditor } from "../editor/page-doc/headlessEditor";
 import { $resolveAnchor } from "./anchors";
 import { OBJECT_CHAR, type SuggestionKind } from "./suggestionDiff";
 
@@ -83,4 +86,33 @@ export function applySuggestions(
     });
     return result;
   });
+}
+
+/** Origin of a page's full state loaded into a scratch editor. */
+export const LOAD_ORIGIN = "pgw:load";
+
+/**
+ * Applies suggestions to a page document no editor shows, through a scratch editor on a copy;
+ * only what the suggestions changed reaches the document, with the given origin.
+ */
+export async function applySuggestionsToDoc(
+  document: Y.Doc,
+  items: readonly SuggestionToApply[],
+  origin: unknown,
+): Promise<ApplyResult[]> {
+  const copy = new Y.Doc();
+  const editor = createPgwHeadlessEditor();
+  const handle = attachSharedDoc(editor, copy, "apply");
+  try {
+    Y.applyUpdate(copy, Y.encodeStateAsUpdate(document), LOAD_ORIGIN);
+    // The editor reads the loaded document in its own update; that runs before the next task.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    const before = Y.encodeStateVector(copy);
+    const results = applySuggestions(editor, handle.binding, items);
+    if (results.some((r) => r.ok)) Y.applyUpdate(document, Y.encodeStateAsUpdate(copy, before), origin);
+    return results;
+  } finally {
+    handle.dispose();
+    copy.destroy();
+  }
 }

@@ -33,12 +33,20 @@ export interface DocBridgeOptions {
   onAwareness?: (clientId: number, state: string | null) => void;
   timers?: Pick<Timers, "setTimeout" | "clearTimeout">;
   now?: () => number;
+  /** The editor edits a private fork: its changes stay here, the page's still arrive. */
+  fork?: boolean;
 }
 
 /** The editor's side of the page document: updates in, batched updates and derived text out. */
 export interface DocBridge {
   /** The editor's tie to the page document, which anchors are made and resolved through. */
   readonly binding: Binding;
+  /** The editor's undo history of its document. */
+  readonly undoManager: Y.UndoManager;
+  /** The page as the host last sent it; the editor's own document unless it edits a fork. */
+  readonly base: Y.Doc;
+  /** Sends a change of the page to the host; a fork takes it too. */
+  sendToPage(update: Uint8Array): void;
   applyUpdate(update: string): void;
   /** Shows the host's JSON list of collaborators' presences as cursors. */
   setPresence(json: string): void;
@@ -50,6 +58,7 @@ export interface DocBridge {
 export function registerDocBridge(editor: LexicalEditor, options: DocBridgeOptions): DocBridge {
   const timers = options.timers ?? realTimers;
   const mirror = new Y.Doc();
+  const base = options.fork ? new Y.Doc() : mirror;
   const outbox = createDelayedBatch<Uint8Array>(
     OUTBOX_DELAY_MS,
     (updates) => {
@@ -59,9 +68,9 @@ export function registerDocBridge(editor: LexicalEditor, options: DocBridgeOptio
     },
     timers,
   );
-  const stopOutgoing = registerOutgoingUpdates(mirror, NATIVE_ORIGIN, (update) =>
-    outbox.push(update),
-  );
+  const stopOutgoing = options.fork
+    ? () => {}
+    : registerOutgoingUpdates(mirror, NATIVE_ORIGIN, (update) => outbox.push(update));
 
   const presence = options.onAwareness
     ? createBridgePresence(mirror.clientID, options.onAwareness, timers, options.now ?? Date.now)
@@ -89,6 +98,8 @@ export function registerDocBridge(editor: LexicalEditor, options: DocBridgeOptio
     editor.registerUpdateListener(({ tags, dirtyElements, dirtyLeaves }) => {
       if (dirtyElements.size === 0 && dirtyLeaves.size === 0) return;
       if (tags.has(COLLABORATION_TAG) || tags.has(SKIP_COLLAB_TAG)) return;
+      // A fork's text is not the page's: the page's search text stays as the page has it.
+      if (options.fork) return;
       if (derivedTimer !== null) timers.clearTimeout(derivedTimer);
       derivedTimer = timers.setTimeout(sendDerived, DERIVED_DELAY_MS);
     }),
@@ -104,8 +115,19 @@ export function registerDocBridge(editor: LexicalEditor, options: DocBridgeOptio
 
   return {
     binding: handle.binding,
+    undoManager: handle.undoManager,
+    base,
+    sendToPage(update) {
+      // Without a fork the editor's own outgoing updates carry it.
+      if (!options.fork) return Y.applyUpdate(mirror, update);
+      Y.applyUpdate(base, update, NATIVE_ORIGIN);
+      Y.applyUpdate(mirror, update, NATIVE_ORIGIN);
+      options.onLocalUpdate(toBase64(update));
+    },
     applyUpdate(update) {
-      Y.applyUpdate(mirror, fromBase64(update), NATIVE_ORIGIN);
+      const bytes = fromBase64(update);
+      if (options.fork) Y.applyUpdate(base, bytes, NATIVE_ORIGIN);
+      Y.applyUpdate(mirror, bytes, NATIVE_ORIGIN);
       if (!applied) {
         applied = true;
         options.onFirstUpdate?.();
@@ -123,6 +145,7 @@ export function registerDocBridge(editor: LexicalEditor, options: DocBridgeOptio
       stopOutgoing();
       handle.dispose();
       mirror.destroy();
+      if (base !== mirror) base.destroy();
     },
   };
 }

@@ -12,6 +12,8 @@ export interface DocBridgeCallbacks {
   /** This editor's presence on the page as JSON, or null; presence is kept only when given. */
   onAwareness?: (clientId: number, state: string | null) => void;
   onUnsupported: () => void;
+  /** Each new bridge, and null when it goes. */
+  onBridge?: (bridge: DocBridge | null) => void;
 }
 
 // The first paint after content arrives is the frame after the one that laid it out.
@@ -19,15 +21,20 @@ function afterNextPaint(run: () => void): void {
   requestAnimationFrame(() => setTimeout(run, 0));
 }
 
-/** Binds the editor to a fresh mirror of the page document while the page id and presence stay. */
+/**
+ * Binds the editor to a fresh mirror of the page document while the page id, presence and fork
+ * stay; a new `forkKey` starts a new private fork, null edits the page itself.
+ */
 export function DocBridgePlugin({
   pageId,
   bridgeRef,
   callbacks,
+  forkKey = null,
 }: {
   pageId: string;
   bridgeRef: RefObject<DocBridge | null>;
   callbacks: DocBridgeCallbacks;
+  forkKey?: string | null;
 }) {
   const [editor] = useLexicalComposerContext();
   const latest = useRef(callbacks);
@@ -46,14 +53,17 @@ export function DocBridgePlugin({
         ? (clientId, state) => latest.current.onAwareness?.(clientId, state)
         : undefined,
       onFirstUpdate: () => afterNextPaint(() => latest.current.onFirstPaint?.()),
+      fork: forkKey !== null,
     });
     bridgeRef.current = bridge;
+    latest.current.onBridge?.(bridge);
     latest.current.onReady?.();
     return () => {
       if (bridgeRef.current === bridge) bridgeRef.current = null;
+      latest.current.onBridge?.(null);
       bridge.dispose();
     };
-  }, [editor, pageId, bridgeRef, withAwareness]);
+  }, [editor, pageId, bridgeRef, withAwareness, forkKey]);
 
   return null;
 }
