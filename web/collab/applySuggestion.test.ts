@@ -112,4 +112,3 @@ describe("applySuggestionsToDoc", () => {
     expect(Y.encodeStateVector(page.doc)).toEqual(before);
   });
 });
-

@@ -109,7 +109,8 @@ export async function applySuggestionsToDoc(
     await new Promise((resolve) => setTimeout(resolve, 0));
     const before = Y.encodeStateVector(copy);
     const results = applySuggestions(editor, handle.binding, items);
-    if (results.some((r) => r.ok)) Y.applyUpdate(document, Y.encodeStateAsUpdate(copy, before), origin);
+    if (results.some((r) => r.ok))
+      Y.applyUpdate(document, Y.encodeStateAsUpdate(copy, before), origin);
     return results;
   } finally {
     handle.dispose();

@@ -354,6 +354,7 @@ export function diffTokens(
   b: Token[],
   endA: DocPosition,
   endB: DocPosition,
+  report?: { tooLong: number },
 ): SuggestionDraft[] {
   // The common prefix and suffix hold no gaps, so only the middle's matches are walked; on a
   // long page with a small change that is nearly all of them.
@@ -385,7 +386,10 @@ export function diffTokens(
       .join("");
     const text = insertedText(b.slice(b0, b1));
     if (quote === text) continue;
-    if (quote.length > MAX_SUGGESTION_TEXT || text.length > MAX_SUGGESTION_TEXT) continue;
+    if (quote.length > MAX_SUGGESTION_TEXT || text.length > MAX_SUGGESTION_TEXT) {
+      if (report) report.tooLong++;
+      continue;
+    }
     drafts.push({
       kind: quote === "" ? "insert" : text === "" ? "delete" : "replace",
       anchor: anchorOf(a, a0, a1, endA),
@@ -397,11 +401,15 @@ export function diffTokens(
   return drafts;
 }
 
-/** The suggestions that turn the base page into its fork. */
-export function diffDocs(base: Y.Doc, fork: Y.Doc): SuggestionDraft[] {
+/** The suggestions that turn the base page into its fork; `report` counts changes too long to offer. */
+export function diffDocs(
+  base: Y.Doc,
+  fork: Y.Doc,
+  report?: { tooLong: number },
+): SuggestionDraft[] {
   const a = flattenDoc(base);
   const b = flattenDoc(fork);
-  return diffTokens(a, b, docEnd(base, a), docEnd(fork, b));
+  return diffTokens(a, b, docEnd(base, a), docEnd(fork, b), report);
 }
 
 /** A one-line form of suggested text for flags and labels. */

@@ -103,7 +103,11 @@ describe("SuggestionSync", () => {
     const sync = new SuggestionSync(api, events());
     let open!: () => void;
     api.hold(new Promise<void>((resolve) => (open = resolve)));
-    const running = sync.push({ session: "e", adopted: [], drafts: [draft(1, "a"), draft(7, "b")] });
+    const running = sync.push({
+      session: "e",
+      adopted: [],
+      drafts: [draft(1, "a"), draft(7, "b")],
+    });
     await Promise.resolve();
     sync.endSession();
     open();

@@ -14,6 +14,7 @@ import { fromBase64, toBase64 } from "../../sync/base64";
 import { EDITOR_NODES } from "../nodes/editorNodes";
 import { createPgwHeadlessEditor } from "../page-doc/headlessEditor";
 import { writeNewPageDoc } from "../page-doc/newPageDoc";
+import { pageRoot } from "../page-doc/docShape";
 import { registerDocBridge, type DocBridge } from "./docBridge";
 import type { DerivedText } from "../page-doc/derivedText";
 
@@ -159,5 +160,42 @@ describe("registerDocBridge presence", () => {
     const count = presence.length;
     vi.advanceTimersByTime(200);
     expect(presence).toHaveLength(count);
+  });
+});
+
+describe("registerDocBridge on a fork", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it("keeps typing in the fork, follows the page, and sends changes made to the base", () => {
+    vi.useFakeTimers();
+    const editor = createPgwHeadlessEditor();
+    const sent: string[] = [];
+    const derived: DerivedText[] = [];
+    const bridge = registerDocBridge(editor, {
+      pageId: "p",
+      onLocalUpdate: (update) => sent.push(update),
+      onDerived: (text) => derived.push(text),
+      onUnsupported: () => {},
+      timers: { setTimeout, clearTimeout },
+      fork: true,
+    });
+    const page = pageWith("page");
+    bridge.applyUpdate(toBase64(Y.encodeStateAsUpdate(page)));
+    vi.advanceTimersByTime(0);
+    typeChar(editor, "!");
+    vi.advanceTimersByTime(2000);
+    expect(sent).toEqual([]);
+    expect(derived).toEqual([]);
+    expect(editorText(editor)).toBe("page!");
+    expect(pageRoot(bridge.base).toString()).not.toContain("page!");
+
+    // A change made to the base reaches the host and the fork alike.
+    const paragraph = (pageRoot(bridge.base).toDelta() as { insert: Y.XmlText }[])[0]!.insert;
+    paragraph.insert(0, ">");
+    vi.advanceTimersByTime(0);
+    expect(sent).toHaveLength(1);
+    Y.applyUpdate(page, fromBase64(sent[0]!));
+    expect(editorText(editor)).toBe(">page!");
+    bridge.dispose();
   });
 });

@@ -43,10 +43,11 @@ export interface DocBridge {
   readonly binding: Binding;
   /** The editor's undo history of its document. */
   readonly undoManager: Y.UndoManager;
-  /** The page as the host last sent it; the editor's own document unless it edits a fork. */
+  /**
+   * The page as the host last sent it; the editor's own document unless it edits a fork. A
+   * change made to it here reaches the page, and the fork too.
+   */
   readonly base: Y.Doc;
-  /** Sends a change of the page to the host; a fork takes it too. */
-  sendToPage(update: Uint8Array): void;
   applyUpdate(update: string): void;
   /** Shows the host's JSON list of collaborators' presences as cursors. */
   setPresence(json: string): void;
@@ -71,6 +72,13 @@ export function registerDocBridge(editor: LexicalEditor, options: DocBridgeOptio
   const stopOutgoing = options.fork
     ? () => {}
     : registerOutgoingUpdates(mirror, NATIVE_ORIGIN, (update) => outbox.push(update));
+
+  const forwardBaseChange = (update: Uint8Array, origin: unknown) => {
+    if (origin === NATIVE_ORIGIN) return;
+    Y.applyUpdate(mirror, update, NATIVE_ORIGIN);
+    options.onLocalUpdate(toBase64(update));
+  };
+  if (base !== mirror) base.on("update", forwardBaseChange);
 
   const presence = options.onAwareness
     ? createBridgePresence(mirror.clientID, options.onAwareness, timers, options.now ?? Date.now)
@@ -117,13 +125,6 @@ export function registerDocBridge(editor: LexicalEditor, options: DocBridgeOptio
     binding: handle.binding,
     undoManager: handle.undoManager,
     base,
-    sendToPage(update) {
-      // Without a fork the editor's own outgoing updates carry it.
-      if (!options.fork) return Y.applyUpdate(mirror, update);
-      Y.applyUpdate(base, update, NATIVE_ORIGIN);
-      Y.applyUpdate(mirror, update, NATIVE_ORIGIN);
-      options.onLocalUpdate(toBase64(update));
-    },
     applyUpdate(update) {
       const bytes = fromBase64(update);
       if (options.fork) Y.applyUpdate(base, bytes, NATIVE_ORIGIN);
@@ -145,7 +146,10 @@ export function registerDocBridge(editor: LexicalEditor, options: DocBridgeOptio
       stopOutgoing();
       handle.dispose();
       mirror.destroy();
-      if (base !== mirror) base.destroy();
+      if (base !== mirror) {
+        base.off("update", forwardBaseChange);
+        base.destroy();
+      }
     },
   };
 }

@@ -1,0 +1,123 @@
+// @vitest-environment node
+import { $getRoot, $isElementNode, $isTextNode } from "lexical";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { boundEditor, setBlocks, type BoundEditor } from "./docFixtures";
+import { EMPTY_DISCUSSION, type EditorDiscussionData } from "./editorDiscussion";
+import { diffDocs } from "./suggestionDiff";
+import {
+  OVERLAY_MS,
+  PUSH_IDLE_MS,
+  PUSH_MAX_MS,
+  registerSuggestOverlay,
+  type CarriedDraft,
+} from "./suggestOverlay";
+
+function type(page: BoundEditor, text: string): void {
+  page.editor.update(
+    () => {
+      const block = $getRoot().getFirstChild();
+      const node = $isElementNode(block) ? block.getLastDescendant() : null;
+      if ($isTextNode(node)) node.setTextContent(node.getTextContent() + text);
+    },
+    { discrete: true },
+  );
+}
+
+const text = (page: BoundEditor) =>
+  page.editor.getEditorState().read(() => $getRoot().getTextContent());
+
+const data = (suggestions: EditorDiscussionData["suggestions"] = []): EditorDiscussionData => ({
+  ...EMPTY_DISCUSSION,
+  me: "u",
+  suggestions,
+});
+
+function setup(
+  options: { data?: EditorDiscussionData; carried?: CarriedDraft[]; base?: BoundEditor } = {},
+) {
+  const base = options.base ?? boundEditor();
+  if (!options.base) setBlocks(base.editor, ["The fox"]);
+  const fork = boundEditor(base.doc);
+  const pushes: { adopted: string[]; drafts: { text: string }[] }[] = [];
+  const overlays: unknown[] = [];
+  const messages: string[] = [];
+  const overlay = registerSuggestOverlay(
+    fork.editor,
+    {
+      base: base.doc,
+      fork: fork.doc,
+      binding: fork.handle.binding,
+      undoManager: fork.handle.undoManager,
+    },
+    options.data ?? data(),
+    {
+      onOverlay: (o) => overlays.push(o),
+      onDrafts: (json) => pushes.push(JSON.parse(json)),
+      onMessage: (m) => messages.push(m),
+      carried: options.carried,
+    },
+  );
+  return { base, fork, overlay, pushes, overlays, messages };
+}
+
+describe("registerSuggestOverlay", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  it("marks within 120 ms and pushes 900 ms after the last edit, at most 4 s into typing", async () => {
+    const { fork, pushes, overlays } = setup();
+    await vi.advanceTimersByTimeAsync(0);
+    type(fork, " j");
+    await vi.advanceTimersByTimeAsync(OVERLAY_MS - 1);
+    expect(overlays).toHaveLength(0);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(overlays).toHaveLength(1);
+    // A keystroke every half second never leaves 900 ms of quiet.
+    for (let t = 500; t < PUSH_MAX_MS; t += 500) {
+      await vi.advanceTimersByTimeAsync(500 - (t === 500 ? OVERLAY_MS : 0));
+      type(fork, "u");
+    }
+    expect(pushes).toHaveLength(0);
+    await vi.advanceTimersByTimeAsync(500);
+    expect(pushes).toHaveLength(1);
+    type(fork, "mps");
+    await vi.advanceTimersByTimeAsync(PUSH_IDLE_MS - 1);
+    expect(pushes).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(pushes.map((p) => p.drafts.map((d) => d.text))).toEqual([
+      [" juuuuuuu"],
+      [" juuuuuuumps"],
+    ]);
+  });
+
+  it("pushes no drafts once the typing is undone", async () => {
+    const { fork, pushes } = setup();
+    await vi.advanceTimersByTimeAsync(0);
+    type(fork, "es");
+    await vi.advanceTimersByTimeAsync(PUSH_IDLE_MS);
+    fork.handle.undoManager.undo();
+    await vi.advanceTimersByTimeAsync(PUSH_IDLE_MS);
+    expect(pushes.map((p) => p.drafts.length)).toEqual([1, 0]);
+  });
+
+  it("replays the user's open suggestions out of reach of Undo, and carries unsent typing", async () => {
+    const first = setup();
+    await vi.advanceTimersByTimeAsync(0);
+    type(first.fork, " ran");
+    const [draft] = diffDocs(first.base.doc, first.fork.doc);
+    const stored = { id: "s1", authorId: "u", author: "Me", ...draft! };
+    first.overlay.setData(data([stored]));
+    await vi.advanceTimersByTimeAsync(PUSH_IDLE_MS);
+    // Unsent typing when the fork ends goes to the next fork with what it continues.
+    type(first.fork, " far");
+    const carried = first.overlay.dispose();
+    expect(carried.map((c) => c.row)).toEqual(["s1"]);
+
+    const next = setup({ data: data([stored]), carried, base: first.base });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(text(next.fork)).toBe("The fox ran far");
+    expect(next.fork.handle.undoManager.undoStack).toHaveLength(0);
+    await vi.advanceTimersByTimeAsync(PUSH_IDLE_MS);
+    expect(next.pushes.at(-1)).toMatchObject({ adopted: ["s1"], drafts: [{ text: " ran far" }] });
+  });
+});

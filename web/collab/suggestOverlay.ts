@@ -1,0 +1,210 @@
+import type { Binding } from "@lexical/yjs";
+import type { LexicalEditor } from "lexical";
+import * as Y from "yjs";
+import { pageRoot } from "../editor/page-doc/docShape";
+import { realTimers, type Timers } from "../sync/timers";
+import { applySuggestions, type SuggestionToApply } from "./applySuggestion";
+import type { SuggestionOverlay } from "./DiscussionPlugin";
+import type { EditorDiscussionData, LayerSuggestion } from "./editorDiscussion";
+import { diffDocs, matchDrafts, type SuggestionDraft } from "./suggestionDiff";
+import type { DraftBody } from "./suggestionSync";
+
+/** Origin tag of the replay of the user's own suggestions into a new fork. */
+export const ADOPT_TAG = "pgw:adopt";
+/** How soon the marks follow an edit. */
+export const OVERLAY_MS = 120;
+/** The drafts are pushed this long after the last edit… */
+export const PUSH_IDLE_MS = 900;
+/** …but never later than this after the first edit since the last push. */
+export const PUSH_MAX_MS = 4000;
+/** Told once when a change is too long to become a suggestion. */
+export const TOO_LONG_MESSAGE = "This change is too long to suggest. Split it into smaller edits.";
+
+/** The documents of a fork: the page, the fork the editor edits, its binding and undo history. */
+export interface ForkDocs {
+  base: Y.Doc;
+  fork: Y.Doc;
+  binding: Binding;
+  undoManager: Y.UndoManager;
+}
+
+/** A change of an ended fork, carried into the next one; `row` is the suggestion it updated. */
+export interface CarriedDraft {
+  draft: DraftBody;
+  row: string | null;
+}
+
+/** What the overlay tells the editor and its host. */
+export interface SuggestOverlayOptions {
+  onOverlay(overlay: SuggestionOverlay | null): void;
+  /** The push payload {session, adopted, drafts} as JSON, only when it changed. */
+  onDrafts(json: string): void;
+  onMessage(text: string): void;
+  /** Changes of the previous fork that had not all reached the server. */
+  carried?: readonly CarriedDraft[];
+  timers?: Pick<Timers, "setTimeout" | "clearTimeout">;
+  now?: () => number;
+}
+
+/** The live overlay of one fork. */
+export interface SuggestOverlay {
+  setData(data: EditorDiscussionData): void;
+  /** Stops it, pushing what was still waiting; answers the fork's changes to carry on. */
+  dispose(): CarriedDraft[];
+}
+
+/** A fork's session id: the time in base 36, a dash and six random base-36 characters. */
+export function newSessionId(now = Date.now()): string {
+  const random = Array.from({ length: 6 }, () => Math.floor(Math.random() * 36).toString(36));
+  return `${now.toString(36)}-${random.join("")}`;
+}
+
+const bodyOf = ({ kind, anchor, quote, text }: DraftBody): DraftBody => ({
+  kind,
+  anchor,
+  quote,
+  text,
+});
+const hasData = (data: EditorDiscussionData | null) => data !== null && data.me !== "";
+const ownOpen = (data: EditorDiscussionData | null): LayerSuggestion[] =>
+  data && hasData(data) ? data.suggestions.filter((s) => s.authorId === data.me) : [];
+
+/**
+ * Turns the differences between a page and the user's fork of it into marks and pushed drafts.
+ * The user's open suggestions (and what the previous fork still held) are replayed into the fork
+ * first, out of reach of Undo.
+ */
+export function registerSuggestOverlay(
+  editor: LexicalEditor,
+  docs: ForkDocs,
+  initialData: EditorDiscussionData | null,
+  options: SuggestOverlayOptions,
+): SuggestOverlay {
+  const timers = options.timers ?? realTimers;
+  const now = options.now ?? Date.now;
+  const session = newSessionId(now());
+  let data = initialData;
+  let adopted: string[] | null = null;
+  const failed = new Set<string>();
+  let overlayTimer: unknown = null;
+  let pushTimer: unknown = null;
+  let firstEdit: number | null = null;
+  let lastSent = "";
+  let toldTooLong = false;
+  let drafts: SuggestionDraft[] = [];
+  let rows: (string | null)[] = [];
+  let disposed = false;
+
+  const ready = () => pageRoot(docs.base).length > 0;
+
+  const recompute = () => {
+    const report = { tooLong: 0 };
+    drafts = diffDocs(docs.base, docs.fork, report);
+    if (report.tooLong > 0 && !toldTooLong) options.onMessage(TOO_LONG_MESSAGE);
+    toldTooLong = report.tooLong > 0;
+    const mine = ownOpen(data).filter((s) => !failed.has(s.id));
+    rows = matchDrafts(drafts, mine).map((s) => s?.id ?? null);
+  };
+
+  const sendOverlay = () => {
+    options.onOverlay({
+      rows: new Set(rows.filter((r): r is string => r !== null)),
+      drafts: drafts.map((d, i) => ({ fork: d.fork, quote: d.quote, row: rows[i] ?? null })),
+    });
+  };
+
+  const push = () => {
+    pushTimer = null;
+    firstEdit = null;
+    if (adopted === null && hasData(data)) return;
+    recompute();
+    sendOverlay();
+    const json = JSON.stringify({ session, adopted: adopted ?? [], drafts: drafts.map(bodyOf) });
+    if (json === lastSent) return;
+    lastSent = json;
+    options.onDrafts(json);
+  };
+
+  const adopt = () => {
+    if (adopted !== null || disposed || !ready() || !hasData(data)) return;
+    const mine = ownOpen(data);
+    const open = new Set(mine.map((s) => s.id));
+    // A carried change of a suggestion decided meanwhile is dropped with it.
+    const carried = (options.carried ?? []).filter((c) => c.row === null || open.has(c.row));
+    const carriedRows = new Set(carried.map((c) => c.row));
+    const items: SuggestionToApply[] = [
+      ...mine
+        .filter((s) => !carriedRows.has(s.id))
+        .map(({ id, kind, anchor, quote, text }) => ({ id, kind, anchor, quote, text })),
+      ...carried.map((c, i) => ({ ...c.draft, id: c.row ?? `carried-${i}` })),
+    ];
+    const results =
+      items.length > 0 ? applySuggestions(editor, docs.binding, items, { tag: ADOPT_TAG }) : [];
+    adopted = [];
+    for (const result of results) {
+      if (!open.has(result.id)) continue;
+      if (result.ok) adopted.push(result.id);
+      else failed.add(result.id);
+    }
+    docs.undoManager.clear();
+    // Carried typing never reached the server: it is pushed without waiting for more.
+    if (carried.some((c) => c.row === null)) push();
+    else schedule();
+  };
+
+  const schedule = () => {
+    if (disposed) return;
+    if (overlayTimer === null)
+      overlayTimer = timers.setTimeout(() => {
+        overlayTimer = null;
+        recompute();
+        sendOverlay();
+      }, OVERLAY_MS);
+    const at = now();
+    firstEdit ??= at;
+    if (pushTimer !== null) timers.clearTimeout(pushTimer);
+    pushTimer = timers.setTimeout(push, Math.min(PUSH_IDLE_MS, firstEdit + PUSH_MAX_MS - at));
+  };
+
+  // The editor takes in what reached its fork in an update of its own; the replay comes after.
+  let adoptTimer: unknown = null;
+  const adoptSoon = () => {
+    if (adopted !== null || adoptTimer !== null) return;
+    adoptTimer = timers.setTimeout(() => {
+      adoptTimer = null;
+      adopt();
+    }, 0);
+  };
+  const onBaseUpdate = () => {
+    adoptSoon();
+    schedule();
+  };
+  docs.base.on("update", onBaseUpdate);
+  docs.fork.on("update", schedule);
+  adoptSoon();
+
+  return {
+    setData(next) {
+      data = next;
+      adoptSoon();
+      if (overlayTimer === null && adopted !== null) {
+        recompute();
+        sendOverlay();
+      }
+    },
+    dispose() {
+      disposed = true;
+      docs.base.off("update", onBaseUpdate);
+      docs.fork.off("update", schedule);
+      if (overlayTimer !== null) timers.clearTimeout(overlayTimer);
+      const pending = pushTimer !== null;
+      if (pushTimer !== null) timers.clearTimeout(pushTimer);
+      if (adoptTimer !== null) timers.clearTimeout(adoptTimer);
+      if (pending) push();
+      options.onOverlay(null);
+      if (adopted === null && hasData(data)) return [];
+      recompute();
+      return drafts.map((d, i) => ({ draft: bodyOf(d), row: rows[i] ?? null }));
+    },
+  };
+}
