@@ -10,7 +10,14 @@ import {
 import { useEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { $anchorFromSelection, $resolveAnchor } from "./anchors";
-import { applySuggestions, parseAcceptRequest } from "./applySuggestion";
+import * as Y from "yjs";
+import {
+  applySuggestions,
+  applySuggestionsToDoc,
+  parseAcceptRequest,
+  type ApplyResult,
+  type SuggestionToApply,
+} from "./applySuggestion";
 import { ADD_COMMENT_COMMAND, MAX_COMMENT_QUOTE, SELECT_TO_COMMENT } from "./commentCommand";
 import { caretAt, domPoint } from "./domRanges";
 import { flagText, type EditorDiscussionData } from "./editorDiscussion";
@@ -25,6 +32,7 @@ export interface DiscussionHost {
   onDiscussionMessage?: (text: string) => void;
   onDiscussionLayout?: (json: string) => void;
   onSuggestionsApplied?: (json: string) => void;
+  onDiscussionEditor?: (attached: boolean) => void;
 }
 
 /** The user's own changes while suggesting, drawn in place of their stored suggestions. */
@@ -58,6 +66,7 @@ function $domRange(editor: LexicalEditor, binding: Binding, anchor: unknown) {
 /** Draws comment highlights and suggestion marks over the editor and takes comment requests. */
 export function DiscussionPlugin({
   getBinding,
+  getBase = () => null,
   data,
   overlay = null,
   anchorElem,
@@ -68,6 +77,8 @@ export function DiscussionPlugin({
   host,
 }: {
   getBinding: () => Binding | null;
+  /** The page when the editor shows a fork of it; accepted suggestions go there. */
+  getBase?: () => Y.Doc | null;
   data: EditorDiscussionData;
   overlay?: SuggestionOverlay | null;
   anchorElem: HTMLElement;
@@ -118,16 +129,19 @@ export function DiscussionPlugin({
     };
   }, [editor, layer, anchorElem, getBinding, data, overlay]);
 
+  useEffect(() => {
+    latest.current.host.onDiscussionEditor?.(true);
+    return () => latest.current.host.onDiscussionEditor?.(false);
+  }, []);
+
   // Applies the suggestions the page's deciders accept, once per request.
   useEffect(() => {
     const items = parseAcceptRequest(acceptRequest);
     if (!items) return;
-    const binding = getBinding();
-    const results = binding
-      ? applySuggestions(editor, binding, items)
-      : items.map((item) => ({ id: item.id, ok: false as const, reason: "gone" as const }));
-    latest.current.host.onSuggestionsApplied?.(JSON.stringify(results));
-  }, [editor, getBinding, acceptRequest]);
+    void applyAccepted(editor, getBinding(), getBase(), items).then((results) =>
+      latest.current.host.onSuggestionsApplied?.(JSON.stringify(results)),
+    );
+  }, [editor, getBinding, getBase, acceptRequest]);
 
   // Sends the margin the items' heights, only when they changed.
   useEffect(() => {
@@ -186,6 +200,22 @@ export function DiscussionPlugin({
   return canComment && (!editable || suggesting) ? (
     <CommentToolbar editor={editor} anchorElem={anchorElem} />
   ) : null;
+}
+
+/** Origin of accepted suggestions written to the page behind a fork. */
+const ACCEPT_ORIGIN = "pgw:accept";
+
+// An editor showing a fork must not put its own suggested text into the page: the page itself
+// takes the accepted suggestions, and the fork follows it.
+async function applyAccepted(
+  editor: LexicalEditor,
+  binding: Binding | null,
+  base: Y.Doc | null,
+  items: SuggestionToApply[],
+): Promise<ApplyResult[]> {
+  if (!binding) return items.map((item) => ({ id: item.id, ok: false, reason: "gone" }));
+  if (base && base !== binding.doc) return applySuggestionsToDoc(base, items, ACCEPT_ORIGIN);
+  return applySuggestions(editor, binding, items);
 }
 
 /** Takes the selection (the editor's, else the browser's inside the editor) as a new comment. */

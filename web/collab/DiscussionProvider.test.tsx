@@ -62,6 +62,8 @@ function fakeServer(overrides: Partial<DiscussionServer> = {}, myRole?: string) 
     decideSuggestion: vi.fn(async () => unvalidatedValue({})),
     deleteSuggestion: vi.fn(async () => undefined),
     replySuggestion: vi.fn(async () => unvalidatedValue({})),
+    createSuggestion: vi.fn(async () => unvalidatedValue({})),
+    updateSuggestion: vi.fn(async () => unvalidatedValue({})),
     ...overrides,
   };
   return server;

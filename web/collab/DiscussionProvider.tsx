@@ -49,9 +49,11 @@ import { displayName, type MentionPerson } from "./mentions";
 import { parsePageMembers } from "./pageMembers";
 import { useBlocks } from "./safety/SafetyProvider";
 import type { Anchor } from "./suggestionDiff";
+import { useSuggesting, type Suggesting, type SuggestingServer } from "./useSuggesting";
+import { withSuggestion, withoutSuggestion } from "./discussionChanges";
 
 /** Everything a page's discussion needs of the server. */
-export interface DiscussionServer extends DiscussionTransport, InviteServer {
+export interface DiscussionServer extends DiscussionTransport, InviteServer, SuggestingServer {
   createThread(pageId: string, body: Record<string, unknown>): Promise<Unvalidated>;
   reply(threadId: string, text: string): Promise<Unvalidated>;
   setResolved(threadId: string, resolved: boolean): Promise<Unvalidated>;
@@ -78,7 +80,8 @@ export interface MarginLayout {
 }
 
 /** What `useDiscussion` offers the page's surfaces. */
-export interface DiscussionContextValue extends DiscussionRights {
+export interface DiscussionContextValue
+  extends DiscussionRights, Omit<Suggesting, "onSuggestionDraft" | "endIfOwned"> {
   pageId: string;
   store: DiscussionStore;
   data: Discussion | null;
@@ -187,6 +190,17 @@ function usePageDiscussion(
   const role = data?.myRole ?? asRole(knownRole);
   const canComment = canCommentAs(role);
   const canDecide = canDecideAs(role);
+  const { onSuggestionDraft, endIfOwned, ...suggestingState } = useSuggesting({
+    pageId,
+    enabled,
+    role,
+    me,
+    data,
+    store,
+    server,
+    toast,
+  });
+  const { suggesting, forkEpoch } = suggestingState;
   const [panelOpen, setPanelOpen] = useState(false);
   const [activeId, setActive] = useState<string | null>(null);
   const [pendingComment, setPendingComment] = useState<PendingComment | null>(null);
@@ -401,14 +415,20 @@ function usePageDiscussion(
   );
 
   const [acceptRequest, setAcceptRequest] = useState<string | undefined>(undefined);
+  // Suggestions handed to the editor and not yet answered for, and the editors that can apply them.
+  const applying = useRef(new Set<string>());
+  const editors = useRef(0);
   const accept = useCallback(
     (ids: readonly string[]) => {
       if (locked) return toast("Unlock the page to accept suggestions.");
       const wanted = new Set(ids);
       const items = (latest.current.data?.suggestions ?? [])
-        .filter((s) => wanted.has(s.id) && s.status === "open")
+        .filter((s) => wanted.has(s.id) && s.status === "open" && !applying.current.has(s.id))
         .map(({ id, kind, anchor, quote, text }) => ({ id, kind, anchor, quote, text }));
-      if (items.length > 0) setAcceptRequest(JSON.stringify({ seq: Date.now(), items }));
+      if (items.length === 0) return;
+      if (editors.current === 0) return toast("Open the page to accept suggestions.");
+      for (const item of items) applying.current.add(item.id);
+      setAcceptRequest(JSON.stringify({ seq: Date.now(), items }));
     },
     [locked, toast],
   );
@@ -416,23 +436,30 @@ function usePageDiscussion(
     async (json: string) => {
       setAcceptRequest(undefined);
       const results = parseResults(json);
+      for (const result of results) applying.current.delete(result.id);
       const failed = results.filter((r) => !r.ok).length;
       if (failed === 1)
         toast("This suggestion no longer fits the text. Reject it or edit by hand.");
       else if (failed > 1) toast(`${failed} suggestions no longer fit the text.`);
-      const closing = results
-        .filter((r) => r.ok)
-        .map((r) => server.decideSuggestion(r.id, "accepted"));
-      const closed = await Promise.allSettled(closing);
+      const fitted = results.filter((r) => r.ok);
+      for (const { id } of fitted) {
+        endIfOwned(id);
+        store.mutate((d) => withSuggestion(d, id, { status: "accepted", decidedBy: me }));
+      }
+      const closed = await Promise.allSettled(
+        fitted.map((r) => server.decideSuggestion(r.id, "accepted")),
+      );
       if (closed.some((c) => c.status === "rejected"))
         toast("The edit is in the page, but the suggestion could not be closed.");
       afterChange();
     },
-    [server, toast, afterChange],
+    [server, toast, afterChange, endIfOwned, store, me],
   );
 
   const reject = useCallback(
     async (suggestion: Suggestion) => {
+      endIfOwned(suggestion.id);
+      store.mutate((d) => withSuggestion(d, suggestion.id, { status: "rejected", decidedBy: me }));
       try {
         await server.decideSuggestion(suggestion.id, "rejected");
       } catch {
@@ -441,11 +468,12 @@ function usePageDiscussion(
         afterChange();
       }
     },
-    [server, toast, afterChange],
+    [server, toast, afterChange, endIfOwned, store, me],
   );
 
   const withdraw = useCallback(
     async (suggestion: Suggestion) => {
+      store.mutate((d) => withoutSuggestion(d, suggestion.id));
       try {
         await server.deleteSuggestion(suggestion.id);
       } catch {
@@ -454,7 +482,7 @@ function usePageDiscussion(
         afterChange();
       }
     },
-    [server, toast, afterChange],
+    [server, toast, afterChange, store],
   );
 
   const suggestionComments = useCallback(
@@ -466,7 +494,26 @@ function usePageDiscussion(
   const replyToSuggestion = useCallback(
     async (suggestion: Suggestion, body: string) => {
       try {
-        await server.replySuggestion(suggestion.id, body);
+        const raw = inspect(await server.replySuggestion(suggestion.id, body));
+        const comment = parseComment(field(raw, "comment"));
+        const threadId = field(raw, "threadId");
+        if (typeof threadId === "string")
+          store.mutate((d) =>
+            d.threads.some((t) => t.id === threadId)
+              ? withReply(d, threadId, comment)
+              : withThread(d, {
+                  id: threadId,
+                  pageId,
+                  authorId: me,
+                  anchor: suggestion.anchor,
+                  quote: "",
+                  suggestionId: suggestion.id,
+                  resolvedAt: null,
+                  resolvedBy: null,
+                  createdAt: comment.createdAt,
+                  comments: [comment],
+                }),
+          );
         return true;
       } catch {
         toast("Could not send the reply.");
@@ -475,7 +522,7 @@ function usePageDiscussion(
         afterChange();
       }
     },
-    [server, toast, afterChange],
+    [server, toast, afterChange, store, pageId, me],
   );
 
   const shownActive = panelOpen || margin ? activeId : null;
@@ -487,9 +534,10 @@ function usePageDiscussion(
           pending: canComment ? (pendingComment?.anchor ?? null) : null,
           blocked: blocks.ids,
           layout: margin,
+          forkEpoch,
         }),
       ),
-    [data, me, shownActive, pendingComment, canComment, blocks.ids, margin],
+    [data, me, shownActive, pendingComment, canComment, blocks.ids, margin, forkEpoch],
   );
   const candidatesJson = useMemo(() => JSON.stringify(candidates), [candidates]);
 
@@ -499,6 +547,11 @@ function usePageDiscussion(
         ? {
             discussion: discussionJson,
             canComment,
+            suggesting,
+            onSuggestionDraft,
+            onDiscussionEditor: async (attached) => {
+              editors.current += attached ? 1 : -1;
+            },
             mentionCandidates: candidatesJson,
             canInvite,
             onMention: async (userId) => {
@@ -538,6 +591,8 @@ function usePageDiscussion(
       margin,
       acceptRequest,
       onSuggestionsApplied,
+      suggesting,
+      onSuggestionDraft,
     ],
   );
 
@@ -566,6 +621,7 @@ function usePageDiscussion(
     layout: margin ? layout : null,
     editorProps,
     ...rights,
+    ...suggestingState,
     addThread,
     addPageThread,
     reply,

@@ -1,4 +1,4 @@
-import type { Comment, Discussion, Thread } from "./discussionData";
+import type { Comment, Discussion, Suggestion, Thread } from "./discussionData";
 
 // Optimistic changes to a page's discussion: each answers new data and leaves the old untouched.
 
@@ -57,4 +57,24 @@ export function withoutComment(data: Discussion, commentId: string): Discussion 
     ...t,
     comments: t.comments.filter((c) => c.id !== commentId),
   }));
+}
+
+/** Merges a suggestion's new fields into it, or adds it when it is new. */
+export function withSuggestion(
+  data: Discussion,
+  id: string,
+  fields: Partial<Suggestion>,
+  made?: Suggestion,
+): Discussion {
+  if (!data.suggestions.some((s) => s.id === id))
+    return made ? { ...data, suggestions: [...data.suggestions, made] } : data;
+  return {
+    ...data,
+    suggestions: data.suggestions.map((s) => (s.id === id ? { ...s, ...fields } : s)),
+  };
+}
+
+/** Removes a suggestion. */
+export function withoutSuggestion(data: Discussion, id: string): Discussion {
+  return { ...data, suggestions: data.suggestions.filter((s) => s.id !== id) };
 }

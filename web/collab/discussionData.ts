@@ -108,7 +108,8 @@ export function parseThread(value: unknown): Thread {
   };
 }
 
-function parseSuggestion(value: unknown): Suggestion | null {
+/** One suggestion as the server sent it, or null when it is malformed. */
+export function parseSuggestion(value: unknown): Suggestion | null {
   const anchor = parseAnchor(field(value, "anchor"));
   const kind = field(value, "kind");
   const status = field(value, "status");

@@ -12,6 +12,7 @@ export function editorDiscussionData(
     pending: Anchor | null;
     blocked: ReadonlySet<string>;
     layout: boolean;
+    forkEpoch?: number;
   },
 ): EditorDiscussionData {
   const open = openItems(discussion);
@@ -32,7 +33,7 @@ export function editorDiscussionData(
       })),
     activeId: state.activeId,
     pending: state.pending,
-    forkEpoch: 0,
+    forkEpoch: state.forkEpoch ?? 0,
     layout: state.layout,
   };
 }

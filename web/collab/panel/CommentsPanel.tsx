@@ -109,6 +109,13 @@ function PanelContent({ discussion }: { discussion: DiscussionContextValue }) {
         </button>
       </div>
       <div ref={list} className="flex min-h-0 flex-1 flex-col gap-3 overflow-y-auto p-3">
+        {discussion.suggesting && (
+          <p className="text-xs text-muted-foreground" data-testid="suggesting-note">
+            {discussion.canToggleSuggesting
+              ? "Suggesting: what you type becomes suggestions. Turn it off in the header."
+              : "Your edits are suggestions: type in the page, the owner accepts or rejects them."}
+          </p>
+        )}
         {pending && <NewCommentCard pending={pending} discussion={discussion} />}
         {tab === "open" && discussion.canDecide && openSuggestions.length > 1 && (
           <Button

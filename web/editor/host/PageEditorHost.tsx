@@ -37,6 +37,8 @@ export interface PageEditorHostProps {
   pageId: string;
   appearance?: EditorAppearance;
   locked?: boolean;
+  /** The user may not edit the page; they still type when their edits become suggestions. */
+  readOnly?: boolean;
   passive?: boolean;
   onFocusTitle?: () => void;
   onFormatState?: (state: FormatState) => Promise<void>;
@@ -117,11 +119,13 @@ export function PageEditorHost(props: PageEditorHostProps) {
     [remindersOn, userId, props.pageId],
   );
   const pageDiscussion = useDiscussionEditorProps();
-  const { aboveToolbar, discussionProps = pageDiscussion, ...viewProps } = props;
+  const { aboveToolbar, discussionProps = pageDiscussion, readOnly = false, ...viewProps } = props;
+  const locked = (props.locked ?? false) || (readOnly && !discussionProps.suggesting);
   const { inset } = useEditorBottomInset(aboveToolbar);
   return (
     <EditorHostView
       {...viewProps}
+      locked={locked}
       discussionProps={discussionProps}
       bottomInset={inset}
       services={services}

@@ -66,7 +66,12 @@ import { useWebKitCaret } from "../caret/webkitEngine";
 import { DEFAULT_PLACEHOLDER, EditorBody } from "./EditorBody";
 import { editorFeatures, type EditorVariant } from "./editorFeatures";
 import { rootClassName, textColorVars, type EditorAppearance } from "./editorLook";
-import { DiscussionPlugin, type DiscussionHost } from "../../collab/DiscussionPlugin";
+import {
+  DiscussionPlugin,
+  type DiscussionHost,
+  type SuggestionOverlay,
+} from "../../collab/DiscussionPlugin";
+import { SuggestOverlayPlugin, type BridgeListener } from "../../collab/SuggestOverlayPlugin";
 import { InboxFocusPlugin } from "../../inbox/InboxFocusPlugin";
 import { parseEditorDiscussion } from "../../collab/editorDiscussion";
 import { MentionsPlugin } from "../../collab/MentionsPlugin";
@@ -152,6 +157,10 @@ export interface PageEditorProps {
   /** Suggestions to apply to the page, as JSON {seq, items}. */
   acceptRequest?: string;
   onSuggestionsApplied?: (json: string) => Promise<void>;
+  /** The suggesting editor's push of its fork's drafts as JSON {session, adopted, drafts}. */
+  onSuggestionDraft?: (json: string) => Promise<void>;
+  /** This editor can (true) or no longer can (false) apply accepted suggestions. */
+  onDiscussionEditor?: (attached: boolean) => Promise<void>;
   /** The people "@" offers, as a JSON list of {id, name, handle}; with `onMention` only. */
   mentionCandidates?: string;
   canInvite?: boolean;
@@ -308,6 +317,12 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
   const commenting = (props.canComment ?? false) && props.onComment !== undefined;
   const getBinding = useCallback(() => bridgeRef.current?.binding ?? null, []);
   const discussionData = useMemo(() => parseEditorDiscussion(props.discussion), [props.discussion]);
+  const suggesting = props.suggesting ?? false;
+  // Each fork epoch is a new private fork; without suggesting the editor edits the page itself.
+  const forkKey = suggesting ? String(discussionData.forkEpoch) : null;
+  const [overlay, setOverlay] = useState<SuggestionOverlay | null>(null);
+  const connectOverlay = useRef<BridgeListener | null>(null);
+  const getBase = useCallback(() => bridgeRef.current?.base ?? null, []);
   const mentionCandidates = useMemo(
     () => parseMentionCandidates(props.mentionCandidates),
     [props.mentionCandidates],
@@ -328,6 +343,7 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
         ? (json) => swallow(latest.current.onDiscussionLayout?.(json))
         : undefined,
       onSuggestionsApplied: (json) => swallow(latest.current.onSuggestionsApplied?.(json)),
+      onDiscussionEditor: (attached) => swallow(latest.current.onDiscussionEditor?.(attached)),
     }),
     [props.onDiscussionLayout],
   );
@@ -341,7 +357,7 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
           inboxItem: props.inboxItem !== undefined,
           appearance: props.appearance,
           locked,
-          suggesting: props.suggesting ?? false,
+          suggesting,
           notch: variant === "notch",
           webkitCaret,
         })}
@@ -451,7 +467,7 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
         <ContextMenuPlugin
           anchorElem={anchor}
           locked={locked}
-          suggesting={props.suggesting ?? false}
+          suggesting={suggesting}
           canComment={commenting}
           showTextDirection={props.showTextDirection ?? false}
           onMessage={(text) => latest.current.onMessage?.(text)}
@@ -461,11 +477,13 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
       {anchor && (props.discussion !== undefined || commenting) && (
         <DiscussionPlugin
           getBinding={getBinding}
+          getBase={getBase}
           data={discussionData}
+          overlay={suggesting ? overlay : null}
           anchorElem={anchor}
           editable={editable}
           canComment={commenting}
-          suggesting={props.suggesting ?? false}
+          suggesting={suggesting}
           acceptRequest={props.acceptRequest}
           host={discussionHost}
         />
@@ -492,11 +510,23 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
           onFormatState={(state) => swallow(latest.current.onFormatState?.(state))}
         />
       )}
+      {props.discussion !== undefined && (
+        <SuggestOverlayPlugin
+          pageId={pageId}
+          connectRef={connectOverlay}
+          data={discussionData}
+          onOverlay={setOverlay}
+          onDrafts={(json) => swallow(latest.current.onSuggestionDraft?.(json))}
+          onMessage={(text) => latest.current.onMessage?.(text)}
+        />
+      )}
       <EditorHandle handleRef={props.ref} bridgeRef={bridgeRef} fill={fill} editable={editable} />
       <DocBridgePlugin
         pageId={pageId}
         bridgeRef={bridgeRef}
+        forkKey={forkKey}
         callbacks={{
+          onBridge: (bridge) => connectOverlay.current?.(bridge),
           onReady: () => swallow(latest.current.onReady?.()),
           onFirstPaint: () => swallow(latest.current.onFirstPaint?.()),
           onLocalUpdate: (update) => swallow(latest.current.onLocalUpdate?.(update)),

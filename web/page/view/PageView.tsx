@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState, type ReactNode, type RefObjec
 import { DiscussionProvider } from "../../collab/DiscussionProvider";
 import { CommentsPanel, PANEL_MIN_PANE } from "../../collab/panel/CommentsPanel";
 import { DiscussionHeaderButtons } from "../../collab/panel/DiscussionHeaderButtons";
+import { SuggestingPill } from "../../collab/panel/SuggestingPill";
 import { WithCommentsMargin } from "../../collab/panel/CommentsMargin";
 import { MARGIN_MIN_PANE } from "../../collab/panel/layoutMargin";
 import type { SafetyPerson } from "../../collab/safety/reports";
@@ -208,6 +209,7 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
       <KeyboardToolbarContext.Provider value={keyboardToolbar ? store : null}>
         <div ref={paneRef} className="relative flex h-full min-h-0 flex-1 flex-col">
           {header}
+          {phone && <SuggestingPill />}
           {page && inTrash && (
             <TrashBanner
               page={page}
@@ -274,7 +276,8 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
                       key={pageId}
                       pageId={pageId}
                       appearance={appearance}
-                      locked={locked || inTrash}
+                      locked={(page?.locked ?? false) || inTrash}
+                      readOnly={readOnly}
                       passive={!active}
                       onFocusTitle={focusTitleEnd}
                       onFormatState={keyboardToolbar && !readOnly ? store.setFormat : undefined}
