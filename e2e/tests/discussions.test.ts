@@ -65,20 +65,8 @@ describe("comments through the real server", () => {
     await commenter.goto(`${server.url}/`);
     await commenter.getByTestId("sidebar").waitFor();
   });
-  afterAll(async () => {
-    await Promise.all([first?.close(), second?.close()]);
-    await server?.stop();
-  });
-
-  it("shows another person's thread live and keeps it on its word while text is typed before it", async () => {
-    const id = (pageId = await newPage(owner));
-    await editor(owner).click();
-    await owner.keyboard.type("The quick brown fox");
-    await expect
-      .poll(async () => (await api<Answer>(owner, "GET", `/api/pages/${id}/discussion`)).status, {
-        timeout: 20_000,
-      })
-      .toBe(200);
+  /** Makes the commenter a commenter of the page, and waits until the server lets her read it. */
+  async function grantComment(id: string) {
     const commenterId = (await api<Answer>(commenter, "GET", "/api/auth/get-session")).body.user
       .id as string;
     const db = new Database(path.join(server.dataDir, "pagewell.sqlite3"));
@@ -94,11 +82,26 @@ describe("comments through the real server", () => {
     await expect
       .poll(
         async () => (await api<Answer>(commenter, "GET", `/api/pages/${id}/discussion`)).status,
-        {
-          timeout: 20_000,
-        },
+        { timeout: 20_000 },
       )
       .toBe(200);
+  }
+
+  afterAll(async () => {
+    await Promise.all([first?.close(), second?.close()]);
+    await server?.stop();
+  });
+
+  it("shows another person's thread live and keeps it on its word while text is typed before it", async () => {
+    const id = (pageId = await newPage(owner));
+    await editor(owner).click();
+    await owner.keyboard.type("The quick brown fox");
+    await expect
+      .poll(async () => (await api<Answer>(owner, "GET", `/api/pages/${id}/discussion`)).status, {
+        timeout: 20_000,
+      })
+      .toBe(200);
+    await grantComment(id);
     await expect
       .poll(async () => (await anchorOnWord(commenter, id, "brown")).start, { timeout: 20_000 })
       .toBeTruthy();
@@ -463,6 +466,62 @@ describe("comments through the real server", () => {
       .getByText("This suggestion no longer fits the text. Reject it or edit by hand.")
       .waitFor();
     await owner.getByText("The slow red fox").waitFor();
+  });
+
+  it("turns a commenter's typing into one suggestion the owner sees update, accepts, and that survives a reopen", async () => {
+    const id = await newPage(owner);
+    await editor(owner).click();
+    await owner.keyboard.type("Alpha beta gamma");
+    await expect
+      .poll(async () => (await anchorOnWord(owner, id, "gamma")).start, { timeout: 20_000 })
+      .toBeTruthy();
+    await grantComment(id);
+    const openSuggestions = async () =>
+      (
+        (await api<Answer>(owner, "GET", `/api/pages/${id}/discussion`)).body
+          .suggestions as Answer[]
+      )
+        .filter((s) => s.status === "open")
+        .map((s) => s.text as string);
+
+    await commenter.goto(`${server.url}/p/${id}`);
+    await commenter.getByTestId("page-editor-ready").waitFor();
+    const toggle = commenter.getByTestId("suggest-switch");
+    expect(await toggle.getAttribute("aria-checked")).toBe("true");
+    expect(await toggle.isDisabled()).toBe(true);
+    expect(await toggle.getAttribute("title")).toBe("Your edits are suggestions");
+
+    await clickWord(commenter, "gamma");
+    await commenter.keyboard.press("End");
+    await commenter.keyboard.type(" delta");
+    await expect.poll(() => commenter.locator(".pgw-hl-ins").count()).toBeGreaterThan(0);
+    await expect.poll(openSuggestions, { timeout: 20_000 }).toEqual([" delta"]);
+    await commenter.keyboard.type(" epsilon");
+    await expect.poll(openSuggestions, { timeout: 20_000 }).toEqual([" delta epsilon"]);
+    // The owner's page stays as it was, and shows the one suggestion.
+    expect(await owner.getByText("Alpha beta gamma", { exact: true }).count()).toBe(1);
+    const button = owner.getByTestId("comments-button");
+    await expect.poll(() => button.getAttribute("aria-label")).toBe("Comments, 1 open");
+
+    // Reopened, the suggestion is replayed into the commenter's text and Undo cannot take it.
+    await commenter.reload();
+    await commenter.getByText("Alpha beta gamma delta epsilon").waitFor({ timeout: 20_000 });
+    await editor(commenter).focus();
+    await commenter.keyboard.press("ControlOrMeta+z");
+    await commenter.getByText("Alpha beta gamma delta epsilon").waitFor();
+    expect(await openSuggestions()).toEqual([" delta epsilon"]);
+
+    // More typing while the owner accepts is carried on, not lost.
+    await button.click();
+    const panel = owner.getByTestId("comments-panel");
+    await panel.getByLabel("Add: “delta epsilon”").waitFor();
+    await commenter.keyboard.press("ControlOrMeta+End");
+    await commenter.keyboard.type(" zeta");
+    await panel.getByRole("button", { name: "Accept", exact: true }).click();
+    await owner.getByText("Alpha beta gamma delta epsilon").waitFor({ timeout: 20_000 });
+    await expect.poll(openSuggestions, { timeout: 20_000 }).toEqual([" zeta"]);
+    await commenter.getByText("Alpha beta gamma delta epsilon zeta").waitFor();
+    expect(await owner.getByText("Alpha beta gamma delta epsilon zeta").count()).toBe(0);
   });
 });
 

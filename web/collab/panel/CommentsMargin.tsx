@@ -20,11 +20,12 @@ const PENDING = "pending";
 export function WithCommentsMargin({ children }: { children: ReactNode }) {
   const discussion = useDiscussion();
   const items = useMemo(() => (discussion ? marginEntries(discussion) : []), [discussion]);
-  if (!discussion?.layout || items.length === 0) return <>{children}</>;
+  const shown = discussion?.layout && items.length > 0;
+  // One shape whether the margin shows or not: a new shape would remount the page's editor.
   return (
-    <div className="flex">
-      <div className="min-w-0 flex-1">{children}</div>
-      <CommentsMargin discussion={discussion} entries={items} />
+    <div className={shown ? "flex" : undefined}>
+      <div className={shown ? "min-w-0 flex-1" : undefined}>{children}</div>
+      {shown && <CommentsMargin discussion={discussion} entries={items} />}
     </div>
   );
 }

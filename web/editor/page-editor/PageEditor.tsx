@@ -455,7 +455,7 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
           showTextDirection={props.showTextDirection ?? false}
         />
       )}
-      {anchor && editable && features.selectionToolbar && (
+      {anchor && editable && !suggesting && features.selectionToolbar && (
         <FloatingToolbarPlugin
           anchorElem={anchor}
           showTextDirection={props.showTextDirection ?? false}
