@@ -515,13 +515,13 @@ describe("comments through the real server", () => {
     await button.click();
     const panel = owner.getByTestId("comments-panel");
     await panel.getByLabel("Add: “delta epsilon”").waitFor();
-    await commenter.keyboard.press("ControlOrMeta+End");
-    await commenter.keyboard.type(" zeta");
+    await commenter.keyboard.press("ControlOrMeta+Home");
+    await commenter.keyboard.type("Zeta ");
     await panel.getByRole("button", { name: "Accept", exact: true }).click();
     await owner.getByText("Alpha beta gamma delta epsilon").waitFor({ timeout: 20_000 });
-    await expect.poll(openSuggestions, { timeout: 20_000 }).toEqual([" zeta"]);
-    await commenter.getByText("Alpha beta gamma delta epsilon zeta").waitFor();
-    expect(await owner.getByText("Alpha beta gamma delta epsilon zeta").count()).toBe(0);
+    await expect.poll(openSuggestions, { timeout: 20_000 }).toEqual(["Zeta "]);
+    await commenter.getByText("Zeta Alpha beta gamma delta epsilon").waitFor();
+    expect(await owner.getByText("Zeta Alpha beta gamma delta epsilon").count()).toBe(0);
   });
 });
 

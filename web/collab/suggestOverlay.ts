@@ -94,6 +94,10 @@ export function registerSuggestOverlay(
   let drafts: SuggestionDraft[] = [];
   let rows: (string | null)[] = [];
   let disposed = false;
+  // Every own suggestion this fork saw open: a change of one decided meanwhile is not carried on.
+  const seenOwn = new Map<string, LayerSuggestion>();
+  const noteOwn = () => ownOpen(data).forEach((s) => seenOwn.set(s.id, s));
+  noteOwn();
 
   const ready = () => pageRoot(docs.base).length > 0;
 
@@ -186,6 +190,7 @@ export function registerSuggestOverlay(
   return {
     setData(next) {
       data = next;
+      noteOwn();
       adoptSoon();
       if (overlayTimer === null && adopted !== null) {
         recompute();
@@ -204,7 +209,8 @@ export function registerSuggestOverlay(
       options.onOverlay(null);
       if (adopted === null && hasData(data)) return [];
       recompute();
-      return drafts.map((d, i) => ({ draft: bodyOf(d), row: rows[i] ?? null }));
+      const known = matchDrafts(drafts, [...seenOwn.values()]);
+      return drafts.map((d, i) => ({ draft: bodyOf(d), row: known[i]?.id ?? null }));
     },
   };
 }

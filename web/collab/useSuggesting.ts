@@ -110,10 +110,10 @@ export function useSuggesting(options: {
           ),
         ),
       removed: (id) => store.mutate((d) => withoutSuggestion(d, id)),
+      // The next fork replays what is still open, so it waits for the fresh list.
       gone: () => {
         sync.endSession();
-        setForkEpoch((n) => n + 1);
-        void store.refresh();
+        void store.refresh().finally(() => setForkEpoch((n) => n + 1));
       },
       failed: (error) => {
         if (statusOf(error) === 429) toast.current(TOO_MANY_SUGGESTIONS);
