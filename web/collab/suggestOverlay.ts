@@ -1,5 +1,5 @@
 import type { Binding } from "@lexical/yjs";
-import type { LexicalEditor } from "lexical";
+import { $getRoot, type LexicalEditor } from "lexical";
 import * as Y from "yjs";
 import { pageRoot } from "../editor/page-doc/docShape";
 import { realTimers, type Timers } from "../sync/timers";
@@ -99,7 +99,10 @@ export function registerSuggestOverlay(
   const noteOwn = () => ownOpen(data).forEach((s) => seenOwn.set(s.id, s));
   noteOwn();
 
-  const ready = () => pageRoot(docs.base).length > 0;
+  // The replay resolves anchors through the editor, so the editor must show the fork first.
+  const ready = () =>
+    pageRoot(docs.base).length > 0 &&
+    editor.getEditorState().read(() => $getRoot().getChildrenSize() > 0);
 
   const recompute = () => {
     const report = { tooLong: 0 };
@@ -185,6 +188,9 @@ export function registerSuggestOverlay(
   };
   docs.base.on("update", onBaseUpdate);
   docs.fork.on("update", schedule);
+  const stopWaiting = editor.registerUpdateListener(() => {
+    if (adopted === null) adoptSoon();
+  });
   adoptSoon();
 
   return {
@@ -199,6 +205,7 @@ export function registerSuggestOverlay(
     },
     dispose() {
       disposed = true;
+      stopWaiting();
       docs.base.off("update", onBaseUpdate);
       docs.fork.off("update", schedule);
       if (overlayTimer !== null) timers.clearTimeout(overlayTimer);
