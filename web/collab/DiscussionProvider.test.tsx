@@ -10,6 +10,7 @@ import {
   type DiscussionContextValue,
   type DiscussionServer,
 } from "./DiscussionProvider";
+import { DiscussionHeaderButtons } from "./panel/DiscussionHeaderButtons";
 import { CommentsPanel } from "./panel/CommentsPanel";
 import { parseEditorDiscussion } from "./editorDiscussion";
 
@@ -86,6 +87,7 @@ function renderProvider(server: DiscussionServer, role: string | null, enabled =
       <WorkspaceContext.Provider value={workspace}>
         <DiscussionProvider pageId="p" role={role} enabled={enabled}>
           <Probe />
+          <DiscussionHeaderButtons />
           <CommentsPanel side />
         </DiscussionProvider>
       </WorkspaceContext.Provider>
@@ -120,6 +122,32 @@ describe("DiscussionProvider", () => {
     expect(value.canEditComment(t.comments[1]!)).toBe(comments);
     expect(value.canEditComment(t.comments[0]!)).toBe(false);
     expect(value.editorProps.canComment).toBe(comments);
+  });
+
+  it.each([
+    // role, switch shown, on at first, enabled, title
+    ["view", false, false, false, null],
+    ["comment", true, true, false, "Your edits are suggestions"],
+    ["edit", true, false, true, "Suggest edits instead of editing"],
+    ["owner", true, false, true, "Suggest edits instead of editing"],
+  ])("shows a %s the suggest switch it may use", async (role, shown, on, enabled, title) => {
+    renderProvider(fakeServer({}, role), role);
+    await loaded();
+    const toggle = screen.queryByRole("switch");
+    expect(toggle !== null).toBe(shown);
+    if (!toggle) return;
+    expect(toggle.getAttribute("aria-checked")).toBe(String(on));
+    expect((toggle as HTMLButtonElement).disabled).toBe(!enabled);
+    expect(toggle.getAttribute("title")).toBe(title);
+    expect(seen!.editorProps.suggesting).toBe(on);
+    if (!enabled) return;
+    fireEvent.click(toggle);
+    await waitFor(() => expect(seen!.editorProps.suggesting).toBe(true));
+    expect(toggle.getAttribute("aria-label")).toBe("Suggesting. Turn off");
+    act(() => seen!.openPanel());
+    expect(screen.getByTestId("suggesting-note").textContent).toContain(
+      "Turn it off in the header",
+    );
   });
 
   it("takes the role the server reports over the one it was given", async () => {
