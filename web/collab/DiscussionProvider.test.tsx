@@ -278,6 +278,12 @@ describe("DiscussionProvider", () => {
       );
       expect(decisions).toEqual(buttons);
       if (!call) return;
+      if (buttons[0] === "Accept") {
+        // No editor shows the page here to apply it.
+        fireEvent.click(screen.getByRole("button", { name: "Accept" }));
+        await screen.findByText("Open the page to accept suggestions.");
+        expect(seen!.editorProps.acceptRequest).toBeUndefined();
+      }
       fireEvent.click(screen.getByRole("button", { name: buttons.at(-1) }));
       await waitFor(() =>
         expect(server[call]).toHaveBeenCalledWith(

@@ -10,6 +10,7 @@ import * as Y from "yjs";
 import { attachSharedDoc, type BindingHandle } from "../editor/page-doc/attachSharedDoc";
 import { createPgwHeadlessEditor } from "../editor/page-doc/headlessEditor";
 import { $createMediaNode } from "../editor/nodes/MediaNode";
+import type { ForkDocs } from "./suggestOverlay";
 
 /** A block of a fixture: a paragraph's text, a link inside a paragraph, or an image. */
 export type FixtureBlock = string | { before: string; link: string; after: string } | "[image]";
@@ -54,4 +55,14 @@ export function setBlocks(editor: LexicalEditor, blocks: FixtureBlock[]): void {
     },
     { discrete: true },
   );
+}
+
+/** A page and a fork of it, as a suggesting editor holds them. */
+export function forkDocs(base: BoundEditor, fork: BoundEditor): ForkDocs {
+  return {
+    base: base.doc,
+    fork: fork.doc,
+    binding: fork.handle.binding,
+    undoManager: fork.handle.undoManager,
+  };
 }

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { $getRoot, $isElementNode, $isTextNode } from "lexical";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { boundEditor, setBlocks, type BoundEditor } from "./docFixtures";
+import { boundEditor, forkDocs, setBlocks, type BoundEditor } from "./docFixtures";
 import { EMPTY_DISCUSSION, type EditorDiscussionData } from "./editorDiscussion";
 import { diffDocs } from "./suggestionDiff";
 import {
@@ -9,6 +9,7 @@ import {
   PUSH_IDLE_MS,
   PUSH_MAX_MS,
   registerSuggestOverlay,
+  TOO_LONG_MESSAGE,
   type CarriedDraft,
 } from "./suggestOverlay";
 
@@ -43,12 +44,7 @@ function setup(
   const messages: string[] = [];
   const overlay = registerSuggestOverlay(
     fork.editor,
-    {
-      base: base.doc,
-      fork: fork.doc,
-      binding: fork.handle.binding,
-      undoManager: fork.handle.undoManager,
-    },
+    forkDocs(base, fork),
     options.data ?? data(),
     {
       onOverlay: (o) => overlays.push(o),
@@ -98,6 +94,18 @@ describe("registerSuggestOverlay", () => {
     fork.handle.undoManager.undo();
     await vi.advanceTimersByTimeAsync(PUSH_IDLE_MS);
     expect(pushes.map((p) => p.drafts.length)).toEqual([1, 0]);
+  });
+
+  it("tells once, and keeps in the fork, a change too long to suggest", async () => {
+    const { fork, pushes, messages } = setup();
+    await vi.advanceTimersByTimeAsync(0);
+    type(fork, ` ${"long ".repeat(1001)}`);
+    await vi.advanceTimersByTimeAsync(PUSH_IDLE_MS);
+    type(fork, "er");
+    await vi.advanceTimersByTimeAsync(PUSH_IDLE_MS);
+    expect(messages).toEqual([TOO_LONG_MESSAGE]);
+    expect(pushes.map((p) => p.drafts.length)).toEqual([0]);
+    expect(text(fork)).toContain("long er");
   });
 
   it("replays the user's open suggestions out of reach of Undo, and carries unsent typing", async () => {

@@ -2,7 +2,7 @@
 import { $getRoot, $isElementNode, $isTextNode } from "lexical";
 import { bench, describe } from "vitest";
 import { layoutMargin, type MarginItem } from "./panel/layoutMargin";
-import { boundEditor, setBlocks } from "./docFixtures";
+import { boundEditor, forkDocs, setBlocks } from "./docFixtures";
 import { EMPTY_DISCUSSION } from "./editorDiscussion";
 import { registerSuggestOverlay } from "./suggestOverlay";
 import { SuggestionSync, type DraftBody } from "./suggestionSync";
@@ -21,12 +21,7 @@ const fork = boundEditor(base.doc);
 let recompute = () => {};
 const overlay = registerSuggestOverlay(
   fork.editor,
-  {
-    base: base.doc,
-    fork: fork.doc,
-    binding: fork.handle.binding,
-    undoManager: fork.handle.undoManager,
-  },
+  forkDocs(base, fork),
   { ...EMPTY_DISCUSSION, me: "u" },
   {
     onOverlay: () => {},
