@@ -1,8 +1,7 @@
 import type { Binding } from "@lexical/yjs";
 import { $createRangeSelection, $setSelection, type LexicalEditor } from "lexical";
 import * as Y from "yjs";
-import { attachSharedDoc } from "../editor/page-doc/attachSharedDoc";
-import { createPgwHeadlessEditor } from "../editor/page-doc/headlessEditor";
+import { loadPageEditor } from "../editor/export/loadPageEditor";
 import { $resolveAnchor } from "./anchors";
 import { OBJECT_CHAR, type SuggestionKind } from "./suggestionDiff";
 
@@ -88,9 +87,6 @@ export function applySuggestions(
   });
 }
 
-/** Origin of a page's full state loaded into a scratch editor. */
-export const LOAD_ORIGIN = "pgw:load";
-
 /**
  * Applies suggestions to a page document no editor shows, through a scratch editor on a copy;
  * only what the suggestions changed reaches the document, with the given origin.
@@ -100,20 +96,14 @@ export async function applySuggestionsToDoc(
   items: readonly SuggestionToApply[],
   origin: unknown,
 ): Promise<ApplyResult[]> {
-  const copy = new Y.Doc();
-  const editor = createPgwHeadlessEditor();
-  const handle = attachSharedDoc(editor, copy, "apply");
+  const copy = await loadPageEditor(Y.encodeStateAsUpdate(document));
   try {
-    Y.applyUpdate(copy, Y.encodeStateAsUpdate(document), LOAD_ORIGIN);
-    // The editor reads the loaded document in its own update; that runs before the next task.
-    await new Promise((resolve) => setTimeout(resolve, 0));
-    const before = Y.encodeStateVector(copy);
-    const results = applySuggestions(editor, handle.binding, items);
+    const before = Y.encodeStateVector(copy.doc);
+    const results = applySuggestions(copy.editor, copy.binding, items);
     if (results.some((r) => r.ok))
-      Y.applyUpdate(document, Y.encodeStateAsUpdate(copy, before), origin);
+      Y.applyUpdate(document, Y.encodeStateAsUpdate(copy.doc, before), origin);
     return results;
   } finally {
-    handle.dispose();
-    copy.destroy();
+    copy.dispose();
   }
 }

@@ -1,3 +1,4 @@
+import type { Binding } from "@lexical/yjs";
 import type { LexicalEditor } from "lexical";
 import * as Y from "yjs";
 import { attachSharedDoc } from "../page-doc/attachSharedDoc";
@@ -9,6 +10,8 @@ export const LOAD_ORIGIN = "pgw:load";
 /** A headless editor holding a page, and how to let go of it. */
 export interface LoadedPageEditor {
   editor: LexicalEditor;
+  doc: Y.Doc;
+  binding: Binding;
   dispose: () => void;
 }
 
@@ -29,5 +32,5 @@ export async function loadPageEditor(update: Uint8Array): Promise<LoadedPageEdit
     dispose();
     throw error;
   }
-  return { editor, dispose };
+  return { editor, doc, binding: handle.binding, dispose };
 }
