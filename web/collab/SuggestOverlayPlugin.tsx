@@ -14,6 +14,7 @@ export type BridgeListener = (bridge: DocBridge | null) => void;
  */
 export function SuggestOverlayPlugin({
   pageId,
+  bridgeRef,
   connectRef,
   data,
   onOverlay,
@@ -21,6 +22,7 @@ export function SuggestOverlayPlugin({
   onMessage,
 }: {
   pageId: string;
+  bridgeRef: RefObject<DocBridge | null>;
   connectRef: RefObject<BridgeListener | null>;
   data: EditorDiscussionData;
   onOverlay: (overlay: SuggestionOverlay | null) => void;
@@ -33,9 +35,10 @@ export function SuggestOverlayPlugin({
   const overlay = useRef<SuggestOverlay | null>(null);
   const carried = useRef<{ pageId: string; drafts: CarriedDraft[] } | null>(null);
 
-  // Connected before the bridge's own effect runs, so the first fork is seen.
+  // Connected before the bridge's own effect runs, so the first fork is seen; a bridge made
+  // before this mounted is taken up at once.
   useLayoutEffect(() => {
-    connectRef.current = (bridge) => {
+    const connect: BridgeListener = (bridge) => {
       if (overlay.current) {
         carried.current = { pageId: latest.current.pageId, drafts: overlay.current.dispose() };
         overlay.current = null;
@@ -60,10 +63,14 @@ export function SuggestOverlayPlugin({
         },
       );
     };
+    connectRef.current = connect;
+    connect(bridgeRef.current);
     return () => {
       connectRef.current = null;
+      overlay.current?.dispose();
+      overlay.current = null;
     };
-  }, [editor, connectRef]);
+  }, [editor, connectRef, bridgeRef]);
 
   useEffect(() => overlay.current?.setData(data), [data]);
 

@@ -14,6 +14,8 @@ export interface LayerSuggestion {
 /** What the editor's discussion layer draws, as sent to the editor in JSON. */
 export interface EditorDiscussionData {
   me: string;
+  /** The page's discussion has been read from the server at least once. */
+  loaded: boolean;
   threads: { id: string; anchor: Anchor }[];
   suggestions: LayerSuggestion[];
   activeId: string | null;
@@ -25,6 +27,7 @@ export interface EditorDiscussionData {
 /** Nothing to draw. */
 export const EMPTY_DISCUSSION: EditorDiscussionData = {
   me: "",
+  loaded: false,
   threads: [],
   suggestions: [],
   activeId: null,

@@ -19,6 +19,7 @@ export function editorDiscussionData(
   const users = discussion?.users ?? {};
   return {
     me,
+    loaded: discussion !== null,
     threads: open.threads.flatMap((t) => (t.anchor ? [{ id: t.id, anchor: t.anchor }] : [])),
     suggestions: open.suggestions
       .filter((s) => !state.blocked.has(s.authorId))

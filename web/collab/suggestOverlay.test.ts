@@ -30,6 +30,7 @@ const text = (page: BoundEditor) =>
 const data = (suggestions: EditorDiscussionData["suggestions"] = []): EditorDiscussionData => ({
   ...EMPTY_DISCUSSION,
   me: "u",
+  loaded: true,
   suggestions,
 });
 

@@ -65,7 +65,8 @@ const bodyOf = ({ kind, anchor, quote, text }: DraftBody): DraftBody => ({
   quote,
   text,
 });
-const hasData = (data: EditorDiscussionData | null) => data !== null && data.me !== "";
+// Until the discussion is read, the user's open suggestions are not known: nothing is replayed.
+const hasData = (data: EditorDiscussionData | null) => data !== null && data.loaded;
 const ownOpen = (data: EditorDiscussionData | null): LayerSuggestion[] =>
   data && hasData(data) ? data.suggestions.filter((s) => s.authorId === data.me) : [];
 

@@ -22,7 +22,7 @@ let recompute = () => {};
 const overlay = registerSuggestOverlay(
   fork.editor,
   forkDocs(base, fork),
-  { ...EMPTY_DISCUSSION, me: "u" },
+  { ...EMPTY_DISCUSSION, me: "u", loaded: true },
   {
     onOverlay: () => {},
     onDrafts: () => {},

@@ -510,16 +510,15 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
           onFormatState={(state) => swallow(latest.current.onFormatState?.(state))}
         />
       )}
-      {props.discussion !== undefined && (
-        <SuggestOverlayPlugin
-          pageId={pageId}
-          connectRef={connectOverlay}
-          data={discussionData}
-          onOverlay={setOverlay}
-          onDrafts={(json) => swallow(latest.current.onSuggestionDraft?.(json))}
-          onMessage={(text) => latest.current.onMessage?.(text)}
-        />
-      )}
+      <SuggestOverlayPlugin
+        pageId={pageId}
+        bridgeRef={bridgeRef}
+        connectRef={connectOverlay}
+        data={discussionData}
+        onOverlay={setOverlay}
+        onDrafts={(json) => swallow(latest.current.onSuggestionDraft?.(json))}
+        onMessage={(text) => latest.current.onMessage?.(text)}
+      />
       <EditorHandle handleRef={props.ref} bridgeRef={bridgeRef} fill={fill} editable={editable} />
       <DocBridgePlugin
         pageId={pageId}
