@@ -26,10 +26,27 @@ export type ImportBlock =
   | { type: "list"; kind: "bullet" | "number" | "check"; items: ImportListItem[] }
   | { type: "code"; language: string; text: string }
   | { type: "divider" }
-  | { type: "table"; header: boolean; rows: InlineValue[][] }
+  | {
+      type: "table";
+      header: boolean;
+      headerColumn?: boolean;
+      rows: InlineValue[][];
+      asList?: boolean;
+    }
   | { type: "media"; src: string; caption: string; label?: string }
   | { type: "gallery"; items: { src: string; caption: string }[] }
-  | { type: "database"; href: string; text: string };
+  | { type: "database"; href: string; text: string }
+  | { type: "media-node"; kind: string; fields: ImportMediaFields }
+  | { type: "gallery-node"; images: { mediaId: string; caption?: string }[] };
+
+/** What a placed media node holds. */
+export interface ImportMediaFields {
+  mediaId: string;
+  caption: string;
+  name: string;
+  mime: string;
+  size: number;
+}
 
 /** Inline content held as Markdown. */
 export function mdInline(md: string): InlineValue {

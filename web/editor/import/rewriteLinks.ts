@@ -140,11 +140,15 @@ export function rewriteLinks(
   return parts.join("");
 }
 
-/** A resolver that lets through only web, mail and in-app page addresses of the given one. */
+/** True for the link targets an import may keep: web, mail and phone addresses and app pages. */
+export function isSafeLinkTarget(target: string): boolean {
+  return /^(?:https?:|mailto:|tel:)/i.test(target) || target.startsWith("/p/");
+}
+
+/** A resolver that lets through only web, mail, phone and in-app page addresses of the given one. */
 export function keepSafeLinks(resolve: LinkResolver): LinkResolver {
   return (address) => {
     const target = resolve(address);
-    if (target === null) return null;
-    return /^(?:https?:|mailto:)/i.test(target) || target.startsWith("/p/") ? target : null;
+    return target !== null && isSafeLinkTarget(target) ? target : null;
   };
 }

@@ -1,0 +1,565 @@
+import { leadingEmoji } from "../../editor/import/parseBlocks";
+import {
+  FORMAT,
+  textInline,
+  type ImportBlock,
+  type ImportListItem,
+  type InlineRun,
+} from "../../editor/import/importBlocks";
+import { imageCaption } from "../../editor/import/captions";
+import { countImage, newStats, type ImportStats } from "../../editor/import/importStats";
+import type { CollectedImage, LinkResolver } from "../../editor/import/rewriteLinks";
+import { IGNORED, inlineRuns, isContentImage, linkTarget, type InlineContext } from "./inlineRuns";
+import {
+  classes,
+  find,
+  hasClass,
+  parseHtml,
+  textContent,
+  type HtmlElement,
+  type HtmlNode,
+} from "./parseHtml";
+
+/** A converted HTML page. */
+export interface ConvertedHtml {
+  title: string | null;
+  icon: string | null;
+  blocks: ImportBlock[];
+  cover: { src: string; offset: number } | null;
+  iconImage: string | null;
+}
+
+const BLOCK_LEVEL = new Set(
+  "address article aside blockquote details div dl dd dt figure figcaption footer h1 h2 h3 h4 h5 h6 header hr li main ol p pre section table tbody thead tfoot tr td th ul body html summary nav".split(
+    " ",
+  ),
+);
+const DEFAULT_CALLOUT_EMOJI = "\u{1F4A1}";
+const PAGE_OR_TABLE = /\.(?:md|markdown|html?|csv)$/i;
+const FILE_LINK = /^(?![a-z][a-z0-9+.-]*:|\/\/|\/|#)[^?#]*\.[a-z0-9]{1,8}(?:[?#].*)?$/i;
+
+const isElement = (node: HtmlNode): node is HtmlElement => node.type === "element";
+const isBlockLevel = (node: HtmlNode): boolean => isElement(node) && BLOCK_LEVEL.has(node.tag);
+const elementChildren = (element: HtmlElement): HtmlElement[] => element.children.filter(isElement);
+const runsText = (runs: readonly InlineRun[]): string =>
+  runs.map((run) => ("br" in run ? "\n" : run.text)).join("");
+
+/** The cover offset from a style's `object-position`: the last percentage after a space, 0–100. */
+export function coverOffset(style: string): number {
+  const declaration = /object-position\s*:\s*([^;]*)/i.exec(style)?.[1];
+  if (declaration === undefined) return 50;
+  let found: number | null = null;
+  for (const match of (" " + declaration).matchAll(/ ([\d.]+)%/g)) {
+    const value = Number(match[1]);
+    if (Number.isFinite(value)) found = value;
+  }
+  return found === null ? 50 : Math.min(100, Math.max(0, found));
+}
+
+class Converter {
+  constructor(private readonly context: InlineContext) {}
+
+  blocks(nodes: readonly HtmlNode[]): ImportBlock[] {
+    const out: ImportBlock[] = [];
+    let pending: HtmlNode[] = [];
+    const flush = (): void => {
+      if (pending.length > 0) this.flushInline(pending, out);
+      pending = [];
+    };
+    for (const node of nodes) {
+      if (isElement(node) && IGNORED.has(node.tag)) continue;
+      if (
+        isContentImage(node) ||
+        (isElement(node) && (node.tag === "video" || node.tag === "audio"))
+      ) {
+        flush();
+        this.element(node as HtmlElement, out);
+      } else if (isBlockLevel(node)) {
+        flush();
+        this.element(node as HtmlElement, out);
+      } else pending.push(node);
+    }
+    flush();
+    return out;
+  }
+
+  private flushInline(nodes: HtmlNode[], out: ImportBlock[]): void {
+    const database = this.databaseLinks(nodes);
+    if (database) {
+      out.push(database);
+      return;
+    }
+    const images: CollectedImage[] = [];
+    const runs = inlineRuns(nodes, this.context, images);
+    this.paragraphWithImages(runs, images, out);
+  }
+
+  private paragraphWithImages(
+    runs: InlineRun[],
+    images: CollectedImage[],
+    out: ImportBlock[],
+  ): void {
+    if (runs.length > 0) out.push({ type: "paragraph", text: textInline(runs) });
+    if (images.length === 0) return;
+    if (runs.length === 0 && images.length > 1) out.push({ type: "gallery", items: images });
+    else
+      for (const image of images)
+        out.push({ type: "media", src: image.src, caption: image.caption });
+  }
+
+  /** A group of nothing but links to ".csv" files is one linked table. */
+  private databaseLinks(nodes: HtmlNode[]): ImportBlock | null {
+    const links: HtmlElement[] = [];
+    for (const node of nodes) {
+      if (node.type === "text") {
+        if (node.text.trim() !== "") return null;
+      } else if (node.tag === "a" && /\.csv(?:[?#].*)?$/i.test(node.attrs.href ?? ""))
+        links.push(node);
+      else if (node.tag !== "br") return null;
+    }
+    const first = links[0];
+    if (!first) return null;
+    const text = textContent(first).trim();
+    return this.database(first.attrs.href ?? "", /\.csv$/i.test(text) ? "" : text);
+  }
+
+  private database(href: string, text: string): ImportBlock {
+    const target = this.context.resolve(href);
+    if (target?.startsWith("/p/")) this.context.stats.pageLinks += 1;
+    return { type: "database", href: target ?? "", text: text.trim() || tableFileTitle(href) };
+  }
+
+  private element(node: HtmlElement, out: ImportBlock[]): void {
+    const tag = node.tag;
+    if (isContentImage(node)) {
+      const src = node.attrs.src ?? "";
+      if (src.trim())
+        out.push({ type: "media", src, caption: imageCaption(node.attrs.alt ?? "", src) });
+      else countImage(this.context.stats, src);
+      return;
+    }
+    if (tag === "video" || tag === "audio") {
+      const src = node.attrs.src ?? find(node, (child) => child.tag === "source")?.attrs.src ?? "";
+      if (src) out.push({ type: "media", src, caption: "", label: src });
+      return;
+    }
+    if (/^h[1-6]$/.test(tag)) {
+      const runs = inlineRuns(node.children, this.context);
+      const level = Math.min(3, Number(tag[1])) as 1 | 2 | 3;
+      if (runs.length > 0) out.push({ type: "heading", level, text: textInline(runs) });
+      return;
+    }
+    switch (tag) {
+      case "p":
+        if (node.children.some(isBlockLevel)) out.push(...this.blocks(node.children));
+        else this.flushInline(node.children, out);
+        return;
+      case "blockquote":
+        return this.quote(node, out);
+      case "pre":
+        return this.code(node, out);
+      case "hr":
+        out.push({ type: "divider" });
+        return;
+      case "ul":
+      case "ol":
+        return this.list(node, out);
+      case "details":
+        out.push(this.toggle(node));
+        return;
+      case "figure":
+        return this.figure(node, out);
+      case "table":
+        out.push(...(hasClass(node, "properties") ? this.properties(node) : this.table(node)));
+        return;
+      case "aside":
+        if (hasClass(node, "callout") || "data-notion-callout" in node.attrs)
+          out.push(this.callout(node));
+        else out.push(...this.blocks(node.children));
+        return;
+      case "div":
+        return this.div(node, out);
+      default:
+        out.push(...this.blocks(node.children));
+    }
+  }
+
+  private quote(node: HtmlElement, out: ImportBlock[]): void {
+    const hasBlocks = node.children.some(isBlockLevel);
+    const runs: InlineRun[] = [];
+    for (const child of node.children) {
+      if (hasBlocks && isElement(child) && child.tag === "br") continue;
+      const childRuns = inlineRuns([child], this.context);
+      if (isBlockLevel(child) && runs.length > 0 && childRuns.length > 0) runs.push({ br: true });
+      runs.push(...childRuns);
+    }
+    if (runs.length > 0) out.push({ type: "quote", text: textInline(runs) });
+  }
+
+  private code(node: HtmlElement, out: ImportBlock[]): void {
+    const inner = find(node, (child) => child !== node && child.tag === "code");
+    const language = languageOf(inner) ?? languageOf(node) ?? "";
+    out.push({ type: "code", language, text: textContent(node).replace(/\n$/, "") });
+  }
+
+  private list(node: HtmlElement, out: ImportBlock[]): void {
+    const kind = hasClass(node, "to-do-list") ? "check" : node.tag === "ol" ? "number" : "bullet";
+    for (const child of node.children) {
+      if (!isElement(child) || child.tag !== "li") {
+        if (child.type === "element" || child.text.trim() !== "") out.push(...this.blocks([child]));
+        continue;
+      }
+      const only = elementChildren(child);
+      if (only.length === 1 && only[0]?.tag === "details" && textOutside(child)) {
+        out.push(this.toggle(only[0]));
+        continue;
+      }
+      const item = this.listItem(child, kind === "check");
+      const last = out[out.length - 1];
+      if (last?.type === "list" && last.kind === kind) last.items.push(item);
+      else out.push({ type: "list", kind, items: [item] });
+    }
+  }
+
+  private listItem(node: HtmlElement, todo: boolean): ImportListItem {
+    const input = find(node, (child) => child.tag === "input");
+    const checkbox = find(
+      node,
+      (child) => hasClass(child, "checkbox-on") || hasClass(child, "checkbox-off"),
+    );
+    let checked: boolean | undefined = todo ? false : undefined;
+    if (input) checked = "checked" in input.attrs || hasClass(input, "checkbox-on");
+    else if (checkbox) checked = hasClass(checkbox, "checkbox-on");
+    const textNodes: HtmlNode[] = [];
+    const rest: HtmlNode[] = [];
+    let seenBlock = false;
+    for (const child of node.children) {
+      if (isElement(child) && (child.tag === "input" || hasClass(child, "checkbox"))) continue;
+      if (!seenBlock && isElement(child) && child.tag === "p" && textNodes.every(isBlankText)) {
+        textNodes.push(...child.children);
+        seenBlock = true;
+        continue;
+      }
+      if (isBlockLevel(child)) seenBlock = true;
+      (seenBlock ? rest : textNodes).push(child);
+    }
+    const item: ImportListItem = {
+      text: textInline(inlineRuns(textNodes, this.context)),
+      children: this.blocks(rest),
+    };
+    if (checked !== undefined) item.checked = checked;
+    return item;
+  }
+
+  private toggle(node: HtmlElement): ImportBlock {
+    const summary = node.children.find((child) => isElement(child) && child.tag === "summary") as
+      HtmlElement | undefined;
+    const heading = summary && find(summary, (child) => /^h[1-6]$/.test(child.tag));
+    const summaryRuns = summary ? inlineRuns((heading ?? summary).children, this.context) : [];
+    return {
+      type: "toggle",
+      summary: textInline(summaryRuns),
+      children: this.blocks(node.children.filter((child) => child !== summary)),
+    };
+  }
+
+  private callout(node: HtmlElement): ImportBlock {
+    const elements = elementChildren(node);
+    let emoji = DEFAULT_CALLOUT_EMOJI;
+    let body: HtmlNode[] = node.children;
+    if (elements.length > 1) {
+      const holder = elements[0] as HtmlElement;
+      emoji = leadingEmoji(textContent(holder).trim()) ?? DEFAULT_CALLOUT_EMOJI;
+      body = [];
+      for (const child of node.children) {
+        if (child === holder) continue;
+        if (isElement(child) && child.tag === "div") body.push(...child.children);
+        else body.push(child);
+      }
+    }
+    return { type: "callout", emoji, children: this.blocks(body) };
+  }
+
+  private figure(node: HtmlElement, out: ImportBlock[]): void {
+    if (hasClass(node, "callout")) {
+      out.push(this.callout(node));
+      return;
+    }
+    const caption = find(node, (child) => child.tag === "figcaption");
+    const captionText = caption ? textContent(caption).trim() : "";
+    const image = find(node, isContentImage);
+    const bookmark = find(node, (child) => hasClass(child, "bookmark"));
+    const firstLink = find(node, (child) => child.tag === "a" && child.attrs.href !== undefined);
+    const href = firstLink?.attrs.href ?? "";
+    const fileLink = FILE_LINK.test(href) && !PAGE_OR_TABLE.test(href.split(/[?#]/)[0] ?? "");
+    if (hasClass(node, "image") || (image && !bookmark)) {
+      const src = (fileLink ? href : "") || image?.attrs.src || href;
+      if (src) {
+        const alt = image ? imageCaption(image.attrs.alt ?? "", src) : "";
+        out.push({ type: "media", src, caption: captionText || alt });
+      } else {
+        countImage(this.context.stats, "");
+        if (captionText)
+          out.push({ type: "paragraph", text: textInline([{ text: captionText, format: 0 }]) });
+      }
+      return;
+    }
+    const media = find(node, (child) => child.tag === "video" || child.tag === "audio");
+    if (media) {
+      const src =
+        media.attrs.src ?? find(media, (child) => child.tag === "source")?.attrs.src ?? "";
+      if (src) out.push({ type: "media", src, caption: captionText, label: src });
+      return;
+    }
+    const source = find(node, (child) => hasClass(child, "source"));
+    if (source && !hasClass(node, "link-to-page") && fileLink) {
+      const label = firstLink ? textContent(firstLink).trim() : "";
+      out.push({ type: "media", src: href, caption: captionText, label: label || href });
+      return;
+    }
+    if (hasClass(node, "link-to-page") || bookmark || source) {
+      this.linkParagraph(node, out);
+      return;
+    }
+    if (hasClass(node, "equation")) {
+      out.push({ type: "code", language: "latex", text: textContent(node).trim() });
+      return;
+    }
+    out.push(...this.blocks(node.children));
+  }
+
+  private linkParagraph(node: HtmlElement, out: ImportBlock[]): void {
+    const link = find(node, (child) => child.tag === "a" && child.attrs.href !== undefined);
+    if (!link) {
+      const text = textContent(node).trim();
+      if (!text) return;
+      const href = /^https?:\/\/\S+$/i.test(text) ? text : undefined;
+      out.push({
+        type: "paragraph",
+        text: textInline([href ? { text, format: 0, href } : { text, format: 0 }]),
+      });
+      return;
+    }
+    const titleElement = find(node, (child) => hasClass(child, "bookmark-title"));
+    const href = link.attrs.href ?? "";
+    const text = textContent(titleElement ?? link).trim() || href;
+    if (!text) return;
+    const target = linkTarget(link, this.context);
+    out.push({
+      type: "paragraph",
+      text: textInline([target ? { text, format: 0, href: target } : { text, format: 0 }]),
+    });
+  }
+
+  private div(node: HtmlElement, out: ImportBlock[]): void {
+    if (hasClass(node, "collection-content")) {
+      const link = find(
+        node,
+        (child) => child.tag === "a" && /\.csv(?:[?#].*)?$/i.test(child.attrs.href ?? ""),
+      );
+      if (link) {
+        const title = find(node, (child) => hasClass(child, "collection-title"));
+        out.push(this.database(link.attrs.href ?? "", title ? textContent(title) : ""));
+        return;
+      }
+    }
+    const first = node.children.find(
+      (child) => child.type === "element" || child.text.trim() !== "",
+    );
+    if (
+      first &&
+      isElement(first) &&
+      (first.tag === "b" || first.tag === "strong") &&
+      /^metadata:/i.test(textContent(first).trim()) &&
+      find(node, (child) => child.tag === "table")
+    ) {
+      return;
+    }
+    if (hasClass(node, "column-list")) {
+      const gallery = this.columnGallery(node);
+      if (gallery) {
+        out.push(gallery);
+        return;
+      }
+    }
+    out.push(...this.blocks(node.children));
+  }
+
+  private columnGallery(node: HtmlElement): ImportBlock | null {
+    const columns = elementChildren(node);
+    if (columns.length < 2 || !columns.every((column) => hasClass(column, "column"))) return null;
+    const items: { src: string; caption: string }[] = [];
+    for (const column of columns) {
+      const collected = this.blocks(column.children);
+      for (const block of collected) {
+        if (block.type === "media" && block.label === undefined)
+          items.push({ src: block.src, caption: block.caption });
+        else if (block.type === "gallery") items.push(...block.items);
+        else return null;
+      }
+    }
+    return items.length >= 2 ? { type: "gallery", items } : null;
+  }
+
+  properties(node: HtmlElement): ImportBlock[] {
+    const items: ImportListItem[] = [];
+    for (const row of tableRows(node)) {
+      if (row.length !== 2) continue;
+      const [name, value] = row as [HtmlElement, HtmlElement];
+      const valueRuns = this.propertyValue(value);
+      if (valueRuns.length === 0) continue;
+      const nameText = textContent(name).replace(/\s+/g, " ").trim();
+      items.push({
+        text: textInline([{ text: `${nameText}: `, format: FORMAT.bold }, ...valueRuns]),
+        children: [],
+      });
+    }
+    return items.length > 0 ? [{ type: "list", kind: "bullet", items }] : [];
+  }
+
+  private propertyValue(cell: HtmlElement): InlineRun[] {
+    const elements = elementChildren(cell);
+    if (elements.length === 1 && hasClass(elements[0] as HtmlElement, "checkbox")) {
+      return [
+        { text: hasClass(elements[0] as HtmlElement, "checkbox-on") ? "Yes" : "No", format: 0 },
+      ];
+    }
+    const valueClasses = ["selected-value", "user", "status-value"];
+    if (
+      elements.length > 1 &&
+      elements.every((child) => classes(child).some((name) => valueClasses.includes(name)))
+    ) {
+      const text = elements
+        .map((child) => textContent(child).trim())
+        .filter(Boolean)
+        .join(", ");
+      return text ? [{ text, format: 0 }] : [];
+    }
+    return inlineRuns(cell.children, this.context);
+  }
+
+  private table(node: HtmlElement): ImportBlock[] {
+    const rows = tableRows(node);
+    if (rows.length === 0) return [];
+    const header =
+      (rows[0]?.length ?? 0) > 0 && (rows[0] as HtmlElement[]).every((cell) => cell.tag === "th");
+    const body = rows.slice(1);
+    const headerColumn = body.length > 0 && body.every((row) => row[0]?.tag === "th");
+    const block: ImportBlock = {
+      type: "table",
+      header,
+      rows: rows.map((row) =>
+        row.map((cell) => textInline(inlineRuns(cell.children, this.context))),
+      ),
+    };
+    if (headerColumn) block.headerColumn = true;
+    return [block];
+  }
+}
+
+function isBlankText(node: HtmlNode): boolean {
+  return node.type === "text" && node.text.trim() === "";
+}
+
+function textOutside(item: HtmlElement): boolean {
+  return item.children.every((child) => child.type === "element" || child.text.trim() === "");
+}
+
+function languageOf(element: HtmlElement | null): string | null {
+  if (!element) return null;
+  const name = classes(element).find((value) => value.startsWith("language-"));
+  return name ? name.slice("language-".length).replace(/\s+/g, "").toLowerCase() : null;
+}
+
+/** The rows of a table (not of tables inside it), each its td and th cells. */
+function tableRows(table: HtmlElement): HtmlElement[][] {
+  const rows: HtmlElement[][] = [];
+  const stack: HtmlElement[] = [...elementChildren(table)].reverse();
+  while (stack.length > 0) {
+    const node = stack.pop() as HtmlElement;
+    if (node.tag === "table") continue;
+    if (node.tag === "tr") {
+      rows.push(elementChildren(node).filter((cell) => cell.tag === "td" || cell.tag === "th"));
+      continue;
+    }
+    stack.push(...elementChildren(node).reverse());
+  }
+  return rows;
+}
+
+/** A linked table's title from its file name: decoded, without ".csv", "_all" and page id. */
+export function tableFileTitle(href: string): string {
+  const path = href.split(/[?#]/, 1)[0] ?? "";
+  let name = path.slice(path.lastIndexOf("/") + 1);
+  try {
+    name = decodeURIComponent(name);
+  } catch {
+    // keep it as written
+  }
+  const title = name
+    .replace(/\.csv$/i, "")
+    .replace(/_all$/i, "")
+    .replace(/(?:^|\s)[0-9a-f]{32}$/i, "")
+    .trim();
+  return title || "Untitled";
+}
+
+/** Options of one HTML conversion. */
+export interface ConvertHtmlOptions {
+  resolve: LinkResolver;
+  stats?: ImportStats;
+}
+
+/** Converts an HTML page, aware of the notes export's page markup, into import blocks. */
+export function convertHtml(text: string, options: ConvertHtmlOptions): ConvertedHtml {
+  const root = parseHtml(text);
+  const preserve = find(root, (node) => node.tag === "article" && hasClass(node, "page")) !== null;
+  const context: InlineContext = {
+    resolve: options.resolve,
+    stats: options.stats ?? newStats(),
+    preserve,
+  };
+  const converter = new Converter(context);
+  const titleElement = find(root, (node) => hasClass(node, "page-title"));
+  let title = titleElement ? textContent(titleElement).trim() : null;
+  let icon: string | null = null;
+  let iconImage: string | null = null;
+  const iconHolder = find(root, (node) => hasClass(node, "page-header-icon"));
+  if (iconHolder) {
+    const iconText = textContent(iconHolder).trim();
+    if (leadingEmoji(iconText)) icon = iconText;
+    else
+      iconImage =
+        find(iconHolder, (node) => node.tag === "img" && !!node.attrs.src)?.attrs.src ?? null;
+  }
+  const coverImage = find(
+    root,
+    (node) => node.tag === "img" && hasClass(node, "page-cover-image") && !!node.attrs.src,
+  );
+  const cover = coverImage
+    ? { src: coverImage.attrs.src as string, offset: coverOffset(coverImage.attrs.style ?? "") }
+    : null;
+  const body =
+    find(root, (node) => hasClass(node, "page-body")) ??
+    find(root, (node) => node.tag === "body") ??
+    root;
+  const blocks = converter.blocks(body.children.filter((child) => child !== titleElement));
+  if (preserve) {
+    const header = find(root, (node) => node.tag === "header");
+    const properties =
+      header && find(header, (node) => node.tag === "table" && hasClass(node, "properties"));
+    if (properties && !find(body, (node) => node === properties))
+      blocks.unshift(...converter.properties(properties));
+  }
+  if (!titleElement) {
+    const first = blocks[0];
+    if (first?.type === "heading" && first.level === 1 && "runs" in first.text) {
+      title = runsText(first.text.runs).replace(/\n/g, " ").trim();
+      blocks.shift();
+    } else {
+      const htmlTitle = find(root, (node) => node.tag === "title");
+      title = htmlTitle ? textContent(htmlTitle).trim() || null : null;
+    }
+  }
+  return { title, icon, blocks, cover, iconImage };
+}
