@@ -123,10 +123,9 @@ class Converter {
     return this.database(first.attrs.href ?? "", /\.csv$/i.test(text) ? "" : text);
   }
 
+  /** A linked table; its address is resolved where the page's table is placed, as for Markdown. */
   private database(href: string, text: string): ImportBlock {
-    const target = this.context.resolve(href);
-    if (target?.startsWith("/p/")) this.context.stats.pageLinks += 1;
-    return { type: "database", href: target ?? "", text: text.trim() || tableFileTitle(href) };
+    return { type: "database", href, text: text.trim() || tableFileTitle(href) };
   }
 
   private element(node: HtmlElement, out: ImportBlock[]): void {

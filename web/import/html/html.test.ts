@@ -115,7 +115,7 @@ describe("convertHtml", () => {
       "p:Go now bad Day 1",
       "callout:⭐:1",
       "gallery:Trip/a.png=|Trip/b.png=Beach",
-      "db:/p/stops:Stops",
+      `db:Trip/Stops%20${"b".repeat(32)}.csv:Stops`,
       "check:trueBook|falsePack",
       "toggle:More:1",
       "code:python:print(1)",
@@ -126,7 +126,7 @@ describe("convertHtml", () => {
     expect(
       links.filter((run) => "href" in run && run.href).map((run) => "href" in run && run.href),
     ).toEqual(["/p/day"]);
-    expect(stats.pageLinks).toBe(2);
+    expect(stats.pageLinks).toBe(1);
   });
 
   it.each([
