@@ -7,6 +7,8 @@ export interface EditorServer {
   baseUrl: string;
   linkPreview(url: string): Promise<Unvalidated>;
   importMediaUrl(body: { pageId: string; url: string; id: string }): Promise<Unvalidated>;
+  /** The server's media configuration (uploads on or off, limits). */
+  mediaConfig?(): Promise<Unvalidated>;
 }
 
 /** The editor's slice of the session's transport, so the rest of it stays out of components. */
@@ -15,5 +17,6 @@ export function editorServerOf(transport: HttpTransport): EditorServer {
     baseUrl: transport.baseUrl,
     linkPreview: (url) => transport.linkPreview(url),
     importMediaUrl: (body) => transport.importMediaUrl(body),
+    mediaConfig: () => transport.mediaConfig(),
   };
 }

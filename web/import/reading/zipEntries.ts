@@ -91,8 +91,9 @@ function zip64Values(
 /** The entries of a ZIP archive, read from its central directory; a damaged directory is "corrupt". */
 export function listZipEntries(data: Uint8Array): ZipEntry[] {
   if (data.length < 22) {
-    // A lone end record of an empty archive is 22 bytes; anything shorter holds nothing.
-    return [];
+    // Too short for an end record: only the start of an empty archive's end record holds nothing.
+    if (data[2] === 0x05) return [];
+    corrupt();
   }
   const end = findEnd(data);
   let count = u16(data, end + 10);

@@ -1,4 +1,5 @@
 import type { ComponentType } from "react";
+import { ImportSection } from "../../import/section/ImportSection";
 import { AboutSection } from "../sections/AboutSection";
 import { AccountSection } from "../sections/AccountSection";
 import { PeopleSection } from "../sections/PeopleSection";
@@ -12,5 +13,6 @@ export const SECTION_CONTENT: Partial<Record<SettingsSectionId, ComponentType>> 
   preferences: PreferencesSection,
   workspace: WorkspaceSection,
   people: PeopleSection,
+  import: ImportSection,
   about: AboutSection,
 };
