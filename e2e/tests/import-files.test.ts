@@ -1,0 +1,104 @@
+import { zipSync, strToU8 } from "fflate";
+import { beforeAll, describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { editor, signedInEditorSuite } from "../editor/editorSession.js";
+import { pngFile } from "../media/mediaFixtures.js";
+
+const modal = (page: Page) => page.getByTestId("settings-modal");
+const shots = process.env.PAGEWELL_IMPORT_SHOTS;
+const ID = (digit: string) => digit.repeat(32);
+
+async function openImport(page: Page): Promise<void> {
+  await page.getByTestId("app-shell").waitFor();
+  await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+  await page.keyboard.press("Control+Comma");
+  await modal(page).locator('[data-section-entry="import"]').click();
+  await modal(page).getByRole("button", { name: "Choose files to import" }).waitFor();
+}
+
+async function choose(page: Page, files: { name: string; mimeType: string; buffer: Buffer }[]) {
+  await modal(page).getByTestId("import-file-input").setInputFiles(files);
+}
+
+const text = (name: string, body: string, mimeType = "text/markdown") => ({
+  name,
+  mimeType,
+  buffer: Buffer.from(body),
+});
+
+function notionZip(): { name: string; mimeType: string; buffer: Buffer } {
+  const image = pngFile("sky.png").buffer;
+  const archive = zipSync({
+    [`Trip ${ID("a")}.md`]: strToU8(
+      `# Trip\n\nSee [Day 1](Trip/Day%201%20${ID("b")}.md).\n\n![Sky](Trip/sky.png)\n`,
+    ),
+    [`Trip/Day 1 ${ID("b")}.md`]: strToU8("# Day 1\n\nWalk."),
+    [`Trip/Day 2 ${ID("c")}.md`]: strToU8("# Day 2\n\nSwim."),
+    "Trip/sky.png": new Uint8Array(image),
+  });
+  return { name: "Export.zip", mimeType: "application/zip", buffer: Buffer.from(archive) };
+}
+
+describe("importing files in the settings window", () => {
+  const suite = signedInEditorSuite();
+  let a: Page;
+  beforeAll(() => {
+    a = suite.page;
+  });
+
+  it("imports a Notion-style ZIP with its image and opens the new pages", async () => {
+    await openImport(a);
+    if (shots) await a.screenshot({ path: `${shots}/import-idle.png` });
+    await choose(a, [notionZip()]);
+    const result = modal(a).getByTestId("import-result");
+    await result.getByText("Imported 4 pages.").waitFor();
+    await result.getByText("1 image or file added.").waitFor({ timeout: 30_000 });
+    if (shots) await a.screenshot({ path: `${shots}/import-done.png` });
+    await result.getByRole("button", { name: "Open" }).click();
+    await modal(a).waitFor({ state: "detached" });
+    await a.getByTestId("page-editor-ready").waitFor();
+    await expect
+      .poll(() => a.getByTestId("page-title-input").first().inputValue())
+      .toMatch(/^Notion import \d{4}-\d{2}-\d{2}$/);
+    const trip = await editor(a).locator("a", { hasText: "Trip" }).getAttribute("href");
+    expect(trip).toMatch(/^\/p\//);
+    await a.goto(`${suite.server.url}${trip}`);
+    await a.getByTestId("page-editor-ready").waitFor();
+    await expect
+      .poll(() => a.getByTestId("media-image").first().getAttribute("data-state"), {
+        timeout: 30_000,
+      })
+      .toBe("ready");
+    await expect
+      .poll(() => editor(a).locator("a", { hasText: "Day 1" }).getAttribute("href"))
+      .toMatch(/^\/p\//);
+  });
+
+  it("imports an HTML page and a CSV table, and refuses a text file", async () => {
+    await openImport(a);
+    await choose(a, [text("Notes.txt", "plain", "text/plain"), text("a.md", "# A")]);
+    await modal(a)
+      .getByTestId("import-error")
+      .getByText("This file type is not supported. Pick a ZIP, Markdown or HTML file.")
+      .waitFor();
+    if (shots) await a.screenshot({ path: `${shots}/import-error.png` });
+    await modal(a).getByRole("button", { name: "Try again" }).click();
+
+    await choose(a, [
+      text(
+        "Recipe.html",
+        "<html><head><title>Recipe</title></head><body><h1>Soup</h1><p>Boil <b>water</b>.</p><script>alert(1)</script></body></html>",
+        "text/html",
+      ),
+    ]);
+    const result = modal(a).getByTestId("import-result");
+    await result.getByText("Imported 1 page.").waitFor();
+    await result.getByRole("button", { name: "Import more" }).click();
+
+    await choose(a, [text("Books.csv", "Title,Author\nDune,Herbert\n", "text/csv")]);
+    await result.getByText("Imported 1 page.").waitFor();
+    await result.getByRole("button", { name: "Open" }).click();
+    await a.getByTestId("page-editor-ready").waitFor();
+    await expect.poll(() => editor(a).textContent()).toContain("Herbert");
+  });
+});
