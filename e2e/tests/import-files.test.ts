@@ -1,5 +1,7 @@
 import { zipSync, strToU8 } from "fflate";
-import { beforeAll, describe, expect, it } from "vitest";
+import { createServer, type Server } from "node:http";
+import type { AddressInfo } from "node:net";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { editor, signedInEditorSuite } from "../editor/editorSession.js";
 import { pngFile } from "../media/mediaFixtures.js";
@@ -40,11 +42,22 @@ function notionZip(): { name: string; mimeType: string; buffer: Buffer } {
 }
 
 describe("importing files in the settings window", () => {
-  const suite = signedInEditorSuite();
+  const suite = signedInEditorSuite({ PAGEWELL_TEST_FETCH_LOOPBACK: "on" });
   let a: Page;
-  beforeAll(() => {
+  let site: Server;
+  let siteUrl = "";
+  beforeAll(async () => {
     a = suite.page;
+    // A web site on this machine, which the test server may fetch from.
+    const picture = pngFile("harbour.png").buffer;
+    site = createServer((_request, response) => {
+      response.writeHead(200, { "content-type": "image/png", "content-length": picture.length });
+      response.end(picture);
+    });
+    await new Promise<void>((resolve) => site.listen(0, "127.0.0.1", resolve));
+    siteUrl = `http://127.0.0.1:${(site.address() as AddressInfo).port}`;
   });
+  afterAll(() => new Promise<void>((resolve) => site.close(() => resolve())));
 
   it("imports a Notion-style ZIP with its image and opens the new pages", async () => {
     await openImport(a);
@@ -100,5 +113,20 @@ describe("importing files in the settings window", () => {
     await result.getByRole("button", { name: "Open" }).click();
     await a.getByTestId("page-editor-ready").waitFor();
     await expect.poll(() => editor(a).textContent()).toContain("Herbert");
+  });
+
+  it("fetches an image link through the server and makes it an image", async () => {
+    await openImport(a);
+    await choose(a, [text("Harbour.md", `# Harbour\n\n![Boats](${siteUrl}/harbour.png)\n`)]);
+    const result = modal(a).getByTestId("import-result");
+    await result.getByText("Imported 1 page.").waitFor();
+    await result.getByText("1 image or file added.").waitFor({ timeout: 30_000 });
+    await result.getByRole("button", { name: "Open" }).click();
+    await a.getByTestId("page-editor-ready").waitFor();
+    await expect
+      .poll(() => a.getByTestId("media-image").first().getAttribute("data-state"), {
+        timeout: 30_000,
+      })
+      .toBe("ready");
   });
 });

@@ -38,6 +38,8 @@ export interface ServerConfig {
   embedding: EmbeddingSettings | null;
   /** Whether files may be uploaded, and how large a file of each kind may be. */
   media: MediaSettings;
+  /** Test servers only: lets the server fetch from loopback addresses (a fixture web site). */
+  fetchLoopbackForTests: boolean;
 }
 
 /** The media uploads a server takes. */
@@ -210,6 +212,14 @@ export function loadServerConfig(env: NodeJS.ProcessEnv = process.env): ServerCo
       `The mail outbox only serves local use; set PAGEWELL_SMTP_URL to listen on ${host}.`,
     );
   }
+  const fetchLoopbackForTests = parseSwitch(
+    env.PAGEWELL_TEST_FETCH_LOOPBACK,
+    false,
+    "PAGEWELL_TEST_FETCH_LOOPBACK",
+  );
+  if (fetchLoopbackForTests && !isLoopbackHost(host)) {
+    throw new Error("PAGEWELL_TEST_FETCH_LOOPBACK is for test servers on a loopback address only.");
+  }
   return {
     host,
     port,
@@ -245,5 +255,6 @@ export function loadServerConfig(env: NodeJS.ProcessEnv = process.env): ServerCo
     ),
     embedding: parseEmbedding(env),
     media: parseMediaSettings(env),
+    fetchLoopbackForTests,
   };
 }

@@ -5,7 +5,14 @@ import { openDatabase } from "./db/database.js";
 async function main(): Promise<void> {
   const config = loadServerConfig();
   const db = openDatabase(config.databaseFile);
-  const app = await buildApp({ config, db });
+  const app = await buildApp({
+    config,
+    db,
+    // A test server fetches images from its fixture site on this machine; never set in production.
+    outbound: config.fetchLoopbackForTests
+      ? { allowAddress: (address) => /^(?:127\.|::1$|::ffff:127\.)/.test(address) }
+      : {},
+  });
 
   let stopping = false;
   const stop = async (signal: string) => {

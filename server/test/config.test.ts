@@ -57,6 +57,14 @@ describe("configuration", () => {
     [{ PAGEWELL_ALLOWED_ORIGINS: "not a url" }, /PAGEWELL_ALLOWED_ORIGINS/],
     [{ PAGEWELL_AUTH_RATE_MAX: "0" }, /PAGEWELL_AUTH_RATE_MAX/],
     [{ PAGEWELL_SYNC_UPDATE_LIMIT: "64MB" }, /PAGEWELL_SYNC_UPDATE_LIMIT/],
+    [
+      {
+        PAGEWELL_HOST: "0.0.0.0",
+        PAGEWELL_SMTP_URL: "smtp://mail.example.org",
+        PAGEWELL_TEST_FETCH_LOOPBACK: "on",
+      },
+      /PAGEWELL_TEST_FETCH_LOOPBACK/,
+    ],
   ])("refuses %o", (env, message) => {
     expect(() => loadServerConfig(env)).toThrow(message);
   });
