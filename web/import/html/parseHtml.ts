@@ -37,8 +37,12 @@ const isNameStart = (code: number): boolean =>
   (code >= 65 && code <= 90) || (code >= 97 && code <= 122);
 const isNameChar = (code: number): boolean =>
   isNameStart(code) || (code >= 48 && code <= 57) || code === 45;
-const isSpace = (char: string | undefined): boolean =>
-  char === " " || char === "\n" || char === "\t" || char === "\r" || char === "\f";
+// Character codes: space, tab, line feed, form feed, carriage return; "/", "=", ">".
+const isSpaceCode = (code: number): boolean =>
+  code === 32 || code === 9 || code === 10 || code === 12 || code === 13;
+const SLASH = 47;
+const EQUALS = 61;
+const GT = 62;
 
 interface Tag {
   end: boolean;
@@ -60,7 +64,7 @@ function readTag(text: string, start: number): Tag | null {
   const attrs: Record<string, string> = {};
   let selfClosing = false;
   for (;;) {
-    while (isSpace(text[at])) at += 1;
+    while (isSpaceCode(text.charCodeAt(at))) at += 1;
     const char = text[at];
     if (char === undefined) return null;
     if (char === ">") return { end, name, attrs, selfClosing, next: at + 1 };
@@ -70,15 +74,18 @@ function readTag(text: string, start: number): Tag | null {
       continue;
     }
     const attrStart = at;
-    while (at < text.length && !isSpace(text[at]) && !"/>=".includes(text[at] as string)) at += 1;
+    for (; at < text.length; at += 1) {
+      const code = text.charCodeAt(at);
+      if (isSpaceCode(code) || code === SLASH || code === GT || code === EQUALS) break;
+    }
     if (at === attrStart) at += 1; // a stray "=": step over it
     const attrName = text.slice(attrStart, at).toLowerCase();
     let value = "";
     let probe = at;
-    while (isSpace(text[probe])) probe += 1;
-    if (text[probe] === "=") {
+    while (isSpaceCode(text.charCodeAt(probe))) probe += 1;
+    if (text.charCodeAt(probe) === EQUALS) {
       at = probe + 1;
-      while (isSpace(text[at])) at += 1;
+      while (isSpaceCode(text.charCodeAt(at))) at += 1;
       const quote = text[at];
       if (quote === '"' || quote === "'") {
         const close = text.indexOf(quote, at + 1);
@@ -87,7 +94,10 @@ function readTag(text: string, start: number): Tag | null {
         at = close + 1;
       } else {
         const valueStart = at;
-        while (at < text.length && !isSpace(text[at]) && text[at] !== ">") at += 1;
+        for (; at < text.length; at += 1) {
+          const code = text.charCodeAt(at);
+          if (isSpaceCode(code) || code === GT) break;
+        }
         value = text.slice(valueStart, at);
       }
     }
