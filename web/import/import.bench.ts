@@ -99,7 +99,11 @@ describe("import", () => {
       for (let index = 0; index < plan.pages.length; index += 1) {
         const built = plan.build(index);
         inflated += built.derived.markdown.length;
-        if (index % 500 === 0) peak = Math.max(peak, process.memoryUsage().heapUsed - baseline);
+        if (index % 500 === 0) {
+          // With --expose-gc the figure is the live heap; without it garbage counts too.
+          global.gc?.();
+          peak = Math.max(peak, process.memoryUsage().heapUsed - baseline);
+        }
       }
       const seconds = (performance.now() - started) / 1000;
       figures.push(

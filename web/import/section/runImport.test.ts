@@ -1,6 +1,6 @@
 import { strToU8 } from "fflate";
 import { describe, expect, it } from "vitest";
-import { importNotes } from "./importTexts";
+import { importNotes, mediaJobLines } from "./importTexts";
 import { runImport, type ChosenFile, type ImportRunDeps, type ImportRunState } from "./runImport";
 import type { ImportPlanStats } from "../plan/planImport";
 
@@ -109,4 +109,27 @@ it("lists five skipped files, then counts the rest", () => {
   expect(notes).toHaveLength(6);
   expect(notes[0]).toBe("f0.pdf was not imported: the file is empty.");
   expect(notes[5]).toBe("3 more files were not imported.");
+});
+
+it.each([
+  [
+    "uploading, some waiting for the network",
+    { total: 9, done: 3, failed: 1, waiting: 2, remoteFailed: 0, fraction: 0.4, finished: false },
+    "Uploading images and files: 4 of 9…",
+    [
+      "The pages are ready. Images appear as they finish.",
+      "1 file was not uploaded. Open the page to retry.",
+      "Waiting for the network. Uploads go on when you are online.",
+    ],
+  ],
+  [
+    "finished with a failed image link",
+    { total: 3, done: 2, failed: 1, waiting: 0, remoteFailed: 1, fraction: 1, finished: true },
+    "2 images and files added.",
+    ["1 image link could not be fetched and stayed a link."],
+  ],
+])("media job status: %s", (_label, snapshot, headline, notes) => {
+  const lines = mediaJobLines({ cancelled: 0, notQueued: [], ...snapshot });
+  expect(lines.headline).toBe(headline);
+  expect(lines.notes).toEqual(notes);
 });
