@@ -129,4 +129,75 @@ describe("importing files in the settings window", () => {
       })
       .toBe("ready");
   });
+
+  it("restores a Pagewell export with two sections, a cover, an icon and an image", async () => {
+    const plan = "0a000000-0000-4000-8000-000000000001";
+    const step = "0a000000-0000-4000-8000-000000000002";
+    const other = "0a000000-0000-4000-8000-000000000003";
+    const entry = (id: string, title: string, path: string, extra: Record<string, unknown>) => ({
+      id,
+      title,
+      icon: null,
+      path,
+      parentId: null,
+      sectionId: "default",
+      settings: {},
+      cover: null,
+      iconImage: null,
+      ...extra,
+    });
+    const manifest = {
+      format: "pagewell-export",
+      version: 1,
+      sections: [
+        { id: "default", name: "Pages", icon: null, folder: "Pages" },
+        { id: "work", name: "Work", icon: null, folder: "Work" },
+      ],
+      pages: [
+        entry(plan, "Plan", "Pages/Plan.md", {
+          icon: "📘",
+          settings: { fullWidth: true },
+          cover: { mediaId: "x", offset: 30, path: "media/cover.png" },
+        }),
+        entry(step, "Step one", "Pages/Plan/Step one.md", { parentId: plan }),
+        entry(other, "Page One", "Work/Page One.md", { sectionId: "work" }),
+      ],
+    };
+    const archive = zipSync({
+      "manifest.json": strToU8(JSON.stringify(manifest)),
+      "Pages/Plan.md": strToU8(
+        "# Plan\n\nSee [the step](Plan/Step%20one.md) and [the other](../Work/Page%20One.md).\n\n![A photo](../media/photo.png)\n",
+      ),
+      "Pages/Plan/Step one.md": strToU8("# Step one\n\nStep text"),
+      "Work/Page One.md": strToU8("# Page One\n\nOther text"),
+      "media/photo.png": new Uint8Array(pngFile("photo.png", 30).buffer),
+      "media/cover.png": new Uint8Array(pngFile("cover.png", 60).buffer),
+    });
+    await openImport(a);
+    await choose(a, [
+      { name: "Pagewell Export.zip", mimeType: "application/zip", buffer: Buffer.from(archive) },
+    ]);
+    const result = modal(a).getByTestId("import-result");
+    await result.getByText("Imported 6 pages.").waitFor();
+    await result.getByText("2 images and files added.").waitFor({ timeout: 30_000 });
+    await result.getByRole("button", { name: "Open" }).click();
+    await a.getByTestId("page-editor-ready").waitFor();
+    await expect.poll(() => editor(a).textContent()).toBe("PagesWork");
+    await editor(a).locator("a", { hasText: "Pages" }).waitFor();
+    const section = await editor(a).locator("a", { hasText: "Pages" }).getAttribute("href");
+    await a.goto(`${suite.server.url}${section}`);
+    await a.getByTestId("page-editor-ready").waitFor();
+    const planHref = await editor(a).locator("a", { hasText: "Plan" }).getAttribute("href");
+    await a.goto(`${suite.server.url}${planHref}`);
+    await a.getByTestId("page-editor-ready").waitFor();
+    await expect.poll(() => a.getByTestId("page-icon").first().textContent()).toContain("📘");
+    await a.getByTestId("page-cover-image").waitFor({ timeout: 30_000 });
+    await expect
+      .poll(() => a.getByTestId("media-image").first().getAttribute("data-state"), {
+        timeout: 30_000,
+      })
+      .toBe("ready");
+    const links = editor(a).locator("a[href^='/p/']");
+    await expect.poll(() => links.count()).toBe(2);
+  });
 });
