@@ -135,12 +135,24 @@ function readManifest(texts: readonly { path: string; data: Uint8Array }[]): Man
   return null;
 }
 
+/** The text between an opening tag found by `open` and the next `close`, in linear time. */
+function elementText(text: string, open: RegExp, close: string): string | null {
+  for (const match of text.matchAll(open)) {
+    const start = match.index + match[0].length;
+    const closing = new RegExp(close, "gi");
+    closing.lastIndex = start;
+    const end = closing.exec(text)?.index ?? text.length;
+    return text.slice(start, end);
+  }
+  return null;
+}
+
 function htmlTitle(text: string): string | null {
-  const match =
-    /<h1\b[^>]*class\s*=\s*["'][^"']*page-title[^"']*["'][^>]*>([\s\S]*?)<\/h1>/i.exec(text) ??
-    /<title\b[^>]*>([\s\S]*?)<\/title>/i.exec(text);
-  if (!match) return null;
-  const title = decodeEntities((match[1] as string).replace(/<[^>]*>/g, "")).trim();
+  const raw =
+    elementText(text, /<h1\b[^>]*\bclass\s*=\s*["'][^"'>]*page-title[^>]*>/gi, "</h1>") ??
+    elementText(text, /<title\b[^>]*>/gi, "</title>");
+  if (raw === null) return null;
+  const title = decodeEntities(raw.replace(/<[^>]*>/g, "")).trim();
   return title || null;
 }
 

@@ -23,7 +23,7 @@ async function run(
       mediaConfig: async () => config,
       importPages: async (plan, progress) => {
         for (let index = 0; index < plan.pages; index += 1) {
-          written.push(plan.build(index).title);
+          written.push((await plan.build(index)).title);
           progress(index + 1, plan.pages);
         }
         return plan.rootId;
