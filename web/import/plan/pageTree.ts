@@ -25,36 +25,41 @@ export interface TreeOptions {
   sections: number;
 }
 
+/** The pages a folder may belong to: pages beside it whose name matches the folder's, per folder. */
+function folderCandidates(
+  dir: string,
+  byDir: ReadonlyMap<string, TreePage[]>,
+  known: Map<string, TreePage[]>,
+): TreePage[] {
+  const cached = known.get(dir);
+  if (cached) return cached;
+  const segment = dir.slice(dir.lastIndexOf("/") + 1);
+  const plainSegment = plainTitle(segment);
+  const found = (byDir.get(folderOf(dir)) ?? []).filter((other) => {
+    const plain = plainTitle(other.base);
+    return other.base === segment || plain === segment || plain === plainSegment;
+  });
+  known.set(dir, found);
+  return found;
+}
+
 function folderParent(
   page: TreePage,
   byDir: ReadonlyMap<string, TreePage[]>,
-  memo: Map<string, TreePage | null>,
+  known: Map<string, TreePage[]>,
 ): TreePage | null {
-  let dir = page.dir;
-  while (dir !== "") {
-    const segment = dir.slice(dir.lastIndexOf("/") + 1);
-    const up = folderOf(dir);
-    const candidates = (byDir.get(up) ?? []).filter(
-      (other) =>
-        other !== page &&
-        (other.base === segment ||
-          plainTitle(other.base) === segment ||
-          plainTitle(other.base) === plainTitle(segment)),
-    );
+  for (let dir = page.dir; dir !== ""; dir = folderOf(dir)) {
+    const candidates = folderCandidates(dir, byDir, known).filter((other) => other !== page);
     if (candidates.length === 1) return candidates[0] as TreePage;
     if (candidates.length > 1) {
-      const key = `${dir}\n${page.id}`;
-      if (!memo.has(key)) {
-        const byText = candidates.find(
+      return (
+        candidates.find(
           (candidate) =>
             (page.notionId !== null && candidate.text.includes(page.notionId)) ||
             (candidate.csv !== null && candidate.csv.includes(page.title)),
-        );
-        memo.set(key, byText ?? (candidates[0] as TreePage));
-      }
-      return memo.get(key) ?? null;
+        ) ?? (candidates[0] as TreePage)
+      );
     }
-    dir = up;
   }
   return null;
 }
@@ -97,7 +102,7 @@ export function pageTree(pages: TreePage[], options: TreeOptions): { top: TreePa
     list.push(page);
     byDir.set(page.dir, list);
   }
-  const memo = new Map<string, TreePage | null>();
+  const known = new Map<string, TreePage[]>();
   for (const page of pages) {
     if (page.path.startsWith("\0")) continue;
     if (page.meta) {
@@ -109,7 +114,7 @@ export function pageTree(pages: TreePage[], options: TreeOptions): { top: TreePa
           ? parent
           : (options.oldIds.get(`\0section:${typeof sectionId === "string" ? sectionId : ""}`) ??
             null);
-    } else page.parent = folderParent(page, byDir, memo);
+    } else page.parent = folderParent(page, byDir, known);
   }
   // A page whose chain of parents comes back to itself is detached.
   for (const page of pages) {
