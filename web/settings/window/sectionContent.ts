@@ -1,6 +1,7 @@
 import type { ComponentType } from "react";
 import { AboutSection } from "../sections/AboutSection";
 import { AccountSection } from "../sections/AccountSection";
+import { ExportSection } from "../sections/ExportSection";
 import { PeopleSection } from "../sections/PeopleSection";
 import { PreferencesSection } from "../sections/PreferencesSection";
 import { WorkspaceSection } from "../sections/WorkspaceSection";
@@ -12,5 +13,6 @@ export const SECTION_CONTENT: Partial<Record<SettingsSectionId, ComponentType>> 
   preferences: PreferencesSection,
   workspace: WorkspaceSection,
   people: PeopleSection,
+  export: ExportSection,
   about: AboutSection,
 };
