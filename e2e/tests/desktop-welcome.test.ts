@@ -5,6 +5,8 @@ import { signUpVerified } from "../editor/editorSession.js";
 import { launchBrowser, type TestBrowser } from "../support/browser.js";
 import { startServer, type RunningServer } from "../support/server.js";
 
+const shots = process.env.PAGEWELL_SETTINGS_SHOTS;
+
 describe("the first-run welcome of the desktop window", () => {
   let server: RunningServer;
   let browser: TestBrowser;
@@ -31,6 +33,7 @@ describe("the first-run welcome of the desktop window", () => {
     await dialog.getByText("Capture in one second").waitFor();
     await dialog.getByRole("button", { name: "Next" }).click();
     await dialog.getByText("macOS also uses this corner for its own action.").waitFor();
+    if (shots) await page.screenshot({ path: `${shots}/desktop-welcome.png` });
     await dialog.getByRole("button", { name: "Use for Pagewell" }).click();
     await dialog.getByText("The hot corner is on.").waitFor();
     expect((await hostCalls(page, "hot_corner_claim")).map((call) => call.args)).toEqual([
