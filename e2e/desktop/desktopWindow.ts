@@ -36,19 +36,32 @@ export const HOST_ANSWERS = {
 /**
  * A signed-in page running as the desktop window "main", with a mock host whose
  * `capture_drop_read` answers a small PNG for any dropped file, padded with zeros after its end
- * to `dropSize` bytes when that is larger.
+ * to `dropSize` bytes when that is larger. The first-run welcome counts as seen unless
+ * `welcome` asks for it; `answers` and `errors` add to or
+ * replace the mock host's answers.
  */
 export async function desktopWindow(
   browser: TestBrowser,
   server: string,
   email: string,
   dropSize = 0,
+  options: {
+    welcome?: boolean;
+    answers?: Record<string, unknown>;
+    errors?: Record<string, string>;
+  } = {},
 ): Promise<Page> {
   const page = await browser.context.newPage();
+  if (!options.welcome) {
+    await page.addInitScript(() => localStorage.setItem("pgw:mac-welcome-seen", "1"));
+  }
   await page.addInitScript((url) => {
     (window as unknown as Record<string, unknown>).__PAGEWELL_SERVER_URL__ = url;
   }, server);
-  await page.addInitScript(installMockBridge, { answers: HOST_ANSWERS });
+  await page.addInitScript(installMockBridge, {
+    answers: { ...HOST_ANSWERS, ...options.answers },
+    errors: options.errors ?? {},
+  });
   await page.addInitScript(
     ({ png, size }) => {
       const bridge = (

@@ -12,6 +12,8 @@ const PASSWORD = "correct horse battery";
 /** A page that runs as the desktop shell's window, with a mock host whose keychain holds `stored`. */
 async function desktopPage(context: BrowserContext, server: string, stored: string | null) {
   const page = await context.newPage();
+  // The first-run welcome is not what these tests are about.
+  await page.addInitScript(() => localStorage.setItem("pgw:mac-welcome-seen", "1"));
   await page.addInitScript(
     ({ url }) => {
       (window as unknown as Record<string, unknown>).__PAGEWELL_SERVER_URL__ = url;

@@ -4,9 +4,9 @@ import { describeHostProgram } from "../support/hostProgramSuite.js";
 // home the keychain wrapper gives it.
 describeHostProgram({
   title: "scheduled backups in the desktop host under Xvfb",
-  test: "signs in, makes a page, and with backups on the first check leaves a valid archive listing it",
+  test: "signs in, makes a page, and with backups on the first check leaves a valid archive listing it; Back up now in settings leaves another",
   envVar: "PAGEWELL_HOST_EXPORT_TEST",
   program: "pagewell_export_host_tests",
   windowManager: false,
-  cases: 2,
+  cases: 3,
 });

@@ -275,6 +275,31 @@ describe("members and invitations", () => {
   });
 });
 
+describe("connections", () => {
+  it("removes one's own connection on both sides, keeps memberships, and 404s without one", async () => {
+    const [pageId] = await pagesOf(owner, [{ title: "Ledger", text: "figures" }]);
+    expect((await invite(pageId!, `@${await handleOf(friend)}`)).status).toBe(201);
+    const invites = (await friend.client.request("GET", "/api/invites")).body.invites;
+    const open = invites.find((entry: { targetId: string }) => entry.targetId === pageId);
+    await friend.client.request("POST", `/api/invites/${open.id}/accept`);
+    const ids = async (person: Person) =>
+      ((await person.client.request("GET", "/api/people")).body.people as { id: string }[]).map(
+        (p) => p.id,
+      );
+    expect(await ids(owner)).toContain(friend.userId);
+
+    // Someone else cannot remove a connection they are not part of.
+    expect((await other.client.request("DELETE", `/api/people/${friend.userId}`)).status).toBe(404);
+    expect(await ids(friend)).toContain(owner.userId);
+
+    expect((await owner.client.request("DELETE", `/api/people/${friend.userId}`)).status).toBe(204);
+    expect(await ids(owner)).not.toContain(friend.userId);
+    expect(await ids(friend)).not.toContain(owner.userId);
+    expect(await syncStatus(friend, pageId!)).toBe(200);
+    expect((await friend.client.request("DELETE", `/api/people/${owner.userId}`)).status).toBe(404);
+  });
+});
+
 describe("usernames", () => {
   it("checks the rules, refuses taken names and keeps old names to their owner", async () => {
     const put = (person: Person, handle: unknown) =>

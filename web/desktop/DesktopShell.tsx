@@ -11,6 +11,7 @@ import { useTabsActions, useTabsState } from "../navigation/tabs/tabsContext";
 import { useFeedback } from "../ui/feedback/FeedbackProvider";
 import { useWorkspace } from "../workspace/workspaceContext";
 import { invoke } from "./bridge";
+import { MacWelcome } from "./MacWelcome";
 import { handleOpenRequests, handleQuickNoteRequests } from "./desktopRequests";
 import { startDropCapture, type DropCaptureDeps } from "./dropCapture";
 import { DESKTOP_WINDOW } from "./flags";
@@ -117,7 +118,7 @@ function MainWindowShell({ sidebarWidth }: { sidebarWidth: number }) {
   useMenuBarItem();
   useNativeMenuBar();
   useBackupScheduler();
-  return null;
+  return <MacWelcome />;
 }
 
 /**

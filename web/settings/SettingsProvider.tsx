@@ -1,7 +1,5 @@
 import {
   createContext,
-  lazy,
-  Suspense,
   useCallback,
   useContext,
   useEffect,
@@ -24,8 +22,15 @@ export interface SettingsControls {
 
 const SettingsContext = createContext<SettingsControls | null>(null);
 
-const loadWindow = () => import("./window/SettingsWindow");
-const SettingsWindow = lazy(() => loadWindow().then((m) => ({ default: m.SettingsWindow })));
+type WindowComponent = typeof import("./window/SettingsWindow").SettingsWindow;
+
+// The window's code is loaded ahead, or on the first opening, and then rendered directly: a
+// suspended render would hold the first paint back by the fallback's throttle.
+let LoadedWindow: WindowComponent | null = null;
+const loadWindow = () =>
+  import("./window/SettingsWindow").then((module) => {
+    LoadedWindow = module.SettingsWindow;
+  });
 
 /** Holds the settings window and its key. */
 export function SettingsProvider({ children }: { children: ReactNode }) {
@@ -41,8 +46,22 @@ export function SettingsProvider({ children }: { children: ReactNode }) {
     [],
   );
   const closeSettings = useCallback(() => setRequest(null), []);
+  const [, setLoaded] = useState(LoadedWindow !== null);
 
   useEffect(() => afterFirstContent(() => void loadWindow().catch(() => undefined)), []);
+  // An opening before the code is in waits for it; a failed load lets the next opening try again.
+  const waiting = request !== null && LoadedWindow === null;
+  useEffect(() => {
+    if (!waiting) return;
+    let live = true;
+    loadWindow().then(
+      () => live && setLoaded(true),
+      () => live && setRequest(null),
+    );
+    return () => {
+      live = false;
+    };
+  }, [waiting]);
 
   // After the other handlers: a screen that uses the key for itself marks it handled.
   useEffect(() => {
@@ -62,11 +81,7 @@ export function SettingsProvider({ children }: { children: ReactNode }) {
   return (
     <SettingsContext.Provider value={controls}>
       {children}
-      {request && (
-        <Suspense fallback={null}>
-          <SettingsWindow request={request} onClose={closeSettings} />
-        </Suspense>
-      )}
+      {request && LoadedWindow && <LoadedWindow request={request} onClose={closeSettings} />}
     </SettingsContext.Provider>
   );
 }

@@ -57,6 +57,7 @@ const NO_PERSON_MESSAGE = "No Pagewell account has that username.";
 const OWNER_ONLY_MESSAGE = "Only the owner can do this.";
 const NOT_MEMBER_MESSAGE = "This person is not a member.";
 const INVITE_CLOSED_MESSAGE = "This invite is no longer open.";
+const NOT_CONNECTED_MESSAGE = "You are not connected with this person.";
 const INHERITED_MESSAGE = "This role comes from a page above. Change it there.";
 
 type PageParams = { Params: { id: string } };
@@ -275,7 +276,9 @@ export function registerMemberRoutes(app: FastifyInstance, deps: MemberRouteDeps
   app.delete<PageParams>("/api/people/:id", async (request, reply) => {
     const me = caller(request, reply);
     if (!me) return reply;
-    disconnect(db, me.userId, request.params.id);
+    if (!disconnect(db, me.userId, request.params.id)) {
+      return send(reply, 404, NOT_CONNECTED_MESSAGE);
+    }
     return reply.code(204).send();
   });
 

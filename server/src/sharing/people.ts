@@ -59,9 +59,17 @@ export function connectedPeople(db: Db, userId: string): Person[] {
   ).all(userId, userId);
 }
 
-/** Forgets a connection on the user's side only. */
-export function disconnect(db: Db, userId: string, otherId: string): void {
-  statement(db, "DELETE FROM connections WHERE user_id = ? AND other_id = ?").run(userId, otherId);
+/**
+ * Forgets the connection between two people on both sides, so their next invite to each other
+ * needs an accept again; memberships stay. False when they were not connected.
+ */
+export function disconnect(db: Db, userId: string, otherId: string): boolean {
+  const { changes } = statement(
+    db,
+    `DELETE FROM connections
+      WHERE (user_id = ? AND other_id = ?) OR (user_id = ? AND other_id = ?)`,
+  ).run(userId, otherId, otherId, userId);
+  return changes > 0;
 }
 
 const EMAIL_RE = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;

@@ -119,5 +119,67 @@ TEST_F(ExportInHost, with_backups_on_the_first_check_leaves_a_valid_archive_list
   EXPECT_TRUE(after["lastError"].is_null()) << after;
 }
 
+// Clicks the button with this text inside the element the selector names.
+bool click_button(HostUnderTest& host, const std::string& within, const std::string& text) {
+  return answer_of(host, "const button = [...(document.querySelector('" + within +
+                             "')?.querySelectorAll('button') ?? [])].find((b) => "
+                             "b.textContent.trim() === '" +
+                             text + "'); button?.click(); return !!button;") == true;
+}
+
+TEST_F(ExportInHost, back_up_now_in_settings_leaves_another_backup_and_its_summary) {
+  HostUnderTest& host = *host_;
+  ASSERT_TRUE(wait_for(host, "return !!document.querySelector('[data-testid=\"sidebar\"]')", 60s));
+  size_t before = finished_backups().size();
+  answer_of(host,
+            "window.dispatchEvent(new KeyboardEvent('keydown', {key: ',', code: 'Comma', "
+            "ctrlKey: true, bubbles: true, cancelable: true})); return true;");
+  ASSERT_TRUE(
+      wait_for(host, "return !!document.querySelector('[data-section-entry=\"export\"]')", 30s))
+      << "no Export section in the settings window";
+  ASSERT_TRUE(click_element(host, "[data-section-entry=\"export\"]"));
+  ASSERT_TRUE(
+      wait_for(host, "return !!document.querySelector('[data-testid=\"backup-group\"]')", 30s));
+  // Backup names carry the second, and the host never writes over a backup: the press waits
+  // until the scheduled backup's second is over.
+  ASSERT_TRUE(
+      wait_for(host,
+               "const view = await window.__PAGEWELL_BRIDGE__.invoke('backup_config_get');"
+               "return Math.floor(Date.now() / 1000) > Math.floor(view.lastBackupAt / 1000);",
+               10s));
+  ASSERT_TRUE(click_button(host, "[data-testid=\"backup-footer\"]", "Back up now"));
+
+  ASSERT_TRUE(pump_until([&] { return finished_backups().size() == before + 1; }, 120s))
+      << "no new backup in " << backup_folder() << "; the group says "
+      << answer_of(host,
+                   "return document.querySelector('[data-testid=\"backup-group\"]')"
+                   "?.textContent ?? null");
+  ASSERT_TRUE(wait_for(host,
+                       "return /^Exported \\d+ pages? \\(/.test(document.querySelector("
+                       "'[data-testid=\"backup-result\"]')?.textContent ?? '')",
+                       30s))
+      << answer_of(host,
+                   "return document.querySelector('[data-testid=\"backup-footer\"]')"
+                   "?.textContent ?? null");
+  EXPECT_TRUE(answer_of(host,
+                        "return document.querySelector('[data-testid=\"backup-footer\"]')"
+                        ".textContent.includes('Last backup: ')") == true);
+
+  // The desktop group's switches write the device's preferences, which the host follows. The
+  // row is scrolled to the middle first: a real click needs it on screen.
+  const std::string kNotchSwitch = "[data-testid=\"settings-row-notch-panel\"] [role=\"switch\"]";
+  ASSERT_TRUE(click_element(host, "[data-section-entry=\"preferences\"]"));
+  ASSERT_TRUE(wait_for(
+      host, "return !!document.querySelector('[data-testid=\"desktop-app-settings\"]')", 30s));
+  answer_of(host,
+            "document.querySelector('[data-testid=\"settings-row-notch-panel\"]')"
+            ".scrollIntoView({block: 'center'}); return true;");
+  ASSERT_TRUE(click_element(host, kNotchSwitch));
+  EXPECT_TRUE(wait_for(host, "return localStorage.getItem('pgw:notch-panel') === '0'", 10s))
+      << answer_of(host, "return localStorage.getItem('pgw:notch-panel')");
+  ASSERT_TRUE(click_element(host, kNotchSwitch));
+  EXPECT_TRUE(wait_for(host, "return localStorage.getItem('pgw:notch-panel') === null", 10s));
+}
+
 }  // namespace
 }  // namespace pagewell::testing

@@ -66,6 +66,31 @@ bool fill_input(HostUnderTest& host, const std::string& id, const std::string& t
   return true;
 }
 
+// A fresh profile shows the first-run welcome shortly after signing in; closing it marks it seen,
+// so the tests find the workspace as a returning user would.
+static bool dismiss_welcome(HostUnderTest& host) {
+  const std::string close_button =
+      "const dialog = document.querySelector('[data-testid=\"mac-welcome\"]');"
+      "const close = dialog && [...dialog.querySelectorAll('button')]"
+      "  .find((button) => button.textContent.trim() === 'Close');";
+  if (!wait_for(
+          host,
+          close_button + "return localStorage.getItem('pgw:mac-welcome-seen') === '1' || !!close;",
+          30s)) {
+    ADD_FAILURE() << "the first-run welcome did not show";
+    return false;
+  }
+  answer_of(host, close_button + "close?.click(); return true;");
+  if (!wait_for(host,
+                "return localStorage.getItem('pgw:mac-welcome-seen') === '1' && "
+                "!document.querySelector('[data-testid=\"mac-welcome\"]')",
+                10s)) {
+    ADD_FAILURE() << "the first-run welcome did not close";
+    return false;
+  }
+  return true;
+}
+
 bool sign_in_on_screen(HostUnderTest& host, const TestAccount& account) {
   if (!host.wait_for_loads(1) ||
       !wait_for(host, "return !!document.getElementById('sign-in-email')", 30s)) {
@@ -88,7 +113,7 @@ bool sign_in_on_screen(HostUnderTest& host, const TestAccount& account) {
                                "?.textContent ?? null");
     return false;
   }
-  return true;
+  return dismiss_welcome(host);
 }
 
 }  // namespace pagewell::testing

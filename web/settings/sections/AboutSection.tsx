@@ -8,6 +8,9 @@ import { useWorkspace } from "../../workspace/workspaceContext";
 import { BetaBadge } from "../../navigation/commands/BetaBadge";
 import { setBetaFeatureOnDevice, useBetaFeatures, useIsBetaUser } from "../features/features";
 import { useSignedInAdminStatus } from "../../admin/useSignedInAdminStatus";
+import { useAppLinks } from "../../shell/apps/useAppLinks";
+import { AppStoreRows } from "../../ui/apps/AppStoreRows";
+import { OFFERS_APPS } from "../../ui/apps/appsOffer";
 import { useSettingsModal } from "../kit/settingsContexts";
 import { Group, Row, SectionHeader, SettingsButton, ValueText } from "../kit/SettingsKit";
 import { APP_VERSION, changeServerBody } from "./aboutRules";
@@ -62,6 +65,23 @@ function BetaGroup() {
   );
 }
 
+/** The native apps and their store links, where this build offers them. */
+function AppsCard() {
+  const links = useAppLinks(true);
+  return (
+    <section
+      className="mb-6 rounded-lg border border-border bg-card p-4"
+      data-testid="settings-apps"
+    >
+      <h3 className="text-sm font-semibold text-foreground">Get the apps</h3>
+      <p className="mt-0.5 text-xs text-muted-foreground">
+        Faster, with offline pages on your phone and a window of its own on your Mac.
+      </p>
+      <AppStoreRows links={links} />
+    </section>
+  );
+}
+
 /** Version, server, admin link, beta features, legal pages and support. */
 export function AboutSection() {
   const { close, jump } = useSettingsModal();
@@ -95,6 +115,7 @@ export function AboutSection() {
         </Group>
       )}
       {beta && <BetaGroup />}
+      {OFFERS_APPS && <AppsCard />}
       <Group title="Legal and support">
         <Row id="privacy">
           <SettingsButton label="Open" onPress={() => go("/privacy")} />

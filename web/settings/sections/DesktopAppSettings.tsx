@@ -1,4 +1,4 @@
-import { useMemo } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { IS_DESKTOP } from "../../desktop/flags";
 import { BetaBadge } from "../../navigation/commands/BetaBadge";
 import { useQuickSwitcher } from "../../navigation/switcher/QuickSwitcherProvider";
@@ -6,17 +6,108 @@ import { Switch } from "../../ui/kit/Switch";
 import { cn } from "../../ui/kit/cn";
 import { trashedIds } from "../../workspace/tree";
 import { useWorkspace } from "../../workspace/workspaceContext";
-import { setDevicePref, useDevicePref, type HotCornerPosition } from "../devicePrefs";
+import {
+  cornerName,
+  HOT_CORNER_POSITIONS,
+  macosCornerHint,
+  macosUsesCorner,
+} from "../../desktop/hotCornerRules";
+import {
+  claimCorner,
+  refreshMacosAction,
+  setHotCornerPosition,
+  setHotCornerSwitch,
+  useHotCornerOn,
+  useMacosAction,
+} from "../../desktop/hotCornerStore";
+import { useFeedback } from "../../ui/feedback/FeedbackProvider";
+import { setDevicePref, useDevicePref } from "../devicePrefs";
 import { useFeature } from "../features/features";
 import { NOTCH_ITEMS, NOTCH_ITEM_LABELS, toggleEarItem } from "../notchConfig";
 import { Group, Row, Segmented, SettingsButton } from "../kit/SettingsKit";
 import { rowLabel } from "../window/settingsTable";
 import { livePage, pageButtonLabel } from "./preferencesRules";
 
-const POSITIONS: { value: HotCornerPosition; label: string }[] = [
-  { value: "bottom-left", label: "Bottom left" },
-  { value: "bottom-right", label: "Bottom right" },
-];
+export const CLAIM_FAILED =
+  "Could not change the macOS hot corner. Try again, or change it in System Settings.";
+export const RESTORE_FAILED =
+  "Could not give the corner back to macOS. Change it in System Settings > Desktop & Dock.";
+
+/** Runs one hot-corner action at a time; a failure is logged and told once as a toast. */
+function useCornerRunner() {
+  const { toast } = useFeedback();
+  const [busy, setBusy] = useState(false);
+  const run = async (action: () => Promise<void>, failure: string) => {
+    setBusy(true);
+    try {
+      await action();
+    } catch (error) {
+      console.warn("[settings] hot corner:", error);
+      toast(failure);
+    } finally {
+      setBusy(false);
+    }
+  };
+  return { busy, run };
+}
+
+/**
+ * The hot corner's switch and corner. Where the system runs an action of its own in the chosen
+ * corner, a hint offers to take the corner over. The system settings link is left out: this
+ * desktop has no settings pane to open for it.
+ */
+export function HotCornerRows() {
+  const on = useHotCornerOn();
+  const position = useDevicePref("hotCornerPosition");
+  const action = useMacosAction(position);
+  const { busy, run } = useCornerRunner();
+  useEffect(() => void refreshMacosAction(position), [position]);
+  const conflict = macosUsesCorner(action);
+  return (
+    <>
+      <Row
+        id="hot-corner"
+        description={
+          <>
+            {`Move the pointer to the ${cornerName(position)} of the screen to start a quick note, or drag text, links or files there to save them to your Inbox.`}
+            {conflict && (
+              <span className="mt-1 block" data-testid="hot-corner-hint">
+                {macosCornerHint(position)}
+              </span>
+            )}
+          </>
+        }
+      >
+        {conflict && (
+          <SettingsButton
+            label="Use for Pagewell"
+            disabled={busy}
+            onPress={() => void run(() => claimCorner(position), CLAIM_FAILED)}
+          />
+        )}
+        <Switch
+          aria-label={rowLabel("hot-corner")}
+          checked={on}
+          disabled={busy}
+          onCheckedChange={(wish) => void run(() => setHotCornerSwitch(wish, on), RESTORE_FAILED)}
+        />
+      </Row>
+      <Row id="hot-corner-position" wide>
+        <Segmented
+          label="Hot corner"
+          className="w-60"
+          options={HOT_CORNER_POSITIONS}
+          value={position}
+          onChange={(value) => {
+            if (!busy && value !== position) {
+              void run(() => setHotCornerPosition(value), RESTORE_FAILED);
+            }
+          }}
+        />
+      </Row>
+    </>
+  );
+}
 
 function PrefSwitch({
   id,
@@ -36,8 +127,6 @@ function PrefSwitch({
 
 /** The desktop app's own surfaces: the hot corner, the notch panel and the tray item. */
 function DesktopGroup() {
-  const hotCorner = useDevicePref("hotCorner");
-  const position = useDevicePref("hotCornerPosition");
   const resume = useDevicePref("resumeQuickNote");
   const notchPanel = useDevicePref("notchPanel");
   const notchPageId = useDevicePref("notchPageId");
@@ -48,29 +137,10 @@ function DesktopGroup() {
   const { pickPage } = useQuickSwitcher();
   const trashed = useMemo(() => trashedIds(pages), [pages]);
   const notchPage = livePage(notchPageId, pages, trashed);
-  const corner = position === "bottom-left" ? "bottom-left corner" : "bottom-right corner";
 
   return (
     <Group title="Mac app" testId="desktop-app-settings">
-      <Row
-        id="hot-corner"
-        description={`Move the pointer to the ${corner} of the screen to start a quick note, or drag text, links or files there to save them to your Inbox.`}
-      >
-        <Switch
-          aria-label={rowLabel("hot-corner")}
-          checked={hotCorner === true}
-          onCheckedChange={(on) => setDevicePref("hotCorner", on)}
-        />
-      </Row>
-      <Row id="hot-corner-position" wide>
-        <Segmented
-          label="Hot corner"
-          className="w-60"
-          options={POSITIONS}
-          value={position}
-          onChange={(value) => setDevicePref("hotCornerPosition", value)}
-        />
-      </Row>
+      <HotCornerRows />
       <PrefSwitch
         id="resume-quick-note"
         checked={resume}

@@ -1,18 +1,67 @@
-import { useState } from "react";
-import { useWorkspaceMeta } from "../../navigation/sidebar/useWorkspaceMeta";
+import { useMemo, useState } from "react";
+import { useQuickSwitcher } from "../../navigation/switcher/QuickSwitcherProvider";
+import { useDailyMeta, useWorkspaceMeta } from "../../navigation/sidebar/useWorkspaceMeta";
 import { EmojiPicker } from "../../ui/emoji/EmojiPicker";
 import { DEFAULT_WORKSPACE_NAME } from "../../workspace/meta";
 import { setWorkspaceIcon, setWorkspaceName } from "../../workspace/metaEdits";
+import { liveDailyTemplate } from "../../workspace/dailyNotes";
+import { templatePages } from "../../workspace/templates";
 import { useWorkspace } from "../../workspace/workspaceContext";
-import { avatarLetter, Group, Row, SectionHeader, SettingsInput } from "../kit/SettingsKit";
+import { useFeature } from "../features/features";
+import {
+  avatarLetter,
+  Group,
+  Row,
+  SectionHeader,
+  SettingsButton,
+  SettingsInput,
+} from "../kit/SettingsKit";
+import { pageButtonLabel } from "./preferencesRules";
 
 const NAME_MAX = 80;
+/** The picker's value for no template; page ids are never this short. */
+const NONE = "none";
+
+/** The template new daily notes start from, picked among the templates or "None". */
+function DailyTemplateRow() {
+  const { pages, setDailyTemplate } = useWorkspace();
+  const meta = useDailyMeta();
+  const { pickPage } = useQuickSwitcher();
+  const templates = useMemo(() => templatePages(pages), [pages]);
+  const currentId = liveDailyTemplate(pages, meta);
+  const current = currentId ? pages.find((page) => page.id === currentId) : undefined;
+  const choose = async () => {
+    const picked = await pickPage({
+      placeholder: "Choose the daily note template…",
+      targetsOnly: true,
+      targets: [
+        { value: NONE, label: "None" },
+        ...templates.map((page) => ({
+          value: page.id,
+          label: page.title.trim() || "Untitled",
+          ...(page.icon ? { icon: <span aria-hidden>{page.icon}</span> } : {}),
+        })),
+      ],
+    });
+    if (picked !== null) setDailyTemplate(picked === NONE ? null : picked);
+  };
+  return (
+    <Row id="daily-template">
+      <SettingsButton
+        label={current ? pageButtonLabel(current) : "None"}
+        onPress={() => void choose()}
+      />
+    </Row>
+  );
+}
 
 /** The workspace's name and icon. */
 export function WorkspaceSection() {
   const { ws } = useWorkspace();
   const meta = useWorkspaceMeta();
   const [picking, setPicking] = useState(false);
+  const dailyNotes = useFeature("dailyNote");
+  const templates = useFeature("templates");
   return (
     <>
       <SectionHeader section="workspace" />
@@ -49,6 +98,7 @@ export function WorkspaceSection() {
             }}
           />
         </Row>
+        {dailyNotes && templates && <DailyTemplateRow />}
       </Group>
     </>
   );

@@ -2,6 +2,7 @@ import type { ComponentType } from "react";
 import { ImportSection } from "../../import/section/ImportSection";
 import { AboutSection } from "../sections/AboutSection";
 import { AccountSection } from "../sections/AccountSection";
+import { ExportSection } from "../sections/ExportSection";
 import { PeopleSection } from "../sections/PeopleSection";
 import { PreferencesSection } from "../sections/PreferencesSection";
 import { WorkspaceSection } from "../sections/WorkspaceSection";
@@ -13,6 +14,7 @@ export const SECTION_CONTENT: Partial<Record<SettingsSectionId, ComponentType>> 
   preferences: PreferencesSection,
   workspace: WorkspaceSection,
   people: PeopleSection,
+  export: ExportSection,
   import: ImportSection,
   about: AboutSection,
 };
