@@ -40,7 +40,7 @@ describe("sharing a section through the real server", () => {
     await server?.stop();
   });
 
-  it("shares a section as editor; the invitee edits a page added to it after accepting", async () => {
+  it("shares a section as editor; the invitee edits a page added to it later, then leaves", async () => {
     await owner.getByTestId("sidebar-new-section").click();
     await owner.getByTestId("new-section-name").fill("Team");
     await owner.getByTestId("new-section-create").click();
@@ -91,6 +91,15 @@ describe("sharing a section through the real server", () => {
     await editor(invitee).click();
     await invitee.keyboard.press("End");
     await invitee.keyboard.type(" and more");
-    await editor(owner).getByText("Section words and more").waitFor({ timeout: 20_000 });
+    await editor(owner).getByText("and more").waitFor({ timeout: 20_000 });
+
+    // The member sees who has access and leaves: the section and its page go away.
+    await invitee.getByRole("button", { name: "Who has access to Team" }).click();
+    await invitee.getByTestId("share-popover").getByText("Ivy Invitee (you)").waitFor();
+    await invitee.getByRole("button", { name: "Leave" }).click();
+    await invitee.getByTestId("dialog-confirm").click();
+    await invitee.getByText("You left the section").waitFor();
+    await invitee.getByTestId(`shared-section-${sectionId}`).waitFor({ state: "detached" });
+    expect((await api<Answer>(invitee, "GET", `/api/pages/${pageId}/members`)).status).toBe(404);
   });
 });
