@@ -1,13 +1,10 @@
 import crypto from "node:crypto";
 import * as Y from "yjs";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
-import { doc, para } from "../../web/page/versions/diffFixtures.js";
-import { changeToContent } from "../src/versions/pageContent.js";
 import { signedInUser, TestClient } from "./client.js";
 import { startTestServer, type TestServer } from "./helpers.js";
+import { handleOf, pagesOf, syncStatus, type Person } from "./sharingFixtures.js";
 import { SyncedDoc } from "./syncClient.js";
-
-type Person = Awaited<ReturnType<typeof signedInUser>>;
 
 let server: TestServer;
 let owner: Person;
@@ -24,43 +21,8 @@ afterAll(async () => {
   await server.close();
 });
 
-async function handleOf(person: Person): Promise<string> {
-  return (await person.client.request("GET", "/api/account/handle")).body.handle as string;
-}
-
-/** Pages in the person's workspace (each with one paragraph), parents named by index. */
-async function pagesOf(
-  person: Person,
-  specs: { title: string; text: string; parent?: number }[],
-): Promise<string[]> {
-  const ids = specs.map(() => crypto.randomUUID());
-  const ws = new SyncedDoc(person.client, `ws:${person.userId}`);
-  await ws.sync();
-  const pages = ws.doc.getMap<Y.Map<unknown>>("pages");
-  ws.doc.transact(() =>
-    specs.forEach((spec, i) => {
-      const entry = new Y.Map<unknown>();
-      pages.set(ids[i]!, entry);
-      entry.set("title", spec.title);
-      entry.set("parentId", spec.parent === undefined ? null : ids[spec.parent]!);
-      entry.set("sortKey", `a${i}`);
-    }),
-  );
-  expect((await ws.sync()).status).toBe(200);
-  for (const [i, spec] of specs.entries()) {
-    const page = new SyncedDoc(person.client, ids[i]!);
-    Y.applyUpdate(page.doc, changeToContent(new Uint8Array([0, 0]), doc(para(spec.text)))!);
-    expect((await page.sync()).status).toBe(200);
-  }
-  return ids;
-}
-
 async function invite(pageId: string, identifier: string, role = "comment") {
   return owner.client.request("POST", `/api/pages/${pageId}/members`, { identifier, role });
-}
-
-async function syncStatus(person: Person, pageId: string): Promise<number> {
-  return (await new SyncedDoc(person.client, pageId).sync()).status;
 }
 
 describe("members and invitations", () => {

@@ -35,7 +35,8 @@ export interface ChangesPage {
 }
 
 /** Whose members a members call is about: a page id, or a page or section. */
-export type MembersTarget = string | { kind: "page" | "section"; id: string };
+/** A page id, or a page or section; someone else's section names its owner. */
+export type MembersTarget = string | { kind: "page" | "section"; id: string; ownerId?: string };
 
 /** E-mail and push notification switches of the account. */
 export interface NotificationSettings {
@@ -132,9 +133,11 @@ function notificationSettings(reply: Unvalidated): NotificationSettings {
   };
 }
 
-function membersPath(target: MembersTarget): string {
-  if (typeof target === "string") return `/api/pages/${enc(target)}/members`;
-  return `/api/${target.kind === "section" ? "sections" : "pages"}/${enc(target.id)}/members`;
+function membersPath(target: MembersTarget, userId?: string): string {
+  const { kind, id, ownerId } = typeof target === "string" ? { kind: "page", id: target } : target;
+  const member = userId === undefined ? "" : `/${enc(userId)}`;
+  const owner = ownerId ? `?owner=${enc(ownerId)}` : "";
+  return `/api/${kind === "section" ? "sections" : "pages"}/${enc(id)}/members${member}${owner}`;
 }
 
 /** Client of the server's JSON interface used by the signed-in workspace. */
@@ -375,12 +378,12 @@ export class HttpTransport {
 
   /** Changes a member's role. */
   updateMember(target: MembersTarget, userId: string, role: string): Promise<Unvalidated> {
-    return this.send(`${membersPath(target)}/${enc(userId)}`, { method: "PATCH", body: { role } });
+    return this.send(membersPath(target, userId), { method: "PATCH", body: { role } });
   }
 
   /** Removes a member. */
   removeMember(target: MembersTarget, userId: string): Promise<void> {
-    return this.nothing(`${membersPath(target)}/${enc(userId)}`, { method: "DELETE" });
+    return this.nothing(membersPath(target, userId), { method: "DELETE" });
   }
 
   /** Invitations waiting for the user. */

@@ -154,6 +154,11 @@ function ReadyWorkspace({
     (listener) => session.sharedPages.subscribe(listener),
     () => session.sharedPages.get(),
   );
+  // A section can be shared while the shared pages stay the same.
+  const sharedSections = useSyncExternalStore(
+    (listener) => session.sharedPages.subscribe(listener),
+    () => session.sharedPages.sections(),
+  );
   const [recents, setRecents] = useState<readonly string[]>(session.recents);
   const operations = useMemo(
     () =>
@@ -206,7 +211,7 @@ function ReadyWorkspace({
       status,
       recents,
       shared,
-      sharedSections: session.sharedPages.sections(),
+      sharedSections,
       editorServer,
       versionServer,
       notificationServer,
@@ -219,6 +224,7 @@ function ReadyWorkspace({
       status,
       recents,
       shared,
+      sharedSections,
       editorServer,
       versionServer,
       notificationServer,

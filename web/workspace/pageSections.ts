@@ -5,7 +5,7 @@ import { effectiveParents, type EffectiveParents, type TreeNode } from "./tree";
 
 /** The section of every page: the section named by its top-level ancestor, else the default one. */
 export function pageSections(
-  pages: readonly PageEntry[],
+  pages: readonly Pick<PageEntry, "id" | "parentId" | "sectionId">[],
   sectionIds: ReadonlySet<string>,
   parents: EffectiveParents = effectiveParents(pages),
 ): Map<string, string> {

@@ -23,7 +23,9 @@ const SETTLED = 2;
  * The parent each page is shown under: a missing parent puts the page at the top level, and a
  * parent cycle (two devices moving pages into each other) is broken at its smallest id.
  */
-export function effectiveParents(pages: readonly PageEntry[]): EffectiveParents {
+export function effectiveParents(
+  pages: readonly Pick<PageEntry, "id" | "parentId">[],
+): EffectiveParents {
   const parents: EffectiveParents = new Map();
   for (const page of pages) parents.set(page.id, null);
   for (const page of pages) {

@@ -509,4 +509,51 @@ export const MIGRATIONS: readonly Migration[] = [
       ALTER TABLE document_members ADD COLUMN inherited_from TEXT;
     `,
   },
+  {
+    version: 25,
+    name: "section members",
+    // Section ids repeat across workspaces (every workspace has "default"), so a section's members
+    // are keyed by its owner too. Their roles reach the pages as inherited document_members rows.
+    // An invitation now targets a page or one of its inviter's sections.
+    sql: `
+      CREATE TABLE section_members (
+        owner_id TEXT NOT NULL REFERENCES "user" (id) ON DELETE CASCADE,
+        section_id TEXT NOT NULL,
+        user_id TEXT NOT NULL REFERENCES "user" (id) ON DELETE CASCADE,
+        role TEXT NOT NULL CHECK (role IN ('edit', 'comment', 'view')),
+        granted_at INTEGER NOT NULL,
+        inviter_id TEXT,
+        PRIMARY KEY (owner_id, section_id, user_id)
+      ) STRICT;
+      CREATE INDEX section_members_user ON section_members (user_id);
+      CREATE TABLE invitations_targets (
+        id TEXT PRIMARY KEY,
+        doc_id TEXT REFERENCES documents (id) ON DELETE CASCADE,
+        section_id TEXT,
+        inviter_id TEXT NOT NULL REFERENCES "user" (id) ON DELETE CASCADE,
+        invitee_id TEXT REFERENCES "user" (id) ON DELETE CASCADE,
+        email TEXT,
+        role TEXT NOT NULL CHECK (role IN ('edit', 'comment', 'view')),
+        created_at INTEGER NOT NULL,
+        CHECK (invitee_id IS NOT NULL OR email IS NOT NULL),
+        CHECK ((doc_id IS NULL) <> (section_id IS NULL))
+      ) STRICT;
+      INSERT INTO invitations_targets
+        (id, doc_id, section_id, inviter_id, invitee_id, email, role, created_at)
+        SELECT id, doc_id, NULL, inviter_id, invitee_id, email, role, created_at FROM invitations;
+      DROP TABLE invitations;
+      ALTER TABLE invitations_targets RENAME TO invitations;
+      CREATE UNIQUE INDEX invitations_account ON invitations (doc_id, invitee_id)
+        WHERE doc_id IS NOT NULL AND invitee_id IS NOT NULL;
+      CREATE UNIQUE INDEX invitations_email ON invitations (doc_id, email)
+        WHERE doc_id IS NOT NULL AND email IS NOT NULL;
+      CREATE UNIQUE INDEX invitations_section_account
+        ON invitations (inviter_id, section_id, invitee_id)
+        WHERE section_id IS NOT NULL AND invitee_id IS NOT NULL;
+      CREATE UNIQUE INDEX invitations_section_email ON invitations (inviter_id, section_id, email)
+        WHERE section_id IS NOT NULL AND email IS NOT NULL;
+      CREATE INDEX invitations_invitee ON invitations (invitee_id);
+      CREATE INDEX invitations_mail ON invitations (email);
+    `,
+  },
 ];

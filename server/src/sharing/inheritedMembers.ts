@@ -1,5 +1,7 @@
 import { createHash } from "node:crypto";
 import { asStoredMap, pagesMap } from "../../../web/workspace/document.js";
+import { pageSections } from "../../../web/workspace/pageSections.js";
+import { readSections } from "../../../web/workspace/sections.js";
 import type { Db } from "../db/database.js";
 import { statement } from "../db/statements.js";
 import { grantAccess, revokeAccess } from "../sync/changeFeed.js";
@@ -7,6 +9,7 @@ import type { DocId } from "../sync/docIds.js";
 import type { DocumentListener } from "../sync/documentEvents.js";
 import { workspaceDocument } from "../sync/documentStore.js";
 import type { MemberRole } from "./memberStore.js";
+import { sectionRoles, sectionSource } from "./sectionMembers.js";
 
 interface MemberRow {
   doc_id: string;
@@ -15,40 +18,55 @@ interface MemberRow {
   inherited_from: string | null;
 }
 
-/** Whether the owner gave anyone a role on any of their pages. */
+/** Whether the owner gave anyone a role on any of their pages or sections. */
 function sharesAnything(db: Db, ownerId: string): boolean {
   return (
     statement(
       db,
       `SELECT 1 FROM document_members m JOIN documents d ON d.id = m.doc_id
         WHERE d.owner_id = ? AND m.inherited_from IS NULL LIMIT 1`,
-    ).get(ownerId) !== undefined
+    ).get(ownerId) !== undefined ||
+    statement(db, "SELECT 1 FROM section_members WHERE owner_id = ? LIMIT 1").get(ownerId) !==
+      undefined
   );
 }
 
 /**
  * Brings the inherited member rows of one owner's pages in line with their page tree: every
- * stored page below a page with members gets their roles (the nearest page above wins), unless
- * the person has a role of their own there. Answers the people whose access changed.
+ * stored page below a page with members gets their roles (the nearest page above wins), then
+ * every page of a shared section its members' roles, unless the person has a role of their own
+ * there. Answers the people whose access changed.
  */
 export function syncInheritedMembers(db: Db, ownerId: string, now: number): Set<string> {
   // One transaction: a first pass over a large tree writes thousands of rows.
   return db.transaction(() => syncInTransaction(db, ownerId, now))();
 }
 
-/** Each page of the owner's workspace that is not in the trash, with its parent. */
-function pageTree(db: Db, ownerId: string): Map<string, string | null> {
-  const tree = new Map<string, string | null>();
+interface PageTree {
+  /** Each page that is not in the trash, with its parent. */
+  parentOf: Map<string, string | null>;
+  /** The section of each of those pages. */
+  sectionOf: Map<string, string>;
+}
+
+/** The owner's page tree and the section of every page, trashed pages left out. */
+function pageTree(db: Db, ownerId: string): PageTree {
+  const parentOf = new Map<string, string | null>();
   const ws = workspaceDocument(db, ownerId);
-  if (!ws) return tree;
-  // Only the two fields the tree needs, not whole page entries.
+  if (!ws) return { parentOf, sectionOf: new Map() };
+  const pages: { id: string; parentId: string | null; sectionId: string | null }[] = [];
+  // Only the fields the tree needs, not whole page entries.
   pagesMap(ws).forEach((value, id) => {
     const entry = asStoredMap(value);
     if (!entry || typeof entry.get("deletedAt") === "string") return;
     const parent = entry.get("parentId");
-    tree.set(id, typeof parent === "string" ? parent : null);
+    const section = entry.get("sectionId");
+    const parentId = typeof parent === "string" ? parent : null;
+    parentOf.set(id, parentId);
+    pages.push({ id, parentId, sectionId: typeof section === "string" ? section : null });
   });
-  return tree;
+  const sectionIds = new Set(readSections(ws).map((section) => section.id));
+  return { parentOf, sectionOf: pageSections(pages, sectionIds) };
 }
 
 function syncInTransaction(db: Db, ownerId: string, now: number): Set<string> {
@@ -67,8 +85,9 @@ function syncInTransaction(db: Db, ownerId: string, now: number): Set<string> {
     users.set(row.user_id, row.role);
   }
   const wanted = new Map<string, { role: MemberRole; from: string }>();
-  if (direct.size > 0) {
-    const parentOf = pageTree(db, ownerId);
+  const bySection = sectionRoles(db, ownerId);
+  if (direct.size > 0 || bySection.size > 0) {
+    const { parentOf, sectionOf } = pageTree(db, ownerId);
     const stored = new Set(
       statement<[string], { id: string }>(db, "SELECT id FROM documents WHERE owner_id = ?")
         .all(ownerId)
@@ -77,16 +96,20 @@ function syncInTransaction(db: Db, ownerId: string, now: number): Set<string> {
     for (const [pageId, parentId] of parentOf) {
       if (!stored.has(pageId)) continue;
       const own = direct.get(pageId);
+      const offer = (userId: string, role: MemberRole, from: string) => {
+        const key = `${pageId}\n${userId}`;
+        if (!own?.has(userId) && !wanted.has(key) && userId !== ownerId)
+          wanted.set(key, { role, from });
+      };
       const seen = new Set<string>([pageId]);
       for (let above = parentId; above !== null && !seen.has(above);) {
         seen.add(above);
-        for (const [userId, role] of direct.get(above) ?? []) {
-          const key = `${pageId}\n${userId}`;
-          if (!own?.has(userId) && !wanted.has(key) && userId !== ownerId)
-            wanted.set(key, { role, from: above });
-        }
+        for (const [userId, role] of direct.get(above) ?? []) offer(userId, role, above);
         above = parentOf.get(above) ?? null;
       }
+      const sectionId = sectionOf.get(pageId)!;
+      for (const [userId, role] of bySection.get(sectionId) ?? [])
+        offer(userId, role, sectionSource(sectionId));
     }
   }
   for (const row of existing) {
@@ -105,6 +128,10 @@ function syncInTransaction(db: Db, ownerId: string, now: number): Set<string> {
     changed.add(userId);
   }
   return changed;
+}
+
+function treeShape({ parentOf, sectionOf }: PageTree): string {
+  return JSON.stringify([[...parentOf], [...sectionOf]]);
 }
 
 /**
@@ -146,7 +173,7 @@ export class InheritanceKeeper implements DocumentListener {
       "SELECT count(*) AS n FROM documents WHERE owner_id = ?",
     ).get(ownerId)!.n;
     const shape = createHash("sha256")
-      .update(`${stored}\n${JSON.stringify([...pageTree(this.db, ownerId)])}`)
+      .update(`${stored}\n${treeShape(pageTree(this.db, ownerId))}`)
       .digest("base64");
     if (!membersChanged && this.lastShape.get(ownerId) === shape) return;
     this.lastShape.set(ownerId, shape);

@@ -79,7 +79,7 @@ export function InviteSection({
   const target = useMemo(
     () =>
       section
-        ? { kind: "section" as const, id: section.id }
+        ? { kind: "section" as const, id: section.id, ownerId: section.ownerId }
         : { kind: "page" as const, id: pageId },
     [section, pageId],
   );

@@ -5,6 +5,8 @@ import type { RightAnchor } from "./placement";
 export interface ShareSection {
   id: string;
   name: string;
+  /** The owner, for a section someone else shares with the user. */
+  ownerId?: string;
 }
 
 /** What the share provider offers: published pages, the username, and the popover. */

@@ -1,5 +1,8 @@
 import { ChevronRight, MoreHorizontal, Plus } from "lucide-react";
 import { useRef, useState } from "react";
+import { anchorWithRight } from "../../collab/sharing/placement";
+import { useShare } from "../../collab/sharing/shareContext";
+import { useShell } from "../../shell/app/shellContext";
 import { EmojiPicker } from "../../ui/emoji/EmojiPicker";
 import { useFeedback } from "../../ui/feedback/FeedbackProvider";
 import { displaySectionName, type Section } from "../../workspace/sections";
@@ -36,6 +39,8 @@ export function SectionHeader(props: SectionHeaderProps) {
   const tree = useTree();
   const { metrics } = tree;
   const { confirm, toast } = useFeedback();
+  const { openSectionShare } = useShare();
+  const shell = useShell();
   const [picking, setPicking] = useState(false);
   const [pageOver, setPageOver] = useState(false);
   const rowRef = useRef<HTMLDivElement>(null);
@@ -76,6 +81,12 @@ export function SectionHeader(props: SectionHeaderProps) {
         rename,
         pickIcon: () => setPicking(true),
         setSort: (sort) => workspace.setSectionSort(section.id, sort),
+        share: () => {
+          shell.closeDrawer();
+          void anchorWithRight(rowRef.current).then((anchor) =>
+            openSectionShare({ id: section.id, name }, anchor),
+          );
+        },
         moveBy: (step) => workspace.moveSectionBy(section.id, step),
         newSection: () => void newSection(),
         remove,

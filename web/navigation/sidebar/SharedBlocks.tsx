@@ -1,5 +1,8 @@
-import { ChevronRight, Users } from "lucide-react";
+import { ChevronRight, UserRound, Users } from "lucide-react";
 import { useState } from "react";
+import { anchorWithRight } from "../../collab/sharing/placement";
+import { useShare } from "../../collab/sharing/shareContext";
+import { useShell } from "../../shell/app/shellContext";
 import type { SharedSection } from "../../sync/sharedPages";
 import {
   directSharedPages,
@@ -161,15 +164,34 @@ export function SharedSectionBlock({
   const icon = text(section.icon);
   const owner = ownerName(section.owner);
   const nodes = sectionSharedTree(shared, id);
+  const { openSectionShare } = useShare();
+  const shell = useShell();
   return (
     <div data-testid={`shared-section-${id}`}>
-      <SharedHeader
-        title={icon ? `${icon} ${name}` : name}
-        tip={owner ? `Shared by ${owner}` : undefined}
-        collapsed={collapsed}
-        onToggle={onToggle}
-        testId={`shared-section-toggle-${id}`}
-      />
+      <div className="relative">
+        <SharedHeader
+          title={icon ? `${icon} ${name}` : name}
+          tip={owner ? `Shared by ${owner}` : undefined}
+          collapsed={collapsed}
+          onToggle={onToggle}
+          testId={`shared-section-toggle-${id}`}
+        />
+        <button
+          type="button"
+          aria-label={`Who has access to ${name}`}
+          title={`Who has access to ${name}`}
+          className="absolute right-2 top-1/2 -translate-y-1/2 rounded p-1 text-muted-foreground hover:bg-accent"
+          onClick={(event) => {
+            shell.closeDrawer();
+            const ownerId = text(section.ownerId) || undefined;
+            void anchorWithRight(event.currentTarget).then((anchor) =>
+              openSectionShare({ id, name, ownerId }, anchor),
+            );
+          }}
+        >
+          <UserRound aria-hidden size={14} />
+        </button>
+      </div>
       {!collapsed &&
         (nodes.length ? (
           <ul role="tree">

@@ -20,12 +20,16 @@ export interface SectionMenuActions {
   rename: () => void;
   pickIcon: () => void;
   setSort: (sort: SectionSort) => void;
+  share: () => void;
   moveBy: (step: -1 | 1) => void;
   newSection: () => void;
   remove: () => void;
 }
 
-/** The section menu: the default section cannot be deleted, and the ends cannot move further. */
+/**
+ * The section menu: the default section can be neither shared nor deleted, and the ends cannot
+ * move further.
+ */
 export function sectionMenuItems(
   section: Section,
   index: number,
@@ -48,8 +52,10 @@ export function sectionMenuItems(
         onSelect: () => actions.setSort(sort),
       })),
     },
-    { kind: "separator", id: "before-moves" },
   ];
+  if (!section.isDefault)
+    items.push({ id: "share", label: "Share section\u2026", onSelect: actions.share });
+  items.push({ kind: "separator", id: "before-moves" });
   if (index > 0)
     items.push({ id: "move-up", label: "Move section up", onSelect: () => actions.moveBy(-1) });
   if (index < count - 1)
