@@ -8,7 +8,14 @@ export const OVERLAY_SELECTOR =
 
 type KeyLike = Pick<
   KeyboardEvent,
-  "key" | "metaKey" | "ctrlKey" | "altKey" | "shiftKey" | "defaultPrevented" | "isComposing"
+  | "key"
+  | "code"
+  | "metaKey"
+  | "ctrlKey"
+  | "altKey"
+  | "shiftKey"
+  | "defaultPrevented"
+  | "isComposing"
 >;
 
 /** The flip a key asks for: the platform's command key with "[" or "]", nothing else held. */
