@@ -20,7 +20,7 @@ export function useNotchRelay(): void {
   const { ws } = workspace;
 
   useEffect(() => {
-    const use = () => latest.current.workspace;
+    const live = () => latest.current.workspace;
     const started = startMainRelay({
       port: windowPort(NOTCH_WINDOW),
       pages: () => readPages(ws),
@@ -32,17 +32,17 @@ export function useNotchRelay(): void {
         return sections.find((section) => section.id === sectionId)?.sort ?? "manual";
       },
       service: {
-        open: (id) => use().service.open(id),
-        release: (id) => use().service.release(id),
-        whenPulled: (ms) => use().service.whenPulled(ms),
-        setDerived: (id, derived) => use().service.setDerived(id, derived),
+        open: (id) => live().service.open(id),
+        release: (id) => live().service.release(id),
+        whenPulled: (ms) => live().service.whenPulled(ms),
+        setDerived: (id, derived) => live().service.setDerived(id, derived),
       },
-      preparePage: (id, doc) => use().preparePage(id, doc),
+      preparePage: (id, doc) => live().preparePage(id, doc),
       createPage: (parentId, title, seed) =>
-        use().createPage(parentId, title, true, undefined, seed),
-      touchPage: (id) => use().touchPage(id),
-      renamePage: (id, title) => use().renamePage(id, title),
-      deleteForever: (id) => use().deleteForever(id),
+        live().createPage(parentId, title, true, undefined, seed),
+      touchPage: (id) => live().touchPage(id),
+      renamePage: (id, title) => live().renamePage(id, title),
+      deleteForever: (id) => live().deleteForever(id),
       prefs: {
         notchPageId: () => getDevicePref("notchPageId"),
         setNotchPageId: (id) => setDevicePref("notchPageId", id),
