@@ -9,6 +9,7 @@ import {
   useSyncExternalStore,
   type CSSProperties,
 } from "react";
+import { flushSync } from "react-dom";
 import { invoke, listen } from "../desktop/bridge";
 import { IS_NOTCH } from "../desktop/flags";
 import type { PageEditorHandle } from "../editor/page-editor/PageEditor";
@@ -166,12 +167,31 @@ function NotchPanel() {
   );
   const newNote = useCallback(() => relay.newNote(slide(1)), [relay, slide]);
 
+  // Every accepted record is played at once, even when two arrive in one task, so a close
+  // that an open supersedes is seen as superseded rather than batched away.
   const onMotion = useCallback(
     (next: NotchMotion | null) => {
       if (!next || !acceptsMotion(highestSeq.current, next)) return;
       highestSeq.current = next.seq;
-      setRecord((previous) => ({ motion: next, count: (previous?.count ?? 0) + 1 }));
-      if (next.phase === "open") relay.hello(null);
+      flushSync(() =>
+        setRecord((previous) => ({ motion: next, count: (previous?.count ?? 0) + 1 })),
+      );
+      const controller = motionRef.current;
+      if (next.phase === "open") {
+        relay.hello(null);
+        controller?.open(next);
+        setPinned(next.pinned);
+        setDrop((present) => (next.drop ? (present ?? { state: "over", highlight: false }) : null));
+        if (next.menuBar && focusWanted.current?.seq !== next.seq) {
+          focusWanted.current = { until: performance.now() + FOCUS_GIVE_UP_MS, seq: next.seq };
+        }
+        return;
+      }
+      void controller?.close(next).then((finished) => {
+        if (!finished) return;
+        call("notch_closed", { seq: next.seq });
+        relay.hidden();
+      });
     },
     [relay],
   );
@@ -220,28 +240,6 @@ function NotchPanel() {
       flipRef.current ??= new NotchFlipController(el.track.current, el.clip.current);
     }
   });
-
-  useLayoutEffect(() => {
-    const controller = motionRef.current;
-    if (!record || !controller) return;
-    const current = record.motion;
-    if (current.phase === "open") {
-      controller.open(current);
-      setPinned(current.pinned);
-      setDrop((present) =>
-        current.drop ? (present ?? { state: "over", highlight: false }) : null,
-      );
-      if (current.menuBar && focusWanted.current?.seq !== current.seq) {
-        focusWanted.current = { until: performance.now() + FOCUS_GIVE_UP_MS, seq: current.seq };
-      }
-      return;
-    }
-    void controller.close(current).then((finished) => {
-      if (!finished) return;
-      call("notch_closed", { seq: current.seq });
-      relay.hidden();
-    });
-  }, [record, relay]);
 
   // Opening under a menu-bar item puts the caret at the end of the note, once its editor is ready.
   useEffect(() => {
