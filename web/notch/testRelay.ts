@@ -14,8 +14,11 @@ import { NotchRelay, type NotchRelayHooks } from "./notchRelay";
 
 type Handler = (payload: Unvalidated) => void;
 
-/** Two windows joined by an in-memory bus that delivers in order, one event per task. */
-export function createBus() {
+/**
+ * Two windows joined by an in-memory bus that delivers in order, one event per task, or at once
+ * (`immediate`) where a benchmark wants the relay's own cost without the event loop's.
+ */
+export function createBus(options: { immediate?: boolean } = {}) {
   const handlers = {
     main: new Map<string, Set<Handler>>(),
     notch: new Map<string, Set<Handler>>(),
@@ -72,7 +75,11 @@ export function docText(doc: Y.Doc): string {
 
 /** A workspace in window "main" with counted document references, and both relay halves on a bus. */
 export function relayRig(
-  options: { pages?: Record<string, Record<string, unknown>>; notchPageId?: string | null } = {},
+  options: {
+    pages?: Record<string, Record<string, unknown>>;
+    notchPageId?: string | null;
+    immediate?: boolean;
+  } = {},
 ) {
   const ws = workspaceWith(options.pages ?? {});
   const docs = new Map<string, Y.Doc>();
@@ -82,7 +89,7 @@ export function relayRig(
   let notchPageId = options.notchPageId ?? null;
   let lastPageId: string | null = null;
   let config: NotchConfig = DEFAULT_NOTCH_CONFIG;
-  const bus = createBus();
+  const bus = createBus({ immediate: options.immediate });
   const docOf = (id: string) => {
     let doc = docs.get(id);
     if (!doc) {
