@@ -16,7 +16,7 @@ import type { PageEditorHandle } from "../editor/page-editor/PageEditor";
 import { navigate } from "../routes/location";
 import { notchLayout } from "../settings/earLayout";
 import { getDevicePref } from "../settings/devicePrefs";
-import { setColorScheme } from "../ui/theme/colorScheme";
+import { setColorScheme, useColorScheme } from "../ui/theme/colorScheme";
 import { EarRow, type EarActions } from "./NotchEars";
 import { NotchEditor } from "./NotchEditor";
 import { deckPosition, flipTarget } from "./notchDeck";
@@ -71,17 +71,19 @@ export function NotchScreen() {
 }
 
 function useDarkTransparentPage(): void {
+  const scheme = useColorScheme();
   useEffect(() => {
-    setColorScheme("dark");
     for (const element of [document.documentElement, document.body]) {
       element.style.setProperty("background", "transparent", "important");
     }
-    const query = window.matchMedia?.("(prefers-color-scheme: dark)");
-    // The app's theme follows the system first; take the scheme back once it has.
-    const again = () => setTimeout(() => setColorScheme("dark"), 0);
-    query?.addEventListener("change", again);
-    return () => query?.removeEventListener("change", again);
   }, []);
+  // The app's theme follows the system and the user's choice; the panel is always dark, so it
+  // takes the scheme back, after the theme has had its turn, whenever the theme sets another.
+  useEffect(() => {
+    if (scheme === "dark") return;
+    const timer = setTimeout(() => setColorScheme("dark"), 0);
+    return () => clearTimeout(timer);
+  }, [scheme]);
 }
 
 const rectStyle = (rect: { x: number; y: number; w: number; h: number }): CSSProperties => ({
@@ -606,17 +608,17 @@ function NotchPanel() {
               </div>
             ))}
           </div>
+          {card !== "hidden" && nextId === null && (
+            <div
+              className="pgw-notch-card"
+              data-testid="notch-new-card"
+              style={{ left: panel.w || width, opacity: card === "armed" ? 1 : 0.55 }}
+            >
+              {card === "armed" && <Plus size={16} />}
+              <span>{card === "armed" ? "Release for a new note" : "New note"}</span>
+            </div>
+          )}
         </div>
-        {card !== "hidden" && nextId === null && (
-          <div
-            className="pgw-notch-card"
-            data-testid="notch-new-card"
-            style={{ left: panel.w || width, opacity: card === "armed" ? 1 : 0.55 }}
-          >
-            {card === "armed" && <Plus size={16} />}
-            <span>{card === "armed" ? "Release for a new note" : "New note"}</span>
-          </div>
-        )}
       </div>
       {drop && (
         <div className="pgw-notch-drop" data-testid="notch-drop">

@@ -33,11 +33,19 @@ export function createBus(options: { immediate?: boolean } = {}) {
       const copy: unknown = JSON.parse(JSON.stringify(payload));
       log.push({ to: other, event, payload: copy });
       if (lose.filter(other, event)) return;
+      const deliver = () => {
+        for (const handler of [...(handlers[other].get(event) ?? [])]) {
+          handler(unvalidatedValue(copy));
+        }
+      };
+      if (options.immediate) {
+        deliver();
+        return;
+      }
       inFlight++;
       setTimeout(() => {
         inFlight--;
-        for (const handler of [...(handlers[other].get(event) ?? [])])
-          handler(unvalidatedValue(copy));
+        deliver();
       }, 0);
     },
     listen(event, handler) {
