@@ -41,7 +41,8 @@ export interface MainRelayDeps {
     whenPulled(timeoutMs: number): Promise<unknown>;
     setDerived(pageId: string, derived: { plainText: string; markdown: string }): Promise<void>;
   };
-  preparePage(pageId: string, doc: Y.Doc): Promise<unknown>;
+  /** Makes the document showable; "ready" when it is known in full on this device. */
+  preparePage(pageId: string, doc: Y.Doc): Promise<string>;
   /** Makes a page at once, without waiting for the first pull again. */
   createPage(parentId: string | null, title: string, seed: SeedFn): Promise<string>;
   touchPage(pageId: string): void;
@@ -61,6 +62,8 @@ export interface MainRelayDeps {
 interface Entry {
   id: string;
   doc: Y.Doc;
+  /** Whether the document is known in full here; an unfetched page only looks empty. */
+  ready: boolean;
   stop: () => void;
 }
 
@@ -143,19 +146,21 @@ export function startMainRelay(deps: MainRelayDeps): MainRelay {
       port.send(NOTCH_EVENTS.update, { pageId: id, update: toBase64(update) });
     };
     doc.on("update", onUpdate);
-    const entry: Entry = { id, doc, stop: () => doc.off("update", onUpdate) };
+    const entry: Entry = { id, doc, ready: false, stop: () => doc.off("update", onUpdate) };
     entries.set(id, entry);
-    await deps.preparePage(id, doc).catch(() => undefined);
+    entry.ready = (await deps.preparePage(id, doc).catch(() => "error")) === "ready";
     return entry;
   };
 
+  // A page whose document could not be fetched (offline, still waiting) only looks empty here;
+  // reusing or deleting it could lose what another device wrote.
   const isEmpty = async (id: string): Promise<boolean> => {
     const open = entries.get(id);
-    if (open) return notchDocEmpty(open.doc);
+    if (open) return open.ready && notchDocEmpty(open.doc);
     const doc = await service.open(id);
     try {
-      await deps.preparePage(id, doc).catch(() => undefined);
-      return notchDocEmpty(doc);
+      const prepared = await deps.preparePage(id, doc).catch(() => "error");
+      return prepared === "ready" && notchDocEmpty(doc);
     } finally {
       await service.release(id).catch(() => undefined);
     }
@@ -282,7 +287,7 @@ export function startMainRelay(deps: MainRelayDeps): MainRelay {
   const onHidden = async (): Promise<void> => {
     const shown = current;
     if (!shown || notchId === null || shown.id === notchId || !made.has(shown.id)) return;
-    const empty = notchDocEmpty(shown.doc);
+    const empty = shown.ready && notchDocEmpty(shown.doc);
     if (!shouldDiscard({ id: shown.id, notchId, made, pages: deps.pages(), empty })) return;
     await switchTo(notchId, null, false);
     await preload(null);

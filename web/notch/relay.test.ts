@@ -252,6 +252,19 @@ describe("new notes", () => {
     ).toEqual(["blank", "notch"]);
   });
 
+  it("neither reuses nor deletes a child whose document could not be fetched", async () => {
+    const rig = await openedRig();
+    createPage(rig.ws, { id: "remote", parentId: "notch", title: "" });
+    rig.unfetched.add("remote");
+    rig.notch.newNote(slide);
+    await rig.idle();
+    expect(rig.notch.getState().currentId).toBe("made-1");
+    rig.notch.hidden();
+    await rig.idle();
+    expect(rig.deleted).toEqual(["made-1"]);
+    expect(readPages(rig.ws).some((page) => page.id === "remote")).toBe(true);
+  });
+
   it("never deletes a page it did not make, nor the notch page", async () => {
     const rig = await openedRig();
     // An untitled, empty child made elsewhere.

@@ -107,6 +107,8 @@ export function relayRig(
     return doc;
   };
   let created = 0;
+  /** Pages whose documents this device could not fetch. */
+  const unfetched = new Set<string>();
   const main: MainRelay = startMainRelay({
     port: bus.main,
     pages: () => readPages(ws),
@@ -122,7 +124,7 @@ export function relayRig(
       whenPulled: async () => true,
       setDerived: async () => undefined,
     },
-    preparePage: async () => "ready",
+    preparePage: async (id) => (unfetched.has(id) ? "offline" : "ready"),
     createPage: async (parentId, title, seed) => {
       const id = `made-${++created}`;
       seed(docOf(id));
@@ -192,6 +194,7 @@ export function relayRig(
     ws,
     docs,
     refs,
+    unfetched,
     deleted,
     logs,
     bus,
