@@ -80,7 +80,9 @@ export class NotchFlipController {
         ? { duration: FLIP.reduceMs, easing: "linear", fill: "backwards" }
         : { duration: FLIP.ms, easing: EASE_OUT.css, fill: "backwards" },
     );
+    // Cancelled or not, the side editors show again: one of them may be the next page shown.
     this.animation.addEventListener("finish", () => this.setSides(true));
+    this.animation.addEventListener("cancel", () => this.setSides(true));
   }
 
   /** Puts the track where the fingers are. */
@@ -129,10 +131,11 @@ export class NotchFlipController {
     this.animation = null;
   }
 
+  // A mark on the track, not on the editors: an editor hidden as a side may be the current one by
+  // the time the slide ends, and must not stay hidden then.
   private setSides(visible: boolean): void {
-    for (const side of this.track.querySelectorAll<HTMLElement>(SIDE_SELECTOR)) {
-      side.style.visibility = visible ? "" : "hidden";
-    }
+    if (visible) this.track.removeAttribute("data-sides-hidden");
+    else this.track.setAttribute("data-sides-hidden", "");
   }
 
   // A copy that looks like the page but can be neither read out, focused, nor found by tests.
