@@ -6,6 +6,7 @@ import { useQuickNote } from "../inbox/useQuickNote";
 import { useCommands, useRegisterCommands } from "../navigation/commands/CommandRegistryProvider";
 import type { Command } from "../navigation/commands/commandTypes";
 import { registerShortcuts } from "../navigation/shortcuts/shortcutRegistry";
+import { useNotchRelay } from "../notch/useNotchRelay";
 import { useDevicePref } from "../settings/devicePrefs";
 import { useTabsActions, useTabsState } from "../navigation/tabs/tabsContext";
 import { useFeedback } from "../ui/feedback/FeedbackProvider";
@@ -118,6 +119,7 @@ function MainWindowShell({ sidebarWidth }: { sidebarWidth: number }) {
   useMenuBarItem();
   useNativeMenuBar();
   useBackupScheduler();
+  useNotchRelay();
   return <MacWelcome />;
 }
 

@@ -5,6 +5,7 @@ import { ResetPasswordScreen } from "../account/screens/ResetPasswordScreen";
 import { SignInScreen } from "../account/screens/SignInScreen";
 import { SignUpScreen } from "../account/screens/SignUpScreen";
 import { VerifyEmailScreen } from "../account/screens/VerifyEmailScreen";
+import { NotchScreen } from "../notch/NotchScreen";
 import { useAppLocation } from "../routes/location";
 import { matchRoute, type AccountScreen } from "../routes/routeTable";
 import { NotFoundScreen } from "../routes/screens/NotFoundScreen";
@@ -38,8 +39,7 @@ export function Router() {
     case "open-link":
       return <OpenLinkRoute />;
     case "notch":
-      // The notch window's screen belongs to the desktop surfaces; it stays transparent until then.
-      return null;
+      return <NotchScreen />;
     case "not-found":
       return <NotFoundScreen />;
   }
