@@ -13,6 +13,7 @@ import type { DerivedText, HttpTransport } from "./httpTransport";
 import { forEachBounded } from "./boundedParallel";
 import { readPurgeQueue, writePurgeQueue } from "./purgeQueue";
 import { RecordLocks } from "./recordLocks";
+import { rememberStateParts } from "./stateParts";
 import { covers } from "./stateVector";
 import { INITIAL_SYNC_STATUS, type SyncStatus } from "./syncStatus";
 import { realTimers, type Timers } from "./timers";
@@ -492,8 +493,9 @@ export class SyncService {
     // decode and encode the whole state once more.
     const record = parts?.record ?? null;
     const updates = parts?.updates ?? [];
-    if (record && record.state.length > 2) Y.applyUpdate(doc, record.state, LOAD_ORIGIN);
-    for (const update of updates) Y.applyUpdate(doc, update, LOAD_ORIGIN);
+    const readFrom = record && record.state.length > 2 ? [record.state, ...updates] : updates;
+    for (const update of readFrom) Y.applyUpdate(doc, update, LOAD_ORIGIN);
+    rememberStateParts(doc, readFrom);
     const entry: OpenDoc = {
       doc,
       refs: 1,

@@ -10,6 +10,7 @@ import {
 import type { DiscussionEditorProps } from "../../collab/editorDiscussion";
 import * as Y from "yjs";
 import { fromBase64, toBase64 } from "../../sync/base64";
+import { stateParts } from "../../sync/stateParts";
 import { realTimers, type Timers } from "../../sync/timers";
 import { editorCursors, type PresenceEntry } from "../../collab/presence";
 import { DOM_ORIGIN } from "../page-doc/attachSharedDoc";
@@ -133,7 +134,7 @@ export function EditorHostView(props: EditorHostViewProps) {
         if (doc) for (const update of effect.updates) Y.applyUpdate(doc, update, origin);
         return;
       case "sendFullState":
-        if (doc) handle.current?.applyUpdate(toBase64(Y.encodeStateAsUpdate(doc)));
+        if (doc) for (const part of stateParts(doc)) handle.current?.applyUpdate(toBase64(part));
         return;
       case "sendUpdates": {
         const [only] = effect.updates;
