@@ -88,15 +88,20 @@ describe("sharing pages through the real server", () => {
     await invitee.getByTestId("dialog-confirm").click();
     await invitee.waitForURL((url) => url.pathname === `/p/${pageId}`);
     await editor(invitee).getByText("Shared words").waitFor();
-    await expect.poll(() => editor(invitee).getAttribute("contenteditable")).toBe("false");
+    // A commenter's typing becomes suggestions, and the switch says so.
+    const suggestSwitch = invitee.getByTestId("suggest-switch");
+    await expect.poll(() => suggestSwitch.getAttribute("aria-checked")).toBe("true");
+    expect(await suggestSwitch.isDisabled()).toBe(true);
 
-    // The owner makes the invitee an editor: the open page becomes editable at once.
+    // The owner makes the invitee an editor: the open page edits directly at once.
     await openShare(owner);
     const row = popover(owner).getByTestId((await inviteeId(invitee)) as string);
     await row.getByRole("radio", { name: "Edit" }).click();
     await expect
-      .poll(() => editor(invitee).getAttribute("contenteditable"), { timeout: 20_000 })
-      .toBe("true");
+      .poll(() => suggestSwitch.getAttribute("aria-checked"), { timeout: 20_000 })
+      .toBe("false");
+    expect(await suggestSwitch.isDisabled()).toBe(false);
+    expect(await editor(invitee).getAttribute("contenteditable")).toBe("true");
 
     // An editor sees the people, not "Share to web".
     await openShare(invitee);

@@ -178,6 +178,14 @@ function usePageDiscussion(
     store.start();
     return () => store.stop();
   }, [store, enabled]);
+  // A role changed by the owner reaches the page view first, over the live socket; the
+  // discussion, whose answer names the role too, is read again so suggesting follows at once.
+  const roleShown = useRef(knownRole);
+  useEffect(() => {
+    if (roleShown.current === knownRole) return;
+    roleShown.current = knownRole;
+    if (enabled) void store.refresh();
+  }, [store, enabled, knownRole]);
   const data = useSyncExternalStore(
     useCallback((listener: () => void) => store.subscribe(listener), [store]),
     () => store.get(),
