@@ -101,4 +101,13 @@ describe("exporting the workspace from the settings window", () => {
     // A browser has no backup folder to offer.
     await expect(modal(a).getByTestId("backup-group").count()).resolves.toBe(0);
   });
+
+  it("opens at the Export section from its address", async () => {
+    await a.keyboard.press("Escape");
+    await modal(a).waitFor({ state: "detached" });
+    await a.goto(new URL("/settings/export", a.url()).toString());
+    await modal(a).getByTestId("export-group").waitFor();
+    // The address gives way to the start page under the window.
+    await expect.poll(() => new URL(a.url()).pathname).not.toBe("/settings/export");
+  });
 });

@@ -1,6 +1,7 @@
 import { AdminRoute } from "../admin/AdminRoute";
 import { NewNoteRoute } from "../routes/screens/NewNoteRoute";
 import { RedirectTo } from "../routes/screens/RedirectTo";
+import { SettingsRoute } from "../settings/SettingsRoute";
 import { hasPageId, type AppRoute } from "../routes/routeTable";
 import { PRODUCT_TITLE, useBrowserTitle } from "./browserTitle";
 import { TrashScreen } from "./trash/TrashScreen";
@@ -27,7 +28,7 @@ export function AppScreen({ route }: { route: AppRoute }) {
         <RedirectTo to="/" />
       );
     case "settings":
-      return <RedirectTo to="/" />;
+      return <SettingsRoute section={route.section} />;
     case "settings-index":
       return <RedirectTo to="/settings/account" />;
     case "new":
