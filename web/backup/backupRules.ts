@@ -55,7 +55,7 @@ export function lastBackupLine(
   let line = `Last backup: ${formatTime(view.lastBackupAt)}`;
   const missing = view.lastUnavailable ?? 0;
   if (missing > 0) {
-    line += ` (incomplete: ${missing} ${missing === 1 ? "page was" : "pages were"} not on this computer)`;
+    line += ` (incomplete: ${missing} ${missing === 1 ? "page was" : "pages were"} not on this Mac)`;
   }
   const next = nextBackupAt(view, now);
   if (view.enabled && next !== null) line += ` · Next: ${next <= now ? "soon" : formatTime(next)}`;
