@@ -8,10 +8,18 @@ import { startServer, type RunningServer } from "../support/server.js";
 /** The password every editor test account uses. */
 export const EDITOR_PASSWORD = "correct horse battery";
 
-/** Signs up a verified user on the page and waits for the signed-in shell; returns the e-mail. */
-export async function signUpVerified(page: Page, url: string, dataDir: string): Promise<string> {
+/**
+ * Signs up a verified user on the page and waits for the signed-in shell; returns the e-mail. A
+ * second user on the same server needs a name of its own, since the username follows it.
+ */
+export async function signUpVerified(
+  page: Page,
+  url: string,
+  dataDir: string,
+  name = "Editor Tester",
+): Promise<string> {
   const email = freshEmail("editor");
-  await signUp(page, url, { name: "Editor Tester", email, password: EDITOR_PASSWORD });
+  await signUp(page, url, { name, email, password: EDITOR_PASSWORD });
   await page.getByTestId("check-email-screen").waitFor();
   await page.goto((await linkFromMail(dataDir, email, /Verify/)).toString());
   await page.getByTestId("verify-email-done").waitFor();
