@@ -32,21 +32,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPictureName = "sunrise.png";
 
-/// Answers every file input with the paths it was given, and keeps what each input asked for.
-class GivenPathsChooser final : public shell::FileChooser {
- public:
-  explicit GivenPathsChooser(std::vector<std::string> paths) : paths_(std::move(paths)) {}
-  void choose(GtkWindow*, const shell::FileChoice& choice,
-              std::function<void(std::vector<std::string>)> done) override {
-    asked.push_back(choice);
-    done(paths_);
-  }
-  std::vector<shell::FileChoice> asked;
-
- private:
-  std::vector<std::string> paths_;
-};
-
 std::string read_bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host_under_test.h"
+#include "shell/file_chooser.h"
 
 namespace pagewell::testing {
 
@@ -44,6 +48,21 @@ bool fill_input(HostUnderTest& host, const std::string& id, const std::string& t
 /// Signs in on the sign-in screen with key presses and waits for the signed-in sidebar; a
 /// failure is reported to the running test.
 bool sign_in_on_screen(HostUnderTest& host, const TestAccount& account);
+
+/// Answers every file input with the paths it was given, and keeps what each input asked for.
+class GivenPathsChooser final : public shell::FileChooser {
+ public:
+  explicit GivenPathsChooser(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+  void choose(GtkWindow*, const shell::FileChoice& choice,
+              std::function<void(std::vector<std::string>)> done) override {
+    asked.push_back(choice);
+    done(paths_);
+  }
+  std::vector<shell::FileChoice> asked;
+
+ private:
+  std::vector<std::string> paths_;
+};
 
 /// A suite whose tests share one host on the account from the environment, in order, as one
 /// session; each suite type gets its own host.
