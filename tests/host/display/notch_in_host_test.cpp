@@ -62,18 +62,20 @@ bool panel_open(DesktopSurfaces& surfaces) {
   return surfaces.panel() && surfaces.panel()->visible() && motion && motion->phase == "open";
 }
 
-// Activates the tray item until the panel is open: a click just after a close is ignored on
-// purpose, so one that lands there is sent again.
+// Activates the tray item until the panel takes it, then waits for the panel to open: a click
+// just after a close is ignored on purpose, so one that lands there is sent again, while one the
+// panel took is never repeated (a second would close it).
 bool open_by_tray(TrayHost& tray, DesktopSurfaces& surfaces) {
-  return pump_until(
+  SurfaceFlags& flags = surfaces.flags();
+  bool taken = pump_until(
       [&] {
-        if (panel_open(surfaces)) {
-          return true;
+        if (!flags.notch_menu_bar_owned) {
+          tray.activate(0, 0);
         }
-        tray.activate(0, 0);
-        return pump_until([&] { return panel_open(surfaces); }, 2s);
+        return bool(flags.notch_menu_bar_owned);
       },
       kPageBound);
+  return taken && pump_until([&] { return panel_open(surfaces); }, kPageBound);
 }
 
 class NotchInHost : public SignedInHostSuite<NotchInHost> {};
