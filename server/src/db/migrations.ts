@@ -510,7 +510,7 @@ export const MIGRATIONS: readonly Migration[] = [
     `,
   },
   {
-    version: 25,
+    version: 19,
     name: "section members",
     // Section ids repeat across workspaces (every workspace has "default"), so a section's members
     // are keyed by its owner too. Their roles reach the pages as inherited document_members rows.
