@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -141,6 +142,7 @@ struct WebView::Impl {
   std::vector<std::function<void(PageLoadEvent, const std::string&)>> page_load_observers;
   std::vector<gulong> message_handler_ids;
   std::shared_ptr<FileChooser> file_chooser = make_gtk_file_chooser();
+  std::filesystem::path print_file;
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, Impl* self) {
@@ -263,6 +265,25 @@ struct WebView::Impl {
     return TRUE;
   }
 
+  // The page's window.print() gets WebKit's own GTK print dialog, modal over the window, unless
+  // a file is set: then the page is printed into it as PDF at once, with no dialog.
+  static gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, Impl* self) {
+    if (self->print_file.empty()) {
+      return FALSE;
+    }
+    auto settings = adopt(gtk_print_settings_new());
+    // The name GTK's print-to-file backend gives its printer.
+    gtk_print_settings_set_printer(settings.get(), "Print to File");
+    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    g_autofree gchar* uri = g_filename_to_uri(self->print_file.c_str(), nullptr, nullptr);
+    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+    webkit_print_operation_set_print_settings(operation, settings.get());
+    // Held until the job is done; WebKit lets go of it once this handler returns.
+    g_signal_connect(g_object_ref(operation), "finished", G_CALLBACK(g_object_unref), nullptr);
+    webkit_print_operation_print(operation);
+    return TRUE;
+  }
+
   // A new-window decision normally stops the request first; this catches any that get past it.
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, Impl* self) {
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
@@ -309,6 +330,7 @@ WebView::WebView(WebKitWebContext* context, const WebViewOptions& options)
                    impl_.get());
   g_signal_connect(impl_->view.get(), "run-file-chooser", G_CALLBACK(Impl::on_run_file_chooser),
                    impl_.get());
+  g_signal_connect(impl_->view.get(), "print", G_CALLBACK(Impl::on_print), impl_.get());
   g_signal_connect(impl_->view.get(), "load-failed", G_CALLBACK(Impl::on_load_failed), impl_.get());
   g_signal_connect(impl_->view.get(), "load-changed", G_CALLBACK(Impl::on_load_changed),
                    impl_.get());
@@ -380,6 +402,10 @@ bool WebView::add_script_message_reply_handler(
 void WebView::add_page_load_observer(
     std::function<void(PageLoadEvent, const std::string& url)> observer) {
   impl_->page_load_observers.push_back(std::move(observer));
+}
+
+void WebView::print_to_file(std::filesystem::path pdf) {
+  impl_->print_file = std::move(pdf);
 }
 
 void WebView::set_file_chooser(std::shared_ptr<FileChooser> chooser) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +72,10 @@ class WebView {
   /// Replaces the chooser that answers the page's file inputs (a modal GTK chooser unless
   /// replaced).
   void set_file_chooser(std::shared_ptr<FileChooser> chooser);
+
+  /// Makes the page's window.print() write the page as PDF into `pdf` at once, with no dialog
+  /// (display tests); otherwise WebKit's GTK print dialog asks, modal over the window.
+  void print_to_file(std::filesystem::path pdf);
 
   WebKitWebView* native() const;
 
