@@ -1,8 +1,10 @@
 // Windows "main" and "notch" of the desktop app as two Chromium pages with stand-in hosts, joined
 // so that an event one sends to the other's label reaches it, as the host carries it.
 import type { Page } from "playwright-core";
-import { installMockBridge, type MockCall } from "../../web/desktop/mockBridge";
+import { installMockBridge } from "../../web/desktop/mockBridge";
 import type { TestBrowser } from "../support/browser.js";
+
+export { emit, hostCalls } from "./desktopWindow.js";
 
 const HOST_ANSWERS = {
   auth_token_get: null,
@@ -56,32 +58,14 @@ export async function desktopPage(
   label: string,
 ): Promise<Page> {
   const page = await browser.context.newPage();
+  // The first-run welcome would cover window main.
+  await page.addInitScript(() => localStorage.setItem("pgw:mac-welcome-seen", "1"));
   await page.addInitScript((url) => {
     (window as unknown as Record<string, unknown>).__PAGEWELL_SERVER_URL__ = url;
   }, server);
   await page.addInitScript(installMockBridge, { label, answers: HOST_ANSWERS });
   await page.addInitScript(joinBus, label);
   return page;
-}
-
-export function hostCalls(page: Page, name: string): Promise<MockCall[]> {
-  return page.evaluate(
-    (wanted) =>
-      (
-        window as unknown as { __PAGEWELL_MOCK__: { calls: MockCall[] } }
-      ).__PAGEWELL_MOCK__.calls.filter((call) => call.name === wanted),
-    name,
-  );
-}
-
-export function emit(page: Page, event: string, payload: unknown): Promise<void> {
-  return page.evaluate(
-    ([name, value]) =>
-      (
-        window as unknown as { __PAGEWELL_MOCK__: { emit(e: string, p: unknown): void } }
-      ).__PAGEWELL_MOCK__.emit(name as string, value),
-    [event, payload] as const,
-  );
 }
 
 export const PANEL = { x: 0, y: 0, w: 360, h: 260 };
