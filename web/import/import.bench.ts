@@ -6,7 +6,8 @@ import { afterAll, bench, describe } from "vitest";
 import * as Y from "yjs";
 import { exportWorkspace } from "../backup/archive/exportWorkspace";
 import { writeNewPageDoc } from "../editor/page-doc/newPageDoc";
-import { DEFAULT_PAGE_SETTINGS, type PageEntry } from "../workspace/pages";
+import type { PageEntry } from "../workspace/pages";
+import { testPageEntry } from "../workspace/testWorkspace";
 import { readSections } from "../workspace/sections";
 import { parseHtml } from "./html/parseHtml";
 import { planImport } from "./plan/planImport";
@@ -19,26 +20,12 @@ const once = { iterations: 1, time: 0, warmupIterations: 0, warmupTime: 0 };
 const idOf = (index: number) => `00000000-0000-4000-8000-${String(index).padStart(12, "0")}`;
 
 function page(index: number): PageEntry {
-  return {
-    ...DEFAULT_PAGE_SETTINGS,
-    id: idOf(index),
+  return testPageEntry(idOf(index), {
     // Ten top pages, each the root of a tree ten pages wide.
     parentId: index < 10 ? null : idOf(Math.floor(index / 10)),
     sortKey: String(index).padStart(6, "0"),
     title: `Page ${index}`,
-    icon: null,
-    favorite: false,
-    deletedAt: null,
-    createdAt: "2026-01-01T00:00:00.000Z",
-    editedAt: null,
-    cover: null,
-    iconImage: null,
-    sectionId: null,
-    kind: null,
-    template: false,
-    dailyDate: null,
-    dailyParent: false,
-  };
+  });
 }
 
 /** About 2 KB of text in ten paragraphs, with a link to another page. */

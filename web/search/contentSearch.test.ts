@@ -1,28 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { DEFAULT_PAGE_SETTINGS, type PageEntry } from "../workspace/pages";
+import type { PageEntry } from "../workspace/pages";
+import { testPageEntry } from "../workspace/testWorkspace";
 import { ContentSearch } from "./contentSearch";
 
 function pageEntry(id: string, fields: Partial<PageEntry> = {}): PageEntry {
-  return {
-    ...DEFAULT_PAGE_SETTINGS,
-    id,
-    parentId: null,
-    sortKey: "a",
-    title: id,
-    icon: null,
-    favorite: false,
-    deletedAt: null,
-    createdAt: "2026-01-01T00:00:00.000Z",
-    editedAt: null,
-    cover: null,
-    iconImage: null,
-    sectionId: null,
-    kind: null,
-    template: false,
-    dailyDate: null,
-    dailyParent: false,
-    ...fields,
-  };
+  return testPageEntry(id, { title: id, ...fields });
 }
 
 function setup(stored: Record<string, string>, pages: PageEntry[]) {

@@ -1,5 +1,6 @@
 import * as Y from "yjs";
 import { pagesMap, sectionsMap } from "./document";
+import { DEFAULT_PAGE_SETTINGS, type PageEntry } from "./pages";
 
 /** Stored page fields as any client might have written them, for building test workspaces. */
 export type StoredFields = Record<string, unknown>;
@@ -43,5 +44,29 @@ export function seededRandom(seed: number): () => number {
     t = Math.imul(t ^ (t >>> 15), t | 1);
     t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
     return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+/** A page's read form with every field at its plain default, for tests and benchmarks. */
+export function testPageEntry(id: string, fields: Partial<PageEntry> = {}): PageEntry {
+  return {
+    ...DEFAULT_PAGE_SETTINGS,
+    id,
+    parentId: null,
+    sortKey: "a",
+    title: "",
+    icon: null,
+    favorite: false,
+    deletedAt: null,
+    createdAt: "2026-01-01T00:00:00.000Z",
+    editedAt: null,
+    cover: null,
+    iconImage: null,
+    sectionId: null,
+    kind: null,
+    template: false,
+    dailyDate: null,
+    dailyParent: false,
+    ...fields,
   };
 }

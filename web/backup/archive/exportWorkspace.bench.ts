@@ -3,7 +3,8 @@ import { $createParagraphNode, $createTextNode } from "lexical";
 import { afterAll, bench, describe } from "vitest";
 import * as Y from "yjs";
 import { writeNewPageDoc } from "../../editor/page-doc/newPageDoc";
-import { DEFAULT_PAGE_SETTINGS, type PageEntry } from "../../workspace/pages";
+import type { PageEntry } from "../../workspace/pages";
+import { testPageEntry } from "../../workspace/testWorkspace";
 import { readSections } from "../../workspace/sections";
 import type { ExportMediaAccess } from "./exportMedia";
 import { exportWorkspace } from "./exportWorkspace";
@@ -26,25 +27,10 @@ function pageState(): Uint8Array {
 }
 
 function page(index: number): PageEntry {
-  return {
-    ...DEFAULT_PAGE_SETTINGS,
-    id: `00000000-0000-4000-8000-${String(index).padStart(12, "0")}`,
-    parentId: null,
+  return testPageEntry(`00000000-0000-4000-8000-${String(index).padStart(12, "0")}`, {
     sortKey: String(index).padStart(6, "0"),
     title: `Page ${index}`,
-    icon: null,
-    favorite: false,
-    deletedAt: null,
-    createdAt: "2026-01-01T00:00:00.000Z",
-    editedAt: null,
-    cover: null,
-    iconImage: null,
-    sectionId: null,
-    kind: null,
-    template: false,
-    dailyDate: null,
-    dailyParent: false,
-  };
+  });
 }
 
 const figures: string[] = [];

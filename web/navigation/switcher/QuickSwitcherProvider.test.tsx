@@ -1,7 +1,8 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { INERT_SEMANTIC } from "../../search/semanticSearch";
-import { DEFAULT_PAGE_SETTINGS, type PageEntry } from "../../workspace/pages";
+import type { PageEntry } from "../../workspace/pages";
+import { testPageEntry } from "../../workspace/testWorkspace";
 import { WorkspaceContext, type WorkspaceContextValue } from "../../workspace/workspaceContext";
 import { CommandRegistryProvider } from "../commands/CommandRegistryProvider";
 import { TabsActionsContext, type TabsActions } from "../tabs/tabsContext";
@@ -13,25 +14,7 @@ import {
 import { PICK_TOP_LEVEL } from "./switcherState";
 
 function page(id: string, title: string): PageEntry {
-  return {
-    ...DEFAULT_PAGE_SETTINGS,
-    id,
-    parentId: null,
-    sortKey: "a",
-    title,
-    icon: null,
-    favorite: false,
-    deletedAt: null,
-    createdAt: "",
-    editedAt: null,
-    cover: null,
-    iconImage: null,
-    sectionId: null,
-    kind: null,
-    template: false,
-    dailyDate: null,
-    dailyParent: false,
-  };
+  return testPageEntry(id, { title, createdAt: "" });
 }
 
 const workspace = {

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { DEFAULT_PAGE_SETTINGS, type PageEntry } from "../../workspace/pages";
+import type { PageEntry } from "../../workspace/pages";
+import { testPageEntry } from "../../workspace/testWorkspace";
 import {
   fuseSemantic,
   localMatches,
@@ -25,26 +26,7 @@ import {
 } from "./switcherState";
 
 function page(id: string, title: string, fields: Partial<PageEntry> = {}): PageEntry {
-  return {
-    ...DEFAULT_PAGE_SETTINGS,
-    id,
-    parentId: null,
-    sortKey: "a",
-    title,
-    icon: null,
-    favorite: false,
-    deletedAt: null,
-    createdAt: "",
-    editedAt: null,
-    cover: null,
-    iconImage: null,
-    sectionId: null,
-    kind: null,
-    template: false,
-    dailyDate: null,
-    dailyParent: false,
-    ...fields,
-  };
+  return testPageEntry(id, { title, createdAt: "", ...fields });
 }
 
 const hit = (id: string, titleHit = false) => ({

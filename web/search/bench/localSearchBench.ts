@@ -1,6 +1,7 @@
 // Local search figures for 10,000 generated pages of about 300 words: the content-search build
 // (total time and the longest slice), query times, and keystroke to updated switcher list.
-import { DEFAULT_PAGE_SETTINGS, type PageEntry } from "../../workspace/pages";
+import type { PageEntry } from "../../workspace/pages";
+import { testPageEntry } from "../../workspace/testWorkspace";
 import { ContentSearch } from "../contentSearch";
 import { localMatches, mergePageResults } from "../../navigation/switcher/pageResults";
 import { buildSwitcherList } from "../../navigation/switcher/switcherList";
@@ -10,25 +11,7 @@ const PAGES = 10_000;
 const WORDS = 300;
 
 function entry(id: string, title: string): PageEntry {
-  return {
-    ...DEFAULT_PAGE_SETTINGS,
-    id,
-    parentId: null,
-    sortKey: "a",
-    title,
-    icon: null,
-    favorite: false,
-    deletedAt: null,
-    createdAt: "2026-01-01T00:00:00.000Z",
-    editedAt: null,
-    cover: null,
-    iconImage: null,
-    sectionId: null,
-    kind: null,
-    template: false,
-    dailyDate: null,
-    dailyParent: false,
-  };
+  return testPageEntry(id, { title });
 }
 
 const { pages, vocabulary } = benchCorpus(PAGES, WORDS);
