@@ -89,12 +89,8 @@ TEST_F(EditorInHost, signs_in_on_the_sign_in_screen_and_keeps_the_token_in_the_k
 
 TEST_F(EditorInHost, types_into_a_new_page_with_key_presses) {
   HostUnderTest& host = *host_;
-  ASSERT_TRUE(click_element(host, "[data-testid=\"sidebar-new-page\"]"));
-  ASSERT_TRUE(wait_for(host,
-                       "return location.pathname.startsWith('/p/') && "
-                       "!!document.querySelector('[data-testid=\"page-editor-ready\"]')",
-                       kPageBound));
-  page_id_ = answer_of(host, "return location.pathname.split('/')[2]").get<std::string>();
+  page_id_ = open_new_page(host);
+  ASSERT_FALSE(page_id_.empty());
 
   ASSERT_TRUE(click_element(host, "[data-testid=\"page-editor\"] > :first-child"));
   ASSERT_TRUE(wait_for(host, kEditorFocusedScript, kPageBound));

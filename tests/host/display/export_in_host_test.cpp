@@ -78,12 +78,8 @@ class ExportInHost : public SignedInHostSuite<ExportInHost> {
 TEST_F(ExportInHost, signs_in_and_makes_a_page) {
   HostUnderTest& host = *host_;
   ASSERT_TRUE(sign_in_on_screen(host, account_));
-  ASSERT_TRUE(click_element(host, "[data-testid=\"sidebar-new-page\"]"));
-  ASSERT_TRUE(wait_for(host,
-                       "return location.pathname.startsWith('/p/') && "
-                       "!!document.querySelector('[data-testid=\"page-editor-ready\"]')",
-                       60s));
-  page_id_ = answer_of(host, "return location.pathname.split('/')[2]").get<std::string>();
+  page_id_ = open_new_page(host);
+  ASSERT_FALSE(page_id_.empty());
 }
 
 TEST_F(ExportInHost, with_backups_on_the_first_check_leaves_a_valid_archive_listing_the_pages) {

@@ -48,12 +48,8 @@ class FindAndInkInHost : public SignedInHostSuite<FindAndInkInHost> {
 TEST_F(FindAndInkInHost, signs_in_and_types_a_page) {
   HostUnderTest& host = *host_;
   ASSERT_TRUE(sign_in_on_screen(host, account_));
-  ASSERT_TRUE(click_element(host, "[data-testid=\"sidebar-new-page\"]"));
-  ASSERT_TRUE(wait_for(host,
-                       "return location.pathname.startsWith('/p/') && "
-                       "!!document.querySelector('[data-testid=\"page-editor-ready\"]')",
-                       kPageBound));
-  page_id_ = answer_of(host, "return location.pathname.split('/')[2]").get<std::string>();
+  page_id_ = open_new_page(host);
+  ASSERT_FALSE(page_id_.empty());
   ASSERT_TRUE(click_element(host, "[data-testid=\"page-editor\"] > :first-child"));
   type_text(host.main_window(), kText);
   ASSERT_TRUE(pump_until(

@@ -125,11 +125,7 @@ fs::path MediaInHost::files_;
 TEST_F(MediaInHost, adds_a_picture_chosen_in_the_host_chooser_and_uploads_it) {
   HostUnderTest& host = *host_;
   ASSERT_TRUE(sign_in_on_screen(host, account_));
-  ASSERT_TRUE(click_element(host, "[data-testid=\"sidebar-new-page\"]"));
-  ASSERT_TRUE(wait_for(host,
-                       "return location.pathname.startsWith('/p/') && "
-                       "!!document.querySelector('[data-testid=\"page-editor-ready\"]')",
-                       60s));
+  ASSERT_FALSE(open_new_page(host).empty());
   auto chooser =
       std::make_shared<GivenPathsChooser>(std::vector<std::string>{write_picture(files_).string()});
   host.main_window().web_view().set_file_chooser(chooser);

@@ -94,11 +94,7 @@ class PageExportInHost : public SignedInHostSuite<PageExportInHost> {
 TEST_F(PageExportInHost, saves_markdown_exports_under_safe_numbered_names_in_the_download_folder) {
   HostUnderTest& host = *host_;
   ASSERT_TRUE(sign_in_on_screen(host, account_));
-  ASSERT_TRUE(click_element(host, "[data-testid=\"sidebar-new-page\"]"));
-  ASSERT_TRUE(wait_for(host,
-                       "return location.pathname.startsWith('/p/') && "
-                       "!!document.querySelector('[data-testid=\"page-editor-ready\"]')",
-                       60s));
+  ASSERT_FALSE(open_new_page(host).empty());
   const std::string title_input = "document.querySelector('[data-testid=\"page-title-input\"]')";
   ASSERT_TRUE(click_element(host, "[data-testid=\"page-title-input\"]"));
   ASSERT_TRUE(wait_for(host, "return document.activeElement === " + title_input, 60s));

@@ -116,4 +116,16 @@ bool sign_in_on_screen(HostUnderTest& host, const TestAccount& account) {
   return dismiss_welcome(host);
 }
 
+std::string open_new_page(HostUnderTest& host) {
+  if (!click_element(host, "[data-testid=\"sidebar-new-page\"]") ||
+      !wait_for(host,
+                "return location.pathname.startsWith('/p/') && "
+                "!!document.querySelector('[data-testid=\"page-editor-ready\"]')",
+                std::chrono::seconds(60))) {
+    return {};
+  }
+  nlohmann::json id = answer_of(host, "return location.pathname.split('/')[2]");
+  return id.is_string() ? id.get<std::string>() : std::string();
+}
+
 }  // namespace pagewell::testing

@@ -49,6 +49,10 @@ bool fill_input(HostUnderTest& host, const std::string& id, const std::string& t
 /// failure is reported to the running test.
 bool sign_in_on_screen(HostUnderTest& host, const TestAccount& account);
 
+/// Makes a page with the sidebar's "New page" and waits for its editor; the page's id, or an
+/// empty text when it did not open.
+std::string open_new_page(HostUnderTest& host);
+
 /// Answers every file input with the paths it was given, and keeps what each input asked for.
 class GivenPathsChooser final : public shell::FileChooser {
  public:
