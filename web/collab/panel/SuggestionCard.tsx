@@ -2,13 +2,13 @@ import { useState, type Ref } from "react";
 import { Button } from "../../ui/kit/Button";
 import { relativeTime } from "../../workspace/timeLabels";
 import { CommentBody } from "../CommentBody";
-import { CommentComposer } from "../CommentComposer";
 import type { Suggestion } from "../discussionData";
 import type { DiscussionContextValue } from "../DiscussionProvider";
 import { PersonMenuButton } from "../safety/PersonMenuButton";
 import { useBlocks } from "../safety/SafetyProvider";
 import { displaySuggestionText, suggestionLabel } from "../suggestionDiff";
 import { CardFrame } from "./CardFrame";
+import { ReplyArea } from "./ReplyArea";
 
 /** How much of a suggestion's quote and text a card shows. */
 export const SUGGESTION_CARD_CHARS = 300;
@@ -29,7 +29,6 @@ export function SuggestionCard({
   const blocked = useBlocks().ids.has(suggestion.authorId);
   const [shown, setShown] = useState(false);
   const author = data?.users[suggestion.authorId];
-  const [replying, setReplying] = useState(false);
   const open = suggestion.status === "open";
   const comments = discussion.suggestionComments(suggestion.id);
   return (
@@ -103,30 +102,14 @@ export function SuggestionCard({
           ))}
         </ol>
       )}
-      {open && discussion.canComment && (replying || selected) ? (
-        <CommentComposer
-          key={suggestion.id}
-          placeholder="Reply…"
-          candidates={discussion.candidates}
-          canInvite={discussion.canInvite}
-          onInvite={discussion.invite}
+      {open && discussion.canComment && (
+        <ReplyArea
+          itemId={suggestion.id}
+          selected={selected}
+          discussion={discussion}
           onSubmit={(body) => discussion.replyToSuggestion(suggestion, body)}
-          onCancel={() => setReplying(false)}
-          autoFocus={replying}
           testID="suggestion-reply-composer"
         />
-      ) : (
-        open &&
-        discussion.canComment && (
-          <Button
-            size="sm"
-            variant="ghost"
-            className="self-start"
-            onClick={() => setReplying(true)}
-          >
-            Reply
-          </Button>
-        )
       )}
     </CardFrame>
   );

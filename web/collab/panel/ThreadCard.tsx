@@ -10,6 +10,7 @@ import { ActionsButton } from "../safety/ActionsButton";
 import { usePersonSafetyItems } from "../safety/PersonMenuButton";
 import { useBlocks } from "../safety/SafetyProvider";
 import { CardFrame, Quote } from "./CardFrame";
+import { ReplyArea } from "./ReplyArea";
 
 /** A comment thread: its passage, its comments with their actions, and a reply. */
 export function ThreadCard({
@@ -24,7 +25,6 @@ export function ThreadCard({
   frameRef?: Ref<HTMLElement>;
 }) {
   const { userName, canComment } = discussion;
-  const [replying, setReplying] = useState(false);
   const resolved = thread.resolvedAt !== null;
   return (
     <CardFrame
@@ -56,34 +56,19 @@ export function ThreadCard({
           <CommentRow key={comment.id} thread={thread} comment={comment} discussion={discussion} />
         ))}
       </ol>
-      {resolved ? (
-        thread.resolvedBy && (
-          <p className="text-xs text-muted-foreground">{`Resolved by ${userName(thread.resolvedBy)}`}</p>
-        )
-      ) : canComment && (replying || selected) ? (
-        <CommentComposer
-          key={thread.id}
-          placeholder="Reply…"
-          candidates={discussion.candidates}
-          canInvite={discussion.canInvite}
-          onInvite={discussion.invite}
-          onSubmit={(body) => discussion.reply(thread.id, body)}
-          onCancel={() => setReplying(false)}
-          autoFocus={replying}
-          testID="reply-composer"
-        />
-      ) : (
-        canComment && (
-          <Button
-            size="sm"
-            variant="ghost"
-            className="self-start"
-            onClick={() => setReplying(true)}
-          >
-            Reply
-          </Button>
-        )
-      )}
+      {resolved
+        ? thread.resolvedBy && (
+            <p className="text-xs text-muted-foreground">{`Resolved by ${userName(thread.resolvedBy)}`}</p>
+          )
+        : canComment && (
+            <ReplyArea
+              itemId={thread.id}
+              selected={selected}
+              discussion={discussion}
+              onSubmit={(body) => discussion.reply(thread.id, body)}
+              testID="reply-composer"
+            />
+          )}
     </CardFrame>
   );
 }
