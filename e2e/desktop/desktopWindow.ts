@@ -1,9 +1,10 @@
 import type { Page } from "playwright-core";
 import { installMockBridge, type MockCall } from "../../web/desktop/mockBridge";
 import { signIn } from "../account/accountPages.js";
-import { EDITOR_PASSWORD } from "../editor/editorSession.js";
+import { EDITOR_PASSWORD, signUpVerified } from "../editor/editorSession.js";
 import { pngFile } from "../media/mediaFixtures.js";
 import type { TestBrowser } from "../support/browser.js";
+import type { RunningServer } from "../support/server.js";
 
 /** The fixed answers of the mock host, by command. */
 export const HOST_ANSWERS = {
@@ -32,6 +33,18 @@ export const HOST_ANSWERS = {
     notes: "# Pagewell 0.1.29\n- **Faster** start\n- <b>Safer</b> sync",
   },
 };
+
+/** A verified account made in a throwaway page; its e-mail, with the browser left signed out. */
+export async function verifiedAccount(
+  browser: TestBrowser,
+  server: RunningServer,
+): Promise<string> {
+  const setup = await browser.context.newPage();
+  const email = await signUpVerified(setup, server.url, server.dataDir);
+  await setup.close();
+  await browser.context.clearCookies();
+  return email;
+}
 
 /**
  * A signed-in page running as the desktop window "main", with a mock host whose

@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { desktopWindow, emit, hostCalls } from "../desktop/desktopWindow.js";
-import { newPage, signUpVerified } from "../editor/editorSession.js";
+import { desktopWindow, emit, hostCalls, verifiedAccount } from "../desktop/desktopWindow.js";
+import { newPage } from "../editor/editorSession.js";
 import { launchBrowser, type TestBrowser } from "../support/browser.js";
 import { startServer, type RunningServer } from "../support/server.js";
 
@@ -11,10 +11,7 @@ describe("the web client in the desktop window", () => {
   let page: Page;
   beforeAll(async () => {
     [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-    const setup = await browser.context.newPage();
-    const email = await signUpVerified(setup, server.url, server.dataDir);
-    await setup.close();
-    await browser.context.clearCookies();
+    const email = await verifiedAccount(browser, server);
     page = await desktopWindow(browser, server.url, email);
   });
   afterAll(async () => {

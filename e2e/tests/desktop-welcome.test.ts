@@ -1,7 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { desktopWindow, hostCalls } from "../desktop/desktopWindow.js";
-import { signUpVerified } from "../editor/editorSession.js";
+import { desktopWindow, hostCalls, verifiedAccount } from "../desktop/desktopWindow.js";
 import { launchBrowser, type TestBrowser } from "../support/browser.js";
 import { startServer, type RunningServer } from "../support/server.js";
 
@@ -13,10 +12,7 @@ describe("the first-run welcome of the desktop window", () => {
   let page: Page;
   beforeAll(async () => {
     [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-    const setup = await browser.context.newPage();
-    const email = await signUpVerified(setup, server.url, server.dataDir);
-    await setup.close();
-    await browser.context.clearCookies();
+    const email = await verifiedAccount(browser, server);
     // The system has an action of its own on the default corner.
     page = await desktopWindow(browser, server.url, email, 0, {
       welcome: true,

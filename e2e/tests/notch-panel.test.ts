@@ -1,7 +1,8 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { signIn } from "../account/accountPages.js";
-import { EDITOR_PASSWORD, eventually, signUpVerified } from "../editor/editorSession.js";
+import { verifiedAccount } from "../desktop/desktopWindow.js";
+import { EDITOR_PASSWORD, eventually } from "../editor/editorSession.js";
 import { desktopPage, emit, hostCalls, motion } from "../desktop/notchWindows.js";
 import { launchBrowser, type TestBrowser } from "../support/browser.js";
 import { api } from "../support/pageApi.js";
@@ -15,10 +16,7 @@ describe("the notch panel beside window main", () => {
   let web: Page;
   beforeAll(async () => {
     [server, browser] = await Promise.all([startServer(), launchBrowser()]);
-    const setup = await browser.context.newPage();
-    const email = await signUpVerified(setup, server.url, server.dataDir);
-    await setup.close();
-    await browser.context.clearCookies();
+    const email = await verifiedAccount(browser, server);
     // A plain browser page of the same user asks the server what it holds.
     web = await browser.context.newPage();
     await signIn(web, server.url, email, EDITOR_PASSWORD);
