@@ -57,21 +57,25 @@ export function ShareProvider({ children }: { children: ReactNode }) {
     });
   }, []);
 
+  const openShare = useCallback<ShareContextValue["openShare"]>(
+    (pageId, anchor = null) => setTarget({ kind: "page", pageId, anchor }),
+    [],
+  );
   const value = useMemo<ShareContextValue>(
     () => ({
       sharedIds,
       handle,
       setHandle,
       markShared,
-      openShare: (pageId, anchor = null) => setTarget({ kind: "page", pageId, anchor }),
+      openShare,
       openSectionShare: (section, anchor = null) => setTarget({ kind: "section", section, anchor }),
       refresh,
     }),
-    [sharedIds, handle, markShared, refresh],
+    [sharedIds, handle, markShared, openShare, refresh],
   );
 
   // The page menu's "Share…" row and its palette command open the same popover.
-  useProvideLaterService("openShare", value.openShare);
+  useProvideLaterService("openShare", openShare);
 
   const close = useCallback(() => setTarget(null), []);
   return (
