@@ -18,6 +18,8 @@ export interface EditorDiscussionData {
   loaded: boolean;
   threads: { id: string; anchor: Anchor }[];
   suggestions: LayerSuggestion[];
+  /** The user's own suggestions that were accepted, with the text the page took. */
+  accepted: { id: string; text: string }[];
   activeId: string | null;
   pending: Anchor | null;
   forkEpoch: number;
@@ -30,6 +32,7 @@ export const EMPTY_DISCUSSION: EditorDiscussionData = {
   loaded: false,
   threads: [],
   suggestions: [],
+  accepted: [],
   activeId: null,
   pending: null,
   forkEpoch: 0,
@@ -46,6 +49,7 @@ export function parseEditorDiscussion(json: string | undefined): EditorDiscussio
       ...value,
       threads: Array.isArray(value.threads) ? value.threads : [],
       suggestions: Array.isArray(value.suggestions) ? value.suggestions : [],
+      accepted: Array.isArray(value.accepted) ? value.accepted : [],
     };
   } catch {
     return EMPTY_DISCUSSION;

@@ -43,6 +43,8 @@ describe("editorDiscussionData", () => {
         suggestion("s1", "friend"),
         suggestion("s2", "blocked"),
         suggestion("s3", "friend", "accepted"),
+        suggestion("s4", "me", "accepted"),
+        suggestion("s5", "me", "rejected"),
       ],
       users: { friend: { id: "friend", name: "", handle: "fr", image: null } },
     };
@@ -54,5 +56,7 @@ describe("editorDiscussionData", () => {
     });
     expect(data.threads.map((t) => t.id)).toEqual(["open"]);
     expect(data.suggestions.map((s) => [s.id, s.author])).toEqual([["s1", "@fr"]]);
+    // Only the user's own accepted suggestions, which their ongoing typing may continue.
+    expect(data.accepted).toEqual([{ id: "s4", text: "new" }]);
   });
 });

@@ -32,6 +32,9 @@ export function editorDiscussionData(
         authorId: s.authorId,
         author: displayName(users[s.authorId] ?? {}),
       })),
+    accepted: (discussion?.suggestions ?? [])
+      .filter((s) => s.authorId === me && s.status === "accepted")
+      .map(({ id, text }) => ({ id, text })),
     activeId: state.activeId,
     pending: state.pending,
     forkEpoch: state.forkEpoch ?? 0,

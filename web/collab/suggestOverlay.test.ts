@@ -1,10 +1,13 @@
 // @vitest-environment node
 import { $getRoot, $isElementNode, $isTextNode } from "lexical";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import * as Y from "yjs";
+import { applySuggestions } from "./applySuggestion";
 import { boundEditor, forkDocs, setBlocks, type BoundEditor } from "./docFixtures";
 import { EMPTY_DISCUSSION, type EditorDiscussionData } from "./editorDiscussion";
 import { diffDocs } from "./suggestionDiff";
 import {
+  CARRY_WAIT_MS,
   OVERLAY_MS,
   PUSH_IDLE_MS,
   PUSH_MAX_MS,
@@ -27,11 +30,15 @@ function type(page: BoundEditor, text: string): void {
 const text = (page: BoundEditor) =>
   page.editor.getEditorState().read(() => $getRoot().getTextContent());
 
-const data = (suggestions: EditorDiscussionData["suggestions"] = []): EditorDiscussionData => ({
+const data = (
+  suggestions: EditorDiscussionData["suggestions"] = [],
+  accepted: EditorDiscussionData["accepted"] = [],
+): EditorDiscussionData => ({
   ...EMPTY_DISCUSSION,
   me: "u",
   loaded: true,
   suggestions,
+  accepted,
 });
 
 function setup(
@@ -40,6 +47,8 @@ function setup(
   const base = options.base ?? boundEditor();
   if (!options.base) setBlocks(base.editor, ["The fox"]);
   const fork = boundEditor(base.doc);
+  // The page's changes reach the fork too, as the editor's bridge forwards them.
+  base.doc.on("update", (update: Uint8Array) => Y.applyUpdate(fork.doc, update));
   const pushes: { adopted: string[]; drafts: { text: string }[] }[] = [];
   const overlays: unknown[] = [];
   const messages: string[] = [];
@@ -129,4 +138,52 @@ describe("registerSuggestOverlay", () => {
     await vi.advanceTimersByTimeAsync(PUSH_IDLE_MS);
     expect(next.pushes.at(-1)).toMatchObject({ adopted: ["s1"], drafts: [{ text: " ran far" }] });
   });
+
+  // The owner accepts " ran" while its author goes on typing " far" at the end of the same run.
+  // The page's copy of the accepted text may reach the author before or after the decision, and
+  // sit before or after the author's own copy of it (by the writers' client ids); should it never
+  // come, the whole run is offered again rather than lost.
+  it.each([
+    ["the decision comes first", "later", 1, "The fox ran far", " far"],
+    ["the text comes first, before the author's copy", "first", 1, "The fox ran far", " far"],
+    [
+      "the text comes first, after the author's copy",
+      "first",
+      2 ** 32 - 2,
+      "The fox ran far",
+      " far",
+    ],
+    ["the text never comes", "never", 1, "The fox ran far", " ran far"],
+  ] as const)(
+    "carries typing appended to a suggestion accepted meanwhile: %s",
+    async (_, textArrives, ownerClient, shown, pushed) => {
+      const first = setup();
+      await vi.advanceTimersByTimeAsync(0);
+      type(first.fork, " ran");
+      const [draft] = diffDocs(first.base.doc, first.fork.doc);
+      const stored = { id: "s1", authorId: "u", author: "Me", ...draft! };
+      first.overlay.setData(data([stored]));
+      await vi.advanceTimersByTimeAsync(PUSH_IDLE_MS);
+      type(first.fork, " far");
+      const owner = boundEditor(first.base.doc);
+      owner.doc.clientID = ownerClient;
+      applySuggestions(owner.editor, owner.handle.binding, [stored]);
+      const acceptedText = Y.encodeStateAsUpdate(owner.doc, Y.encodeStateVector(first.base.doc));
+      if (textArrives === "first") Y.applyUpdate(first.base.doc, acceptedText);
+      await vi.advanceTimersByTimeAsync(0);
+      const carried = first.overlay.dispose();
+
+      const decided = data([], [{ id: "s1", text: " ran" }]);
+      const next = setup({ data: decided, carried, base: first.base });
+      await vi.advanceTimersByTimeAsync(0);
+      if (textArrives === "later") Y.applyUpdate(first.base.doc, acceptedText);
+      await vi.advanceTimersByTimeAsync(textArrives === "never" ? CARRY_WAIT_MS : PUSH_IDLE_MS);
+      expect(text(next.fork)).toBe(shown);
+      expect(next.fork.handle.undoManager.undoStack).toHaveLength(0);
+      expect(next.pushes.at(-1)).toMatchObject({
+        adopted: [],
+        drafts: [{ kind: "insert", text: pushed }],
+      });
+    },
+  );
 });

@@ -3,6 +3,7 @@ import { $getRoot, type LexicalEditor } from "lexical";
 import * as Y from "yjs";
 import { pageRoot } from "../editor/page-doc/docShape";
 import { realTimers, type Timers } from "../sync/timers";
+import { continuationOf, ownRunAround } from "./acceptedContinuation";
 import { applySuggestions, type SuggestionToApply } from "./applySuggestion";
 import type { SuggestionOverlay } from "./DiscussionPlugin";
 import type { EditorDiscussionData, LayerSuggestion } from "./editorDiscussion";
@@ -17,6 +18,11 @@ export const OVERLAY_MS = 120;
 export const PUSH_IDLE_MS = 900;
 /** …but never later than this after the first edit since the last push. */
 export const PUSH_MAX_MS = 4000;
+/**
+ * How long typing that continued a suggestion accepted meanwhile waits for the page to show the
+ * accepted text before it is offered whole, as a suggestion of its own.
+ */
+export const CARRY_WAIT_MS = 10_000;
 /** Told once when a change is too long to become a suggestion. */
 export const TOO_LONG_MESSAGE = "This change is too long to suggest. Split it into smaller edits.";
 
@@ -32,6 +38,8 @@ export interface ForkDocs {
 export interface CarriedDraft {
   draft: DraftBody;
   row: string | null;
+  /** The whole run its author typed there, when the fork could tell it from the page's text. */
+  run?: string;
 }
 
 /** What the overlay tells the editor and its host. */
@@ -95,6 +103,11 @@ export function registerSuggestOverlay(
   let drafts: SuggestionDraft[] = [];
   let rows: (string | null)[] = [];
   let disposed = false;
+  // Typing that went on in a suggestion accepted meanwhile, waiting for the page to show what was
+  // accepted, so that only what the author typed beyond it becomes a new suggestion.
+  let awaiting: { carried: CarriedDraft; accepted: string }[] = [];
+  let placeTimer: unknown = null;
+  let waitTimer: unknown = null;
   // Every own suggestion this fork saw open: a change of one decided meanwhile is not carried on.
   const seenOwn = new Map<string, LayerSuggestion>();
   const noteOwn = () => ownOpen(data).forEach((s) => seenOwn.set(s.id, s));
@@ -133,12 +146,60 @@ export function registerSuggestOverlay(
     options.onDrafts(json);
   };
 
+  const runOf = (c: CarriedDraft) => c.run ?? c.draft.text;
+  const stopWaiting = () => {
+    awaiting = [];
+    if (placeTimer !== null) timers.clearTimeout(placeTimer);
+    if (waitTimer !== null) timers.clearTimeout(waitTimer);
+    placeTimer = waitTimer = null;
+  };
+  // Replays carried changes that never reached the server as they are, out of reach of Undo.
+  const replay = (items: SuggestionToApply[]) => {
+    applySuggestions(editor, docs.binding, items, { tag: ADOPT_TAG });
+    docs.undoManager.clear();
+    push();
+  };
+  const placeContinuations = () => {
+    placeTimer = null;
+    const placed: SuggestionToApply[] = [];
+    awaiting = awaiting.filter(({ carried, accepted }, i) => {
+      const item = continuationOf(
+        docs.base,
+        { id: `continued-${i}`, anchor: carried.draft.anchor, run: runOf(carried) },
+        accepted,
+      );
+      if (item) placed.push(item);
+      return item === null;
+    });
+    if (awaiting.length === 0) stopWaiting();
+    if (placed.length > 0) replay(placed);
+  };
+  // The page never showed the accepted text (it was edited away first): the typing is offered whole.
+  const stopAwaiting = () => {
+    const items = awaiting.map(({ carried }, i) => ({
+      ...carried.draft,
+      text: runOf(carried),
+      id: `continued-${i}`,
+    }));
+    stopWaiting();
+    if (items.length > 0) replay(items);
+  };
+
   const adopt = () => {
     if (adopted !== null || disposed || !ready() || !hasData(data)) return;
     const mine = ownOpen(data);
     const open = new Set(mine.map((s) => s.id));
-    // A carried change of a suggestion decided meanwhile is dropped with it.
-    const carried = (options.carried ?? []).filter((c) => c.row === null || open.has(c.row));
+    const all = options.carried ?? [];
+    // A carried change of a suggestion rejected or withdrawn meanwhile is dropped with it; one of
+    // an accepted suggestion keeps what its author typed beyond the accepted text.
+    const carried = all.filter((c) => c.row === null || open.has(c.row));
+    const acceptedText = new Map((data?.accepted ?? []).map((s) => [s.id, s.text]));
+    awaiting = all.flatMap((carried) => {
+      const accepted = carried.row === null ? undefined : acceptedText.get(carried.row);
+      return accepted && !open.has(carried.row!) && runOf(carried) !== accepted
+        ? [{ carried, accepted }]
+        : [];
+    });
     const carriedRows = new Set(carried.map((c) => c.row));
     const items: SuggestionToApply[] = [
       ...mine
@@ -155,6 +216,10 @@ export function registerSuggestOverlay(
       else failed.add(result.id);
     }
     docs.undoManager.clear();
+    if (awaiting.length > 0) {
+      waitTimer = timers.setTimeout(stopAwaiting, CARRY_WAIT_MS);
+      placeContinuations();
+    }
     // Carried typing never reached the server: it is pushed without waiting for more.
     if (carried.some((c) => c.row === null)) push();
     else schedule();
@@ -185,11 +250,14 @@ export function registerSuggestOverlay(
   };
   const onBaseUpdate = () => {
     adoptSoon();
+    // Like the replay, the continuation waits for the editor to take in the page's change.
+    if (adopted !== null && awaiting.length > 0 && placeTimer === null)
+      placeTimer = timers.setTimeout(placeContinuations, 0);
     schedule();
   };
   docs.base.on("update", onBaseUpdate);
   docs.fork.on("update", schedule);
-  const stopWaiting = editor.registerUpdateListener(() => {
+  const stopListening = editor.registerUpdateListener(() => {
     if (adopted === null) adoptSoon();
   });
   adoptSoon();
@@ -206,6 +274,8 @@ export function registerSuggestOverlay(
     },
     dispose() {
       disposed = true;
+      stopListening();
+      const waiting = awaiting.map((a) => a.carried);
       stopWaiting();
       docs.base.off("update", onBaseUpdate);
       docs.fork.off("update", schedule);
@@ -218,7 +288,14 @@ export function registerSuggestOverlay(
       if (adopted === null && hasData(data)) return [];
       recompute();
       const known = matchDrafts(drafts, [...seenOwn.values()]);
-      return drafts.map((d, i) => ({ draft: bodyOf(d), row: known[i]?.id ?? null }));
+      return [
+        ...drafts.map((d, i) => {
+          const row = known[i]?.id ?? null;
+          const run = row === null ? null : ownRunAround(docs.fork, d.fork);
+          return { draft: bodyOf(d), row, ...(run === null ? {} : { run }) };
+        }),
+        ...waiting,
+      ];
     },
   };
 }

@@ -330,7 +330,8 @@ function relative(at: DocPosition, assoc: number): unknown {
   return Y.relativePositionToJSON(Y.createRelativePositionFromTypeIndex(at.type, at.index, assoc));
 }
 
-function anchorOf(tokens: Token[], s: number, e: number, end: DocPosition): Anchor {
+/** The anchor of tokens s to e (exclusive); where s equals e, the place before token s. */
+export function anchorOf(tokens: Token[], s: number, e: number, end: DocPosition): Anchor {
   if (s < e) return { start: relative(tokens[s]!.start, 0), end: relative(tokens[e - 1]!.end, -1) };
   const at = relative(s < tokens.length ? tokens[s]!.start : end, 0);
   return { start: at, end: at };
