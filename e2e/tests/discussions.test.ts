@@ -529,6 +529,58 @@ describe("comments through the real server", () => {
     await commenter.getByText(/^Zeta Alpha beta gamma delta epsilon/).waitFor();
     expect(await owner.getByText(/^Zeta /).count()).toBe(0);
   });
+
+  it("typing while the owner accepts loses nothing, even typing that goes on in the accepted suggestion", async () => {
+    const id = await newPage(owner);
+    await editor(owner).click();
+    await owner.keyboard.type("One two three");
+    await expect
+      .poll(async () => (await anchorOnWord(owner, id, "three")).start, { timeout: 20_000 })
+      .toBeTruthy();
+    await grantComment(id);
+    const suggestions = async () =>
+      (
+        (await api<Answer>(owner, "GET", `/api/pages/${id}/discussion`)).body
+          .suggestions as Answer[]
+      ).map((s) => `${s.status as string}:${s.text as string}`);
+
+    await commenter.goto(`${server.url}/p/${id}`);
+    await commenter.getByTestId("page-editor-ready").waitFor();
+    const toggle = commenter.getByTestId("suggest-switch");
+    await expect.poll(() => toggle.getAttribute("aria-checked")).toBe("true");
+    await clickWord(commenter, "three");
+    await commenter.keyboard.press("End");
+    await commenter.keyboard.type(" four");
+    await expect.poll(suggestions, { timeout: 20_000 }).toEqual(["open: four"]);
+    const panel = owner.getByTestId("comments-panel");
+    if (!(await panel.isVisible())) await owner.getByTestId("comments-button").click();
+    await panel.getByLabel("Add: “four”").waitFor();
+
+    // The commenter's next change of her suggestion is held back until the owner has accepted it.
+    let release = () => {};
+    const held = new Promise<void>((resolve) => {
+      void commenter.route("**/api/suggestions/*", async (route) => {
+        if (route.request().method() !== "PATCH") return route.continue();
+        resolve();
+        await new Promise<void>((go) => (release = go));
+        await route.continue();
+      });
+    });
+    await commenter.keyboard.type(" five");
+    await held;
+    await panel.getByRole("button", { name: "Accept", exact: true }).click();
+    await owner.getByText("One two three four", { exact: true }).waitFor();
+    await expect.poll(suggestions, { timeout: 20_000 }).toEqual(["accepted: four"]);
+    release();
+
+    // What she typed beyond the accepted words is her new suggestion, marked on her page.
+    await expect.poll(suggestions, { timeout: 20_000 }).toEqual(["accepted: four", "open: five"]);
+    await commenter.getByText("One two three four five", { exact: true }).waitFor();
+    await expect.poll(() => insertionMarks(commenter, ["four", "five"])).toEqual([false, true]);
+    await panel.getByLabel("Add: “five”").waitFor();
+    expect(await owner.getByText("One two three four", { exact: true }).count()).toBe(1);
+    await commenter.unroute("**/api/suggestions/*");
+  });
 });
 
 /** Selects the words in the editor's text, as a drag across them would. */
@@ -546,6 +598,28 @@ async function selectWords(page: Page, words: string) {
     const selection = window.getSelection()!;
     selection.removeAllRanges();
     selection.addRange(range);
+  }, words);
+}
+
+/** For each word of the editor's text, whether its middle lies under a suggested insertion's mark. */
+async function insertionMarks(page: Page, words: string[]) {
+  return page.evaluate((words) => {
+    const marks = Array.from(document.querySelectorAll(".pgw-hl-ins")).map((m) =>
+      m.getBoundingClientRect(),
+    );
+    const spans = Array.from(document.querySelectorAll('[data-testid="page-editor"] span'));
+    return words.map((word) => {
+      const text = spans.find((s) => s.textContent?.includes(word))?.firstChild;
+      if (!text) return false;
+      const range = document.createRange();
+      const at = text.textContent!.indexOf(word);
+      range.setStart(text, at);
+      range.setEnd(text, at + word.length);
+      const box = range.getBoundingClientRect();
+      const x = box.left + box.width / 2;
+      const y = box.top + box.height / 2;
+      return marks.some((m) => x >= m.left && x <= m.right && y >= m.top && y <= m.bottom);
+    });
   }, words);
 }
 
