@@ -44,3 +44,13 @@ export function Quote({ text }: { text: string }) {
     <blockquote className="pgw-comment-quote pl-2 text-sm text-muted-foreground">{text}</blockquote>
   ) : null;
 }
+
+/** Who wrote an item and when: a long name wraps between its words, the time never wraps. */
+export function Byline({ name, time }: { name: string; time: string }) {
+  return (
+    <>
+      <span className="min-w-0 break-words font-semibold text-foreground">{name}</span>
+      <span className="shrink-0 whitespace-nowrap">{time}</span>
+    </>
+  );
+}

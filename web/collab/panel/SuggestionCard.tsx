@@ -7,7 +7,7 @@ import type { DiscussionContextValue } from "../DiscussionProvider";
 import { PersonMenuButton } from "../safety/PersonMenuButton";
 import { useBlocks } from "../safety/SafetyProvider";
 import { displaySuggestionText, suggestionLabel } from "../suggestionDiff";
-import { CardFrame } from "./CardFrame";
+import { Byline, CardFrame } from "./CardFrame";
 import { ReplyArea } from "./ReplyArea";
 
 /** How much of a suggestion's quote and text a card shows. */
@@ -39,11 +39,10 @@ export function SuggestionCard({
       onSelect={() => !selected && discussion.setActiveId(suggestion.id)}
     >
       <div className="flex items-center gap-2 text-xs text-muted-foreground">
-        <span className="rounded bg-amber-500/15 px-1.5 py-0.5 font-medium text-amber-700 dark:text-amber-300">
+        <span className="shrink-0 rounded bg-amber-500/15 px-1.5 py-0.5 font-medium text-amber-700 dark:text-amber-300">
           Suggestion
         </span>
-        <span className="font-semibold text-foreground">{userName(suggestion.authorId)}</span>
-        <span>{relativeTime(suggestion.createdAt)}</span>
+        <Byline name={userName(suggestion.authorId)} time={relativeTime(suggestion.createdAt)} />
         <span className="flex-1" />
         {suggestion.authorId !== me && author && <PersonMenuButton user={author} size={24} />}
       </div>
@@ -94,8 +93,7 @@ export function SuggestionCard({
           {comments.map((comment) => (
             <li key={comment.id} className="flex flex-col gap-1" data-testid="suggestion-comment">
               <div className="flex items-center gap-2 text-xs text-muted-foreground">
-                <span className="font-semibold text-foreground">{userName(comment.authorId)}</span>
-                <span>{relativeTime(comment.createdAt)}</span>
+                <Byline name={userName(comment.authorId)} time={relativeTime(comment.createdAt)} />
               </div>
               <CommentBody body={comment.body} me={me} />
             </li>

@@ -9,7 +9,7 @@ import type { DiscussionContextValue } from "../DiscussionProvider";
 import { ActionsButton } from "../safety/ActionsButton";
 import { usePersonSafetyItems } from "../safety/PersonMenuButton";
 import { useBlocks } from "../safety/SafetyProvider";
-import { CardFrame, Quote } from "./CardFrame";
+import { Byline, CardFrame, Quote } from "./CardFrame";
 import { ReplyArea } from "./ReplyArea";
 
 /** A comment thread: its passage, its comments with their actions, and a reply. */
@@ -108,11 +108,10 @@ function CommentRow({
   return (
     <li className="flex flex-col gap-1" data-testid="thread-comment">
       <div className="flex items-center gap-2 text-xs text-muted-foreground">
-        <span className="font-semibold text-foreground">{userName(comment.authorId)}</span>
-        <span>
-          {relativeTime(comment.createdAt)}
-          {comment.editedAt ? " · edited" : ""}
-        </span>
+        <Byline
+          name={userName(comment.authorId)}
+          time={`${relativeTime(comment.createdAt)}${comment.editedAt ? " · edited" : ""}`}
+        />
         <span className="flex-1" />
         {items.length > 0 && (
           <ActionsButton label="Comment actions" items={items} style={{ width: 24, height: 24 }} />
