@@ -27,6 +27,17 @@ function type(page: BoundEditor, text: string): void {
   );
 }
 
+function retype(page: BoundEditor, from: string, to: string): void {
+  page.editor.update(
+    () => {
+      const block = $getRoot().getFirstChild();
+      const node = $isElementNode(block) ? block.getFirstDescendant() : null;
+      if ($isTextNode(node)) node.setTextContent(node.getTextContent().replace(from, to));
+    },
+    { discrete: true },
+  );
+}
+
 const text = (page: BoundEditor) =>
   page.editor.getEditorState().read(() => $getRoot().getTextContent());
 
@@ -139,32 +150,46 @@ describe("registerSuggestOverlay", () => {
     expect(next.pushes.at(-1)).toMatchObject({ adopted: ["s1"], drafts: [{ text: " ran far" }] });
   });
 
-  // The owner accepts " ran" while its author goes on typing " far" at the end of the same run.
-  // The page's copy of the accepted text may reach the author before or after the decision, and
-  // sit before or after the author's own copy of it (by the writers' client ids); should it never
-  // come, the whole run is offered again rather than lost.
+  // The owner accepts a suggestion while its author goes on typing in the same run. The page's
+  // copy of the accepted text may reach the author before or after the decision, and sit before
+  // or after the author's own copy of it (by the writers' client ids); should it never come, the
+  // whole run is offered again rather than lost.
+  const appended = {
+    first: (fork: BoundEditor) => type(fork, " ran"),
+    then: (fork: BoundEditor) => type(fork, " far"),
+    shown: "The fox ran far",
+    pushed: { kind: "insert", quote: "", text: " far" },
+  };
+  const rewritten = {
+    first: (fork: BoundEditor) => retype(fork, "fox", "cat"),
+    then: (fork: BoundEditor) => retype(fork, "cat", "cats"),
+    shown: "The cats",
+    pushed: { kind: "replace", quote: "cat", text: "cats" },
+  };
   it.each([
-    ["the decision comes first", "later", 1, "The fox ran far", " far"],
-    ["the text comes first, before the author's copy", "first", 1, "The fox ran far", " far"],
+    ["appended, the decision first", appended, "later", 1],
+    ["appended, the text first, before the author's copy", appended, "first", 1],
+    ["appended, the text first, after the author's copy", appended, "first", 2 ** 32 - 2],
+    ["rewritten, the decision first", rewritten, "later", 1],
+    ["rewritten, the text first, before the author's copy", rewritten, "first", 1],
+    ["rewritten, the text first, after the author's copy", rewritten, "first", 2 ** 32 - 2],
     [
-      "the text comes first, after the author's copy",
-      "first",
-      2 ** 32 - 2,
-      "The fox ran far",
-      " far",
+      "appended, the text never comes",
+      { ...appended, pushed: { ...appended.pushed, text: " ran far" } },
+      "never",
+      1,
     ],
-    ["the text never comes", "never", 1, "The fox ran far", " ran far"],
   ] as const)(
-    "carries typing appended to a suggestion accepted meanwhile: %s",
-    async (_, textArrives, ownerClient, shown, pushed) => {
+    "carries typing that goes on in a suggestion accepted meanwhile: %s",
+    async (_, run, textArrives, ownerClient) => {
       const first = setup();
       await vi.advanceTimersByTimeAsync(0);
-      type(first.fork, " ran");
+      run.first(first.fork);
       const [draft] = diffDocs(first.base.doc, first.fork.doc);
       const stored = { id: "s1", authorId: "u", author: "Me", ...draft! };
       first.overlay.setData(data([stored]));
       await vi.advanceTimersByTimeAsync(PUSH_IDLE_MS);
-      type(first.fork, " far");
+      run.then(first.fork);
       const owner = boundEditor(first.base.doc);
       owner.doc.clientID = ownerClient;
       applySuggestions(owner.editor, owner.handle.binding, [stored]);
@@ -173,17 +198,14 @@ describe("registerSuggestOverlay", () => {
       await vi.advanceTimersByTimeAsync(0);
       const carried = first.overlay.dispose();
 
-      const decided = data([], [{ id: "s1", text: " ran" }]);
+      const decided = data([], [{ id: "s1", text: stored.text }]);
       const next = setup({ data: decided, carried, base: first.base });
       await vi.advanceTimersByTimeAsync(0);
       if (textArrives === "later") Y.applyUpdate(first.base.doc, acceptedText);
       await vi.advanceTimersByTimeAsync(textArrives === "never" ? CARRY_WAIT_MS : PUSH_IDLE_MS);
-      expect(text(next.fork)).toBe(shown);
+      expect(text(next.fork)).toBe(run.shown);
       expect(next.fork.handle.undoManager.undoStack).toHaveLength(0);
-      expect(next.pushes.at(-1)).toMatchObject({
-        adopted: [],
-        drafts: [{ kind: "insert", text: pushed }],
-      });
+      expect(next.pushes.at(-1)).toMatchObject({ adopted: [], drafts: [run.pushed] });
     },
   );
 });

@@ -194,6 +194,7 @@ export function registerSuggestOverlay(
     // an accepted suggestion keeps what its author typed beyond the accepted text.
     const carried = all.filter((c) => c.row === null || open.has(c.row));
     const acceptedText = new Map((data?.accepted ?? []).map((s) => [s.id, s.text]));
+    const acceptedTexts = new Set(acceptedText.values());
     awaiting = all.flatMap((carried) => {
       const accepted = carried.row === null ? undefined : acceptedText.get(carried.row);
       return accepted && !open.has(carried.row!) && runOf(carried) !== accepted
@@ -201,11 +202,20 @@ export function registerSuggestOverlay(
         : [];
     });
     const carriedRows = new Set(carried.map((c) => c.row));
+    // A change that rewrites accepted text the page already showed, and that the author's typing
+    // made by itself, may hold the page's copy of that text twice: only the author's run is kept.
+    const rewritten = (c: CarriedDraft, id: string) =>
+      c.row === null && c.draft.kind === "replace" && acceptedTexts.has(c.draft.quote)
+        ? continuationOf(docs.base, { id, anchor: c.draft.anchor, run: runOf(c) }, c.draft.quote)
+        : null;
     const items: SuggestionToApply[] = [
       ...mine
         .filter((s) => !carriedRows.has(s.id))
         .map(({ id, kind, anchor, quote, text }) => ({ id, kind, anchor, quote, text })),
-      ...carried.map((c, i) => ({ ...c.draft, id: c.row ?? `carried-${i}` })),
+      ...carried.map((c, i) => {
+        const id = c.row ?? `carried-${i}`;
+        return rewritten(c, id) ?? { ...c.draft, id };
+      }),
     ];
     const results =
       items.length > 0 ? applySuggestions(editor, docs.binding, items, { tag: ADOPT_TAG }) : [];
@@ -291,7 +301,7 @@ export function registerSuggestOverlay(
       return [
         ...drafts.map((d, i) => {
           const row = known[i]?.id ?? null;
-          const run = row === null ? null : ownRunAround(docs.fork, d.fork);
+          const run = ownRunAround(docs.fork, d.fork);
           return { draft: bodyOf(d), row, ...(run === null ? {} : { run }) };
         }),
         ...waiting,
