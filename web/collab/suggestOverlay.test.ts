@@ -148,6 +148,9 @@ describe("registerSuggestOverlay", () => {
     expect(next.fork.handle.undoManager.undoStack).toHaveLength(0);
     await vi.advanceTimersByTimeAsync(PUSH_IDLE_MS);
     expect(next.pushes.at(-1)).toMatchObject({ adopted: ["s1"], drafts: [{ text: " ran far" }] });
+    // A fork remade again before it took in what it was handed passes that on.
+    const passed = setup({ data: data([stored]), carried, base: first.base });
+    expect(passed.overlay.dispose()).toEqual(carried);
   });
 
   // The owner accepts a suggestion while its author goes on typing in the same run. The page's

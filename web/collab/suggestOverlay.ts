@@ -153,7 +153,7 @@ export function registerSuggestOverlay(
     if (waitTimer !== null) timers.clearTimeout(waitTimer);
     placeTimer = waitTimer = null;
   };
-  // Replays carried changes that never reached the server as they are, out of reach of Undo.
+  // Puts carried typing into the fork out of reach of Undo, and sends it without waiting for more.
   const replay = (items: SuggestionToApply[]) => {
     applySuggestions(editor, docs.binding, items, { tag: ADOPT_TAG });
     docs.undoManager.clear();
@@ -295,10 +295,13 @@ export function registerSuggestOverlay(
       if (adoptTimer !== null) timers.clearTimeout(adoptTimer);
       if (pending) push();
       options.onOverlay(null);
-      if (adopted === null && hasData(data)) return [];
+      // A fork that never took in what it was handed passes it on whole.
+      const handed = adopted === null ? [...(options.carried ?? [])] : [];
+      if (adopted === null && hasData(data)) return handed;
       recompute();
       const known = matchDrafts(drafts, [...seenOwn.values()]);
       return [
+        ...handed,
         ...drafts.map((d, i) => {
           const row = known[i]?.id ?? null;
           const run = ownRunAround(docs.fork, d.fork);
