@@ -163,6 +163,14 @@ describe("registerSuggestOverlay", () => {
     shown: "The fox ran far",
     pushed: { kind: "insert", quote: "", text: " far" },
   };
+  // The decider's page applied the text before the author's last saved update of it.
+  const outdated = {
+    first: (fork: BoundEditor) => type(fork, " ran"),
+    saved: (fork: BoundEditor) => type(fork, " far"),
+    then: (fork: BoundEditor) => type(fork, " away"),
+    shown: "The fox ran far away",
+    pushed: { kind: "insert", quote: "", text: " far away" },
+  };
   const rewritten = {
     first: (fork: BoundEditor) => retype(fork, "fox", "cat"),
     then: (fork: BoundEditor) => retype(fork, "cat", "cats"),
@@ -173,6 +181,7 @@ describe("registerSuggestOverlay", () => {
     ["appended, the decision first", appended, "later", 1],
     ["appended, the text first, before the author's copy", appended, "first", 1],
     ["appended, the text first, after the author's copy", appended, "first", 2 ** 32 - 2],
+    ["appended to a newer text than was applied", outdated, "later", 1],
     ["rewritten, the decision first", rewritten, "later", 1],
     ["rewritten, the text first, before the author's copy", rewritten, "first", 1],
     ["rewritten, the text first, after the author's copy", rewritten, "first", 2 ** 32 - 2],
@@ -192,6 +201,13 @@ describe("registerSuggestOverlay", () => {
       const stored = { id: "s1", authorId: "u", author: "Me", ...draft! };
       first.overlay.setData(data([stored]));
       await vi.advanceTimersByTimeAsync(PUSH_IDLE_MS);
+      let latest = stored;
+      if ("saved" in run) {
+        run.saved(first.fork);
+        latest = { ...stored, ...diffDocs(first.base.doc, first.fork.doc)[0]! };
+        first.overlay.setData(data([latest]));
+        await vi.advanceTimersByTimeAsync(PUSH_IDLE_MS);
+      }
       run.then(first.fork);
       const owner = boundEditor(first.base.doc);
       owner.doc.clientID = ownerClient;
@@ -201,7 +217,7 @@ describe("registerSuggestOverlay", () => {
       await vi.advanceTimersByTimeAsync(0);
       const carried = first.overlay.dispose();
 
-      const decided = data([], [{ id: "s1", text: stored.text }]);
+      const decided = data([], [{ id: "s1", text: latest.text }]);
       const next = setup({ data: decided, carried, base: first.base });
       await vi.advanceTimersByTimeAsync(0);
       if (textArrives === "later") Y.applyUpdate(first.base.doc, acceptedText);

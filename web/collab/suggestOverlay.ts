@@ -40,6 +40,8 @@ export interface CarriedDraft {
   row: string | null;
   /** The whole run its author typed there, when the fork could tell it from the page's text. */
   run?: string;
+  /** The texts the suggestion it updated was seen with, newest first. */
+  texts?: string[];
 }
 
 /** What the overlay tells the editor and its host. */
@@ -59,6 +61,14 @@ export interface SuggestOverlay {
   setData(data: EditorDiscussionData): void;
   /** Stops it, pushing what was still waiting; answers the fork's changes to carry on. */
   dispose(): CarriedDraft[];
+}
+
+function firstOf<T, R>(values: readonly T[], find: (value: T) => R | null): R | null {
+  for (const value of values) {
+    const found = find(value);
+    if (found !== null) return found;
+  }
+  return null;
 }
 
 /** A fork's session id: the time in base 36, a dash and six random base-36 characters. */
@@ -105,12 +115,19 @@ export function registerSuggestOverlay(
   let disposed = false;
   // Typing that went on in a suggestion accepted meanwhile, waiting for the page to show what was
   // accepted, so that only what the author typed beyond it becomes a new suggestion.
-  let awaiting: { carried: CarriedDraft; accepted: string }[] = [];
+  let awaiting: { carried: CarriedDraft; accepted: string[] }[] = [];
   let placeTimer: unknown = null;
   let waitTimer: unknown = null;
   // Every own suggestion this fork saw open: a change of one decided meanwhile is not carried on.
   const seenOwn = new Map<string, LayerSuggestion>();
-  const noteOwn = () => ownOpen(data).forEach((s) => seenOwn.set(s.id, s));
+  // The texts each was seen with: a decider may have applied one older than the last.
+  const seenTexts = new Map<string, string[]>();
+  const noteOwn = () =>
+    ownOpen(data).forEach((s) => {
+      seenOwn.set(s.id, s);
+      const texts = seenTexts.get(s.id) ?? [];
+      if (texts[0] !== s.text) seenTexts.set(s.id, [s.text, ...texts]);
+    });
   noteOwn();
 
   // The replay resolves anchors through the editor, so the editor must show the fork first.
@@ -163,12 +180,10 @@ export function registerSuggestOverlay(
     placeTimer = null;
     const placed: SuggestionToApply[] = [];
     awaiting = awaiting.filter(({ carried, accepted }, i) => {
-      const item = continuationOf(
-        docs.base,
-        { id: `continued-${i}`, anchor: carried.draft.anchor, run: runOf(carried) },
-        accepted,
-      );
-      if (item) placed.push(item);
+      const change = { id: `continued-${i}`, anchor: carried.draft.anchor, run: runOf(carried) };
+      const item = firstOf(accepted, (text) => continuationOf(docs.base, change, text));
+      // Found as typed: the page took all of it, and nothing goes beyond.
+      if (item && item.quote !== item.text) placed.push(item);
       return item === null;
     });
     if (awaiting.length === 0) stopWaiting();
@@ -197,9 +212,9 @@ export function registerSuggestOverlay(
     const acceptedTexts = new Set(acceptedText.values());
     awaiting = all.flatMap((carried) => {
       const accepted = carried.row === null ? undefined : acceptedText.get(carried.row);
-      return accepted && !open.has(carried.row!) && runOf(carried) !== accepted
-        ? [{ carried, accepted }]
-        : [];
+      if (accepted === undefined || open.has(carried.row!)) return [];
+      const texts = [...new Set([accepted, ...(carried.texts ?? [])])].filter((t) => t !== "");
+      return texts.length > 0 ? [{ carried, accepted: texts }] : [];
     });
     const carriedRows = new Set(carried.map((c) => c.row));
     // A change that rewrites accepted text the page already showed, and that the author's typing
@@ -305,7 +320,13 @@ export function registerSuggestOverlay(
         ...drafts.map((d, i) => {
           const row = known[i]?.id ?? null;
           const run = ownRunAround(docs.fork, d.fork);
-          return { draft: bodyOf(d), row, ...(run === null ? {} : { run }) };
+          const texts = row === null ? undefined : seenTexts.get(row);
+          return {
+            draft: bodyOf(d),
+            row,
+            ...(run === null ? {} : { run }),
+            ...(texts && { texts }),
+          };
         }),
         ...waiting,
       ];
