@@ -1,17 +1,11 @@
 import * as Y from "yjs";
+import { parseRelative } from "./anchors";
 import type { SuggestionToApply } from "./applySuggestion";
 import { anchorOf, docEnd, flattenDoc, type Anchor, type Token } from "./suggestionDiff";
 
 function absolute(doc: Y.Doc, json: unknown): Y.AbsolutePosition | null {
-  if (typeof json !== "object" || json === null) return null;
-  try {
-    return Y.createAbsolutePositionFromRelativePosition(
-      Y.createRelativePositionFromJSON(json),
-      doc,
-    );
-  } catch {
-    return null;
-  }
+  const relative = parseRelative(json);
+  return relative && Y.createAbsolutePositionFromRelativePosition(relative, doc);
 }
 
 /**

@@ -102,7 +102,8 @@ export function $anchorFromSelection(
   return $anchorFromPoints(binding, start, end);
 }
 
-function parseRelative(json: unknown): Y.RelativePosition | null {
+/** A relative position from its JSON form, or null when it does not parse. */
+export function parseRelative(json: unknown): Y.RelativePosition | null {
   if (typeof json !== "object" || json === null) return null;
   try {
     return Y.createRelativePositionFromJSON(json);
