@@ -15,8 +15,10 @@ import {
   SKIP_COLLAB_TAG,
   UNDO_COMMAND,
   type LexicalEditor,
+  type NodeKey,
 } from "lexical";
 import * as Y from "yjs";
+import { $isPartOfSoundTable } from "../table-rules/tableIntegrity";
 import { withoutDefaultProperties } from "./defaultProperties";
 import { pageRoot, unknownNodeTypes } from "./docShape";
 import { createInertProvider } from "./inertProvider";
@@ -131,9 +133,13 @@ export function attachSharedDoc(
     if (keys.length === 0) return;
     editor.update(
       () => {
+        // A table already in shape would come out of its rules unchanged; marking its rows and
+        // cells would only redraw it and write it back, which on opening means every table.
+        const tableVerdicts = new Map<NodeKey, boolean>();
         for (const key of keys) {
           const node = $getNodeByKey(key);
-          if (node && SHAPED_TYPES.has(node.getType())) node.markDirty();
+          if (!node || !SHAPED_TYPES.has(node.getType())) continue;
+          if (!$isPartOfSoundTable(node, tableVerdicts)) node.markDirty();
         }
       },
       { discrete: true, tag: SKIP_UNDO_TAG },

@@ -1,8 +1,13 @@
 import { TableCellNode, TableNode, TableRowNode } from "@lexical/table";
 import { $findMatchingParent, mergeRegister } from "@lexical/utils";
-import type { LexicalEditor } from "lexical";
+import type { LexicalEditor, LexicalNode, NodeKey } from "lexical";
 import { $isTableCellNode, $isTableNode, $isTableRowNode } from "./tableModel";
-import { $normalizeTable, $normalizeTableCell } from "./tableRepair";
+import {
+  $holdsParagraphsOnly,
+  $normalizeTable,
+  $normalizeTableCell,
+  $squareWidth,
+} from "./tableRepair";
 import { $replaceWithParagraphs } from "./toParagraphs";
 
 // Comparing with the neighbours keeps a 500-row paste linear; any ragged edge shows up there.
@@ -48,4 +53,53 @@ export function registerTableIntegrity(editor: LexicalEditor): () => void {
       $normalizeTable(table);
     }),
   );
+}
+
+function $isSoundCell(cell: TableCellNode): boolean {
+  return (
+    cell.getColSpan() === 1 &&
+    cell.getRowSpan() === 1 &&
+    cell.getBackgroundColor() === null &&
+    cell.getWidth() === undefined &&
+    $holdsParagraphsOnly(cell)
+  );
+}
+
+/**
+ * Whether the transforms above would leave the table exactly as it is, had every one of its rows
+ * and cells changed: a top-level grid of non-empty rows of equal length, as wide as squaring
+ * keeps it, with column widths to match and only sound cells.
+ */
+export function $isSoundTable(table: TableNode): boolean {
+  const parent = table.getParent();
+  if (parent && $findMatchingParent(parent, $isTableCellNode)) return false;
+  const rows = table.getChildren();
+  if (rows.length === 0 || !rows.every($isTableRowNode)) return false;
+  const width = rows[0]?.getChildrenSize() ?? 0;
+  for (const row of rows) {
+    const cells = row.getChildren();
+    if (cells.length !== width || !cells.every($isTableCellNode)) return false;
+    if (!cells.every($isSoundCell)) return false;
+  }
+  if ($squareWidth(rows) !== width) return false;
+  const widths = table.getColWidths();
+  return !widths || widths.length === width;
+}
+
+/**
+ * Whether the node is a table, or a row or cell in its place in one, that `$isSoundTable`
+ * passes; `verdicts` keeps each table's answer for one pass over many of its parts.
+ */
+export function $isPartOfSoundTable(
+  node: LexicalNode,
+  verdicts: Map<NodeKey, boolean> = new Map(),
+): boolean {
+  const row = $isTableCellNode(node) ? node.getParent() : node;
+  const table = $isTableRowNode(row) ? row.getParent() : row;
+  if (!$isTableNode(table) || ($isTableCellNode(node) && !$isTableRowNode(row))) return false;
+  const known = verdicts.get(table.getKey());
+  if (known !== undefined) return known;
+  const sound = $isSoundTable(table);
+  verdicts.set(table.getKey(), sound);
+  return sound;
 }

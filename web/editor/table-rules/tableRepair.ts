@@ -6,6 +6,7 @@ import {
   TableCellHeaderStates,
   type TableCellNode,
   type TableNode,
+  type TableRowNode,
 } from "@lexical/table";
 import {
   $createParagraphNode,
@@ -43,10 +44,16 @@ export function $isEmptyPadCell(cell: TableCellNode): boolean {
   );
 }
 
+/** Whether a cell holds paragraphs only, at least one. */
+export function $holdsParagraphsOnly(cell: TableCellNode): boolean {
+  const children = cell.getChildren();
+  return children.length > 0 && children.every($isParagraphNode);
+}
+
 /** Brings a cell back to paragraphs only (at least one). */
 export function $normalizeTableCell(cell: TableCellNode): void {
+  if ($holdsParagraphsOnly(cell)) return;
   const children = cell.getChildren();
-  if (children.length > 0 && children.every($isParagraphNode)) return;
   let run: LexicalNode[] = [];
   const flush = (): void => {
     if (run.length > 0) $replaceWithParagraphs(run);
@@ -154,12 +161,18 @@ function $flattenSpans(table: TableNode): void {
   });
 }
 
+/** How many columns squaring keeps: the most cells a row holds besides empty pad cells. */
+export function $squareWidth(rows: readonly TableRowNode[]): number {
+  let width = 1;
+  for (const row of rows) {
+    width = Math.max(width, $rowCells(row).filter((cell) => !$isEmptyPadCell(cell)).length);
+  }
+  return width;
+}
+
 function $squareRows(table: TableNode): void {
   const rows = $tableRows(table);
-  const target = Math.max(
-    1,
-    ...rows.map((row) => $rowCells(row).filter((cell) => !$isEmptyPadCell(cell)).length),
-  );
+  const target = $squareWidth(rows);
   for (const row of rows) {
     const cells = $rowCells(row);
     for (let i = cells.length - 1; i >= 0 && cells.length > target; i -= 1) {

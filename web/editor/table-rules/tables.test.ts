@@ -2,7 +2,9 @@
 import { TableCellHeaderStates, type TableNode } from "@lexical/table";
 import { $createParagraphNode, $createTextNode, $getRoot, $getState } from "lexical";
 import { describe, expect, it } from "vitest";
+import { createPgwHeadlessEditor } from "../page-doc/headlessEditor";
 import { edit, loadJSON, outline, read, rootJSON } from "../test-support/editorHarness";
+import { $isPartOfSoundTable, $isSoundTable } from "./tableIntegrity";
 import {
   $createTable,
   $rowCells,
@@ -213,6 +215,64 @@ describe("table repair", () => {
     const ragged = [table(row(cell([p("a")]), cell([p("b")])), row(cell([p("c")])))];
     const once = rootJSON(loadJSON(ragged));
     expect(rootJSON(loadJSON(once as unknown[]))).toEqual(once);
+  });
+});
+
+describe("sound tables", () => {
+  const pad = { $: { pgwPad: true } };
+  const heading = { ...p("H"), type: "heading", tag: "h2" };
+  const withWidths = (colWidths: number[], ...rows: unknown[]) => ({
+    ...table(...rows),
+    colWidths,
+  });
+  const ab = () => row(cell([p("a")]), cell([p("b")]));
+
+  // Loaded as stored, without the normalising rules running.
+  function asStored(children: unknown[]) {
+    const editor = createPgwHeadlessEditor();
+    editor.setEditorState(
+      editor.parseEditorState({
+        root: { type: "root", version: 1, children, direction: null, format: "", indent: 0 },
+      } as never),
+    );
+    return editor;
+  }
+
+  it.each<[string, unknown, boolean]>([
+    ["a plain grid", table(ab(), ab()), true],
+    ["a written pad cell", table(row(cell([p("a")]), cell([p("kept")], pad)), ab()), true],
+    ["widths for every column", withWidths([100, 140], ab(), ab()), true],
+    ["a ragged row", table(ab(), row(cell([p("c")]))), false],
+    ["a merged cell", table(row(cell([p("a")], { colSpan: 2 })), ab()), false],
+    ["a coloured cell", table(row(cell([p("a")], { backgroundColor: "red" }))), false],
+    ["a cell with a width", table(row(cell([p("a")], { width: 300 }))), false],
+    ["a heading in a cell", table(row(cell([heading]))), false],
+    ["an empty cell", table(row(cell([]))), false],
+    ["a row of no cells", table(ab(), row()), false],
+    ["a paragraph among the rows", table(ab(), p("stray")), false],
+    ["a paragraph among the cells", table(row(cell([p("a")]), p("stray"))), false],
+    ["widths for too few columns", withWidths([100], ab()), false],
+    [
+      "a column of empty pad cells",
+      table(row(cell([p("a")]), cell([p("")], pad)), row(cell([p("b")]), cell([p("")], pad))),
+      false,
+    ],
+  ])("%s: sound is %s, exactly when the rules leave it unchanged", (_name, fixture, sound) => {
+    const stored = asStored([fixture]);
+    const repaired = JSON.stringify(rootJSON(loadJSON([fixture])));
+    expect(read(stored, () => $isSoundTable($firstTable()))).toBe(sound);
+    expect(repaired === JSON.stringify(rootJSON(stored))).toBe(sound);
+  });
+
+  it("answers for a table's rows and cells, and for nothing outside a table", () => {
+    const stored = asStored([table(ab(), ab()), p("after"), table(ab(), row(cell([p("c")])))]);
+    read(stored, () => {
+      const [sound, after, ragged] = $getRoot().getChildren() as [TableNode, never, TableNode];
+      const parts = (t: TableNode) => [t, ...$tableRows(t), ...$tableRows(t).flatMap($rowCells)];
+      expect(parts(sound).every((node) => $isPartOfSoundTable(node))).toBe(true);
+      expect(parts(ragged).some((node) => $isPartOfSoundTable(node))).toBe(false);
+      expect($isPartOfSoundTable(after)).toBe(false);
+    });
   });
 });
 
