@@ -15,6 +15,7 @@ import { EDITOR_NODES } from "../nodes/editorNodes";
 import { createPgwHeadlessEditor } from "../page-doc/headlessEditor";
 import { writeNewPageDoc } from "../page-doc/newPageDoc";
 import { pageRoot } from "../page-doc/docShape";
+import { BULK_LANDING_COMMAND } from "../page-doc/bulkLanding";
 import { registerDocBridge, type DocBridge } from "./docBridge";
 import type { DerivedText } from "../page-doc/derivedText";
 
@@ -99,6 +100,28 @@ describe("registerDocBridge", () => {
     expect(derived).toEqual([]);
     vi.advanceTimersByTime(1);
     expect(derived).toEqual([{ plainText: "ab", markdown: "ab" }]);
+  });
+
+  it("holds a long paste's updates until it is all in, then sends them in order", () => {
+    const page = pageWith("");
+    bridge.applyUpdate(toBase64(Y.encodeStateAsUpdate(page)));
+    typeChar(editor, "a");
+    editor.dispatchCommand(BULK_LANDING_COMMAND, true);
+    typeChar(editor, "b");
+    vi.advanceTimersByTime(500);
+    typeChar(editor, "c");
+    vi.advanceTimersByTime(500);
+    // The typing from before the paste began is not held back.
+    expect(sent).toHaveLength(1);
+    editor.dispatchCommand(BULK_LANDING_COMMAND, false);
+    vi.advanceTimersByTime(0);
+    expect(sent).toHaveLength(3);
+    // Applied one by one as they arrive, each finds the one before it already there.
+    for (const update of sent) {
+      Y.applyUpdate(page, fromBase64(update));
+      expect(page.store.pendingStructs).toBeNull();
+    }
+    expect(pageRoot(page).toString()).toContain("abc");
   });
 
   it("delivers the pending update and derived text when closed soon after typing", () => {

@@ -5,6 +5,7 @@ import {
   CAN_REDO_COMMAND,
   CAN_UNDO_COMMAND,
   COLLABORATION_TAG,
+  COMMAND_PRIORITY_EDITOR,
   SKIP_COLLAB_TAG,
   type LexicalEditor,
 } from "lexical";
@@ -12,6 +13,7 @@ import * as Y from "yjs";
 import { fromBase64, toBase64 } from "../../sync/base64";
 import { realTimers, type Timers } from "../../sync/timers";
 import { attachSharedDoc, NATIVE_ORIGIN } from "../page-doc/attachSharedDoc";
+import { BULK_LANDING_COMMAND } from "../page-doc/bulkLanding";
 import { deriveText, type DerivedText } from "../page-doc/derivedText";
 import { registerOutgoingUpdates } from "../page-doc/outgoingUpdates";
 import { createBridgePresence } from "./bridgePresence";
@@ -69,9 +71,21 @@ export function registerDocBridge(editor: LexicalEditor, options: DocBridgeOptio
     },
     timers,
   );
+  // While a long paste lands, each of its updates would reach the host between two of its
+  // frames, and the host's work on each (applying, saving, sending) would hold up the next one.
+  // They wait here instead and leave one by one, unmerged, once the paste is in.
+  let landings = 0;
+  const held: Uint8Array[] = [];
+  const sendHeld = () => {
+    outbox.flush();
+    for (const update of held.splice(0)) options.onLocalUpdate(toBase64(update));
+  };
   const stopOutgoing = options.fork
     ? () => {}
-    : registerOutgoingUpdates(mirror, NATIVE_ORIGIN, (update) => outbox.push(update));
+    : registerOutgoingUpdates(mirror, NATIVE_ORIGIN, (update) => {
+        if (landings > 0) held.push(update);
+        else outbox.push(update);
+      });
 
   const forwardBaseChange = (update: Uint8Array, origin: unknown) => {
     if (origin === NATIVE_ORIGIN) return;
@@ -103,6 +117,21 @@ export function registerDocBridge(editor: LexicalEditor, options: DocBridgeOptio
   publishUndoState();
 
   const removeListener = mergeRegister(
+    editor.registerCommand(
+      BULK_LANDING_COMMAND,
+      (on) => {
+        if (on) landings += 1;
+        // Sent once this command's own update is over, since the host may answer at once.
+        else {
+          timers.setTimeout(() => {
+            landings = Math.max(0, landings - 1);
+            if (landings === 0) sendHeld();
+          }, 0);
+        }
+        return false;
+      },
+      COMMAND_PRIORITY_EDITOR,
+    ),
     editor.registerUpdateListener(({ tags, dirtyElements, dirtyLeaves }) => {
       if (dirtyElements.size === 0 && dirtyLeaves.size === 0) return;
       if (tags.has(COLLABORATION_TAG) || tags.has(SKIP_COLLAB_TAG)) return;
@@ -115,7 +144,7 @@ export function registerDocBridge(editor: LexicalEditor, options: DocBridgeOptio
 
   let applied = false;
   const flush = () => {
-    outbox.flush();
+    sendHeld();
     if (derivedTimer === null) return;
     timers.clearTimeout(derivedTimer);
     sendDerived();

@@ -17,6 +17,7 @@ import {
   type NodeKey,
 } from "lexical";
 import { undoManagerOf } from "../page-doc/attachSharedDoc";
+import { BULK_LANDING_COMMAND } from "../page-doc/bulkLanding";
 import { $canHoldMedia, $markdownPasteBlocks, type PastedImage } from "./markdownPasteBlocks";
 import { $insertBlocksAtSelection } from "./insertBlocks";
 import { $landNext, $startLanding, LANDING_CHUNK_BLOCKS, type WaitingBlocks } from "./landBlocks";
@@ -161,6 +162,7 @@ export function registerMarkdownPaste(
       images: [],
       total: 0,
     };
+    editor.dispatchCommand(BULK_LANDING_COMMAND, true);
     try {
       if (disposed) return;
       editor.update(
@@ -197,6 +199,7 @@ export function registerMarkdownPaste(
         if (!more) deps.onLanded?.(current.before);
       }
     } finally {
+      editor.dispatchCommand(BULK_LANDING_COMMAND, false);
       deps.onProgress?.(null);
     }
     if (landing.images.length > 0) await fetchImages(landing.images);
