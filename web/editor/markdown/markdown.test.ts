@@ -6,7 +6,8 @@ import { edit, outline, read, rootJSON } from "../test-support/editorHarness";
 import { HEAVY_TEST_TIMEOUT_MS } from "../test-support/timeouts";
 import { HR, TOGGLE_SHORTCUT } from "./blockTransformers";
 import { $exportMarkdown } from "./markdownExport";
-import { $importMarkdown } from "./markdownImport";
+import { $createToggleContentNode } from "../nodes/ToggleNode";
+import { $importMarkdown, MarkdownReader } from "./markdownImport";
 import { MARKDOWN_TRANSFORMERS } from "./markdownTransformers";
 import { hasMarkdownTable, splitTableRow } from "./tableTransformer";
 
@@ -210,4 +211,70 @@ describe("table rows", () => {
     expect(hasMarkdownTable("text\n| a | b |\n|:--|--:|")).toBe(true);
     expect(hasMarkdownTable("| a | b |\n| x | y |")).toBe(false);
   });
+});
+
+describe("reading Markdown a stretch at a time", () => {
+  const DOCUMENT = [
+    "",
+    "",
+    "# Title",
+    "A paragraph wrapped",
+    "over two lines.",
+    "",
+    "",
+    "- item",
+    "  - nested by two",
+    "",
+    "  - still nested after a blank line",
+    "1. one",
+    "",
+    "2. two",
+    "",
+    "```js",
+    "const a = 1;",
+    "",
+    "const b = 2;",
+    "```",
+    "",
+    "> 💡 A callout",
+    "",
+    "> a quote after it",
+    "",
+    "<details>",
+    "<summary>More</summary>",
+    "",
+    "Inside the toggle.",
+    "",
+    "</details>",
+    "",
+    "| a | b |",
+    "| --- | --- |",
+    "| 1 | 2 |",
+    "",
+    "A line with a break\\",
+    "",
+    "spaces then a blank  ",
+    "   ",
+    "last",
+    "",
+    "",
+  ].join("\n");
+
+  it.each([1, 2, 5])(
+    "builds the same blocks as reading at once, stopping after %i lines or more",
+    (minLines) => {
+      let stretches = 0;
+      const chunked = edit(() => {
+        const reader = new MarkdownReader(DOCUMENT, MARKDOWN_TRANSFORMERS);
+        while (!reader.done) {
+          const holder = $createToggleContentNode();
+          reader.$readInto(holder, minLines);
+          $getRoot().append(...holder.getChildren());
+          stretches += 1;
+        }
+      });
+      expect(stretches).toBeGreaterThan(5);
+      expect(rootJSON(chunked)).toEqual(rootJSON(importMarkdown(DOCUMENT)));
+    },
+  );
 });

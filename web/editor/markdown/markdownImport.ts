@@ -200,10 +200,102 @@ export function isPlainMarkdownLine(line: string, transformers: readonly Transfo
 }
 
 /**
- * Builds the blocks of a Markdown text into `node` (the root by default) with the block forms of
- * `transformers` and a linear reader for inline markup. Without `preserveNewLines`, the lines of
+ * Reads the blocks of a Markdown text with the block forms of `transformers` and a linear reader
+ * for inline markup, all at once or a stretch at a time. Without `preserveNewLines`, the lines of
  * a wrapped paragraph make one paragraph and empty paragraphs are dropped; in both modes a line
  * ending in a backslash (or, without `preserveNewLines`, two spaces) continues after a line break.
+ */
+export class MarkdownReader {
+  private readonly lines: string[];
+  private readonly prepared: Prepared;
+  private readonly indents = new ListIndents();
+  private index = 0;
+  private breakBefore = false;
+  private readAny = false;
+
+  constructor(
+    markdown: string,
+    transformers: readonly Transformer[],
+    private readonly preserveNewLines = false,
+  ) {
+    this.lines = markdown.split("\n");
+    this.prepared = prepare(transformers);
+  }
+
+  /** True once every line has been read. */
+  get done(): boolean {
+    return this.index >= this.lines.length;
+  }
+
+  /** The share of the lines read so far, from 0 to 1. */
+  get progress(): number {
+    return this.lines.length === 0 ? 1 : this.index / this.lines.length;
+  }
+
+  /**
+   * Builds the next lines into `root`, which it empties first. With `minLines`, it stops after at
+   * least that many lines, at a blank line where nothing that follows can join what came before,
+   * so that reading on into another holder builds the same blocks as reading on into this one.
+   */
+  $readInto(root: ElementNode, minLines = Infinity): void {
+    const { elements, multiline, syntax } = this.prepared;
+    const { lines, preserveNewLines, indents } = this;
+    root.clear();
+    const first = !this.readAny;
+    this.readAny = true;
+    const start = this.index;
+    while (this.index < lines.length) {
+      const index = this.index;
+      const end = $importMultiline(lines, index, multiline, root);
+      if (end !== null) {
+        this.index = end + 1;
+        this.breakBefore = false;
+        indents.reset();
+        continue;
+      }
+      const written = lines[index] as string;
+      let line = written;
+      const nextBlank = (lines[index + 1] ?? "").trim() === "";
+      let breakAfter = false;
+      if (!nextBlank && endsWithBreakMark(line)) {
+        line = line.slice(0, -1);
+        breakAfter = true;
+      } else if (!preserveNewLines && !nextBlank && line.endsWith("  ")) {
+        breakAfter = true;
+      }
+      if (!preserveNewLines) line = trimLineEnd(line, elements);
+      if (LIST_LINE_RE.test(line)) line = indents.line(line);
+      // A blank line keeps a list going: the item after it still nests under the one above.
+      else if (line.trim() !== "") indents.reset();
+      $importLine(line, root, elements, syntax, preserveNewLines, this.breakBefore);
+      this.breakBefore = breakAfter;
+      this.index = index + 1;
+      if (this.index - start >= minLines && this.mayStopAfter(written, root)) break;
+    }
+    if (!preserveNewLines) {
+      for (const child of root.getChildren()) {
+        if (isEmptyParagraph(child) && root.getChildrenSize() > 1) child.remove();
+      }
+      // Blank lines after the last block of an earlier stretch leave nothing behind either.
+      const only = root.getFirstChild();
+      if (!first && only && isEmptyParagraph(only)) only.remove();
+    }
+  }
+
+  // After a blank line nothing continues the block above it: a paragraph, quote, list or callout
+  // only takes in a following line when it is the very last block. Multiline blocks (fences,
+  // tables, toggles) were read whole. The block above must hold something, so that dropping
+  // empty paragraphs treats each stretch as it would the whole text.
+  private mayStopAfter(written: string, root: ElementNode): boolean {
+    if (written.trim() !== "") return false;
+    const above = root.getLastChild()?.getPreviousSibling() ?? null;
+    return above !== null && !isEmptyParagraph(above);
+  }
+}
+
+/**
+ * Builds the blocks of a Markdown text into `node` (the root by default) as a `MarkdownReader`
+ * reads them.
  */
 export function $importMarkdown(
   markdown: string,
@@ -211,41 +303,8 @@ export function $importMarkdown(
   node?: ElementNode,
   preserveNewLines = false,
 ): void {
-  const { elements, multiline, syntax } = prepare(transformers);
-  const lines = markdown.split("\n");
   const root = node ?? $getRoot();
-  root.clear();
-  const indents = new ListIndents();
-  let breakBefore = false;
-  for (let index = 0; index < lines.length; index += 1) {
-    const end = $importMultiline(lines, index, multiline, root);
-    if (end !== null) {
-      index = end;
-      breakBefore = false;
-      indents.reset();
-      continue;
-    }
-    let line = lines[index] as string;
-    const nextBlank = (lines[index + 1] ?? "").trim() === "";
-    let breakAfter = false;
-    if (!nextBlank && endsWithBreakMark(line)) {
-      line = line.slice(0, -1);
-      breakAfter = true;
-    } else if (!preserveNewLines && !nextBlank && line.endsWith("  ")) {
-      breakAfter = true;
-    }
-    if (!preserveNewLines) line = trimLineEnd(line, elements);
-    if (LIST_LINE_RE.test(line)) line = indents.line(line);
-    // A blank line keeps a list going: the item after it still nests under the one above.
-    else if (line.trim() !== "") indents.reset();
-    $importLine(line, root, elements, syntax, preserveNewLines, breakBefore);
-    breakBefore = breakAfter;
-  }
-  if (!preserveNewLines) {
-    for (const child of root.getChildren()) {
-      if (isEmptyParagraph(child) && root.getChildrenSize() > 1) child.remove();
-    }
-  }
+  new MarkdownReader(markdown, transformers, preserveNewLines).$readInto(root);
   // A holder off the page keeps its hands off the selection, which the caller restores.
   if (!node && $getSelection() !== null) root.selectStart();
 }
