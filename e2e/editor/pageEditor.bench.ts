@@ -50,7 +50,7 @@ async function pasteMarkdown(page: Page, markdown: string): Promise<[number, num
         new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }),
       );
       await new Promise<void>((resolve) => {
-        // A long paste puts its closing block in first and shows its progress until all is in.
+        // A long paste shows its progress until all of it is in.
         const check = () => {
           const closed = input.lastElementChild?.textContent?.includes(end) ?? false;
           if (closed && !document.querySelector('[data-testid="paste-progress"]')) resolve();

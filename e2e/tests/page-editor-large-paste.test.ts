@@ -19,8 +19,7 @@ async function pasteAndWatch(
     (root, [text, end]) =>
       new Promise<{ framesWhileLanding: number; progressShown: boolean }>((resolve) => {
         const seen = { framesWhileLanding: 0, progressShown: false };
-        // The paste's closing block goes in with its first chunk; all of it is in once the
-        // progress note has come and gone.
+        // All of the paste is in once its last line shows and the progress note has come and gone.
         const frame = () => {
           const progress = document.querySelector('[data-testid="paste-progress"]') !== null;
           if (progress) seen.progressShown = true;

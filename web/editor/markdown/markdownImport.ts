@@ -222,6 +222,11 @@ export class MarkdownReader {
     this.prepared = prepare(transformers);
   }
 
+  /** How many lines the text has. */
+  get lineCount(): number {
+    return this.lines.length;
+  }
+
   /** True once every line has been read. */
   get done(): boolean {
     return this.index >= this.lines.length;

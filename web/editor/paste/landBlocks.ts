@@ -3,17 +3,23 @@ import {
   $addUpdateTag,
   $getNodeByKey,
   $getRoot,
+  $getSelection,
   $isElementNode,
+  $isParagraphNode,
+  $isRangeSelection,
+  $isRootNode,
+  $isTextNode,
   $parseSerializedNode,
   HISTORY_PUSH_TAG,
   type LexicalNode,
   type NodeKey,
+  type ParagraphNode,
   type RangeSelection,
   type SerializedElementNode,
   type SerializedLexicalNode,
 } from "lexical";
 import { $insertBlocksAtSelection } from "./insertBlocks";
-import type { PastedImage } from "./markdownPasteBlocks";
+import { $nextPastedBlocks, type PastedImage, type PastedMarkdown } from "./markdownPasteBlocks";
 
 /** Blocks put into the page in one frame while a long paste lands. */
 export const LANDING_CHUNK_BLOCKS = 300;
@@ -22,14 +28,16 @@ export const LANDING_CHUNK_BLOCKS = 300;
 // found again once the block is rebuilt.
 const WAITING_IMAGE = "pgw-landing-image-";
 
-/** Blocks of a paste that wait to be put into the page after the part already there; changed in place as they land. */
-export interface WaitingBlocks {
-  blocks: SerializedLexicalNode[];
-  /** The last block put in so far; the next ones go right after it. */
-  after: NodeKey;
-  /** The paste's closing block, already in the page; the fallback place if `after` is gone. */
-  before: NodeKey;
-  images: PastedImage[];
+/** A long paste on its way into the page, a part a frame. */
+export interface Landing {
+  /** The remote images of the part already in the page, standing in it as links. */
+  readonly images: PastedImage[];
+  /** How much of the paste is in the page, from 0 to 1. */
+  progress(): number;
+  /** Puts the next part into the page, or all the rest with `all`; answers whether more waits. */
+  $landNext(all: boolean): boolean;
+  /** The block that ends what is in the page so far; the paste's last once all of it is in. */
+  lastKey(): NodeKey;
 }
 
 function $serialize(node: LexicalNode): SerializedLexicalNode {
@@ -45,23 +53,35 @@ function $forEachLink(node: LexicalNode, visit: (link: LexicalNode) => void): vo
   if ($isElementNode(node)) for (const child of node.getChildren()) $forEachLink(child, visit);
 }
 
-/**
- * Puts the first chunk of a paste's blocks and its closing block in at the selection as a new
- * undo step; answers the blocks still to come, or null when all are in.
- */
-export function $startLanding(
+/** Puts `nodes` in after the block `after`, or before `before` when that one is gone; gives the last one placed. */
+function $placeAfter(nodes: LexicalNode[], after: NodeKey, before: NodeKey): NodeKey {
+  // Someone may have removed the blocks around the landing place meanwhile; the rest then goes
+  // before the paste's closing block, or at the end of the page.
+  let previous = $getNodeByKey(after);
+  const closing = $getNodeByKey(before);
+  for (const node of nodes) {
+    if (previous?.isAttached()) previous = previous.insertAfter(node, false);
+    else if (closing?.isAttached()) previous = closing.insertBefore(node, false);
+    else previous = $getRoot().append(node).getLastChildOrThrow();
+  }
+  return previous?.getKey() ?? after;
+}
+
+// The paste is read whole and its closing block goes in with the first chunk, so that the text
+// after the caret joins it as it would in a paste of one piece; the blocks between wait as JSON
+// (the framework keeps no node from one update to the next) and are built again as they land.
+function $landBuiltBlocks(
   selection: RangeSelection,
-  nodes: LexicalNode[],
-  images: PastedImage[],
-  chunk: number = LANDING_CHUNK_BLOCKS,
-): WaitingBlocks | null {
-  $addUpdateTag(HISTORY_PUSH_TAG);
-  const head = nodes.slice(0, chunk);
-  const middle = nodes.slice(chunk, -1);
+  pasted: PastedMarkdown,
+  frames: number,
+): Landing | null {
+  const { nodes, images } = $nextPastedBlocks(pasted);
+  const head = nodes.slice(0, LANDING_CHUNK_BLOCKS);
+  const middle = nodes.slice(LANDING_CHUNK_BLOCKS, -1);
   const last = nodes[nodes.length - 1];
   const lastOfHead = head[head.length - 1];
   if (middle.length === 0 || !last || !lastOfHead || head.length < 2) {
-    $insertBlocksAtSelection(selection, nodes);
+    if (nodes.length > 0) $insertBlocksAtSelection(selection, nodes);
     return null;
   }
   const marked = images.map((image, index) => {
@@ -72,31 +92,120 @@ export function $startLanding(
   const blocks = middle.map($serialize);
   for (const link of marked) if ($isLinkNode(link)) link.setTitle(null);
   $insertBlocksAtSelection(selection, [...head, last]);
-  return { blocks, after: lastOfHead.getKey(), before: last.getKey(), images: [...images] };
+  const total = nodes.length;
+  const chunk = Math.max(LANDING_CHUNK_BLOCKS, Math.ceil(blocks.length / frames));
+  const before = last.getKey();
+  let after = lastOfHead.getKey();
+  const landingImages = [...images];
+  return {
+    images: landingImages,
+    progress: () => 1 - blocks.length / total,
+    lastKey: () => before,
+    $landNext(all) {
+      const batch = blocks
+        .splice(0, all ? blocks.length : chunk)
+        .map((json) => $parseSerializedNode(json));
+      for (const node of batch) {
+        $forEachLink(node, (link) => {
+          const title = $isLinkNode(link) ? (link.getTitle() ?? "") : "";
+          if (!$isLinkNode(link) || !title.startsWith(WAITING_IMAGE)) return;
+          const index = Number(title.slice(WAITING_IMAGE.length));
+          const image = landingImages[index];
+          link.setTitle(null);
+          if (image) landingImages[index] = { ...image, key: link.getKey() };
+        });
+      }
+      after = $placeAfter(batch, after, before);
+      return blocks.length > 0;
+    },
+  };
 }
 
-/** Puts the next `count` waiting blocks into the page; answers whether any still wait. */
-export function $landNext(waiting: WaitingBlocks, count: number): boolean {
-  const batch = waiting.blocks.splice(0, count).map((json) => $parseSerializedNode(json));
-  for (const node of batch) {
-    $forEachLink(node, (link) => {
-      const title = $isLinkNode(link) ? (link.getTitle() ?? "") : "";
-      if (!$isLinkNode(link) || !title.startsWith(WAITING_IMAGE)) return;
-      const index = Number(title.slice(WAITING_IMAGE.length));
-      const image = waiting.images[index];
-      link.setTitle(null);
-      if (image) waiting.images[index] = { ...image, key: link.getKey() };
-    });
+/** The top-level paragraph the caret ends, when nothing follows the caret in it. */
+function $endOfTopParagraph(selection: RangeSelection): ParagraphNode | null {
+  if (!selection.isCollapsed()) return null;
+  const { anchor } = selection;
+  let node: LexicalNode = anchor.getNode();
+  const size = $isTextNode(node)
+    ? node.getTextContentSize()
+    : $isElementNode(node)
+      ? node.getChildrenSize()
+      : 1;
+  if (anchor.offset < size) return null;
+  while (!$isParagraphNode(node) || node.isInline()) {
+    const parent: LexicalNode | null = node.getParent();
+    if (node.getNextSibling() !== null || !$isElementNode(parent) || $isRootNode(parent)) {
+      return null;
+    }
+    node = parent;
   }
-  // Someone may have removed the blocks around the landing place meanwhile; the rest then goes
-  // before the paste's closing block, or at the end of the page.
-  let previous = $getNodeByKey(waiting.after);
-  const closing = $getNodeByKey(waiting.before);
-  for (const node of batch) {
-    if (previous?.isAttached()) previous = previous.insertAfter(node, false);
-    else if (closing?.isAttached()) previous = closing.insertBefore(node, false);
-    else previous = $getRoot().append(node).getLastChildOrThrow();
+  return $isRootNode(node.getParent()) ? node : null;
+}
+
+// At the end of a paragraph nothing waits to join the paste's last block, so the paste is read a
+// stretch a frame and each stretch is built straight into the page. An empty paragraph, made as
+// the caret's paragraph makes the next one, holds the place of the block the paste ends with.
+function $landStretches(
+  selection: RangeSelection,
+  pasted: PastedMarkdown,
+  frames: number,
+  paragraph: ParagraphNode,
+): Landing | null {
+  const { reader } = pasted;
+  const minLines = Math.ceil(reader.lineCount / (frames + 1));
+  const first = $nextPastedBlocks(pasted, minLines);
+  if (reader.done) {
+    if (first.nodes.length > 0) $insertBlocksAtSelection(selection, first.nodes);
+    return null;
   }
-  if (previous) waiting.after = previous.getKey();
-  return waiting.blocks.length > 0;
+  const closing = paragraph.insertNewAfter(selection, false);
+  if (!$isParagraphNode(closing)) return null;
+  closing.remove();
+  $insertBlocksAtSelection(selection, [...first.nodes, closing]);
+  const before = closing.getKey();
+  let after = closing.getPreviousSibling()?.getKey() ?? before;
+  const images = [...first.images];
+  return {
+    images,
+    progress: () => reader.progress,
+    lastKey: () => after,
+    $landNext(all) {
+      const next = $nextPastedBlocks(pasted, all ? undefined : minLines);
+      images.push(...next.images);
+      after = $placeAfter(next.nodes, after, before);
+      if (!reader.done) return true;
+      const placeholder = $getNodeByKey(before);
+      const last = $getNodeByKey(after);
+      if (!$isParagraphNode(placeholder) || !placeholder.isEmpty() || !last?.isAttached()) {
+        return false;
+      }
+      // As in a paste of one piece: the caret ends the last block, and the empty paragraph that
+      // would have taken the text after the caret stays only below a block that holds no text.
+      const selection = $getSelection();
+      const caretWaits =
+        $isRangeSelection(selection) &&
+        selection.isCollapsed() &&
+        selection.anchor.key === placeholder.getKey();
+      if ($isElementNode(last)) placeholder.remove();
+      if (caretWaits)
+        (($isElementNode(last) ? last.getLastDescendant() : null) ?? last).selectEnd();
+      return false;
+    },
+  };
+}
+
+/**
+ * Puts the first part of a long paste in at the selection as a new undo step; answers the rest
+ * still to come, to land in about `frames` more parts, or null when all of it is in.
+ */
+export function $startLanding(
+  selection: RangeSelection,
+  pasted: PastedMarkdown,
+  frames: number,
+): Landing | null {
+  $addUpdateTag(HISTORY_PUSH_TAG);
+  const paragraph = $endOfTopParagraph(selection);
+  return paragraph
+    ? $landStretches(selection, pasted, frames, paragraph)
+    : $landBuiltBlocks(selection, pasted, frames);
 }

@@ -1,4 +1,4 @@
-import { $importMarkdown } from "../markdown/markdownImport";
+import { MarkdownReader } from "../markdown/markdownImport";
 import { $isLinkNode, type LinkNode } from "@lexical/link";
 import {
   $createParagraphNode,
@@ -22,7 +22,7 @@ import {
   $isToggleNode,
   $isToggleTitleNode,
 } from "../nodes/ToggleNode";
-import { IMAGE_MARKER, imageStep } from "./imagesToLinks";
+import { IMAGE_MARKER, imageStep, type RecordedImage } from "./imagesToLinks";
 
 /** A remote image of a paste, standing in the page as a link until it is fetched. */
 export interface PastedImage {
@@ -105,13 +105,31 @@ function $splitOutLinks(paragraph: ParagraphNode, marked: ReadonlyMap<LinkNode, 
   $trimBlankEdges(paragraph);
 }
 
-/** The blocks of pasted Markdown and, when asked for, the remote images standing in it as links. */
-export function $markdownPasteBlocks(
+/** Pasted Markdown being read into blocks, all at once or a stretch at a time. */
+export interface PastedMarkdown {
+  reader: MarkdownReader;
+  recorded: RecordedImage[];
+}
+
+/** Starts reading pasted Markdown; with `remoteImages`, its remote images are recorded to fetch. */
+export function readPastedMarkdown(
   text: string,
   options: { remoteImages?: boolean } = {},
-): { nodes: LexicalNode[]; images: PastedImage[] } {
+): PastedMarkdown {
   const normalised = text.replace(/\r\n?/g, "\n");
   const { markdown, images: recorded } = imageStep(normalised, options.remoteImages ?? false);
+  return { reader: new MarkdownReader(markdown, MARKDOWN_TRANSFORMERS), recorded };
+}
+
+/**
+ * The blocks of the next stretch of pasted Markdown (of at least `minLines` lines; the rest
+ * without it) and the remote images standing in them as links.
+ */
+export function $nextPastedBlocks(
+  pasted: PastedMarkdown,
+  minLines?: number,
+): { nodes: LexicalNode[]; images: PastedImage[] } {
+  const { reader, recorded } = pasted;
   // Built off-page so that neither the page nor the caret moves before insertion. A copy is kept:
   // the framework may move the points of the live selection while the tree changes.
   const selection = $getSelection()?.clone() ?? null;
@@ -119,7 +137,7 @@ export function $markdownPasteBlocks(
   // siblings, which would make converting a long text grow with its square.
   $setSelection(null);
   const holder = $createToggleContentNode();
-  $importMarkdown(markdown, MARKDOWN_TRANSFORMERS, holder, false);
+  reader.$readInto(holder, minLines);
   $setSelection(selection);
   if (recorded.length === 0) return { nodes: holder.getChildren(), images: [] };
 
@@ -133,6 +151,14 @@ export function $markdownPasteBlocks(
       : [];
   });
   return { nodes: holder.getChildren(), images };
+}
+
+/** The blocks of pasted Markdown and, when asked for, the remote images standing in it as links. */
+export function $markdownPasteBlocks(
+  text: string,
+  options: { remoteImages?: boolean } = {},
+): { nodes: LexicalNode[]; images: PastedImage[] } {
+  return $nextPastedBlocks(readPastedMarkdown(text, options));
 }
 
 /** The blocks of pasted Markdown, image references left as links. */

@@ -3,6 +3,8 @@ import {
   $createParagraphNode,
   $createTextNode,
   $getRoot,
+  $getSelection,
+  $isRangeSelection,
   KEY_DOWN_COMMAND,
   PASTE_COMMAND,
   UNDO_COMMAND,
@@ -19,6 +21,7 @@ import { htmlWrapsPlainText } from "./htmlWrapsPlainText";
 import { importPastedImage } from "./importPastedImage";
 import { imagesToLinks } from "./imagesToLinks";
 import { looksLikeMarkdown } from "./looksLikeMarkdown";
+import { $insertBlocksAtSelection } from "./insertBlocks";
 import { $markdownPasteBlocks } from "./markdownPasteBlocks";
 import { EDITOR_CLIPBOARD_TYPE, markdownPasteKind } from "./markdownPasteKind";
 import { registerMarkdownPaste } from "./registerMarkdownPaste";
@@ -215,6 +218,61 @@ describe("registerMarkdownPaste", () => {
     expect(fractions).toEqual([...fractions].sort((x, y) => x - y));
     editor.dispatchCommand(UNDO_COMMAND, undefined);
     expect(rootJSON(editor).map(outline)).toEqual(["paragraph[text:Start]"]);
+  });
+
+  // Every block kind, fences and toggles holding blank lines, lists going on after one.
+  const MIXED = [
+    "## Part",
+    "A paragraph wrapped\nover two lines with **bold**.",
+    "- item\n  - nested\n\n  - nested after a blank line",
+    "```js\nconst a = 1;\n\nconst b = 2;\n```",
+    "<details>\n<summary>More</summary>\n\nInside.\n\n</details>",
+    "| a | b |\n| --- | --- |\n| 1 | 2 |",
+    "> 💡 A callout",
+    "- [x] done\n- [ ] open",
+  ].join("\n\n");
+
+  it.each([
+    ["at the end of a paragraph, ending in text", "Start", 5, "The end."],
+    ["at the end of a paragraph, ending in a rule", "Start", 5, "---"],
+    ["at the end of an empty page", "", 0, "The end."],
+    ["inside a paragraph", "Start", 2, "The end."],
+    ["inside a paragraph, ending in a rule", "Start", 2, "---"],
+  ])("lands a long paste %s as a paste of one piece would", async (_name, start, caret, end) => {
+    const text = `${Array.from({ length: 150 }, () => MIXED).join("\n\n")}\n\n${end}\n\n`;
+    const page = () =>
+      edit(() => {
+        const text = $createTextNode(start);
+        $getRoot().append($createParagraphNode().append(...(start ? [text] : [])));
+        if (start) text.select(caret, caret);
+        else $getRoot().selectEnd();
+      });
+    const whole = page();
+    edit(() => {
+      const selection = $getSelection();
+      if (!$isRangeSelection(selection)) throw new Error("no caret");
+      $insertBlocksAtSelection(selection, $markdownPasteBlocks(text).nodes);
+    }, whole);
+    const landed = page();
+    const progress: (number | null)[] = [];
+    cleanups.push(
+      registerMarkdownPaste(landed, {
+        nextFrame: async () => {},
+        onProgress: (fraction) => progress.push(fraction),
+      }),
+    );
+    landed.dispatchCommand(PASTE_COMMAND, clipboardEvent(text));
+    await vi.waitFor(() => expect(progress.at(-1)).toBeNull());
+    expect(progress.length).toBeGreaterThan(4);
+    expect(rootJSON(landed)).toEqual(rootJSON(whole));
+    const caretOf = (editor: LexicalEditor) =>
+      read(editor, () => {
+        const selection = $getSelection();
+        if (!$isRangeSelection(selection)) return null;
+        const node = selection.anchor.getNode();
+        return [node.getTextContent(), node.getIndexWithinParent(), selection.anchor.offset];
+      });
+    expect(caretOf(landed)).toEqual(caretOf(whole));
   });
 
   it.each([

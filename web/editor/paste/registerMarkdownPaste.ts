@@ -18,9 +18,14 @@ import {
 } from "lexical";
 import { undoManagerOf } from "../page-doc/attachSharedDoc";
 import { BULK_LANDING_COMMAND } from "../page-doc/bulkLanding";
-import { $canHoldMedia, $markdownPasteBlocks, type PastedImage } from "./markdownPasteBlocks";
+import {
+  $canHoldMedia,
+  $markdownPasteBlocks,
+  readPastedMarkdown,
+  type PastedImage,
+} from "./markdownPasteBlocks";
 import { $insertBlocksAtSelection } from "./insertBlocks";
-import { $landNext, $startLanding, LANDING_CHUNK_BLOCKS, type WaitingBlocks } from "./landBlocks";
+import { $startLanding, type Landing } from "./landBlocks";
 import { markdownPasteKind } from "./markdownPasteKind";
 import { pastePlain } from "./pastePlain";
 import {
@@ -39,7 +44,7 @@ export const PLAIN_PASTE_FALLBACK_MS = 120;
 export const IMAGE_FETCHES_AT_ONCE = 3;
 /** Markdown at least this long lands over several frames with its progress shown. */
 export const LARGE_PASTE_CHARS = 32_000;
-/** Frames over which the rest of a large paste lands after its first chunk. */
+/** Frames over which the rest of a large paste lands after its first part. */
 export const LANDING_FRAMES = 6;
 
 /** What the Markdown paste plugin needs from its host. */
@@ -151,58 +156,48 @@ export function registerMarkdownPaste(
     if (failed > 0 && !disposed) deps.onMessage?.(failedImagesMessage(failed));
   };
 
-  // A long paste would hold the window for seconds: it is converted once the progress shows, and
-  // its blocks go in a chunk a frame. Every chunk joins the paste's undo step.
+  // A long paste would hold the window for seconds: it goes in over several frames once the
+  // progress shows. Every part joins the paste's undo step.
   const landLarge = async (text: string, remoteImages: boolean): Promise<void> => {
     const nextFrame = deps.nextFrame ?? afterPaint;
     deps.onProgress?.(0);
     await nextFrame();
-    const landing: { waiting: WaitingBlocks | null; images: PastedImage[]; total: number } = {
-      waiting: null,
-      images: [],
-      total: 0,
-    };
+    let images: PastedImage[] = [];
     editor.dispatchCommand(BULK_LANDING_COMMAND, true);
     try {
       if (disposed) return;
+      let landing: Landing | null = null;
       editor.update(
         () => {
           const selection = $getSelection();
           if (!$isRangeSelection(selection)) return;
-          const { nodes, images } = $markdownPasteBlocks(text, { remoteImages });
-          if (nodes.length === 0) return;
-          landing.total = nodes.length;
-          landing.images = images;
-          landing.waiting = $startLanding(selection, nodes, images);
+          landing = $startLanding(
+            selection,
+            readPastedMarkdown(text, { remoteImages }),
+            LANDING_FRAMES,
+          );
         },
         { discrete: true },
       );
       const undo = undoManagerOf(editor);
       const pasteStep = undo?.undoStack.at(-1);
-      // Each chunk also pays for the whole page (the framework copies its node map on every
-      // update, the window lays the page out again), so the rest comes in a few large chunks.
-      const chunk = Math.max(
-        LANDING_CHUNK_BLOCKS,
-        Math.ceil((landing.waiting?.blocks.length ?? 0) / LANDING_FRAMES),
-      );
-      for (let waiting = landing.waiting; waiting !== null;) {
-        deps.onProgress?.(1 - waiting.blocks.length / landing.total);
+      for (let waiting: Landing | null = landing; waiting !== null;) {
+        deps.onProgress?.(waiting.progress());
         await nextFrame();
-        // The page going away must not lose the rest of the paste: it goes in at once.
-        const count = disposed ? waiting.blocks.length : chunk;
         if (undo && pasteStep && undo.undoStack.at(-1) === pasteStep) undo.lastChange = Date.now();
-        const current: WaitingBlocks = waiting;
+        const current: Landing = waiting;
         let more = false;
-        editor.update(() => (more = $landNext(current, count)), { discrete: true });
-        landing.images = current.images;
+        // The page going away must not lose the rest of the paste: it goes in at once.
+        editor.update(() => (more = current.$landNext(disposed)), { discrete: true });
+        images = current.images;
         waiting = more ? current : null;
-        if (!more) deps.onLanded?.(current.before);
+        if (!more) deps.onLanded?.(current.lastKey());
       }
     } finally {
       editor.dispatchCommand(BULK_LANDING_COMMAND, false);
       deps.onProgress?.(null);
     }
-    if (landing.images.length > 0) await fetchImages(landing.images);
+    if (images.length > 0) await fetchImages(images);
   };
 
   const pasteMarkdown = (event: unknown): boolean => {
