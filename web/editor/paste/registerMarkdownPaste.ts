@@ -13,6 +13,8 @@ import {
   HISTORY_PUSH_TAG,
   KEY_DOWN_COMMAND,
   PASTE_COMMAND,
+  SKIP_DOM_SELECTION_TAG,
+  SKIP_SCROLL_INTO_VIEW_TAG,
   type LexicalEditor,
   type NodeKey,
 } from "lexical";
@@ -187,8 +189,19 @@ export function registerMarkdownPaste(
         if (undo && pasteStep && undo.undoStack.at(-1) === pasteStep) undo.lastChange = Date.now();
         const current: Landing = waiting;
         let more = false;
-        // The page going away must not lose the rest of the paste: it goes in at once.
-        editor.update(() => (more = current.$landNext(disposed)), { discrete: true });
+        editor.update(
+          () => {
+            // The page going away must not lose the rest of the paste: it goes in at once.
+            more = current.$landNext(disposed);
+            // The caret stays put while more comes in around it; setting it again in the window
+            // and scrolling to it would lay out the whole page in every frame.
+            if (more) {
+              $addUpdateTag(SKIP_DOM_SELECTION_TAG);
+              $addUpdateTag(SKIP_SCROLL_INTO_VIEW_TAG);
+            }
+          },
+          { discrete: true },
+        );
         images = current.images;
         waiting = more ? current : null;
         if (!more) deps.onLanded?.(current.lastKey());
