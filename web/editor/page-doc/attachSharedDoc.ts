@@ -19,7 +19,7 @@ import {
 } from "lexical";
 import * as Y from "yjs";
 import { $isPartOfSoundTable } from "../table-rules/tableIntegrity";
-import { withoutDefaultProperties } from "./defaultProperties";
+import { stateDefaultsOf, withoutDefaultProperties } from "./defaultProperties";
 import { pageRoot, unknownNodeTypes } from "./docShape";
 import { createInertProvider } from "./inertProvider";
 import { CHECKED_PROPERTIES, representableIn } from "./representable";
@@ -106,6 +106,7 @@ export function attachSharedDoc(
   const binding = createBinding(editor, provider, id, doc, new Map([[id, doc]]));
   skipCleanBlocks(binding);
   const isKnown = representableIn(editor);
+  const stateDefaults = stateDefaultsOf(editor, binding.nodeProperties);
   let blocked = false;
 
   const block = (types: Set<string>): void => {
@@ -181,17 +182,20 @@ export function attachSharedDoc(
       if (blocked || tags.has(SKIP_COLLAB_TAG)) return;
       if (tags.has(COLLABORATION_TAG)) remoteDirty = [...dirtyElements.keys(), ...dirtyLeaves];
       const write = () =>
-        withoutDefaultProperties(binding.nodeProperties, () =>
-          syncLexicalUpdateToYjs(
-            binding,
-            provider,
-            prevEditorState,
-            editorState,
-            dirtyElements,
-            dirtyLeaves,
-            normalizedNodes,
-            tags,
-          ),
+        withoutDefaultProperties(
+          binding.nodeProperties,
+          () =>
+            syncLexicalUpdateToYjs(
+              binding,
+              provider,
+              prevEditorState,
+              editorState,
+              dirtyElements,
+              dirtyLeaves,
+              normalizedNodes,
+              tags,
+            ),
+          stateDefaults,
         );
       if (tags.has(HISTORY_PUSH_TAG)) undoManager.stopCapturing();
       if (tags.has(SKIP_UNDO_TAG)) {

@@ -10,7 +10,9 @@ import {
 import { describe, expect, it } from "vitest";
 import * as Y from "yjs";
 import { $markdownPasteNodes } from "../paste/markdownPasteBlocks";
-import { edit, rootJSON } from "../test-support/editorHarness";
+import { $exportMarkdown } from "../markdown/markdownExport";
+import { MARKDOWN_TRANSFORMERS } from "../markdown/markdownTransformers";
+import { edit, read, rootJSON } from "../test-support/editorHarness";
 import { attachSharedDoc } from "./attachSharedDoc";
 import { pageRoot } from "./docShape";
 import { createPgwHeadlessEditor } from "./headlessEditor";
@@ -78,6 +80,18 @@ describe("new blocks in the page document", () => {
     expect(paragraph?.insert.getAttributes()).toEqual({ __type: "paragraph" });
     const [text] = paragraph?.insert.toDelta() as { insert: Y.Map<unknown> }[];
     expect(Object.fromEntries(text?.insert.entries() ?? [])).toEqual({ __type: "text" });
+  });
+
+  it.each([
+    ["- a\n- b", undefined],
+    ["* a\n* b", "*"],
+  ])("store a list's marker only when it is not the usual one: %s", (markdown, stored) => {
+    const { doc } = written(() => $getRoot().append(...$markdownPasteNodes(markdown)));
+    const [list] = pageRoot(doc).toDelta() as { insert: Y.XmlText }[];
+    const states = list?.insert.getAttribute("__state") as unknown as Y.Map<unknown>;
+    expect(states.get("mdListMarker")).toBe(stored);
+    const exported = read(reopened(doc), () => $exportMarkdown(MARKDOWN_TRANSFORMERS));
+    expect(exported).toBe(markdown);
   });
 
   it("still write a property set back to its starting value", () => {

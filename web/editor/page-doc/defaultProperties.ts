@@ -1,4 +1,5 @@
 import type { Binding } from "@lexical/yjs";
+import { getRegisteredNode, type LexicalEditor } from "lexical";
 import * as Y from "yjs";
 
 type Setter = (this: Y.AbstractType<unknown>, key: string, value: unknown) => void;
@@ -6,6 +7,23 @@ type Getter = (this: Y.AbstractType<unknown>, key: string) => unknown;
 
 /** Each node type's properties as its constructor leaves them. */
 export type NodeDefaults = Binding["nodeProperties"];
+
+/** The stored form of the starting value of the node state named `key`, if any node type has one. */
+export type StateDefaults = (key: string) => { stored: unknown } | undefined;
+
+/** The starting values of the node states that the node types in `types` have met so far. */
+export function stateDefaultsOf(
+  editor: LexicalEditor,
+  types: ReadonlyMap<string, unknown>,
+): StateDefaults {
+  return (key) => {
+    for (const type of types.keys()) {
+      const config = getRegisteredNode(editor, type)?.sharedNodeState.sharedConfigMap.get(key);
+      if (config) return { stored: config.unparse(config.defaultValue) };
+    }
+    return undefined;
+  };
+}
 
 // Every way the framework's binding writes and reads a node property of a shared type.
 const ACCESSORS = [
@@ -33,13 +51,20 @@ function replaceMethod<F>(
  * type that is new (not yet in a document), and reads of such types answered quietly; returns
  * what `write` returns.
  */
-export function withoutDefaultProperties<T>(nodeDefaults: NodeDefaults, write: () => T): T {
+export function withoutDefaultProperties<T>(
+  nodeDefaults: NodeDefaults,
+  write: () => T,
+  stateDefaults: StateDefaults = () => undefined,
+): T {
   // The framework writes every property of a new node, each as an entry of its own costing about
   // twenty bytes, so a page's state came to many times its text. A reader makes each node with its
   // type's constructor and then applies the stored entries, so an entry holding the value that
   // constructor gives changes nothing and may be left out. Only shared types not yet in a document
   // are filtered: an existing entry set back to its default must still be written. The node type
   // is always written first, which tells what the later entries are defaults of.
+  // A node's states go in a map of their own, without a type, filled before it joins its node: a
+  // state at its starting value reads back the same when left out (the framework's JSON form
+  // leaves it out too). The map itself stays, so that peers setting states at once still merge.
   const typeDefaults = new WeakMap<object, Readonly<Record<string, unknown>>>();
   const restorers = ACCESSORS.flatMap(({ owner, set, get }) => {
     const prototype = owner.prototype as unknown as Record<string, unknown>;
@@ -55,7 +80,12 @@ export function withoutDefaultProperties<T>(nodeDefaults: NodeDefaults, write: (
                 if (defaults) typeDefaults.set(this, defaults);
               } else {
                 const defaults = typeDefaults.get(this);
-                if (defaults && key in defaults && Object.is(defaults[key], value)) return;
+                if (defaults) {
+                  if (key in defaults && Object.is(defaults[key], value)) return;
+                } else if (this instanceof Y.Map) {
+                  const stateDefault = stateDefaults(key);
+                  if (stateDefault && Object.is(stateDefault.stored, value)) return;
+                }
               }
             }
             original.call(this, key, value);
