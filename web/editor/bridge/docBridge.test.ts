@@ -115,13 +115,17 @@ describe("registerDocBridge", () => {
     expect(sent).toHaveLength(1);
     editor.dispatchCommand(BULK_LANDING_COMMAND, false);
     vi.advanceTimersByTime(0);
-    expect(sent).toHaveLength(3);
+    expect(sent).toHaveLength(2);
+    // Typing after the paste queues behind what is still held.
+    typeChar(editor, "d");
+    vi.advanceTimersByTime(100);
+    expect(sent).toHaveLength(4);
     // Applied one by one as they arrive, each finds the one before it already there.
     for (const update of sent) {
       Y.applyUpdate(page, fromBase64(update));
       expect(page.store.pendingStructs).toBeNull();
     }
-    expect(pageRoot(page).toString()).toContain("abc");
+    expect(pageRoot(page).toString()).toContain("abcd");
   });
 
   it("delivers the pending update and derived text when closed soon after typing", () => {

@@ -73,17 +73,30 @@ export function registerDocBridge(editor: LexicalEditor, options: DocBridgeOptio
   );
   // While a long paste lands, each of its updates would reach the host between two of its
   // frames, and the host's work on each (applying, saving, sending) would hold up the next one.
-  // They wait here instead and leave one by one, unmerged, once the paste is in.
+  // They wait here instead, and once the paste is in they leave unmerged, one a task, so that the
+  // host's work on all of them does not hold the window in one piece either. Whatever the editor
+  // writes meanwhile queues behind them.
   let landings = 0;
   const held: Uint8Array[] = [];
+  let draining: unknown = null;
   const sendHeld = () => {
+    if (draining !== null) timers.clearTimeout(draining);
+    draining = null;
     outbox.flush();
     for (const update of held.splice(0)) options.onLocalUpdate(toBase64(update));
+  };
+  const drainHeld = () => {
+    draining = null;
+    if (landings > 0) return;
+    outbox.flush();
+    const next = held.shift();
+    if (next) options.onLocalUpdate(toBase64(next));
+    if (held.length > 0) draining = timers.setTimeout(drainHeld, 0);
   };
   const stopOutgoing = options.fork
     ? () => {}
     : registerOutgoingUpdates(mirror, NATIVE_ORIGIN, (update) => {
-        if (landings > 0) held.push(update);
+        if (landings > 0 || held.length > 0) held.push(update);
         else outbox.push(update);
       });
 
@@ -125,7 +138,7 @@ export function registerDocBridge(editor: LexicalEditor, options: DocBridgeOptio
         else {
           timers.setTimeout(() => {
             landings = Math.max(0, landings - 1);
-            if (landings === 0) sendHeld();
+            if (landings === 0 && draining === null) drainHeld();
           }, 0);
         }
         return false;
