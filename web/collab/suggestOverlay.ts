@@ -7,7 +7,8 @@ import { continuationOf, ownRunAround } from "./acceptedContinuation";
 import { applySuggestions, type SuggestionToApply } from "./applySuggestion";
 import type { SuggestionOverlay } from "./DiscussionPlugin";
 import type { EditorDiscussionData, LayerSuggestion } from "./editorDiscussion";
-import { diffDocs, matchDrafts, type SuggestionDraft } from "./suggestionDiff";
+import { matchDrafts, type SuggestionDraft } from "./suggestionDiff";
+import { createSuggestionDiffer } from "./suggestionDiffer";
 import type { DraftBody } from "./suggestionSync";
 
 /** Origin tag of the replay of the user's own suggestions into a new fork. */
@@ -102,6 +103,7 @@ export function registerSuggestOverlay(
   const timers = options.timers ?? realTimers;
   const now = options.now ?? Date.now;
   const session = newSessionId(now());
+  const differ = createSuggestionDiffer(docs.base, docs.fork);
   let data = initialData;
   let adopted: string[] | null = null;
   const failed = new Set<string>();
@@ -137,7 +139,7 @@ export function registerSuggestOverlay(
 
   const recompute = () => {
     const report = { tooLong: 0 };
-    drafts = diffDocs(docs.base, docs.fork, report);
+    drafts = differ.diff(report);
     if (report.tooLong > 0 && !toldTooLong) options.onMessage(TOO_LONG_MESSAGE);
     toldTooLong = report.tooLong > 0;
     const mine = ownOpen(data).filter((s) => !failed.has(s.id));
@@ -312,8 +314,10 @@ export function registerSuggestOverlay(
       options.onOverlay(null);
       // A fork that never took in what it was handed passes it on whole.
       const handed = adopted === null ? [...(options.carried ?? [])] : [];
-      if (adopted === null && hasData(data)) return handed;
-      recompute();
+      const replayed = adopted !== null || !hasData(data);
+      if (replayed) recompute();
+      differ.dispose();
+      if (!replayed) return handed;
       const known = matchDrafts(drafts, [...seenOwn.values()]);
       return [
         ...handed,

@@ -18,6 +18,7 @@ setBlocks(
 );
 const fork = boundEditor(base.doc);
 // The overlay is driven by hand here: its timers never fire, each keystroke recomputes at once.
+// Its clock stands still, so the push's delay never comes out as the overlay's.
 let recompute = () => {};
 const overlay = registerSuggestOverlay(
   fork.editor,
@@ -27,6 +28,7 @@ const overlay = registerSuggestOverlay(
     onOverlay: () => {},
     onDrafts: () => {},
     onMessage: () => {},
+    now: () => 0,
     timers: {
       setTimeout: (fn: () => void, ms: number) => {
         if (ms === 120) recompute = fn;
@@ -63,9 +65,30 @@ const cards: MarginItem[] = Array.from({ length: 300 }, (_, i) => ({
 }));
 
 describe(`suggesting on a ${BLOCKS}-block page`, () => {
-  bench("the overlay recomputed after a keystroke", () => recompute(), {
-    setup: () => keystroke(),
-  });
+  // The bench's own figures include the keystroke; the printed ones are the recompute alone.
+  const recomputes: number[] = [];
+  bench(
+    "a burst of 100 keystrokes, the overlay recomputed after each",
+    () => {
+      for (let i = 0; i < 100; i++) {
+        keystroke();
+        const start = performance.now();
+        recompute();
+        recomputes.push(performance.now() - start);
+      }
+    },
+    {
+      setup: () => void (recomputes.length = 0),
+      teardown: () => {
+        const sorted = [...recomputes].sort((a, b) => a - b);
+        const at = (q: number) => sorted[Math.floor(q * (sorted.length - 1))]!.toFixed(2);
+        console.log(
+          `overlay recompute after a keystroke: median ${at(0.5)} ms, p99 ${at(0.99)} ms, ` +
+            `max ${at(1)} ms over ${sorted.length} keystrokes (aim < 10 ms)`,
+        );
+      },
+    },
+  );
 
   let batches = 0;
   bench(

@@ -159,51 +159,121 @@ class BlockToken implements Token {
   }
 }
 
-function tokenise(block: Y.XmlText, delta: { insert: unknown }[], out: Token[]): void {
-  const parts: string[] = [];
-  const segments: Segment[] = [];
-  collectText(block, delta, parts, segments, { value: 0 });
-  if (segments.length === 0) return;
-  for (const match of parts.join("").matchAll(TOKEN))
-    out.push(new BlockToken(match[0], segments, match.index));
+/** A block's own tokens (its nested blocks' are not among them), their text, and whether it holds any. */
+export interface BlockTokens {
+  tokens: Token[];
+  text: string;
+  nested: boolean;
 }
 
 function hasNestedBlocks(delta: { insert: unknown }[]): boolean {
   return delta.some(({ insert }) => isNestedBlock(insert));
 }
 
-/** The page's text as word tokens with block separators, in document order. */
-export function flattenDoc(doc: Y.Doc): Token[] {
-  const tokens: Token[] = [];
-  let previousEnd: DocPosition | null = null;
-  const separator = (at: DocPosition) =>
-    tokens.push({ text: "\n", sep: true, start: previousEnd ?? at, end: at });
+/** Reads one block's tokens afresh. */
+export function readBlock(block: Y.XmlText): BlockTokens {
+  const delta = deltaOf(block);
+  const parts: string[] = [];
+  const segments: Segment[] = [];
+  collectText(block, delta, parts, segments, { value: 0 });
+  const text = parts.join("");
+  const tokens = Array.from(
+    text.matchAll(TOKEN),
+    (match) => new BlockToken(match[0], segments, match.index),
+  );
+  return { tokens, text, nested: hasNestedBlocks(delta) };
+}
 
+/**
+ * A block separator and what follows it up to the next: a block's own tokens, or an object's one.
+ * A page's tokens come in these lines; two lines with the same text hold the same tokens.
+ */
+export interface TokenLine {
+  sep: Token;
+  tokens: Token[];
+  text: string;
+  /** The block the tokens are of, when it holds no nested blocks; none for an object. */
+  leaf: Y.XmlText | null;
+}
+
+/** A block separator; its places are worked out only when asked for, like a block token's. */
+class Separator implements Token {
+  readonly text = "\n";
+  readonly sep = true;
+  constructor(
+    /** The block whose end the separator starts at; none before the first. */
+    private readonly after: Y.XmlText | null,
+    private readonly type: Y.XmlText,
+    private readonly index: number,
+  ) {}
+  get start(): DocPosition {
+    return this.after ? { type: this.after, index: this.after.length } : this.end;
+  }
+  get end(): DocPosition {
+    return { type: this.type, index: this.index };
+  }
+}
+
+/**
+ * The page's token lines in document order; `read` gives each block's own tokens, so a caller may
+ * hand back those of blocks it knows to be unchanged.
+ */
+export function pageLines(
+  doc: Y.Doc,
+  read: (block: Y.XmlText) => BlockTokens = readBlock,
+): TokenLine[] {
+  const lines: TokenLine[] = [];
+  let previous: Y.XmlText | null = null;
+  // Straight over the items, as `deltaOf` reads them: a long page has one per block.
   const walk = (parent: Y.XmlText): void => {
     let index = 0;
-    for (const { insert } of deltaOf(parent)) {
-      const here = { type: parent, index };
+    for (let item = parent._start; item !== null; item = item.right) {
+      if (item.deleted || !item.countable) continue;
+      const insert = item.content instanceof Y.ContentType ? item.content.type : null;
       if (isNestedBlock(insert)) {
-        const start = { type: insert, index: 0 };
-        separator(start);
-        const delta = deltaOf(insert);
-        tokenise(insert, delta, tokens);
-        if (hasNestedBlocks(delta)) walk(insert);
-        else previousEnd = { type: insert, index: insert.length };
+        const block = read(insert);
+        lines.push({
+          sep: new Separator(previous, insert, 0),
+          tokens: block.tokens,
+          text: block.text,
+          leaf: block.nested ? null : insert,
+        });
+        if (block.nested) walk(insert);
+        else previous = insert;
       } else if (insert instanceof Y.XmlElement && typeof typeName(insert) === "string") {
-        separator(here);
-        tokens.push({
+        const object = {
           text: OBJECT_CHAR,
           sep: false,
-          start: here,
+          start: { type: parent, index },
           end: { type: parent, index: index + 1 },
+        };
+        lines.push({
+          sep: new Separator(previous, parent, index),
+          tokens: [object],
+          text: OBJECT_CHAR,
+          leaf: null,
         });
       }
-      index += typeof insert === "string" ? insert.length : 1;
+      index += item.length;
     }
   };
   walk(pageRoot(doc));
+  return lines;
+}
+
+function lineTokens(lines: TokenLine[], from = 0, to = lines.length): Token[] {
+  const tokens: Token[] = [];
+  for (let i = from; i < to; i++) {
+    const { sep, tokens: own } = lines[i]!;
+    tokens.push(sep);
+    for (const token of own) tokens.push(token);
+  }
   return tokens;
+}
+
+/** The page's text as word tokens with block separators, in document order. */
+export function flattenDoc(doc: Y.Doc): Token[] {
+  return lineTokens(pageLines(doc));
 }
 
 /** Where a document's content ends, for anchoring insertions after the last token. */
@@ -218,6 +288,15 @@ export function docEnd(doc: Y.Doc, tokens: Token[]): DocPosition {
     if (end.index === 0 && end.type !== root && !hasNestedBlocks(deltaOf(end.type))) return end;
   }
   return { type: root, index: root.length };
+}
+
+function linesEnd(doc: Y.Doc, lines: TokenLine[]): DocPosition {
+  for (let i = lines.length - 1; i >= 0; i--) {
+    const own = lines[i]!.tokens;
+    if (own.length > 0) return own[own.length - 1]!.end;
+  }
+  // Only separators are left.
+  return docEnd(doc, lineTokens(lines));
 }
 
 function tokenKey(token: Token): string {
@@ -402,15 +481,65 @@ export function diffTokens(
   return drafts;
 }
 
-/** The suggestions that turn the base page into its fork; `report` counts changes too long to offer. */
+const lineLength = (line: TokenLine) => 1 + line.tokens.length;
+
+/**
+ * `diffTokens` over two pages' lines, leaving out the unchanged lines at either end that its
+ * common prefix and suffix would take in anyway, so a small change on a long page costs little
+ * more than its own lines.
+ */
+function diffLines(
+  base: Y.Doc,
+  a: TokenLine[],
+  fork: Y.Doc,
+  b: TokenLine[],
+  report?: { tooLong: number },
+): SuggestionDraft[] {
+  let lead = 0;
+  while (lead < a.length && lead < b.length && a[lead]!.text === b[lead]!.text) lead++;
+  // Every line starts with a separator, so past the equal lines the common prefix ends inside
+  // the next line on both sides.
+  let prefix = 0;
+  for (let i = 0; i < lead; i++) prefix += lineLength(a[i]!);
+  if (lead < a.length && lead < b.length) {
+    const x = a[lead]!.tokens;
+    const y = b[lead]!.tokens;
+    let same = 0;
+    while (same < x.length && same < y.length && x[same]!.text === y[same]!.text) same++;
+    prefix += 1 + same;
+  }
+  // The common suffix never reaches into the prefix; the lines left out must not either.
+  const total = (lines: TokenLine[]) => lines.reduce((sum, line) => sum + lineLength(line), 0);
+  let room = Math.min(total(a), total(b)) - prefix;
+  let trail = 0;
+  while (trail < a.length - lead && trail < b.length - lead) {
+    const x = a[a.length - 1 - trail]!;
+    if (x.text !== b[b.length - 1 - trail]!.text || lineLength(x) > room) break;
+    room -= lineLength(x);
+    trail++;
+  }
+  const endOf = (doc: Y.Doc, lines: TokenLine[]) =>
+    trail > 0 ? lines[lines.length - trail]!.sep.start : linesEnd(doc, lines);
+  return diffTokens(
+    lineTokens(a, lead, a.length - trail),
+    lineTokens(b, lead, b.length - trail),
+    endOf(base, a),
+    endOf(fork, b),
+    report,
+  );
+}
+
+/**
+ * The suggestions that turn the base page into its fork; `report` counts changes too long to
+ * offer, and `linesOf` may answer a document's lines from what it kept of an earlier read.
+ */
 export function diffDocs(
   base: Y.Doc,
   fork: Y.Doc,
   report?: { tooLong: number },
+  linesOf: (doc: Y.Doc) => TokenLine[] = pageLines,
 ): SuggestionDraft[] {
-  const a = flattenDoc(base);
-  const b = flattenDoc(fork);
-  return diffTokens(a, b, docEnd(base, a), docEnd(fork, b), report);
+  return diffLines(base, linesOf(base), fork, linesOf(fork), report);
 }
 
 /** A one-line form of suggested text for flags and labels. */
