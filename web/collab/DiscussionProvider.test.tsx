@@ -12,6 +12,7 @@ import {
 } from "./DiscussionProvider";
 import { DiscussionHeaderButtons } from "./panel/DiscussionHeaderButtons";
 import { CommentsPanel } from "./panel/CommentsPanel";
+import { FIRST_CARDS } from "./panel/useCardsShown";
 import { parseEditorDiscussion } from "./editorDiscussion";
 
 const ANCHOR = { start: { type: { client: 1, clock: 0 } }, end: { type: { client: 1, clock: 4 } } };
@@ -244,6 +245,29 @@ describe("DiscussionProvider", () => {
     expect(screen.getByText("Resolved by You")).toBeTruthy();
     act(() => seen!.setActiveId("t1"));
     expect(tab("Open").getAttribute("aria-selected")).toBe("true");
+  });
+
+  it("draws a long list's first cards at once, a selected card far down with them, the rest after", async () => {
+    const many = Array.from({ length: 3 * FIRST_CARDS }, (_, i) => {
+      const at = `2026-12-01T00:00:${String(i).padStart(2, "0")}.000Z`;
+      return thread(`t${i}`, "other", { createdAt: at });
+    });
+    const server = fakeServer({
+      getDiscussion: async () => unvalidatedValue({ threads: many, users: {} }),
+    });
+    renderProvider(server, "owner");
+    await loaded();
+    const cards = () => screen.queryAllByRole("region", { name: "Comment thread" }).length;
+    act(() => seen!.openPanel());
+    expect(cards()).toBe(FIRST_CARDS);
+    await waitFor(() => expect(cards()).toBe(many.length));
+    act(() => seen!.closePanel());
+    const last = many.length - 1;
+    act(() => seen!.openPanel(`t${last}`));
+    expect(cards()).toBe(many.length);
+    expect(
+      screen.getAllByRole("region", { name: "Comment thread" })[last]?.getAttribute("aria-current"),
+    ).toBe("true");
   });
 
   it.each([

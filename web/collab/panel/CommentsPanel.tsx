@@ -12,6 +12,7 @@ import { NewCommentCard } from "./NewCommentCard";
 import { panelItems, tabOf, type PanelItem, type PanelTab } from "./panelItems";
 import { SuggestionCard } from "./SuggestionCard";
 import { ThreadCard } from "./ThreadCard";
+import { useCardsShown } from "./useCardsShown";
 import "../comments.css";
 
 /** The panel's width at the side of a pane. */
@@ -80,6 +81,8 @@ function PanelContent({ discussion }: { discussion: DiscussionContextValue }) {
   }, [activeId, tab]);
 
   const items = panelItems(data, tab);
+  const activeAt = activeId ? items.findIndex((item) => item.id === activeId) : -1;
+  const shown = useCardsShown(items.length, tab, activeAt + 1);
   const pending = tab === "open" && canComment ? pendingComment : null;
   const openSuggestions = openItems(data).suggestions;
   const cardRef = (id: string) => (element: HTMLElement | null) => {
@@ -138,14 +141,16 @@ function PanelContent({ discussion }: { discussion: DiscussionContextValue }) {
                 : "No comments yet."}
           </Empty>
         ) : (
-          items.map((item) => (
-            <ItemCard
-              key={item.id}
-              item={item}
-              discussion={discussion}
-              frameRef={cardRef(item.id)}
-            />
-          ))
+          items
+            .slice(0, shown)
+            .map((item) => (
+              <ItemCard
+                key={item.id}
+                item={item}
+                discussion={discussion}
+                frameRef={cardRef(item.id)}
+              />
+            ))
         )}
       </div>
       {tab === "open" && canComment && data && (
