@@ -107,8 +107,14 @@ export function DiscussionPlugin({
   useEffect(() => {
     if (!layer) return;
     let frame = 0;
+    let drawnSize = "";
+    const sizeNow = () => {
+      const { width, height } = anchorElem.getBoundingClientRect();
+      return `${width}x${height}`;
+    };
     const draw = () => {
       frame = 0;
+      drawnSize = sizeNow();
       const binding = getBinding();
       clickable.current = binding
         ? drawLayer(editor, binding, layer, anchorElem, latest.current)
@@ -118,7 +124,10 @@ export function DiscussionPlugin({
       if (frame === 0) frame = requestAnimationFrame(draw);
     };
     schedule();
-    const stopObserving = observeResize([anchorElem], schedule);
+    // A draw in the frame that changed the size already measured the new one.
+    const stopObserving = observeResize([anchorElem], () => {
+      if (sizeNow() !== drawnSize) schedule();
+    });
     window.addEventListener("resize", schedule);
     const stop = editor.registerUpdateListener(schedule);
     return () => {
