@@ -5,6 +5,10 @@
 // waits for meanwhile, the page's stored state per byte of Markdown, keystroke-to-paint on the
 // largest and reopening it. Asserts nothing. Runs once under the test runner's bench mode, whose
 // own table can be ignored.
+//
+// PAGE_EDITOR_ONLY=large-keystrokes runs just the largest paste and the keystrokes on it;
+// PAGE_EDITOR_PROFILE=<file> also writes a CPU profile of those keystrokes (for Chromium's
+// performance panel) and prints the editor updates and listener calls each key costs.
 import { fileURLToPath } from "node:url";
 import { build } from "esbuild";
 import type { Page } from "playwright-core";
@@ -12,6 +16,7 @@ import { bench } from "vitest";
 import { launchBrowser } from "../support/browser.js";
 import { startServer } from "../support/server.js";
 import { editor, newPage, signUpVerified } from "./editorSession.js";
+import { profileKeystrokes } from "./keystrokeProfile.js";
 import { markdownSample, SAMPLE_END } from "./markdownSample.js";
 import { keystrokeLatencies, median, ms, openToFirstPaint as openPage } from "./paintTimes.js";
 
@@ -19,11 +24,17 @@ const BLOCKS = 2000;
 const OPENS = 5;
 const KEYSTROKES = 60;
 const PASTE_KB = [50, 100, 200, 500];
+const ONLY_LARGE_KEYSTROKES = process.env.PAGE_EDITOR_ONLY === "large-keystrokes";
+const PROFILE_PATH = process.env.PAGE_EDITOR_PROFILE;
+
+async function caretAtEnd(page: Page): Promise<void> {
+  await editor(page).click();
+  await page.keyboard.press("Control+End");
+}
 
 /** Keystroke-to-paint latencies of typing at the end of the open page. */
 async function keystrokes(page: Page): Promise<number[]> {
-  await editor(page).click();
-  await page.keyboard.press("Control+End");
+  await caretAtEnd(page);
   return keystrokeLatencies(page, KEYSTROKES);
 }
 
@@ -139,81 +150,105 @@ async function bareEditorOpens(page: Page): Promise<[number[], number[]]> {
   );
 }
 
+/** Figures of the 2,000-block page: opening it, typing at its end, and the bare editor's opens. */
+async function blockPageFigures(page: Page, url: string, figures: string[]): Promise<void> {
+  const id = await newPage(page);
+  await editor(page).click();
+  await page.evaluate((count) => {
+    const html = Array.from(
+      { length: count },
+      (_, i) => `<p>Block ${i} of the benchmark page.</p>`,
+    );
+    const data = new DataTransfer();
+    data.setData("text/html", html.join(""));
+    const input = document.querySelector('[data-testid="page-editor"]');
+    input?.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
+  }, BLOCKS);
+  while ((await blockCount(page)) < BLOCKS) await page.waitForTimeout(100);
+  await storedStateBytes(page, id);
+
+  const opens: number[] = [];
+  const toReady: number[] = [];
+  for (let run = 0; run < OPENS; run++) {
+    const [open, ready] = await openPage(page, `${url}/p/${id}`);
+    opens.push(open);
+    toReady.push(ready);
+  }
+  const blocks = await blockCount(page);
+  const latencies = await keystrokes(page);
+  figures.push(
+    `  ${blocks}-block page, open to first paint: median ${ms(median(opens))} over ${OPENS} ` +
+      `opens (${opens.map((value) => value.toFixed(0)).join(", ")}; aim < 150 ms)`,
+    `    of which to the editor's readiness: median ${ms(median(toReady))}`,
+    `  keystroke to paint at its end: median ${median(latencies).toFixed(1)} ms, ` +
+      `worst ${ms(Math.max(...latencies))} over ${latencies.length} keys (aim < 16 ms)`,
+  );
+
+  const bare = await page.context().newPage();
+  const [unbound, bound] = await bareEditorOpens(bare);
+  await bare.close();
+  figures.push(
+    `  the same ${BLOCKS} paragraphs in a bare editor, to first paint: ` +
+      `set straight in ${ms(median(unbound))}, through the binding ${ms(median(bound))}, ` +
+      `ratio ${(median(bound) / median(unbound)).toFixed(2)}`,
+  );
+}
+
+const blockCount = (page: Page) => editor(page).evaluate((root) => root.children.length);
+
+/** Pastes each size on a new page, then types on and reopens the largest. */
+async function pasteFigures(
+  page: Page,
+  url: string,
+  sizes: readonly number[],
+  figures: string[],
+): Promise<void> {
+  let lastId = "";
+  let lastBytes = 0;
+  for (const kb of sizes) {
+    const markdown = markdownSample(kb * 1000);
+    lastId = await newPage(page);
+    const [took, longest] = await pasteMarkdown(page, markdown);
+    const blocksNow = await blockCount(page);
+    const stateBytes = await storedStateBytes(page, lastId);
+    lastBytes = markdown.length;
+    figures.push(
+      `  paste of ${kb} kB Markdown: ${ms(took)} to land (${blocksNow} blocks), longest frame ` +
+        `${ms(longest)}, state ${(stateBytes / 1000).toFixed(0)} kB = ` +
+        `${(stateBytes / markdown.length).toFixed(2)} bytes per Markdown byte (aim ≤ 3)`,
+    );
+  }
+  await caretAtEnd(page);
+  const stopProfile = PROFILE_PATH ? await profileKeystrokes(page, PROFILE_PATH) : null;
+  const pasted = await keystrokeLatencies(page, KEYSTROKES);
+  figures.push(
+    `  keystroke to paint on the ${sizes.at(-1)} kB page: median ${median(pasted).toFixed(1)} ms, ` +
+      `worst ${ms(Math.max(...pasted))} over ${pasted.length} keys (aim < 16 ms)`,
+  );
+  if (stopProfile) figures.push(...(await stopProfile(pasted.length)));
+  if (ONLY_LARGE_KEYSTROKES) return;
+  const reopens: number[] = [];
+  for (let run = 0; run < 3; run++) {
+    reopens.push((await openPage(page, `${url}/p/${lastId}`))[0]);
+  }
+  figures.push(
+    `  reopening it (${(lastBytes / 1000).toFixed(0)} kB of Markdown): median ` +
+      `${ms(median(reopens))} over 3 opens (aim < 1 s)`,
+  );
+}
+
 async function measure(): Promise<void> {
   const [server, browser] = await Promise.all([startServer(), launchBrowser()]);
   const figures: string[] = ["page editor, headless Chromium"];
   try {
     const page = await browser.context.newPage();
     await signUpVerified(page, server.url, server.dataDir);
-    const id = await newPage(page);
-    await editor(page).click();
-    await page.evaluate((count) => {
-      const html = Array.from(
-        { length: count },
-        (_, i) => `<p>Block ${i} of the benchmark page.</p>`,
-      );
-      const data = new DataTransfer();
-      data.setData("text/html", html.join(""));
-      const input = document.querySelector('[data-testid="page-editor"]');
-      input?.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
-    }, BLOCKS);
-    const count = () => editor(page).evaluate((root) => root.children.length);
-    while ((await count()) < BLOCKS) await page.waitForTimeout(100);
-    await storedStateBytes(page, id);
-
-    const opens: number[] = [];
-    const toReady: number[] = [];
-    for (let run = 0; run < OPENS; run++) {
-      const [open, ready] = await openPage(page, `${server.url}/p/${id}`);
-      opens.push(open);
-      toReady.push(ready);
-    }
-    const blocks = await count();
-    const latencies = await keystrokes(page);
-    figures.push(
-      `  ${blocks}-block page, open to first paint: median ${ms(median(opens))} over ${OPENS} ` +
-        `opens (${opens.map((value) => value.toFixed(0)).join(", ")}; aim < 150 ms)`,
-      `    of which to the editor's readiness: median ${ms(median(toReady))}`,
-      `  keystroke to paint at its end: median ${median(latencies).toFixed(1)} ms, ` +
-        `worst ${ms(Math.max(...latencies))} over ${latencies.length} keys (aim < 16 ms)`,
-    );
-
-    const bare = await browser.context.newPage();
-    const [unbound, bound] = await bareEditorOpens(bare);
-    await bare.close();
-    figures.push(
-      `  the same ${BLOCKS} paragraphs in a bare editor, to first paint: ` +
-        `set straight in ${ms(median(unbound))}, through the binding ${ms(median(bound))}, ` +
-        `ratio ${(median(bound) / median(unbound)).toFixed(2)}`,
-    );
-
-    let lastId = "";
-    let lastBytes = 0;
-    for (const kb of PASTE_KB) {
-      const markdown = markdownSample(kb * 1000);
-      lastId = await newPage(page);
-      const [took, longest] = await pasteMarkdown(page, markdown);
-      const blocksNow = await count();
-      const stateBytes = await storedStateBytes(page, lastId);
-      lastBytes = markdown.length;
-      figures.push(
-        `  paste of ${kb} kB Markdown: ${ms(took)} to land (${blocksNow} blocks), longest frame ` +
-          `${ms(longest)}, state ${(stateBytes / 1000).toFixed(0)} kB = ` +
-          `${(stateBytes / markdown.length).toFixed(2)} bytes per Markdown byte (aim ≤ 3)`,
-      );
-    }
-    const pasted = await keystrokes(page);
-    figures.push(
-      `  keystroke to paint on the ${PASTE_KB.at(-1)} kB page: median ${median(pasted).toFixed(1)} ms, ` +
-        `worst ${ms(Math.max(...pasted))} over ${pasted.length} keys (aim < 16 ms)`,
-    );
-    const reopens: number[] = [];
-    for (let run = 0; run < 3; run++) {
-      reopens.push((await openPage(page, `${server.url}/p/${lastId}`))[0]);
-    }
-    figures.push(
-      `  reopening it (${(lastBytes / 1000).toFixed(0)} kB of Markdown): median ` +
-        `${ms(median(reopens))} over 3 opens (aim < 1 s)`,
+    if (!ONLY_LARGE_KEYSTROKES) await blockPageFigures(page, server.url, figures);
+    await pasteFigures(
+      page,
+      server.url,
+      ONLY_LARGE_KEYSTROKES ? PASTE_KB.slice(-1) : PASTE_KB,
+      figures,
     );
   } finally {
     console.log(figures.join("\n"));

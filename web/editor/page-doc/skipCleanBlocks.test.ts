@@ -51,6 +51,26 @@ describe("writing an edit of a long page", () => {
         if (first) root.append(first);
       },
       () => $getRoot().getLastDescendant()?.insertAfter($createTextNode(" and more")),
+      // Blocks edited side by side in one update, the page's own list of blocks left alone.
+      () => {
+        for (const index of [0, 3, 5]) {
+          const text = $getRoot().getChildAtIndex(index)?.getLastDescendant();
+          if ($isTextNode(text)) text.setTextContent(`${text.getTextContent()}!`);
+        }
+      },
+      () => {
+        const text = $getRoot().getChildAtIndex(2)?.getFirstDescendant();
+        if ($isTextNode(text)) text.splitText(1)[1]?.toggleFormat("italic");
+      },
+      () =>
+        $getRoot()
+          .getChildAtIndex(2)
+          ?.insertAfter($createParagraphNode().append($createTextNode("between"))),
+      () => $getRoot().getChildAtIndex(1)?.remove(),
+      () => {
+        const inner = $getRoot().getChildAtIndex(3)?.getLastDescendant();
+        if ($isTextNode(inner)) inner.setTextContent("inside, again");
+      },
     ];
     for (const edit of edits) {
       editor.update(edit, { discrete: true });
