@@ -6,6 +6,7 @@ import {
   $isElementNode,
   $isTextNode,
   type LexicalEditor,
+  type TextNode,
 } from "lexical";
 import { describe, expect, it } from "vitest";
 import * as Y from "yjs";
@@ -23,6 +24,13 @@ function reopened(doc: Y.Doc): LexicalEditor {
 }
 
 const json = (editor: LexicalEditor) => editor.getEditorState().toJSON();
+
+function $textIn(index: number, end: "first" | "last"): TextNode | null {
+  const block = $getRoot().getChildAtIndex(index);
+  if (!$isElementNode(block)) return null;
+  const text = end === "first" ? block.getFirstDescendant() : block.getLastDescendant();
+  return $isTextNode(text) ? text : null;
+}
 
 describe("writing an edit of a long page", () => {
   it("still writes changes deep inside untouched-looking blocks, moves and new formats", () => {
@@ -54,23 +62,17 @@ describe("writing an edit of a long page", () => {
       // Blocks edited side by side in one update, the page's own list of blocks left alone.
       () => {
         for (const index of [0, 3, 5]) {
-          const text = $getRoot().getChildAtIndex(index)?.getLastDescendant();
-          if ($isTextNode(text)) text.setTextContent(`${text.getTextContent()}!`);
+          const text = $textIn(index, "last");
+          text?.setTextContent(`${text.getTextContent()}!`);
         }
       },
-      () => {
-        const text = $getRoot().getChildAtIndex(2)?.getFirstDescendant();
-        if ($isTextNode(text)) text.splitText(1)[1]?.toggleFormat("italic");
-      },
+      () => $textIn(2, "first")?.splitText(1)[1]?.toggleFormat("italic"),
       () =>
         $getRoot()
           .getChildAtIndex(2)
           ?.insertAfter($createParagraphNode().append($createTextNode("between"))),
       () => $getRoot().getChildAtIndex(1)?.remove(),
-      () => {
-        const inner = $getRoot().getChildAtIndex(3)?.getLastDescendant();
-        if ($isTextNode(inner)) inner.setTextContent("inside, again");
-      },
+      () => $textIn(3, "last")?.setTextContent("inside, again"),
     ];
     for (const edit of edits) {
       editor.update(edit, { discrete: true });

@@ -4,7 +4,6 @@ import { LexicalComposer } from "@lexical/react/LexicalComposer";
 import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
 import { LinkPlugin } from "@lexical/react/LexicalLinkPlugin";
 import { ListPlugin } from "@lexical/react/LexicalListPlugin";
-import { MarkdownShortcutPlugin } from "@lexical/react/LexicalMarkdownShortcutPlugin";
 import { TablePlugin as FrameworkTablePlugin } from "@lexical/react/LexicalTablePlugin";
 import type { Binding } from "@lexical/yjs";
 import { UNDO_COMMAND, type LexicalEditor } from "lexical";
@@ -45,6 +44,7 @@ import { StartFromTemplateRow } from "../../page/templates/StartFromTemplateRow"
 import { EditableSwitchPlugin } from "../plugins/EditableSwitchPlugin";
 import { EditorShortcutsPlugin } from "../plugins/EditorShortcutsPlugin";
 import { focusEditorEnd, focusEditorStart } from "../plugins/focusEdges";
+import { MarkdownShortcutsPlugin } from "../plugins/MarkdownShortcutsPlugin";
 import { PageDropPlugin } from "../plugins/PageDropPlugin";
 import { PgwCheckListPlugin } from "../plugins/PgwCheckListPlugin";
 import { ReturnKeyPlugin } from "../plugins/ReturnKeyPlugin";
@@ -392,7 +392,7 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
       <LinkPlugin validateUrl={isWebUrl} />
       <AutoLinkPlugin matchers={URL_MATCHERS} />
       {editable && features.markdownShortcuts && (
-        <MarkdownShortcutPlugin transformers={MARKDOWN_TRANSFORMERS} />
+        <MarkdownShortcutsPlugin transformers={MARKDOWN_TRANSFORMERS} />
       )}
       <ReturnKeyPlugin />
       <BlockBehaviorsPlugin
