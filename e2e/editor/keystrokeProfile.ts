@@ -13,6 +13,8 @@ interface KeyCounts {
   callers: Record<string, number>;
   commitTags: Record<string, number>;
   clones: Record<string, number>;
+  nodes: number;
+  copyMs: number;
 }
 
 interface TraceEvent {
@@ -63,7 +65,19 @@ export async function profileKeystrokes(
       callers: {},
       commitTags: {},
       clones: {},
+      nodes: 0,
+      copyMs: 0,
     };
+    // What one copy of the node map costs on this page, the median of a few.
+    const nodeMap = (editor as unknown as { _editorState: { _nodeMap: Map<string, unknown> } })
+      ._editorState._nodeMap;
+    const copies = Array.from({ length: 9 }, () => {
+      const start = performance.now();
+      new Map(nodeMap);
+      return performance.now() - start;
+    }).sort((x, y) => x - y);
+    counts.nodes = nodeMap.size;
+    counts.copyMs = copies[4] ?? 0;
     const callerOf = (stack: string | undefined): string => {
       const frames = (stack ?? "").split("\n").slice(2, 5);
       return frames.map((frame) => frame.trim().replace(/\(?https?:\/\/[^/]+\//, "(")).join(" < ");
@@ -136,7 +150,8 @@ export async function profileKeystrokes(
     return [
       `  per key: ${per(counts.commits)} commits, ${per(counts.updates)} update calls, ` +
         `${per(counts.reads)} reads, ${counts.updateListeners} update listeners; profile in ${file}, trace beside it`,
-      `    node map copies by event: ${per(Object.values(counts.clones).reduce((sum, n) => sum + n, 0))}`,
+      `    node map copies by event: ${per(Object.values(counts.clones).reduce((sum, n) => sum + n, 0))} ` +
+        `(one copy of its ${counts.nodes} nodes takes ${counts.copyMs.toFixed(1)} ms)`,
       ...top(counts.clones),
       "    commits by tags:",
       ...top(counts.commitTags),

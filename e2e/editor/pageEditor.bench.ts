@@ -226,6 +226,14 @@ async function pasteFigures(
       `worst ${ms(Math.max(...pasted))} over ${pasted.length} keys (aim < 16 ms)`,
   );
   if (stopProfile) figures.push(...(await stopProfile(pasted.length)));
+  // The browser reckons the caret's place in the page's text on each key, from the page's start.
+  await editor(page).click();
+  await page.keyboard.press("Control+Home");
+  const atStart = await keystrokeLatencies(page, KEYSTROKES);
+  figures.push(
+    `    and at its start: median ${median(atStart).toFixed(1)} ms, ` +
+      `worst ${ms(Math.max(...atStart))} over ${atStart.length} keys`,
+  );
   if (ONLY_LARGE_KEYSTROKES) return;
   const reopens: number[] = [];
   for (let run = 0; run < 3; run++) {

@@ -72,6 +72,11 @@ describe("writing an edit of a long page", () => {
           .getChildAtIndex(2)
           ?.insertAfter($createParagraphNode().append($createTextNode("between"))),
       () => $getRoot().getChildAtIndex(1)?.remove(),
+      // A move between the first and last blocks: the page keeps its ends and its size.
+      () => {
+        const moved = $getRoot().getChildAtIndex(3);
+        if (moved) $getRoot().getChildAtIndex(1)?.insertAfter(moved);
+      },
       () => $textIn(3, "last")?.setTextContent("inside, again"),
     ];
     for (const edit of edits) {

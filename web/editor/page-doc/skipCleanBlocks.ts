@@ -93,9 +93,39 @@ export function skipCleanBlocks(binding: Binding): void {
   };
 }
 
+// Past this many touched children, comparing the whole list costs no more than finding them.
+const MAX_TOUCHED = 16;
+
+const touchedByParent = new WeakMap<Map<NodeKey, boolean>, Map<NodeKey, NodeKey[]>>();
+
+/** The update's dirty nodes by their parent before and after it, worked out once an update. */
+function dirtyByParent(
+  prevNodeMap: Map<NodeKey, LexicalNode>,
+  dirtyElements: Map<NodeKey, boolean>,
+  dirtyLeaves: Set<NodeKey>,
+): Map<NodeKey, NodeKey[]> {
+  const known = touchedByParent.get(dirtyElements);
+  if (known) return known;
+  const byParent = new Map<NodeKey, NodeKey[]>();
+  const add = (parent: NodeKey | null | undefined, key: NodeKey) => {
+    if (!parent) return;
+    const keys = byParent.get(parent);
+    if (!keys) byParent.set(parent, [key]);
+    else if (keys.at(-1) !== key) keys.push(key);
+  };
+  for (const keys of [dirtyElements.keys(), dirtyLeaves]) {
+    for (const key of keys) {
+      add($getNodeByKey(key)?.__parent, key);
+      add(prevNodeMap.get(key)?.__parent, key);
+    }
+  }
+  touchedByParent.set(dirtyElements, byParent);
+  return byParent;
+}
+
 /**
- * The children an update touched of an element whose own node the update left alone, with their
- * places among its children; null when that cannot be told without comparing the whole list.
+ * The children an update touched of an element whose list of children it left as it was, with
+ * their places among them; null when that cannot be told without comparing the whole list.
  */
 function touchedChildren(
   binding: Binding,
@@ -105,19 +135,34 @@ function touchedChildren(
   dirtyElements: Map<NodeKey, boolean>,
   dirtyLeaves: Set<NodeKey>,
 ): [number, NodeKey][] | null {
-  // Adding, removing or moving a child rewrites its parent's node, so a parent that is still the
-  // very same object keeps the very same children, and only the ones marked dirty hold news.
+  // The list runs from the element's first child along each child's next; a node the update
+  // did not mark dirty is the very same object as before, so the list is unchanged when the
+  // element's ends and size are, and no dirty child was linked anew or moved in or out.
   const key = next.getKey();
-  if (prevNodeMap.get(key) !== next || element._children.length !== next.getChildrenSize()) {
-    return null;
-  }
+  const before = prevNodeMap.get(key) as ElementNode | undefined;
+  const sameEnds =
+    before !== undefined &&
+    before.__first === next.__first &&
+    before.__last === next.__last &&
+    before.__size === next.__size &&
+    element._children.length === next.__size;
+  if (!sameEnds) return null;
+  const dirty = dirtyByParent(prevNodeMap, dirtyElements, dirtyLeaves).get(key) ?? [];
+  if (dirty.length > MAX_TOUCHED) return null;
   const touched: [number, NodeKey][] = [];
-  for (const dirty of [...dirtyElements.keys(), ...dirtyLeaves]) {
-    const node = $getNodeByKey(dirty);
-    if (node?.__parent !== key) continue;
-    const index = element._children.indexOf(binding.collabNodeMap.get(dirty));
+  for (const child of dirty) {
+    const now = $getNodeByKey(child);
+    const was = prevNodeMap.get(child);
+    const relinked =
+      !now ||
+      !was ||
+      now.__parent !== was.__parent ||
+      now.__prev !== was.__prev ||
+      now.__next !== was.__next;
+    if (relinked) return null;
+    const index = element._children.indexOf(binding.collabNodeMap.get(child));
     if (index < 0) return null;
-    touched.push([index, dirty]);
+    touched.push([index, child]);
   }
   return touched;
 }
