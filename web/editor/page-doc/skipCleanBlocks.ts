@@ -1,5 +1,6 @@
 import type { Binding } from "@lexical/yjs";
 import { $getNodeByKey, type ElementNode, type LexicalNode, type NodeKey } from "lexical";
+import { $touchedChildren } from "./touchedChildren";
 
 type SyncChild = (
   this: unknown,
@@ -96,33 +97,6 @@ export function skipCleanBlocks(binding: Binding): void {
 // Past this many touched children, comparing the whole list costs no more than finding them.
 const MAX_TOUCHED = 16;
 
-const touchedByParent = new WeakMap<Map<NodeKey, boolean>, Map<NodeKey, NodeKey[]>>();
-
-/** The update's dirty nodes by their parent before and after it, worked out once an update. */
-function dirtyByParent(
-  prevNodeMap: Map<NodeKey, LexicalNode>,
-  dirtyElements: Map<NodeKey, boolean>,
-  dirtyLeaves: Set<NodeKey>,
-): Map<NodeKey, NodeKey[]> {
-  const known = touchedByParent.get(dirtyElements);
-  if (known) return known;
-  const byParent = new Map<NodeKey, NodeKey[]>();
-  const add = (parent: NodeKey | null | undefined, key: NodeKey) => {
-    if (!parent) return;
-    const keys = byParent.get(parent);
-    if (!keys) byParent.set(parent, [key]);
-    else if (keys.at(-1) !== key) keys.push(key);
-  };
-  for (const keys of [dirtyElements.keys(), dirtyLeaves]) {
-    for (const key of keys) {
-      add($getNodeByKey(key)?.__parent, key);
-      add(prevNodeMap.get(key)?.__parent, key);
-    }
-  }
-  touchedByParent.set(dirtyElements, byParent);
-  return byParent;
-}
-
 /**
  * The children an update touched of an element whose list of children it left as it was, with
  * their places among them; null when that cannot be told without comparing the whole list.
@@ -135,34 +109,14 @@ function touchedChildren(
   dirtyElements: Map<NodeKey, boolean>,
   dirtyLeaves: Set<NodeKey>,
 ): [number, NodeKey][] | null {
-  // The list runs from the element's first child along each child's next; a node the update
-  // did not mark dirty is the very same object as before, so the list is unchanged when the
-  // element's ends and size are, and no dirty child was linked anew or moved in or out.
-  const key = next.getKey();
-  const before = prevNodeMap.get(key) as ElementNode | undefined;
-  const sameEnds =
-    before !== undefined &&
-    before.__first === next.__first &&
-    before.__last === next.__last &&
-    before.__size === next.__size &&
-    element._children.length === next.__size;
-  if (!sameEnds) return null;
-  const dirty = dirtyByParent(prevNodeMap, dirtyElements, dirtyLeaves).get(key) ?? [];
-  if (dirty.length > MAX_TOUCHED) return null;
+  if (element._children.length !== next.getChildrenSize()) return null;
+  const keys = $touchedChildren(next.getKey(), prevNodeMap, dirtyElements, dirtyLeaves);
+  if (!keys || keys.length > MAX_TOUCHED) return null;
   const touched: [number, NodeKey][] = [];
-  for (const child of dirty) {
-    const now = $getNodeByKey(child);
-    const was = prevNodeMap.get(child);
-    const relinked =
-      !now ||
-      !was ||
-      now.__parent !== was.__parent ||
-      now.__prev !== was.__prev ||
-      now.__next !== was.__next;
-    if (relinked) return null;
-    const index = element._children.indexOf(binding.collabNodeMap.get(child));
+  for (const key of keys) {
+    const index = element._children.indexOf(binding.collabNodeMap.get(key));
     if (index < 0) return null;
-    touched.push([index, child]);
+    touched.push([index, key]);
   }
   return touched;
 }

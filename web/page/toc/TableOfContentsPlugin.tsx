@@ -1,32 +1,10 @@
-import { $isHeadingNode } from "@lexical/rich-text";
 import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
-import { $getRoot, type LexicalEditor } from "lexical";
+import type { LexicalEditor } from "lexical";
 import { useEffect, useRef, useState, type CSSProperties } from "react";
 import { createPortal } from "react-dom";
+import { $headings, $headingsAfter, sameHeadings, type Heading } from "./headings";
 import { activeHeading, tocPlacement, type TocPlacement } from "./tocPlacement";
 import "./toc.css";
-
-interface Heading {
-  key: string;
-  level: number;
-  text: string;
-}
-
-const LEVELS: Record<string, number> = { h1: 1, h2: 2, h3: 3 };
-
-function $headings(): Heading[] {
-  const headings: Heading[] = [];
-  for (const node of $getRoot().getChildren()) {
-    if (!$isHeadingNode(node)) continue;
-    const level = LEVELS[node.getTag()];
-    if (level) headings.push({ key: node.getKey(), level, text: node.getTextContent().trim() });
-  }
-  return headings;
-}
-
-const sameHeadings = (a: readonly Heading[], b: readonly Heading[]) =>
-  a.length === b.length &&
-  a.every((h, i) => h.key === b[i]?.key && h.text === b[i]?.text && h.level === b[i]?.level);
 
 const reducedMotion = () =>
   window.matchMedia?.("(prefers-reduced-motion: reduce)").matches ?? false;
@@ -99,12 +77,13 @@ export function TableOfContentsPlugin({ anchorElem }: { anchorElem: HTMLElement 
   const [active, setActive] = useActive(editor, headings);
 
   useEffect(() => {
-    const read = () => {
-      const next = editor.getEditorState().read($headings);
-      if (!sameHeadings(latest.current, next)) setHeadings((latest.current = next));
+    const show = (next: readonly Heading[]) => {
+      if (!sameHeadings(latest.current, next)) setHeadings((latest.current = [...next]));
     };
-    read();
-    return editor.registerUpdateListener(read);
+    show(editor.getEditorState().read($headings));
+    return editor.registerUpdateListener((update) =>
+      show(update.editorState.read(() => $headingsAfter(latest.current, update))),
+    );
   }, [editor]);
 
   if (headings.length === 0 || placement.kind === "hidden") return null;
