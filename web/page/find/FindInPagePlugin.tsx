@@ -19,8 +19,10 @@ import {
   $closedTogglesOf,
   $findBlocks,
   $revealNode,
+  createFindBlockIndex,
   matchPoints,
   type FindBlock,
+  type FindBlockIndex,
 } from "./findBlocks";
 import { boxesFor, MatchPainter } from "./findHighlights";
 import { findMatches, keepCurrent, matchLabel, stepMatch, type FindMatch } from "./findMatches";
@@ -101,6 +103,7 @@ export function FindInPagePlugin({
   const [revision, setRevision] = useState(0);
   const inputRef = useRef<HTMLInputElement | null>(null);
   const blocksRef = useRef<FindBlock[]>([]);
+  const indexRef = useRef<FindBlockIndex | null>(null);
   const originRef = useRef<FocusOrigin>(null);
   const layerRef = useRef<HTMLDivElement | null>(null);
   const titleLayerRef = useRef<HTMLDivElement | null>(null);
@@ -142,7 +145,8 @@ export function FindInPagePlugin({
   const compute = useCallback(
     (restart: boolean) => {
       const { title } = pageParts(anchorElem);
-      const blocks = editor.getEditorState().read(() => $findBlocks());
+      const index = indexRef.current;
+      const blocks = editor.getEditorState().read(() => (index ? index.$blocks() : $findBlocks()));
       blocksRef.current = blocks;
       const matches = findMatches(
         [title?.value ?? "", ...blocks.map((block) => block.text)],
@@ -181,9 +185,13 @@ export function FindInPagePlugin({
       cancelAnimationFrame(frame);
       frame = requestAnimationFrame(() => (recompute ? compute(false) : setRevision((n) => n + 1)));
     };
-    const stopUpdates = editor.registerUpdateListener(({ dirtyElements, dirtyLeaves }) =>
-      schedule(dirtyLeaves.size > 0 || dirtyElements.size > 0),
-    );
+    // While the bar is open, each recompute reads again only the blocks that edits touched.
+    const index = createFindBlockIndex();
+    indexRef.current = index;
+    const stopUpdates = editor.registerUpdateListener((update) => {
+      index.note(update);
+      schedule(update.dirtyLeaves.size > 0 || update.dirtyElements.size > 0);
+    });
     const { title } = pageParts(anchorElem);
     const onTitle = () => schedule(true);
     const onResize = () => {
@@ -197,6 +205,7 @@ export function FindInPagePlugin({
     return () => {
       cancelAnimationFrame(frame);
       stopUpdates();
+      indexRef.current = null;
       title?.removeEventListener("input", onTitle);
       window.removeEventListener("resize", onResize);
       observer.disconnect();

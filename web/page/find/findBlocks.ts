@@ -1,5 +1,6 @@
 /** The page's text as find sees it: one searchable text per block, mapped to editor nodes. */
 import {
+  $getNodeByKey,
   $getRoot,
   $isElementNode,
   $isLineBreakNode,
@@ -7,7 +8,9 @@ import {
   type ElementNode,
   type LexicalNode,
   type NodeKey,
+  type UpdateListenerPayload,
 } from "lexical";
+import { $touchedChildren } from "../../editor/page-doc/touchedChildren";
 import {
   $isToggleContentNode,
   $isToggleNode,
@@ -41,8 +44,8 @@ function $blockOf(node: LexicalNode): ElementNode | null {
   return null;
 }
 
-/** Every block's text in document order; text nodes and line breaks join their nearest block. */
-export function $findBlocks(): FindBlock[] {
+/** The blocks' texts of a node's subtree in document order; text and line breaks join their nearest block. */
+function $blocksIn(top: LexicalNode): FindBlock[] {
   const blocks: FindBlock[] = [];
   const byKey = new Map<NodeKey, FindBlock>();
   const visit = (node: LexicalNode) => {
@@ -68,8 +71,53 @@ export function $findBlocks(): FindBlock[] {
     }
     if ($isElementNode(node)) for (const child of node.getChildren()) visit(child);
   };
-  visit($getRoot());
+  visit(top);
   return blocks;
+}
+
+/** Every block's text in document order; text nodes and line breaks join their nearest block. */
+export function $findBlocks(): FindBlock[] {
+  return $blocksIn($getRoot());
+}
+
+/** The page's find blocks kept across edits, read again only where an edit touched the page. */
+export interface FindBlockIndex {
+  /** Takes note of what an update touched; sees every update after the index was made. */
+  note(update: UpdateListenerPayload): void;
+  /** What `$findBlocks` gives now; runs inside a read of the current state. */
+  $blocks(): FindBlock[];
+}
+
+export function createFindBlockIndex(): FindBlockIndex {
+  // Each top-level block's share of the blocks: a block holds only text below it, so the
+  // shares in the page's order are the page's blocks, and an edit that keeps the page's list of
+  // blocks changes only the shares of the blocks it touched.
+  let shares: Map<NodeKey, FindBlock[]> | null = null;
+  const touched = new Set<NodeKey>();
+  return {
+    note({ editorState, prevEditorState, dirtyElements, dirtyLeaves }) {
+      if (!shares) return;
+      const keys = editorState.read(() =>
+        $touchedChildren("root", prevEditorState._nodeMap, dirtyElements, dirtyLeaves),
+      );
+      if (keys === null) shares = null;
+      else for (const key of keys) touched.add(key);
+    },
+    $blocks() {
+      const root = $getRoot();
+      if (!shares) {
+        shares = new Map(root.getChildren().map((top) => [top.getKey(), $blocksIn(top)]));
+      } else {
+        for (const key of touched) {
+          const top = $getNodeByKey(key);
+          if (top) shares.set(key, $blocksIn(top));
+        }
+      }
+      touched.clear();
+      const current = shares;
+      return root.getChildrenKeys().flatMap((key) => current.get(key) ?? []);
+    },
+  };
 }
 
 /** The editor points of a block's text range, or null when no text node holds it. */
