@@ -48,6 +48,29 @@ describe("find in page through the real server", () => {
     await expect.poll(() => count(a)).toBe("No results");
   });
 
+  it("keeps its count as the page is edited with the bar open", async () => {
+    await newPage(a);
+    await editor(a).click();
+    await a.keyboard.type("alpha one");
+    await a.keyboard.press("Enter");
+    await a.keyboard.type("beta two");
+    await a.keyboard.press("Control+f");
+    await a.getByRole("search").waitFor();
+    await a.keyboard.type("alpha");
+    await expect.poll(() => count(a)).toBe("1 of 1");
+    // Typing into a block, then a new block, then taking a match away again.
+    await editor(a).locator("p").last().click();
+    await a.keyboard.press("End");
+    await a.keyboard.type(" alpha");
+    await expect.poll(() => count(a)).toMatch(/ of 2$/);
+    await a.keyboard.press("Enter");
+    await a.keyboard.type("alpha three");
+    await expect.poll(() => count(a)).toMatch(/ of 3$/);
+    await a.keyboard.press("Home");
+    await a.keyboard.press("Delete");
+    await expect.poll(() => count(a)).toMatch(/ of 2$/);
+  });
+
   it("seeds the query from the editor's selection and selects the match on Escape", async () => {
     await newPage(a);
     await editor(a).click();

@@ -1,6 +1,8 @@
 import { $getNodeByKey, type ElementNode, type LexicalNode, type NodeKey } from "lexical";
 
-const byUpdate = new WeakMap<Map<NodeKey, boolean>, Map<NodeKey, NodeKey[]>>();
+// Kept by the state before the update: every commit starts from a state of its own, while the
+// framework hands a later update the same map of dirty elements when an update dirtied none.
+const byUpdate = new WeakMap<ReadonlyMap<NodeKey, LexicalNode>, Map<NodeKey, NodeKey[]>>();
 
 /** An update's dirty nodes by their parent before and after it, worked out once an update. */
 function dirtyByParent(
@@ -8,7 +10,7 @@ function dirtyByParent(
   dirtyElements: Map<NodeKey, boolean>,
   dirtyLeaves: ReadonlySet<NodeKey>,
 ): Map<NodeKey, NodeKey[]> {
-  const known = byUpdate.get(dirtyElements);
+  const known = byUpdate.get(prevNodeMap);
   if (known) return known;
   const byParent = new Map<NodeKey, NodeKey[]>();
   const add = (parent: NodeKey | null | undefined, key: NodeKey) => {
@@ -23,7 +25,7 @@ function dirtyByParent(
       add(prevNodeMap.get(key)?.__parent, key);
     }
   }
-  byUpdate.set(dirtyElements, byParent);
+  byUpdate.set(prevNodeMap, byParent);
   return byParent;
 }
 

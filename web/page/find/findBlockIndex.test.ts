@@ -33,6 +33,9 @@ const list = (...items: string[]) =>
   );
 
 const EDITS: [string, () => void][] = [
+  // An update that changes no node hands the next one the same map of dirty elements.
+  ["the caret moves alone", () => $element(2)?.selectStart()],
+  ["typing where it went", () => $appendText($block(2), "!")],
   ["typing in a paragraph", () => $appendText($block(0), "x")],
   ["typing in a list item", () => $appendText($block(1), "y")],
   [
