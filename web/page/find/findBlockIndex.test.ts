@@ -2,31 +2,16 @@
 import { $createListItemNode, $createListNode } from "@lexical/list";
 import {
   $createLineBreakNode,
-  $createParagraphNode,
   $createTextNode,
   $getRoot,
-  $isElementNode,
   $isTextNode,
-  type ElementNode,
   type LexicalNode,
 } from "lexical";
 import { describe, expect, it } from "vitest";
 import { createPgwHeadlessEditor } from "../../editor/page-doc/headlessEditor";
+import { $appendText, $block, $element, $paragraph } from "../../editor/test-support/pageEdits";
 import { $findBlocks, createFindBlockIndex } from "./findBlocks";
 
-const $block = (index: number) => $getRoot().getChildAtIndex(index);
-
-function $element(index: number): ElementNode | null {
-  const block = $block(index);
-  return $isElementNode(block) ? block : null;
-}
-
-function $appendText(node: LexicalNode | null, text: string): void {
-  const last = $isElementNode(node) ? node.getLastDescendant() : null;
-  if ($isTextNode(last)) last.setTextContent(last.getTextContent() + text);
-}
-
-const paragraph = (text: string) => $createParagraphNode().append($createTextNode(text));
 const list = (...items: string[]) =>
   $createListNode("bullet").append(
     ...items.map((item) => $createListItemNode().append($createTextNode(item))),
@@ -56,7 +41,7 @@ const EDITS: [string, () => void][] = [
       if ($isTextNode(text)) text.splitText(2)[1]?.toggleFormat("bold");
     },
   ],
-  ["a block inserted", () => $block(0)?.insertAfter(paragraph("between"))],
+  ["a block inserted", () => $block(0)?.insertAfter($paragraph("between"))],
   ["a block moved", () => $block(3)?.insertAfter($block(1) as LexicalNode)],
   ["a block removed", () => $block(0)?.remove()],
 ];
@@ -67,10 +52,10 @@ describe("find's blocks kept across edits", () => {
     editor.update(
       () =>
         $getRoot().append(
-          paragraph("first"),
+          $paragraph("first"),
           list("one", "two"),
-          paragraph("third"),
-          paragraph("end"),
+          $paragraph("third"),
+          $paragraph("end"),
         ),
       { discrete: true },
     );

@@ -1,24 +1,11 @@
 // @vitest-environment node
 import { $createHeadingNode, $isHeadingNode, type HeadingTagType } from "@lexical/rich-text";
 import { $createListItemNode, $createListNode } from "@lexical/list";
-import {
-  $createParagraphNode,
-  $createTextNode,
-  $getRoot,
-  $isElementNode,
-  $isTextNode,
-  type LexicalNode,
-} from "lexical";
+import { $createTextNode, $getRoot, type LexicalNode } from "lexical";
 import { describe, expect, it } from "vitest";
 import { createPgwHeadlessEditor } from "../../editor/page-doc/headlessEditor";
+import { $appendText, $block, $paragraph } from "../../editor/test-support/pageEdits";
 import { $headings, $headingsAfter, type Heading } from "./headings";
-
-const $block = (index: number) => $getRoot().getChildAtIndex(index);
-
-function $appendText(node: LexicalNode | null, text: string): void {
-  const last = $isElementNode(node) ? node.getLastDescendant() : null;
-  if ($isTextNode(last)) last.setTextContent(last.getTextContent() + text);
-}
 
 function $retag(index: number, tag: HeadingTagType): void {
   const block = $block(index);
@@ -28,7 +15,6 @@ function $retag(index: number, tag: HeadingTagType): void {
 
 const heading = (tag: HeadingTagType, text: string) =>
   $createHeadingNode(tag).append($createTextNode(text));
-const paragraph = (text: string) => $createParagraphNode().append($createTextNode(text));
 
 const EDITS: [string, () => void][] = [
   ["typing in a paragraph", () => $appendText($block(1), "x")],
@@ -45,7 +31,10 @@ const EDITS: [string, () => void][] = [
   ["a heading moves", () => $block(4)?.insertAfter($block(0) as LexicalNode)],
   ["a heading is removed", () => $block(0)?.remove()],
   ["an item deep in a list changes", () => $appendText($block(3), "!")],
-  ["the page is replaced", () => $getRoot().clear().append(heading("h1", "Fresh"), paragraph("p"))],
+  [
+    "the page is replaced",
+    () => $getRoot().clear().append(heading("h1", "Fresh"), $paragraph("p")),
+  ],
 ];
 
 describe("the table of contents after an edit", () => {
@@ -55,10 +44,10 @@ describe("the table of contents after an edit", () => {
       () =>
         $getRoot().append(
           heading("h1", "Title"),
-          paragraph("Intro"),
+          $paragraph("Intro"),
           heading("h2", "Part"),
           $createListNode("bullet").append($createListItemNode().append($createTextNode("item"))),
-          paragraph("End"),
+          $paragraph("End"),
         ),
       { discrete: true },
     );
