@@ -1,6 +1,6 @@
 import { beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
-import { editor, newPage, signedInEditorSuite } from "../editor/editorSession.js";
+import { editor, newPage, paste, signedInEditorSuite } from "../editor/editorSession.js";
 
 const cellTexts = (page: Page) =>
   editor(page)
@@ -96,5 +96,68 @@ describe("tables through the real server", () => {
     await expect
       .poll(async () => Math.round((await cell.boundingBox())!.width))
       .toBeGreaterThanOrEqual(47);
+  });
+
+  describe("on a page of many tables", () => {
+    const TABLES = 40;
+    const selectedIn = (table: number) =>
+      editor(page).locator("table").nth(table).locator(".pgw-td-selected").count();
+    const cell = (text: string) => editor(page).locator("th, td").filter({ hasText: text }).first();
+
+    beforeAll(async () => {
+      await newPage(page);
+      await editor(page).click();
+      const sections = Array.from(
+        { length: TABLES },
+        (_, i) => `Above ${i}\n\n| a${i} | b${i} |\n| --- | --- |\n| c${i} | d${i} |\n`,
+      );
+      await paste(page, `${sections.join("\n")}\nThe end.`);
+      await editor(page)
+        .locator("table")
+        .nth(TABLES - 1)
+        .waitFor();
+    });
+
+    it("dragging across the last table's cells selects them and a click elsewhere clears them", async () => {
+      const last = TABLES - 1;
+      await cell(`a${last}`).scrollIntoViewIfNeeded();
+      const from = (await cell(`a${last}`).boundingBox())!;
+      const to = (await cell(`d${last}`).boundingBox())!;
+      await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+      await page.mouse.down();
+      await page.mouse.move(to.x + to.width / 2, to.y + to.height / 2, { steps: 5 });
+      await page.mouse.up();
+      await expect.poll(() => selectedIn(last)).toBe(4);
+      await editor(page).getByText("Above 0").click();
+      await expect.poll(() => selectedIn(last)).toBe(0);
+    });
+
+    it("Shift+arrows select the table below the caret and cells within a table; Escape drops them", async () => {
+      await editor(page).getByText("Above 20").click();
+      await page.keyboard.press("End");
+      await page.keyboard.press("Shift+ArrowDown");
+      await expect.poll(() => selectedIn(20)).toBe(4);
+      await cell("b7").click();
+      await page.keyboard.press("Shift+ArrowDown");
+      await page.keyboard.press("Shift+ArrowLeft");
+      await expect
+        .poll(() => editor(page).locator(".pgw-td-selected").allInnerTexts())
+        .toEqual(["a7", "b7"]);
+      await expect.poll(() => selectedIn(20)).toBe(0);
+      await page.keyboard.press("Escape");
+      await expect.poll(() => selectedIn(7)).toBe(0);
+    });
+
+    it("the arrow keys walk from the paragraph above into the table and out below", async () => {
+      await editor(page).getByText("Above 12").click();
+      await page.keyboard.press("End");
+      await page.keyboard.press("ArrowDown");
+      await page.keyboard.type("!");
+      await expect.poll(() => cell("a12").innerText()).toBe("a12!");
+      await page.keyboard.press("ArrowDown");
+      await page.keyboard.press("ArrowDown");
+      await page.keyboard.type("?");
+      await expect.poll(() => editor(page).getByText("Above 13").innerText()).toMatch(/\?/);
+    });
   });
 });

@@ -4,7 +4,6 @@ import { LexicalComposer } from "@lexical/react/LexicalComposer";
 import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
 import { LinkPlugin } from "@lexical/react/LexicalLinkPlugin";
 import { ListPlugin } from "@lexical/react/LexicalListPlugin";
-import { TablePlugin as FrameworkTablePlugin } from "@lexical/react/LexicalTablePlugin";
 import type { Binding } from "@lexical/yjs";
 import { UNDO_COMMAND, type LexicalEditor } from "lexical";
 import {
@@ -56,6 +55,7 @@ import { LinkPreviewsPlugin } from "../link-previews/LinkPreviewsPlugin";
 import type { LinkMetadata } from "../link-previews/metadataCache";
 import { MarkdownPastePlugin } from "../paste/MarkdownPastePlugin";
 import type { ImageImportResult } from "../paste/replacePastedImage";
+import { TableHandlersPlugin } from "../tables/TableHandlersPlugin";
 import { TablePlugin } from "../tables/TablePlugin";
 import { TypedTablePlugin } from "../tables/typed/TypedTablePlugin";
 import { $createTypedTable } from "../tables/typed/typedTableModel";
@@ -380,7 +380,7 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
       {props.inboxItem !== undefined && (
         <InboxFocusPlugin itemId={props.inboxItem} focusSeq={props.inboxFocusSeq ?? 0} />
       )}
-      <FrameworkTablePlugin hasTabHandler={false} />
+      <TableHandlersPlugin />
       <TablePlugin anchorElem={anchor} editable={editable} />
       <SafeLinksPlugin />
       <CommitSelectionWalkPlugin />
