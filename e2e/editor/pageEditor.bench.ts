@@ -7,6 +7,7 @@
 // own table can be ignored.
 //
 // PAGE_EDITOR_ONLY=large-keystrokes runs just the largest paste and the keystrokes on it;
+// PAGE_EDITOR_ONLY=large-clicks runs just the largest paste and clicks on its paragraphs;
 // PAGE_EDITOR_PROFILE=<file> also writes a CPU profile of those keystrokes (for Chromium's
 // performance panel) and prints the editor updates and listener calls each key costs.
 import { fileURLToPath } from "node:url";
@@ -18,13 +19,22 @@ import { startServer } from "../support/server.js";
 import { editor, newPage, signUpVerified } from "./editorSession.js";
 import { profileKeystrokes } from "./keystrokeProfile.js";
 import { markdownSample, SAMPLE_END } from "./markdownSample.js";
-import { keystrokeLatencies, median, ms, openToFirstPaint as openPage } from "./paintTimes.js";
+import {
+  clickLatencies,
+  keystrokeLatencies,
+  median,
+  ms,
+  openToFirstPaint as openPage,
+} from "./paintTimes.js";
 
 const BLOCKS = 2000;
 const OPENS = 5;
 const KEYSTROKES = 60;
 const PASTE_KB = [50, 100, 200, 500];
+const CLICKS = 20;
 const ONLY_LARGE_KEYSTROKES = process.env.PAGE_EDITOR_ONLY === "large-keystrokes";
+const ONLY_LARGE_CLICKS = process.env.PAGE_EDITOR_ONLY === "large-clicks";
+const ONLY_LARGEST = ONLY_LARGE_KEYSTROKES || ONLY_LARGE_CLICKS;
 const PROFILE_PATH = process.env.PAGE_EDITOR_PROFILE;
 
 async function caretAtEnd(page: Page): Promise<void> {
@@ -218,6 +228,12 @@ async function pasteFigures(
         `${(stateBytes / markdown.length).toFixed(2)} bytes per Markdown byte (aim ≤ 3)`,
     );
   }
+  const clicks = await clickLatencies(page, CLICKS);
+  figures.push(
+    `  click to paint on the ${sizes.at(-1)} kB page: median ${ms(median(clicks))}, ` +
+      `worst ${ms(Math.max(...clicks))} over ${clicks.length} clicks on paragraphs (aim < 16 ms)`,
+  );
+  if (ONLY_LARGE_CLICKS) return;
   await caretAtEnd(page);
   const stopProfile = PROFILE_PATH ? await profileKeystrokes(page, PROFILE_PATH) : null;
   const pasted = await keystrokeLatencies(page, KEYSTROKES);
@@ -234,7 +250,7 @@ async function pasteFigures(
     `    and at its start: median ${median(atStart).toFixed(1)} ms, ` +
       `worst ${ms(Math.max(...atStart))} over ${atStart.length} keys`,
   );
-  if (ONLY_LARGE_KEYSTROKES) return;
+  if (ONLY_LARGEST) return;
   const reopens: number[] = [];
   for (let run = 0; run < 3; run++) {
     reopens.push((await openPage(page, `${url}/p/${lastId}`))[0]);
@@ -251,13 +267,8 @@ async function measure(): Promise<void> {
   try {
     const page = await browser.context.newPage();
     await signUpVerified(page, server.url, server.dataDir);
-    if (!ONLY_LARGE_KEYSTROKES) await blockPageFigures(page, server.url, figures);
-    await pasteFigures(
-      page,
-      server.url,
-      ONLY_LARGE_KEYSTROKES ? PASTE_KB.slice(-1) : PASTE_KB,
-      figures,
-    );
+    if (!ONLY_LARGEST) await blockPageFigures(page, server.url, figures);
+    await pasteFigures(page, server.url, ONLY_LARGEST ? PASTE_KB.slice(-1) : PASTE_KB, figures);
   } finally {
     console.log(figures.join("\n"));
     await browser.close();

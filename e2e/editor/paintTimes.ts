@@ -48,3 +48,35 @@ export async function keystrokeLatencies(page: Page, count: number): Promise<num
   await page.waitForTimeout(200);
   return page.evaluate(() => (window as unknown as { __latencies: number[] }).__latencies);
 }
+
+/**
+ * Click-to-paint latencies of `count` clicks on the page's paragraphs in view, in turn: from the
+ * pointer going down to the frame after the click.
+ */
+export async function clickLatencies(page: Page, count: number): Promise<number[]> {
+  const spots = await page.evaluate(() => {
+    const found: number[] = [];
+    let started = 0;
+    window.addEventListener("pointerdown", () => (started = performance.now()), true);
+    window.addEventListener("click", () => {
+      const from = started;
+      requestAnimationFrame(() => found.push(performance.now() - from));
+    });
+    (window as unknown as { __clicks: number[] }).__clicks = found;
+    const paragraphs = document.querySelectorAll('[data-testid="page-editor"] > p');
+    return Array.from(paragraphs, (paragraph) => paragraph.getBoundingClientRect())
+      .filter((box) => box.top >= 0 && box.bottom <= window.innerHeight && box.height > 0)
+      .map((box) => ({ x: box.left + 4, y: box.top + box.height / 2 }));
+  });
+  if (spots.length === 0) throw new Error("no paragraph in view to click");
+  for (let i = 0; i < count; i++) {
+    const spot = spots[i % spots.length]!;
+    await page.mouse.click(spot.x, spot.y);
+    await page.waitForFunction(
+      (done) => (window as unknown as { __clicks: number[] }).__clicks.length > done,
+      i,
+      { timeout: 120_000 },
+    );
+  }
+  return page.evaluate(() => (window as unknown as { __clicks: number[] }).__clicks);
+}
