@@ -34,11 +34,11 @@ function $page(): Record<(typeof NAMES)[number], LexicalNode> {
 }
 
 describe("the tables the selection needs handled", () => {
-  it.each<[string, (page: ReturnType<typeof $page>) => void, string[]]>([
-    ["caret in the paragraph above a table", (p) => p.above.selectEnd(), ["first"]],
-    ["caret between two tables", (p) => p.middle.selectStart(), ["first", "second"]],
-    ["caret in a list item before a table", (p) => p.list.selectEnd(), ["second", "third"]],
-    ["caret in a cell", (p) => $selectCell(p.second as TableNode, 1, 1), ["second"]],
+  it.each<[string, (page: ReturnType<typeof $page>) => void, string[], string[]]>([
+    ["caret in the paragraph above a table", (p) => p.above.selectEnd(), [], ["first"]],
+    ["caret between two tables", (p) => p.middle.selectStart(), [], ["first", "second"]],
+    ["caret in a list item between tables", (p) => p.list.selectEnd(), [], ["second", "third"]],
+    ["caret in a cell", (p) => $selectCell(p.second as TableNode, 1, 1), ["second"], []],
     [
       "a range from above into a cell",
       (p) => {
@@ -46,6 +46,7 @@ describe("the tables the selection needs handled", () => {
         const cell = $rowCells($tableRows(p.first as TableNode)[1]!)[0]!;
         selection.focus.set(cell.getKey(), 0, "element");
       },
+      ["first"],
       ["first"],
     ],
     [
@@ -56,16 +57,21 @@ describe("the tables the selection needs handled", () => {
         $setSelection($createTableSelectionFrom(table, a, b));
       },
       ["third"],
+      [],
     ],
-    ["caret on the page between blocks", () => $getRoot().select(6, 6), ["third"]],
-  ])("%s", (_, select, expected) => {
+    ["caret on the page between blocks", () => $getRoot().select(6, 6), [], ["third"]],
+  ])("%s", (_, select, holding, beside) => {
     let keys: Record<string, string> = {};
     const editor = edit(() => {
       const page = $page();
       keys = Object.fromEntries(NAMES.map((name) => [page[name].getKey(), name]));
       select(page);
     });
-    const found = read(editor, () => [...$tablesNearSelection()].map((key) => keys[key]));
-    expect(found.sort()).toEqual([...expected].sort());
+    const near = read(editor, $tablesNearSelection);
+    const names = (found: Set<string>) => [...found].map((key) => keys[key]).sort();
+    expect({ holding: names(near.holding), beside: names(near.beside) }).toEqual({
+      holding,
+      beside,
+    });
   });
 });

@@ -19,44 +19,47 @@ import {
   type PointType,
 } from "lexical";
 
-/** Tables the pointer or the selection left that keep their handlers, most recent first. */
-export const RECENT_TABLES_KEPT = 4;
-
 interface Attached {
   observer: TableObserver;
   element: HTMLTableElement;
 }
 
+/** The tables at the selection: those holding either end, and those beside a block holding one. */
+export interface TablesNearSelection {
+  holding: Set<NodeKey>;
+  beside: Set<NodeKey>;
+}
+
 /**
- * The tables whose handlers the selection needs: a table holding either end of it, and a table
- * right before or after any block that holds either end, so arrow keys can enter it.
+ * The tables holding either end of the selection (or its cells), and the tables right before or
+ * after any block that holds an end, which the arrow keys can enter.
  */
-export function $tablesNearSelection(): Set<NodeKey> {
-  const keys = new Set<NodeKey>();
+export function $tablesNearSelection(): TablesNearSelection {
+  const near: TablesNearSelection = { holding: new Set(), beside: new Set() };
   const selection = $getSelection();
-  if ($isTableSelection(selection)) keys.add(selection.tableKey);
-  if (!$isRangeSelection(selection) && !$isTableSelection(selection)) return keys;
-  const addTable = (node: LexicalNode | null) => {
+  if ($isTableSelection(selection)) near.holding.add(selection.tableKey);
+  if (!$isRangeSelection(selection) && !$isTableSelection(selection)) return near;
+  const addTo = (keys: Set<NodeKey>, node: LexicalNode | null) => {
     if ($isTableNode(node)) keys.add(node.getKey());
   };
-  const walkUp = (start: LexicalNode | null) => {
+  const walkUp = (start: LexicalNode | null, holds: boolean) => {
     for (let node = start; node !== null; node = node.getParent()) {
-      addTable(node);
-      addTable(node.getPreviousSibling());
-      addTable(node.getNextSibling());
+      if (holds) addTo(near.holding, node);
+      addTo(near.beside, node.getPreviousSibling());
+      addTo(near.beside, node.getNextSibling());
     }
   };
   const visitPoint = (point: PointType) => {
     const node = point.getNode();
-    walkUp(node);
+    walkUp(node, true);
     if (point.type === "element" && $isElementNode(node)) {
-      walkUp(node.getChildAtIndex(point.offset));
-      walkUp(node.getChildAtIndex(point.offset - 1));
+      walkUp(node.getChildAtIndex(point.offset), false);
+      walkUp(node.getChildAtIndex(point.offset - 1), false);
     }
   };
   visitPoint(selection.anchor);
   visitPoint(selection.focus);
-  return keys;
+  return near;
 }
 
 /**
@@ -64,17 +67,21 @@ export function $tablesNearSelection(): Set<NodeKey> {
  * of giving every table its own: each table's handlers open an editor update on every click
  * anywhere in the window and join every arrow, Escape and delete key, so a page of hundreds of
  * tables paid for all of them on each. A table is handled from the moment a pointer goes down
- * on it (before its own listeners see that event) and while the selection is in it or in a block
- * beside it; the last few it left stay handled, so a click elsewhere can still clear their cell
- * selection.
+ * on it (before its own listeners see that event) and while the selection is in it; a table
+ * beside the caret's block from the moment a key goes down (before the editor reads the key)
+ * while the caret stays beside it. A table the selection left keeps its handlers until the
+ * event in hand is over, so a click elsewhere still clears its cell selection.
  */
 export function registerLazyTableHandlers(
   editor: LexicalEditor,
   hasTabHandler: boolean,
 ): () => void {
   const attached = new Map<NodeKey, Attached>();
-  let recent: NodeKey[] = [];
-  let wanted = new Set<NodeKey>();
+  let near: TablesNearSelection = { holding: new Set(), beside: new Set() };
+  let pointed: NodeKey | null = null;
+  let pendingDetach: ReturnType<typeof setTimeout> | undefined;
+
+  const inUse = (key: NodeKey) => near.holding.has(key) || near.beside.has(key) || pointed === key;
 
   const detach = (key: NodeKey) => {
     attached.get(key)?.observer.removeListeners();
@@ -99,17 +106,16 @@ export function registerLazyTableHandlers(
     );
   };
 
-  const touch = (key: NodeKey) => {
-    recent = [key, ...recent.filter((other) => other !== key)].slice(0, RECENT_TABLES_KEPT);
+  const detachUnused = () => {
+    pendingDetach = undefined;
+    for (const key of [...attached.keys()]) if (!inUse(key)) detach(key);
   };
 
   const sync = () => {
-    for (const key of wanted) {
-      touch(key);
-      attach(key);
-    }
-    for (const key of [...attached.keys()]) {
-      if (!wanted.has(key) && !recent.includes(key)) detach(key);
+    for (const key of near.holding) attach(key);
+    // Later, not now: the event being handled may still reach a left table's own listeners.
+    if (pendingDetach === undefined && [...attached.keys()].some((key) => !inUse(key))) {
+      pendingDetach = setTimeout(detachUnused);
     }
   };
 
@@ -117,32 +123,40 @@ export function registerLazyTableHandlers(
     const target = event.target;
     if (!(target instanceof Element)) return;
     const table = target.closest("table");
-    if (table === null) return;
-    const key = editor.getEditorState().read(
-      () => {
-        const node = $getNearestNodeFromDOMNode(table);
-        return $isTableNode(node) ? node.getKey() : null;
-      },
-      { editor },
-    );
-    if (key === null) return;
-    touch(key);
-    attach(key);
+    pointed =
+      table === null
+        ? null
+        : editor.getEditorState().read(
+            () => {
+              const node = $getNearestNodeFromDOMNode(table as HTMLTableElement);
+              return $isTableNode(node) ? node.getKey() : null;
+            },
+            { editor },
+          );
+    if (pointed !== null) attach(pointed);
+  };
+
+  const onKeyDown = () => {
+    for (const key of near.beside) attach(key);
   };
 
   const detachAll = () => {
+    clearTimeout(pendingDetach);
+    pendingDetach = undefined;
     for (const key of [...attached.keys()]) detach(key);
   };
 
   return mergeRegister(
     editor.registerRootListener((root, previous) => {
       previous?.removeEventListener("pointerdown", onPointerDown, true);
+      previous?.removeEventListener("keydown", onKeyDown, true);
       detachAll();
       root?.addEventListener("pointerdown", onPointerDown, true);
+      root?.addEventListener("keydown", onKeyDown, true);
       if (root) sync();
     }),
     editor.registerUpdateListener(({ editorState }) => {
-      wanted = editorState.read($tablesNearSelection, { editor });
+      near = editorState.read($tablesNearSelection, { editor });
       sync();
     }),
     editor.registerMutationListener(
