@@ -102,6 +102,7 @@ describe("tables through the real server", () => {
     const TABLES = 40;
     const selectedIn = (table: number) =>
       editor(page).locator("table").nth(table).locator(".pgw-td-selected").count();
+    const above = (i: number) => editor(page).getByText(`Above ${i}`, { exact: true });
     const cell = (text: string) => editor(page).locator("th, td").filter({ hasText: text }).first();
 
     beforeAll(async () => {
@@ -128,12 +129,12 @@ describe("tables through the real server", () => {
       await page.mouse.move(to.x + to.width / 2, to.y + to.height / 2, { steps: 5 });
       await page.mouse.up();
       await expect.poll(() => selectedIn(last)).toBe(4);
-      await editor(page).getByText("Above 0").click();
+      await above(0).click();
       await expect.poll(() => selectedIn(last)).toBe(0);
     });
 
     it("Shift+arrows select the table below the caret and cells within a table; Escape drops them", async () => {
-      await editor(page).getByText("Above 20").click();
+      await above(20).click();
       await page.keyboard.press("End");
       await page.keyboard.press("Shift+ArrowDown");
       await expect.poll(() => selectedIn(20)).toBe(4);
@@ -148,8 +149,18 @@ describe("tables through the real server", () => {
       await expect.poll(() => selectedIn(7)).toBe(0);
     });
 
+    it("a range over the whole page draws every table as selected until a click elsewhere", async () => {
+      await above(3).click();
+      // The first press selects the block, the second the page.
+      await page.keyboard.press("ControlOrMeta+a");
+      await page.keyboard.press("ControlOrMeta+a");
+      await expect.poll(() => editor(page).locator(".pgw-td-selected").count()).toBe(TABLES * 4);
+      await above(5).click();
+      await expect.poll(() => editor(page).locator(".pgw-td-selected").count()).toBe(0);
+    });
+
     it("the arrow keys walk from the paragraph above into the table and out below", async () => {
-      await editor(page).getByText("Above 12").click();
+      await above(12).click();
       await page.keyboard.press("End");
       await page.keyboard.press("ArrowDown");
       await page.keyboard.type("!");
@@ -157,7 +168,13 @@ describe("tables through the real server", () => {
       await page.keyboard.press("ArrowDown");
       await page.keyboard.press("ArrowDown");
       await page.keyboard.type("?");
-      await expect.poll(() => editor(page).getByText("Above 13").innerText()).toMatch(/\?/);
+      await expect
+        .poll(() =>
+          editor(page)
+            .getByText(/Above 13/)
+            .innerText(),
+        )
+        .toBe("?Above 13");
     });
   });
 });

@@ -33,34 +33,47 @@ function $page(): Record<(typeof NAMES)[number], LexicalNode> {
   return blocks;
 }
 
+type Near = { holding?: string[]; covered?: string[]; beside?: string[] };
+
 describe("the tables the selection needs handled", () => {
-  it.each<[string, (page: ReturnType<typeof $page>) => void, string[], string[]]>([
-    ["caret in the paragraph above a table", (p) => p.above.selectEnd(), [], ["first"]],
-    ["caret between two tables", (p) => p.middle.selectStart(), [], ["first", "second"]],
-    ["caret in a list item between tables", (p) => p.list.selectEnd(), [], ["second", "third"]],
-    ["caret in a cell", (p) => $selectCell(p.second as TableNode, 1, 1), ["second"], []],
+  const cellOf = (table: LexicalNode, r: number, c: number) =>
+    $rowCells($tableRows(table as TableNode)[r]!)[c]!;
+  it.each<[string, (page: ReturnType<typeof $page>) => void, Near]>([
+    ["caret in the paragraph above a table", (p) => p.above.selectEnd(), { beside: ["first"] }],
+    ["caret between two tables", (p) => p.middle.selectStart(), { beside: ["first", "second"] }],
+    [
+      "caret in a list item between tables",
+      (p) => p.list.selectEnd(),
+      { beside: ["second", "third"] },
+    ],
+    ["caret in a cell", (p) => $selectCell(p.second as TableNode, 1, 1), { holding: ["second"] }],
     [
       "a range from above into a cell",
-      (p) => {
-        const selection = p.above.selectStart();
-        const cell = $rowCells($tableRows(p.first as TableNode)[1]!)[0]!;
-        selection.focus.set(cell.getKey(), 0, "element");
-      },
-      ["first"],
-      ["first"],
+      (p) => p.above.selectStart().focus.set(cellOf(p.first, 1, 0).getKey(), 0, "element"),
+      { holding: ["first"], beside: ["first"] },
+    ],
+    [
+      "a range from the bottom up to the top, backwards",
+      (p) =>
+        p.below
+          .selectEnd()
+          .focus.set((p.above as ParagraphNode).getFirstDescendant()!.getKey(), 0, "text"),
+      { covered: ["first", "second", "third"], beside: ["first", "third"] },
     ],
     [
       "a cell selection",
-      (p) => {
-        const table = p.third as TableNode;
-        const [a, b] = [$rowCells($tableRows(table)[0]!)[0]!, $rowCells($tableRows(table)[1]!)[1]!];
-        $setSelection($createTableSelectionFrom(table, a, b));
-      },
-      ["third"],
-      [],
+      (p) =>
+        $setSelection(
+          $createTableSelectionFrom(
+            p.third as TableNode,
+            cellOf(p.third, 0, 0),
+            cellOf(p.third, 1, 1),
+          ),
+        ),
+      { holding: ["third"] },
     ],
-    ["caret on the page between blocks", () => $getRoot().select(6, 6), [], ["third"]],
-  ])("%s", (_, select, holding, beside) => {
+    ["caret on the page between blocks", () => $getRoot().select(6, 6), { beside: ["third"] }],
+  ])("%s", (_, select, expected) => {
     let keys: Record<string, string> = {};
     const editor = edit(() => {
       const page = $page();
@@ -69,9 +82,14 @@ describe("the tables the selection needs handled", () => {
     });
     const near = read(editor, $tablesNearSelection);
     const names = (found: Set<string>) => [...found].map((key) => keys[key]).sort();
-    expect({ holding: names(near.holding), beside: names(near.beside) }).toEqual({
-      holding,
-      beside,
+    expect({
+      holding: names(near.holding),
+      covered: names(near.covered),
+      beside: names(near.beside),
+    }).toEqual({
+      holding: expected.holding ?? [],
+      covered: expected.covered ?? [],
+      beside: expected.beside ?? [],
     });
   });
 });
