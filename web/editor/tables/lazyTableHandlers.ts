@@ -128,8 +128,8 @@ export function $tablesNearDomSelection(selection: Selection | null): TablesNear
  * on it (before its own listeners see that event) and while the selection is in it or covers
  * it; a table beside the caret's block from the moment a key goes down (before the editor reads
  * the key, and by the browser's selection, which may be newer than the editor's) while the caret
- * stays beside it. A table the selection left keeps its handlers until the
- * event in hand is over, so a click elsewhere still clears its cell selection.
+ * stays beside it. A table the selection left keeps its handlers until the event in hand is
+ * over, so a click elsewhere still clears its cell selection.
  */
 export function registerLazyTableHandlers(
   editor: LexicalEditor,
