@@ -20,6 +20,7 @@ import {
 } from "./applySuggestion";
 import { ADD_COMMENT_COMMAND, MAX_COMMENT_QUOTE, SELECT_TO_COMMENT } from "./commentCommand";
 import { caretAt, domPoint } from "./domRanges";
+import { NearBlocks } from "./nearBlocks";
 import { flagText, type EditorDiscussionData } from "./editorDiscussion";
 import { displaySuggestionText, type Anchor } from "./suggestionDiff";
 import "./discussionLayer.css";
@@ -93,6 +94,7 @@ export function DiscussionPlugin({
   latest.current = { host, data, overlay };
   const clickable = useRef<Clickable[]>([]);
   const lastLayout = useRef("");
+  const offsets = useRef(new Map<string, number>());
   const [layer, setLayer] = useState<HTMLDivElement | null>(null);
 
   useEffect(() => {
@@ -108,6 +110,10 @@ export function DiscussionPlugin({
     if (!layer) return;
     let frame = 0;
     let drawnSize = "";
+    const near = new NearBlocks(
+      () => editor.getRootElement(),
+      () => schedule(),
+    );
     const sizeNow = () => {
       const { width, height } = anchorElem.getBoundingClientRect();
       return `${width}x${height}`;
@@ -117,7 +123,10 @@ export function DiscussionPlugin({
       drawnSize = sizeNow();
       const binding = getBinding();
       clickable.current = binding
-        ? drawLayer(editor, binding, layer, anchorElem, latest.current)
+        ? drawLayer(editor, binding, layer, anchorElem, latest.current, {
+            near,
+            offsets: offsets.current,
+          })
         : [];
     };
     const schedule = () => {
@@ -133,6 +142,7 @@ export function DiscussionPlugin({
     return () => {
       cancelAnimationFrame(frame);
       stopObserving();
+      near.dispose();
       window.removeEventListener("resize", schedule);
       stop();
     };
@@ -278,6 +288,7 @@ function drawLayer(
     overlay,
     host,
   }: { data: EditorDiscussionData; overlay: SuggestionOverlay | null; host: DiscussionHost },
+  { near, offsets }: { near: NearBlocks; offsets: Map<string, number> },
 ): Clickable[] {
   // Everything is measured first and drawn after: a measurement taken after the layer changed
   // would lay the whole page out again, once per item.
@@ -289,9 +300,23 @@ function drawLayer(
 
   const highlight = (range: Range, id: string, classes: string) =>
     marks.push({ id, classes, rects: [...range.getClientRects()] });
-  const recordTop = (id: string, range: Range) => {
-    const first = range.getClientRects()[0] ?? range.getBoundingClientRect();
-    if (tops[id] === undefined) tops[id] = Math.round(first.top - origin.top);
+  // Text in a block far from the view is not measured: the browser skips laying such blocks out,
+  // and measuring would lay each out on its own. Its item stands at its block's top, plus where it
+  // stood within the block when last measured, and is measured once the block comes near.
+  const used = new Set<Element>();
+  near.begin();
+  const place = (id: string | null, range: Range): boolean => {
+    const blocks = near.blocksOf(range);
+    if (blocks) for (const block of blocks) used.add(block);
+    const exact = !blocks || near.isNear(blocks);
+    if (!id || tops[id] !== undefined) return exact;
+    const blockTop = blocks ? blocks[0].getBoundingClientRect().top : 0;
+    if (exact) {
+      const first = range.getClientRects()[0] ?? range.getBoundingClientRect();
+      tops[id] = Math.round(first.top - origin.top);
+      if (blocks) offsets.set(id, first.top - blockTop);
+    } else tops[id] = Math.round(blockTop + (offsets.get(id) ?? 0) - origin.top);
+    return exact;
   };
   const flag = (
     range: Range,
@@ -310,28 +335,27 @@ function drawLayer(
   editor.getEditorState().read(() => {
     if (data.pending) {
       const found = $domRange(editor, binding, data.pending);
-      if (found) {
+      if (found && place("pending", found.range))
         highlight(found.range, "pending", "pgw-hl pgw-hl-comment active pgw-hl-pending");
-        recordTop("pending", found.range);
-      }
     }
     for (const thread of data.threads) {
       const found = $domRange(editor, binding, thread.anchor);
       if (!found) continue;
-      recordTop(thread.id, found.range);
+      const exact = place(thread.id, found.range);
       if (found.collapsed) continue;
       clickable.push({ id: thread.id, range: found.range, length: found.range.toString().length });
-      highlight(
-        found.range,
-        thread.id,
-        `pgw-hl pgw-hl-comment${data.activeId === thread.id ? " active" : ""}`,
-      );
+      if (exact)
+        highlight(
+          found.range,
+          thread.id,
+          `pgw-hl pgw-hl-comment${data.activeId === thread.id ? " active" : ""}`,
+        );
     }
     for (const suggestion of data.suggestions) {
       if (overlay?.rows.has(suggestion.id)) continue;
       const found = $domRange(editor, binding, suggestion.anchor);
       if (!found) continue;
-      recordTop(suggestion.id, found.range);
+      const exact = place(suggestion.id, found.range);
       const active = data.activeId === suggestion.id ? " active" : "";
       if (!found.collapsed) {
         clickable.push({
@@ -339,10 +363,10 @@ function drawLayer(
           range: found.range,
           length: found.range.toString().length,
         });
-        if (suggestion.kind !== "insert")
+        if (exact && suggestion.kind !== "insert")
           highlight(found.range, suggestion.id, `pgw-hl pgw-hl-del${active}`);
       }
-      if (suggestion.kind !== "delete") {
+      if (exact && suggestion.kind !== "delete") {
         const { text, title } = flagText(suggestion);
         flag(found.range, !found.collapsed, text, title, suggestion.id, false);
       }
@@ -350,7 +374,7 @@ function drawLayer(
     for (const draft of overlay?.drafts ?? []) {
       const found = $domRange(editor, binding, draft.fork);
       if (!found) continue;
-      if (draft.row) recordTop(draft.row, found.range);
+      const exact = place(draft.row, found.range);
       if (!found.collapsed) {
         if (draft.row)
           clickable.push({
@@ -358,14 +382,16 @@ function drawLayer(
             range: found.range,
             length: found.range.toString().length,
           });
-        highlight(found.range, draft.row ?? "draft", "pgw-hl pgw-hl-ins");
+        if (exact) highlight(found.range, draft.row ?? "draft", "pgw-hl pgw-hl-ins");
       }
-      if (draft.quote) {
+      if (exact && draft.quote) {
         const text = displaySuggestionText(draft.quote, 60);
         flag(found.range, false, text, `Delete “${text}”`, draft.row, true);
       }
     }
   });
+  near.end(used);
+  for (const id of offsets.keys()) if (tops[id] === undefined) offsets.delete(id);
   const height = Math.round(anchorElem.offsetHeight);
 
   const drawn = document.createDocumentFragment();
