@@ -9,6 +9,7 @@ import { EDITOR_PASSWORD, editor, newPage, signUpVerified } from "../editor/edit
 import { launchBrowser, type TestBrowser } from "../support/browser.js";
 import { startServer, type RunningServer } from "../support/server.js";
 import { api } from "../support/pageApi.js";
+import { pageOfBlocks, postThreads } from "../collab/blockPage.js";
 
 // The discussion answers are read deep inside; their shapes are the server tests' to check.
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
@@ -423,6 +424,53 @@ describe("comments through the real server", () => {
         return [Math.round(second.y - lineTop), Math.round(second.y - (first.y + first.height))];
       })
       .toEqual([0, 8]);
+    await owner.setViewportSize({ width: 1280, height: 720 });
+  });
+
+  it("draws a far block's comment where its word is once the block scrolls into view, after the page above it changed", async () => {
+    await owner.setViewportSize({ width: 1400, height: 800 });
+    const { id, anchors } = await pageOfBlocks(owner, 160, 2, 150);
+    await postThreads(owner, id, anchors);
+    /**
+     * Brings paragraph `n` into view and answers how far its highlight stands from its word
+     * "Block" and whether a margin card stands beside that line; null while no highlight does.
+     */
+    const offsetsAt = (n: number) =>
+      owner.evaluate((index) => {
+        const block = Array.from(
+          document.querySelectorAll<HTMLElement>('[data-testid="page-editor"] > *'),
+        ).find((element) => element.textContent?.startsWith(`Block ${index} of`));
+        if (!block) return null;
+        block.scrollIntoView({ block: "center" });
+        const text = document.createTreeWalker(block, NodeFilter.SHOW_TEXT).nextNode()!;
+        const range = document.createRange();
+        range.setStart(text, 0);
+        range.setEnd(text, "Block".length);
+        const word = range.getBoundingClientRect();
+        const mark = Array.from(
+          document.querySelectorAll(".pgw-discussion-layer .pgw-hl-comment"),
+        ).find((element) => Math.abs(element.getBoundingClientRect().top - word.top) < 1);
+        if (!mark) return null;
+        const box = mark.getBoundingClientRect();
+        const card = Array.from(
+          document.querySelectorAll('[data-testid="comments-margin"] [data-margin-id]'),
+        ).some((element) => Math.abs(element.getBoundingClientRect().top - word.top) < 24);
+        return {
+          mark: [Math.round(box.left - word.left), Math.round(box.width - word.width)],
+          card,
+        };
+      }, n);
+    const atWord = { mark: [0, 0], card: true };
+    await expect.poll(() => offsetsAt(0), { timeout: 20_000 }).toEqual(atWord);
+    await expect.poll(() => offsetsAt(150), { timeout: 10_000 }).toEqual(atWord);
+
+    // Lines added at the top move the far paragraph while it is out of view.
+    await offsetsAt(0);
+    await editor(owner).getByText("Block 1 of the page.").click();
+    await owner.keyboard.press("End");
+    for (let line = 0; line < 12; line++) await owner.keyboard.press("Enter");
+    await expect.poll(() => offsetsAt(150), { timeout: 10_000 }).toEqual(atWord);
+    await expect.poll(() => offsetsAt(0), { timeout: 10_000 }).toEqual(atWord);
     await owner.setViewportSize({ width: 1280, height: 720 });
   });
 
