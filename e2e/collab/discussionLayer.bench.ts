@@ -23,8 +23,15 @@ async function measure(): Promise<void> {
     await postThreads(page, id, made);
     await page.reload();
     await page.getByTestId("page-editor-ready").waitFor({ timeout: 120_000 });
-    const highlights = page.locator(".pgw-discussion-layer .pgw-hl-comment");
-    while ((await highlights.count()) < THREADS) await page.waitForTimeout(200);
+    // Every thread is placed, though only those near the view are drawn.
+    await page.waitForFunction(
+      (count) => {
+        const layout = document.querySelector<HTMLElement>(".pgw-discussion-layer")?.dataset.layout;
+        return layout !== undefined && Object.keys(JSON.parse(layout).tops).length >= count;
+      },
+      THREADS,
+      { timeout: 120_000 },
+    );
     const frames = await page.evaluate(async (runs) => {
       const nextFrame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
       const found: number[] = [];
