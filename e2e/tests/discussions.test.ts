@@ -427,6 +427,44 @@ describe("comments through the real server", () => {
     await owner.setViewportSize({ width: 1280, height: 720 });
   });
 
+  it("keeps a comment on its words when Enter at the start of their paragraph pushes them down", async () => {
+    const id = await newPage(owner);
+    await editor(owner).click();
+    await owner.keyboard.type("Tides turn twice a day");
+    await expect
+      .poll(async () => (await anchorOnWord(owner, id, "twice")).start, { timeout: 20_000 })
+      .toBeTruthy();
+    const made = await api<Answer>(owner, "POST", `/api/pages/${id}/threads`, {
+      anchor: await anchorOnWord(owner, id, "twice"),
+      quote: "twice",
+      body: "how often?",
+    });
+    expect(made.status).toBe(201);
+    const onWord = () =>
+      owner.evaluate(() => {
+        const mark = document.querySelector(".pgw-discussion-layer .pgw-hl-comment");
+        const text = Array.from(document.querySelectorAll('[data-testid="page-editor"] span')).find(
+          (s) => s.textContent?.includes("twice"),
+        )?.firstChild;
+        if (!mark || !text) return false;
+        const range = document.createRange();
+        const at = text.textContent!.indexOf("twice");
+        range.setStart(text, at);
+        range.setEnd(text, at + 5);
+        const word = range.getBoundingClientRect();
+        const box = mark.getBoundingClientRect();
+        return Math.abs(box.left - word.left) < 2 && Math.abs(box.top - word.top) < 4;
+      });
+    await expect.poll(onWord, { timeout: 10_000 }).toBe(true);
+
+    await owner.getByText("Tides turn twice a day").click();
+    await owner.keyboard.press("Home");
+    await owner.keyboard.press("Enter");
+    await owner.keyboard.press("Enter");
+    await expect.poll(onWord).toBe(true);
+    await expect.poll(() => highlights(owner).count()).toBe(1);
+  });
+
   it("draws a far block's comment where its word is once the block scrolls into view, after the page above it changed", async () => {
     await owner.setViewportSize({ width: 1400, height: 800 });
     const { id, anchors } = await pageOfBlocks(owner, 160, 2, 150);

@@ -7,6 +7,8 @@ import {
   $getRoot,
   $getSelection,
   $isNodeSelection,
+  $isRangeSelection,
+  $isTextNode,
 } from "lexical";
 import { describe, expect, it } from "vitest";
 import { edit, outline, read, rootJSON } from "../test-support/editorHarness";
@@ -19,6 +21,7 @@ import {
 import {
   $arrowDownAddsParagraph,
   $backspaceAtBlockStart,
+  $enterAtParagraphStart,
   $enterLeavesContainer,
 } from "./blockKeys";
 
@@ -143,5 +146,43 @@ describe("ArrowDown at the end of the page", () => {
       expect($arrowDownAddsParagraph()).toBe(false);
     });
     expect(read(editor, () => $getRoot().getChildrenSize())).toBe(2);
+  });
+});
+
+describe("Enter at the start of a paragraph", () => {
+  it("puts an empty paragraph before it and leaves the text, and the caret, where they were", () => {
+    let textKey = "";
+    let handled = false;
+    const editor = edit(() => {
+      const text = $createTextNode("Text");
+      textKey = text.getKey();
+      $getRoot().append($createParagraphNode().append(text));
+      text.select(0, 0);
+      handled = $enterAtParagraphStart();
+    });
+    expect(handled).toBe(true);
+    expect(shape(editor)).toBe("paragraph[] paragraph[text:Text]");
+    read(editor, () => {
+      const selection = $getSelection();
+      expect($isRangeSelection(selection) && selection.anchor.key).toBe(textKey);
+      expect($getRoot().getLastChild()?.getFirstChild()?.getKey()).toBe(textKey);
+    });
+  });
+
+  it.each([
+    ["inside the text", () => $createParagraphNode().append($createTextNode("Text")), 2],
+    ["in an empty paragraph", () => $createParagraphNode(), 0],
+    ["in a heading", () => $createHeadingNode("h2").append($createTextNode("Title")), 0],
+  ])("leaves Enter %s to the framework", (_name, make, offset) => {
+    let handled = true;
+    edit(() => {
+      const block = make();
+      $getRoot().append(block);
+      const first = block.getFirstChild();
+      if ($isTextNode(first)) first.select(offset, offset);
+      else block.select(0, 0);
+      handled = $enterAtParagraphStart();
+    });
+    expect(handled).toBe(false);
   });
 });

@@ -12,6 +12,7 @@ import {
   $setSelection,
   COMMAND_PRIORITY_LOW,
   DELETE_CHARACTER_COMMAND,
+  INSERT_PARAGRAPH_COMMAND,
   KEY_ARROW_DOWN_COMMAND,
   KEY_BACKSPACE_COMMAND,
   KEY_DELETE_COMMAND,
@@ -119,6 +120,32 @@ export function $arrowDownAddsParagraph(): boolean {
   return true;
 }
 
+/**
+ * Enter at the very start of a non-empty top-level paragraph puts an empty paragraph before it.
+ * The framework would move the text into a new paragraph after the emptied one, and text that
+ * moves loses everything tied to its place in the page document: comments on it, other people's
+ * carets in it.
+ */
+export function $enterAtParagraphStart(): boolean {
+  const selection = $getSelection();
+  if (!$isRangeSelection(selection) || !selection.isCollapsed()) return false;
+  const { anchor } = selection;
+  const node = anchor.getNode();
+  const block = node.getTopLevelElement();
+  if (!$isParagraphNode(block) || block.getType() !== "paragraph" || block.isEmpty()) return false;
+  const atStart =
+    anchor.offset === 0 &&
+    (anchor.type === "element" ? node.is(block) : node.is(block.getFirstDescendant()));
+  if (!atStart) return false;
+  const before = $createParagraphNode()
+    .setFormat(block.getFormatType())
+    .setDirection(block.getDirection())
+    .setIndent(block.getIndent());
+  before.setTextFormat(selection.format);
+  block.insertBefore(before);
+  return true;
+}
+
 /** Registers the app's Enter, Backspace and ArrowDown rules at the edges of blocks. */
 export function registerBlockKeys(
   editor: LexicalEditor,
@@ -159,6 +186,11 @@ export function registerBlockKeys(
         event?.preventDefault();
         return true;
       },
+      COMMAND_PRIORITY_LOW,
+    ),
+    editor.registerCommand(
+      INSERT_PARAGRAPH_COMMAND,
+      () => editor.isEditable() && $enterAtParagraphStart(),
       COMMAND_PRIORITY_LOW,
     ),
     editor.registerCommand(KEY_BACKSPACE_COMMAND, backspace, COMMAND_PRIORITY_LOW),
