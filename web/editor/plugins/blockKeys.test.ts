@@ -9,6 +9,7 @@ import {
   $isNodeSelection,
   $isRangeSelection,
   $isTextNode,
+  type ElementNode,
 } from "lexical";
 import { describe, expect, it } from "vitest";
 import { edit, outline, read, rootJSON } from "../test-support/editorHarness";
@@ -165,7 +166,7 @@ describe("Enter at the start of a paragraph", () => {
     read(editor, () => {
       const selection = $getSelection();
       expect($isRangeSelection(selection) && selection.anchor.key).toBe(textKey);
-      expect($getRoot().getLastChild()?.getFirstChild()?.getKey()).toBe(textKey);
+      expect($getRoot().getLastChildOrThrow<ElementNode>().getFirstChild()?.getKey()).toBe(textKey);
     });
   });
 
