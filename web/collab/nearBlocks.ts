@@ -1,3 +1,5 @@
+import { scrollingAncestor } from "../ui/metrics/scrollingAncestor";
+
 /**
  * How far beyond the scrolled view, as a share of its height, a block counts as near. Blocks that
  * far off are about to scroll in; the browser skips laying out those further away, and measuring
@@ -24,7 +26,7 @@ export class NearBlocks {
   ) {
     const root = editorRoot();
     if (typeof IntersectionObserver === "undefined" || !root) return;
-    this.scroller = scrollerOf(root);
+    this.scroller = scrollingAncestor(root);
     this.observer = new IntersectionObserver((entries) => this.seen(entries), {
       root: this.scroller,
       rootMargin: `${NEAR_SHARE * 100}% 0px`,
@@ -110,13 +112,4 @@ function topBlock(root: HTMLElement, node: Node): Element | null {
   let current: Node | null = node;
   while (current && current.parentNode !== root) current = current.parentNode;
   return current instanceof Element ? current : null;
-}
-
-/** The nearest element above `element` that scrolls its content vertically, or null for the page. */
-function scrollerOf(element: HTMLElement): Element | null {
-  for (let current = element.parentElement; current; current = current.parentElement) {
-    const { overflowY } = getComputedStyle(current);
-    if (overflowY === "auto" || overflowY === "scroll") return current;
-  }
-  return null;
 }

@@ -1,6 +1,7 @@
 import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
 import { useEffect } from "react";
 import { swipeDismisses } from "../../page/header/swipeDismisses";
+import { scrollingAncestor } from "../../ui/metrics/scrollingAncestor";
 
 /** Touches that start on these belong to them, not to the page. */
 const OWN_GESTURES =
@@ -14,14 +15,6 @@ function typingWithCaret(): boolean {
   if (active instanceof HTMLElement && active.isContentEditable)
     return window.getSelection()?.isCollapsed ?? false;
   return false;
-}
-
-function scrollingAncestor(element: HTMLElement | null): HTMLElement | Document {
-  for (let node = element?.parentElement ?? null; node; node = node.parentElement) {
-    const overflow = getComputedStyle(node).overflowY;
-    if (overflow === "auto" || overflow === "scroll") return node;
-  }
-  return document;
 }
 
 /** A downward swipe while typing puts the on-screen keyboard away. */
@@ -56,7 +49,7 @@ export function SwipeDismissPlugin({ fill }: { fill: boolean }) {
     const onEnd = () => {
       start = null;
     };
-    const target = fill ? document : scrollingAncestor(editor.getRootElement());
+    const target = fill ? document : (scrollingAncestor(editor.getRootElement()) ?? document);
     target.addEventListener("touchstart", onStart, { passive: true });
     target.addEventListener("touchmove", onMove, { passive: true });
     target.addEventListener("touchend", onEnd);

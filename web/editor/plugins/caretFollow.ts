@@ -3,6 +3,7 @@ import { realTimers, type Timers } from "../../sync/timers";
 import { TAP_SLOP_PX } from "./clickBelow";
 import { bottomRoom, caretScrollDelta, visibleArea } from "./caretFollowMath";
 import { listenPassiveCapture } from "./passiveCaptureListeners";
+import { scrollingAncestor } from "../../ui/metrics/scrollingAncestor";
 
 /** How long after a keystroke or focus the caret is kept in view. */
 export const FOLLOW_WINDOW_MS = 700;
@@ -14,14 +15,6 @@ export interface CaretFollowOptions {
   bottomInset: () => number;
   timers?: Pick<Timers, "setTimeout" | "clearTimeout">;
   now?: () => number;
-}
-
-function scrollingAncestor(element: HTMLElement): HTMLElement | null {
-  for (let node = element.parentElement; node; node = node.parentElement) {
-    const overflow = getComputedStyle(node).overflowY;
-    if (overflow === "auto" || overflow === "scroll") return node;
-  }
-  return null;
 }
 
 function caretRect(doc: Document): { top: number; bottom: number } | null {

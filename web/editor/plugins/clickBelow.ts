@@ -5,6 +5,7 @@ import {
   $isParagraphNode,
   type LexicalEditor,
 } from "lexical";
+import { scrollingAncestor } from "../../ui/metrics/scrollingAncestor";
 
 /** How far a touch may move between press and lift and still count as a tap. */
 export const TAP_SLOP_PX = 10;
@@ -102,14 +103,6 @@ export function focusAtPoint(editor: LexicalEditor, x: number, y: number): boole
   range.collapse(true);
   selection?.addRange(range);
   return true;
-}
-
-function scrollingAncestor(element: HTMLElement): HTMLElement | null {
-  for (let node = element.parentElement; node; node = node.parentElement) {
-    const overflow = getComputedStyle(node).overflowY;
-    if (overflow === "auto" || overflow === "scroll") return node;
-  }
-  return null;
 }
 
 /** Whether a press is below the text or beside it, where it should bring the caret back. */
