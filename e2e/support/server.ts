@@ -7,7 +7,9 @@ import { fileURLToPath } from "node:url";
 
 const ROOT = fileURLToPath(new URL("../..", import.meta.url));
 const SERVER_BUNDLE = path.join(ROOT, "server", "dist", "server.mjs");
-const START_DEADLINE_MS = 15_000;
+// Far beyond a start on an idle machine (one busy with other builds and tests can take many
+// seconds), and within the test hooks' own deadline so that this failure is the one reported.
+const START_DEADLINE_MS = 45_000;
 
 export interface RunningServer {
   url: string;

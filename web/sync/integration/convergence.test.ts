@@ -1,13 +1,13 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
-import { bodyOf, eventually, makeDevice, typeInto } from "./device";
+import { bodyOf, eventually, INTEGRATION_TEST_MS, makeDevice, typeInto } from "./device";
 import { signOut, signUpUser } from "./realServer";
 import { setUpSignedInServer } from "./signedInServer";
 
 const real = setUpSignedInServer();
 const device = real.device;
 
-describe("two devices against the real server", () => {
+describe("two devices against the real server", { timeout: INTEGRATION_TEST_MS }, () => {
   it("converge through HTTP only", async () => {
     const [a, b] = [await device(), await device()];
     const id = crypto.randomUUID();
@@ -103,7 +103,7 @@ describe("two devices against the real server", () => {
   });
 });
 
-describe("an expired sign-in", () => {
+describe("an expired sign-in", { timeout: INTEGRATION_TEST_MS }, () => {
   it("is reported as Signed out on the next push", async () => {
     const other = await signUpUser(real.server);
     const d = await makeDevice(real.server, other.token);

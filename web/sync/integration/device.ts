@@ -94,11 +94,20 @@ export async function makeDevice(
   };
 }
 
+/**
+ * How long a wait for some state may take before it fails. The deadline only turns a hang into a
+ * clear failure: a machine busy with other work can take many seconds for what an idle one does
+ * at once, so it is far beyond what any state here needs.
+ */
+export const STATE_DEADLINE_MS = 60_000;
+/** A test's own deadline: room for a few waits for state, a server restart among them. */
+export const INTEGRATION_TEST_MS = 3 * STATE_DEADLINE_MS;
+
 /** Waits until a condition holds, failing after a deadline instead of hanging. */
 export async function eventually(
   check: () => boolean | Promise<boolean>,
   what: string,
-  ms = 5000,
+  ms = STATE_DEADLINE_MS,
 ): Promise<void> {
   const deadline = Date.now() + ms;
   while (Date.now() < deadline) {

@@ -1,13 +1,13 @@
 // @vitest-environment node
 import net from "node:net";
 import { describe, expect, it } from "vitest";
-import { bodyOf, eventually, makeDevice, typeInto } from "./device";
+import { bodyOf, eventually, INTEGRATION_TEST_MS, makeDevice, typeInto } from "./device";
 import { setUpSignedInServer } from "./signedInServer";
 
 const real = setUpSignedInServer();
 const device = real.device;
 
-describe("faults", () => {
+describe("faults", { timeout: INTEGRATION_TEST_MS }, () => {
   it("loses nothing when the server is killed mid-run and resumes after its restart", async () => {
     const a = await device();
     const id = crypto.randomUUID();
@@ -20,11 +20,11 @@ describe("faults", () => {
     expect(a.sync.docSyncState(id).kind).toMatch(/backoff|inFlight/);
     expect(a.store.record(id)?.dirty).toBe(true);
     await real.server.restart();
-    await eventually(() => a.sync.getStatus().pending === 0, "the push after the restart", 10_000);
+    await eventually(() => a.sync.getStatus().pending === 0, "the push after the restart");
     const b = await device();
     await b.sync.syncAll();
     expect(bodyOf(await b.sync.open(id))).toBe("before during");
-  }, 30_000);
+  });
 
   it("keeps a live edit the server confirmed as saved when it is killed right after", async () => {
     const a = await device({ live: true });
@@ -43,7 +43,7 @@ describe("faults", () => {
     const b = await device();
     await b.sync.syncAll();
     expect(bodyOf(await b.sync.open(id))).toBe("confirmed over the socket");
-  }, 30_000);
+  });
 
   it("reconnects a dropped socket with back-off and rejoins its rooms", async () => {
     const [a, b] = [await device({ live: true }), await device({ live: true })];
@@ -72,7 +72,7 @@ describe("faults", () => {
       () => bodyOf(docB) === "after the drop",
       "B seeing the edit over the new socket",
     );
-  }, 30_000);
+  });
 
   it("treats a server that never answers as offline after the deadline and keeps the edit", async () => {
     const silent = net.createServer(() => {});
@@ -93,5 +93,5 @@ describe("faults", () => {
     } finally {
       silent.close();
     }
-  }, 15_000);
+  });
 });

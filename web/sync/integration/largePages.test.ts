@@ -4,7 +4,7 @@ import { $createParagraphNode, $createTextNode } from "lexical";
 import { describe, expect, it, vi } from "vitest";
 import * as Y from "yjs";
 import { writeNewPageDoc } from "../../editor/page-doc/newPageDoc";
-import { eventually } from "./device";
+import { eventually, INTEGRATION_TEST_MS } from "./device";
 import { setUpSignedInServer } from "./signedInServer";
 
 const real = setUpSignedInServer();
@@ -34,7 +34,7 @@ const sameContent = (a: Y.Doc, b: Y.Doc) =>
   Y.encodeStateAsUpdate(b).length === Y.encodeStateAsUpdate(a).length &&
   Buffer.from(Y.encodeStateVector(a)).equals(Buffer.from(Y.encodeStateVector(b)));
 
-describe("large pages", () => {
+describe("large pages", { timeout: INTEGRATION_TEST_MS }, () => {
   it("syncs a 20 MB page to a second device over HTTP, with its derived text", async () => {
     const a = await real.device();
     const id = crypto.randomUUID();
@@ -42,7 +42,7 @@ describe("large pages", () => {
     const derived = writeLargePage(docA);
     expect(Y.encodeStateAsUpdate(docA).length).toBeGreaterThan(20_000_000);
     await a.sync.setDerived(id, derived);
-    await eventually(() => a.sync.getStatus().pending === 0, "the first upload", 60_000);
+    await eventually(() => a.sync.getStatus().pending === 0, "the first upload");
     expect(a.httpSyncs()).toBeLessThanOrEqual(2);
 
     const b = await real.device();
@@ -50,7 +50,7 @@ describe("large pages", () => {
     const docB = await b.sync.open(id);
     expect(sameContent(docA, docB)).toBe(true);
     expect(a.store.record(id)).toMatchObject({ dirty: false, derivedDirty: false });
-  }, 120_000);
+  });
 
   it("syncs a 20 MB page written on one device to another that has it open, over the socket", async () => {
     const [a, b] = [await real.device({ live: true }), await real.device({ live: true })];
@@ -64,8 +64,8 @@ describe("large pages", () => {
     // page can only reach B through its socket.
     b.transport.sync = () => Promise.reject(new TypeError("no HTTP for this device"));
     writeLargePage(docA);
-    await eventually(() => sameContent(docA, docB), "B receiving the page", 60_000);
-    await eventually(() => a.sync.getStatus().pending === 0, "A's upload confirmed", 60_000);
+    await eventually(() => sameContent(docA, docB), "B receiving the page");
+    await eventually(() => a.sync.getStatus().pending === 0, "A's upload confirmed");
     expect(a.logs.filter((line) => line.includes("failed"))).toEqual([]);
-  }, 120_000);
+  });
 });

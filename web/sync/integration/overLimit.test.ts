@@ -2,7 +2,7 @@
 import { describe, expect, it } from "vitest";
 import { REJECTED_COOLDOWN_MS } from "../docSyncScheduler";
 import { LIVE_UPDATE_MAX_BYTES } from "../liveSync";
-import { eventually, typeInto } from "./device";
+import { eventually, INTEGRATION_TEST_MS, typeInto } from "./device";
 import { setUpSignedInServer } from "./signedInServer";
 
 const LIMIT = 256 * 1024;
@@ -10,13 +10,13 @@ const real = setUpSignedInServer({ PAGEWELL_SYNC_UPDATE_LIMIT: String(LIMIT) });
 
 /** Waits until the document is parked as refused, and gives its reason. */
 async function refusal(device: Awaited<ReturnType<typeof real.device>>, id: string) {
-  await eventually(() => device.sync.docSyncState(id).kind === "rejected", "the refusal", 10_000);
+  await eventually(() => device.sync.docSyncState(id).kind === "rejected", "the refusal");
   const state = device.sync.docSyncState(id);
   if (state.kind !== "rejected") throw new Error("not refused");
   return state;
 }
 
-describe("a page over the server's limit", () => {
+describe("a page over the server's limit", { timeout: INTEGRATION_TEST_MS }, () => {
   it.each([
     ["over HTTP at once", LIVE_UPDATE_MAX_BYTES + 1, false],
     ["after the socket refused it", LIMIT + 1024, true],

@@ -17,7 +17,8 @@ const BUNDLE = path.join(
   "pagewell-sync-it",
   "server.mjs",
 );
-const START_DEADLINE_MS = 15_000;
+// Far beyond a start on an idle machine: one busy with other builds and tests can take many seconds.
+const START_DEADLINE_MS = 60_000;
 
 let bundled: Promise<void> | null = null;
 

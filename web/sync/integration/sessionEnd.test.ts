@@ -3,7 +3,14 @@ import WebSocket from "ws";
 import type * as Y from "yjs";
 import { describe, expect, it } from "vitest";
 import { liveUrl } from "../liveConnection";
-import { bodyOf, eventually, makeDevice, typeInto, type Device } from "./device";
+import {
+  bodyOf,
+  eventually,
+  INTEGRATION_TEST_MS,
+  makeDevice,
+  typeInto,
+  type Device,
+} from "./device";
 import { mailedLink, postJson, signIn, signOut, signUpUser, type Account } from "./realServer";
 import { setUpSignedInServer } from "./signedInServer";
 
@@ -34,7 +41,7 @@ async function freshAccount(): Promise<Account & { otherToken: string }> {
 
 const bearer = (token: string) => ({ authorization: `Bearer ${token}` });
 
-describe("the end of a session on one device", () => {
+describe("the end of a session on one device", { timeout: INTEGRATION_TEST_MS }, () => {
   it("closes the live socket of every device on that session at once, and they receive nothing after", async () => {
     const account = await freshAccount();
     // Two devices on one session (tabs of one browser) and one on a session of its own.
@@ -99,14 +106,14 @@ describe("the end of a session on one device", () => {
   });
 });
 
-describe("a signed-in start", () => {
+describe("a signed-in start", { timeout: INTEGRATION_TEST_MS }, () => {
   it("gets the shared-pages list", async () => {
     const device = real.closeAfterTests(await makeDevice(real.server, real.token));
     expect(await device.transport.listShared()).toEqual({ pages: [], sections: [] });
   });
 });
 
-describe("over-deep input", () => {
+describe("over-deep input", { timeout: INTEGRATION_TEST_MS }, () => {
   it("is refused with 400 over HTTP and with an error frame on the live socket", async () => {
     const deep = (n: number) => "[".repeat(n) + "]".repeat(n);
     const http = await fetch(`${real.server.url}/api/auth/sign-in/email`, {

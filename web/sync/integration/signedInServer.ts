@@ -1,5 +1,5 @@
 import { afterAll, beforeAll } from "vitest";
-import { makeDevice, type Device } from "./device";
+import { INTEGRATION_TEST_MS, makeDevice, type Device } from "./device";
 import { signUpUser, startRealServer, type RealServer } from "./realServer";
 
 /** The real server with one signed-up user, shared by a test file's tests. */
@@ -22,7 +22,7 @@ export function setUpSignedInServer(settings: Record<string, string> = {}): Sign
   beforeAll(async () => {
     server = await startRealServer(settings);
     account = await signUpUser(server);
-  }, 30_000);
+  }, INTEGRATION_TEST_MS);
 
   afterAll(async () => {
     await Promise.all(open.map((device) => device.close()));

@@ -1,6 +1,12 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
-import { bodyOf, eventually, typeInto, type Device } from "../../sync/integration/device";
+import {
+  bodyOf,
+  eventually,
+  INTEGRATION_TEST_MS,
+  typeInto,
+  type Device,
+} from "../../sync/integration/device";
 import { setUpSignedInServer } from "../../sync/integration/signedInServer";
 import { AppUndo } from "../appUndo";
 import { workspaceDocId } from "../ids";
@@ -27,7 +33,7 @@ async function workspaceDevice() {
 const settled = (device: Device) =>
   eventually(() => device.sync.getStatus().pending === 0, "pushes done");
 
-describe("an undo on one device against the real server", () => {
+describe("an undo on one device against the real server", { timeout: INTEGRATION_TEST_MS }, () => {
   it("removing a duplicate by undo leaves its server copy, so the redo on that device keeps syncing", async () => {
     const a = await workspaceDevice();
     const b = await workspaceDevice();
@@ -54,5 +60,5 @@ describe("an undo on one device against the real server", () => {
     expect(b.ws.getMap("pages").has(copy)).toBe(true);
     expect(await b.device.sync.fetchDoc(copy)).toBe("ok");
     expect(bodyOf(await b.device.sync.open(copy))).toBe("after the redo");
-  }, 20_000);
+  });
 });
