@@ -13,7 +13,7 @@ import {
 import { $createCodeNode } from "@lexical/code";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import * as Y from "yjs";
-import { attachSharedDoc } from "../page-doc/attachSharedDoc";
+import { attachSharedDoc, undoManagerOf } from "../page-doc/attachSharedDoc";
 import { $createTable } from "../table-rules/tableModel";
 import { edit, outline, read, rootJSON } from "../test-support/editorHarness";
 import { unvalidatedValue } from "../../sync/unvalidated";
@@ -183,6 +183,12 @@ describe("registerMarkdownPaste", () => {
     const importImage = vi.fn(async (): Promise<ImageImportResult> => ({ ok: true, id: MEDIA }));
     const progress: (number | null)[] = [];
     const nextFrame = vi.fn(async () => {});
+    // Each part of the landing takes ten seconds to write, as on a machine busy with other work.
+    const undo = undoManagerOf(editor)!;
+    undo.doc.on("beforeTransaction", () => {
+      const landing = progress.length > 0 && progress.at(-1) !== null;
+      if (landing && undo.lastChange > 0) undo.lastChange -= 10_000;
+    });
     cleanups.push(
       dispose,
       registerMarkdownPaste(editor, {

@@ -166,6 +166,8 @@ export function registerMarkdownPaste(
     await nextFrame();
     let images: PastedImage[] = [];
     editor.dispatchCommand(BULK_LANDING_COMMAND, true);
+    const undo = undoManagerOf(editor);
+    const captureTimeout = undo?.captureTimeout;
     try {
       if (disposed) return;
       let landing: Landing | null = null;
@@ -181,8 +183,11 @@ export function registerMarkdownPaste(
         },
         { discrete: true },
       );
-      const undo = undoManagerOf(editor);
+      // Every later part joins the step the first one made, however long a part takes on a busy
+      // machine: the step stays open for the whole landing, not for the usual pause between two
+      // changes.
       const pasteStep = undo?.undoStack.at(-1);
+      if (undo) undo.captureTimeout = Number.POSITIVE_INFINITY;
       for (let waiting: Landing | null = landing; waiting !== null;) {
         deps.onProgress?.(waiting.progress());
         await nextFrame();
@@ -207,6 +212,7 @@ export function registerMarkdownPaste(
         if (!more) deps.onLanded?.(current.lastKey());
       }
     } finally {
+      if (undo && captureTimeout !== undefined) undo.captureTimeout = captureTimeout;
       editor.dispatchCommand(BULK_LANDING_COMMAND, false);
       deps.onProgress?.(null);
     }
