@@ -29,6 +29,7 @@ export default defineConfig({
     // cores runs many times slower than a quiet one.
     testTimeout: 30_000,
     hookTimeout: 30_000,
+    setupFiles: ["./test-support/stateWaits.ts"],
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["node_modules/**"],
   },

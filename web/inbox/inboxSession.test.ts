@@ -7,6 +7,7 @@ import { createPage } from "../workspace/pageCreation";
 import { readPages } from "../workspace/pages";
 import { InboxSession, ITEM_GONE_MESSAGE, MAX_WAKE_MS } from "./inboxSession";
 import { fillDoc, memoryDocs, outline } from "./testInbox";
+import { STATE_WAIT } from "../test-support/stateWaits";
 
 const textItem = (text: string) => (mark: InboxMark) => {
   const paragraph = $createParagraphNode().append($createTextNode(text));
@@ -143,8 +144,9 @@ describe("InboxSession", () => {
     const { ws, session } = setup();
     const first = await session.capture("share", textItem("a"));
     createPage(ws, { id: "zz-second", title: "Inbox", kind: "inbox" });
-    await vi.waitFor(() =>
-      expect(session.getSnapshot().inboxIds).toEqual([first.docId, "zz-second"]),
+    await vi.waitFor(
+      () => expect(session.getSnapshot().inboxIds).toEqual([first.docId, "zz-second"]),
+      STATE_WAIT,
     );
     expect(session.isInbox("zz-second")).toBe(true);
   });

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { installMockBridge, type MockBridgeControl } from "../desktop/mockBridge";
+import { STATE_WAIT } from "../test-support/stateWaits";
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
@@ -28,13 +29,13 @@ describe("installNoticeDrains", () => {
     handleNoticeActions((next) => snoozed.push(next));
 
     const stop = installNoticeDrains();
-    await vi.waitFor(() => expect(opened).toEqual(["early"]));
-    await vi.waitFor(() => expect(snoozed).toEqual([action]));
+    await vi.waitFor(() => expect(opened).toEqual(["early"]), STATE_WAIT);
+    await vi.waitFor(() => expect(snoozed).toEqual([action]), STATE_WAIT);
 
     bridge.emit("desktop://notice-action", null);
     bridge.emit("desktop://notice-click", null);
     bridge.emit("desktop://notice-click", null);
-    await vi.waitFor(() => expect(opened).toEqual(["early", "p1"]));
+    await vi.waitFor(() => expect(opened).toEqual(["early", "p1"]), STATE_WAIT);
     await settle();
     expect(snoozed).toEqual([action]);
     stop();

@@ -4,6 +4,7 @@ import { createPage } from "./pageCreation";
 import { duplicatePage } from "./pageLifecycle";
 import { buildWorkspaceSession, SessionAbandoned, WARM_PAGE_MS } from "./session";
 import { loggingEnv } from "./testSessionEnv";
+import { STATE_WAIT } from "../test-support/stateWaits";
 
 describe("buildWorkspaceSession", () => {
   it("builds the services in their fixed order and warms at most three start-up pages", async () => {
@@ -106,7 +107,7 @@ describe("buildWorkspaceSession", () => {
     session.undo.undo();
     expect(log).not.toContain(`purge ${copy}`);
     session.undo.capture(() => duplicatePage(session.ws, "a"));
-    await vi.waitFor(() => expect(log).toContain(`purge ${copy}`));
+    await vi.waitFor(() => expect(log).toContain(`purge ${copy}`), STATE_WAIT);
     await teardown();
   });
 });

@@ -3,6 +3,7 @@ import { installMockBridge, type MockBridgeControl } from "../mockBridge";
 import { updateCheckToast } from "../DesktopRoot";
 import { parseCheckResult, parseReleaseNotes } from "./releaseNotes";
 import { createUpdateStore, updateCardBox, type DismissStorage } from "./updateStore";
+import { STATE_WAIT } from "../../test-support/stateWaits";
 
 describe("release notes", () => {
   it.each([
@@ -112,7 +113,7 @@ describe("update checks", () => {
     const events: unknown[] = [];
     onUpdateEvent((event) => events.push(event));
     const checks = [checkForUpdate(), checkForUpdate(), checkForUpdate(true)];
-    await vi.waitFor(() => expect(bridge!.calls).toHaveLength(1));
+    await vi.waitFor(() => expect(bridge!.calls).toHaveLength(1), STATE_WAIT);
     answer({ version: "0.1.29", notes: null });
     await Promise.all(checks);
     expect(events).toEqual([{ type: "ready", version: "0.1.29", notes: [], manual: true }]);

@@ -26,6 +26,7 @@ import { $markdownPasteBlocks } from "./markdownPasteBlocks";
 import { EDITOR_CLIPBOARD_TYPE, markdownPasteKind } from "./markdownPasteKind";
 import { registerMarkdownPaste } from "./registerMarkdownPaste";
 import type { ImageImportResult } from "./replacePastedImage";
+import { STATE_WAIT } from "../../test-support/stateWaits";
 
 const MEDIA = "11111111-2222-4333-8444-555555555555";
 
@@ -202,7 +203,7 @@ describe("registerMarkdownPaste", () => {
     expect(editor.dispatchCommand(PASTE_COMMAND, clipboardEvent(paragraphs.join("\n\n")))).toBe(
       true,
     );
-    await vi.waitFor(() => expect(progress.at(-1)).toBeNull());
+    await vi.waitFor(() => expect(progress.at(-1)).toBeNull(), STATE_WAIT);
     await flush();
     const blocks = rootJSON(editor).map(outline);
     expect(blocks).toHaveLength(1202);
@@ -268,7 +269,7 @@ describe("registerMarkdownPaste", () => {
       }),
     );
     landed.dispatchCommand(PASTE_COMMAND, clipboardEvent(text));
-    await vi.waitFor(() => expect(progress.at(-1)).toBeNull());
+    await vi.waitFor(() => expect(progress.at(-1)).toBeNull(), STATE_WAIT);
     expect(progress.length).toBeGreaterThan(4);
     expect(rootJSON(landed)).toEqual(rootJSON(whole));
     const caretOf = (editor: LexicalEditor) =>

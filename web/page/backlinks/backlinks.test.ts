@@ -2,6 +2,7 @@ import { describe, expect, it, vi } from "vitest";
 import * as Y from "yjs";
 import { backlinkRows } from "./backlinkRows";
 import { Backlinks, type BacklinksDeps } from "./backlinksStore";
+import { STATE_WAIT } from "../../test-support/stateWaits";
 
 const page = (title: string, icon: string | null = null) => ({ title, icon });
 
@@ -57,7 +58,7 @@ function fakes(server: unknown[] | "not_found") {
 }
 
 const settled = (store: Backlinks, id: string) =>
-  vi.waitFor(() => expect(store.get(id)).not.toBeNull());
+  vi.waitFor(() => expect(store.get(id)).not.toBeNull(), STATE_WAIT);
 
 describe("the backlinks store", () => {
   it("keeps the server's list, corrected at once by this device's link edits", async () => {
@@ -90,8 +91,9 @@ describe("the backlinks store", () => {
     });
     const store = new Backlinks(f.deps);
     store.subscribe("t", () => undefined);
-    await vi.waitFor(() =>
-      expect(f.deps.log).toHaveBeenCalledWith("backlinks fetch failed: Error: offline"),
+    await vi.waitFor(
+      () => expect(f.deps.log).toHaveBeenCalledWith("backlinks fetch failed: Error: offline"),
+      STATE_WAIT,
     );
     expect(store.get("t")).toEqual([{ id: "old", title: "Old" }]);
     expect(new Backlinks(fakes("not_found").deps).get("t")).toBeNull();

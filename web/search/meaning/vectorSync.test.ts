@@ -4,6 +4,7 @@ import { toBase64 } from "../../sync/base64";
 import { TransportError } from "../../sync/transportError";
 import { openVectorStore } from "./vectorStore";
 import { VectorSync } from "./vectorSync";
+import { STATE_WAIT } from "../../test-support/stateWaits";
 
 const record = (id: string) => ({
   enabled: true,
@@ -109,7 +110,7 @@ describe("VectorSync", () => {
     await vi.advanceTimersByTimeAsync(14_999);
     expect(deps.embeddingChanges).toHaveBeenCalledTimes(1);
     await vi.advanceTimersByTimeAsync(1);
-    await vi.waitFor(() => expect(deps.embeddingChanges).toHaveBeenCalledTimes(2));
+    await vi.waitFor(() => expect(deps.embeddingChanges).toHaveBeenCalledTimes(2), STATE_WAIT);
     await vi.advanceTimersByTimeAsync(60_000);
     expect(deps.embeddingChanges).toHaveBeenCalledTimes(2);
   });
