@@ -115,7 +115,7 @@ describe("comments through the real server", () => {
     });
     expect(made.status).toBe(201);
 
-    await expect.poll(() => highlights(owner).count(), { timeout: 10_000 }).toBe(1);
+    await expect.poll(() => highlights(owner).count()).toBe(1);
     const covered = () =>
       owner.evaluate(() => {
         const mark = document
@@ -144,7 +144,7 @@ describe("comments through the real server", () => {
     const url = owner.url();
     await commenter.goto(url);
     await commenter.getByTestId("page-editor-ready").waitFor();
-    await expect.poll(() => highlights(commenter).count(), { timeout: 10_000 }).toBe(1);
+    await expect.poll(() => highlights(commenter).count()).toBe(1);
     await selectWords(commenter, "quick");
     const toolbar = commenter.getByRole("toolbar", { name: "Comment" });
     await toolbar.getByRole("button", { name: "Comment" }).click();
@@ -157,7 +157,7 @@ describe("comments through the real server", () => {
     await commenter.keyboard.press("Enter");
     await card(commenter).getByText("Needs a source").waitFor();
     await expect.poll(() => commenter.locator(".pgw-hl-pending").count()).toBe(0);
-    await expect.poll(() => highlights(owner).count(), { timeout: 10_000 }).toBe(2);
+    await expect.poll(() => highlights(owner).count()).toBe(2);
   });
 
   it("lets the owner open the thread from its passage and reply, and the reply reaches the commenter live", async () => {
@@ -177,7 +177,7 @@ describe("comments through the real server", () => {
     await owner.getByRole("textbox", { name: "Add a comment…" }).press("Enter");
     // The new thread is chosen once the server made it; only then may a click choose another.
     await card(owner).getByText("The whole phrase").waitFor();
-    await expect.poll(() => highlights(owner).count(), { timeout: 10_000 }).toBe(3);
+    await expect.poll(() => highlights(owner).count()).toBe(3);
 
     await clickWord(owner, "brown");
     await card(owner)
@@ -455,7 +455,7 @@ describe("comments through the real server", () => {
         const box = mark.getBoundingClientRect();
         return Math.abs(box.left - word.left) < 2 && Math.abs(box.top - word.top) < 4;
       });
-    await expect.poll(onWord, { timeout: 10_000 }).toBe(true);
+    await expect.poll(onWord).toBe(true);
 
     await owner.getByText("Tides turn twice a day").click();
     await owner.keyboard.press("Home");
@@ -499,16 +499,16 @@ describe("comments through the real server", () => {
         };
       }, n);
     const atWord = { mark: [0, 0], card: true };
-    await expect.poll(() => offsetsAt(0), { timeout: 20_000 }).toEqual(atWord);
-    await expect.poll(() => offsetsAt(150), { timeout: 10_000 }).toEqual(atWord);
+    await expect.poll(() => offsetsAt(0)).toEqual(atWord);
+    await expect.poll(() => offsetsAt(150)).toEqual(atWord);
 
     // Lines added at the top move the far paragraph while it is out of view.
     await offsetsAt(0);
     await editor(owner).getByText("Block 1 of the page.").click();
     await owner.keyboard.press("End");
     for (let line = 0; line < 12; line++) await owner.keyboard.press("Enter");
-    await expect.poll(() => offsetsAt(150), { timeout: 10_000 }).toEqual(atWord);
-    await expect.poll(() => offsetsAt(0), { timeout: 10_000 }).toEqual(atWord);
+    await expect.poll(() => offsetsAt(150)).toEqual(atWord);
+    await expect.poll(() => offsetsAt(0)).toEqual(atWord);
     await owner.setViewportSize({ width: 1280, height: 720 });
   });
 
@@ -586,9 +586,9 @@ describe("comments through the real server", () => {
     await commenter.keyboard.press("End");
     await commenter.keyboard.type(" delta");
     await expect.poll(() => commenter.locator(".pgw-hl-ins").count()).toBeGreaterThan(0);
-    await expect.poll(openSuggestions, { timeout: 20_000 }).toEqual([" delta"]);
+    await expect.poll(openSuggestions).toEqual([" delta"]);
     await commenter.keyboard.type(" epsilon");
-    await expect.poll(openSuggestions, { timeout: 20_000 }).toEqual([" delta epsilon"]);
+    await expect.poll(openSuggestions).toEqual([" delta epsilon"]);
     // The owner's page stays as it was, and shows the one suggestion.
     expect(await owner.getByText("Alpha beta gamma", { exact: true }).count()).toBe(1);
     const button = owner.getByTestId("comments-button");
@@ -611,7 +611,7 @@ describe("comments through the real server", () => {
     await commenter.keyboard.type("Zeta ");
     await panel.getByRole("button", { name: "Accept", exact: true }).click();
     await owner.getByText("Alpha beta gamma delta epsilon").waitFor({ timeout: 20_000 });
-    await expect.poll(openSuggestions, { timeout: 20_000 }).toContain("Zeta ");
+    await expect.poll(openSuggestions).toContain("Zeta ");
     await commenter.getByText(/^Zeta Alpha beta gamma delta epsilon/).waitFor();
     expect(await owner.getByText(/^Zeta /).count()).toBe(0);
   });
@@ -637,7 +637,7 @@ describe("comments through the real server", () => {
     await clickWord(commenter, "three");
     await commenter.keyboard.press("End");
     await commenter.keyboard.type(" four");
-    await expect.poll(suggestions, { timeout: 20_000 }).toEqual(["open: four"]);
+    await expect.poll(suggestions).toEqual(["open: four"]);
     const panel = owner.getByTestId("comments-panel");
     if (!(await panel.isVisible())) await owner.getByTestId("comments-button").click();
     await panel.getByLabel("Add: “four”").waitFor();
@@ -656,11 +656,11 @@ describe("comments through the real server", () => {
     await held;
     await panel.getByRole("button", { name: "Accept", exact: true }).click();
     await owner.getByText("One two three four", { exact: true }).waitFor();
-    await expect.poll(suggestions, { timeout: 20_000 }).toEqual(["accepted: four"]);
+    await expect.poll(suggestions).toEqual(["accepted: four"]);
     release();
 
     // What she typed beyond the accepted words is her new suggestion, marked on her page.
-    await expect.poll(suggestions, { timeout: 20_000 }).toEqual(["accepted: four", "open: five"]);
+    await expect.poll(suggestions).toEqual(["accepted: four", "open: five"]);
     await commenter.getByText("One two three four five", { exact: true }).waitFor();
     await expect.poll(() => insertionMarks(commenter, ["four", "five"])).toEqual([false, true]);
     await panel.getByLabel("Add: “five”").waitFor();

@@ -26,7 +26,7 @@ describe("media blocks through the real server", () => {
   it("uploads a picked image that a second browser then shows", async () => {
     const pageId = await newPage(a);
     await pick(a, "image", pngFile("sunrise.png"));
-    await expect.poll(() => stateOf(a, "image"), { timeout: 20_000 }).toBe("ready");
+    await expect.poll(() => stateOf(a, "image")).toBe("ready");
     await b.goto(`${suite.server.url}/p/${pageId}`);
     const picture = b.getByTestId("media-image").locator("img");
     await expect
@@ -65,7 +65,7 @@ describe("media blocks through the real server", () => {
     const pageId = await newPage(a);
     await pick(a, "video", await webmFile(a, "clip.webm"));
     const video = a.getByTestId("media-video").last();
-    await expect.poll(() => video.getAttribute("data-state"), { timeout: 20_000 }).toBe("ready");
+    await expect.poll(() => video.getAttribute("data-state")).toBe("ready");
     await expect
       .poll(() => video.locator("video").getAttribute("poster"), { timeout: 20_000 })
       .toMatch(/^blob:/);
@@ -79,7 +79,7 @@ describe("media blocks through the real server", () => {
 
     await pick(a, "file", pdfFile("Plan.pdf"));
     const file = a.getByTestId("media-file").last();
-    await expect.poll(() => file.getAttribute("data-state"), { timeout: 20_000 }).toBe("ready");
+    await expect.poll(() => file.getAttribute("data-state")).toBe("ready");
     await file.getByRole("button", { name: "Preview" }).click();
     await file.locator('object[type="application/pdf"]').waitFor();
     await file.getByRole("button", { name: "Hide" }).click();
@@ -122,7 +122,7 @@ describe("media blocks through the real server", () => {
   it("offline, shows a picture never fetched as available when online, then fetches it", async () => {
     const pageId = await newPage(a);
     await pick(a, "image", pngFile("later.png", 30));
-    await expect.poll(() => stateOf(a, "image"), { timeout: 20_000 }).toBe("ready");
+    await expect.poll(() => stateOf(a, "image")).toBe("ready");
     // The second browser opens the page while no media address can be had, so it keeps no copy.
     await b.context().route("**/api/media/resolve", (route) => route.abort());
     await b.goto(`${suite.server.url}/p/${pageId}`);
@@ -133,7 +133,7 @@ describe("media blocks through the real server", () => {
     await b.getByTestId("media-offline").getByText("Available when online").waitFor();
     await b.context().unroute("**/api/media/resolve");
     await b.context().setOffline(false);
-    await expect.poll(() => stateOf(b, "image"), { timeout: 20_000 }).toBe("ready");
+    await expect.poll(() => stateOf(b, "image")).toBe("ready");
   });
 
   it("adds a pasted and a dropped picture, and a grip drag sizes one to part of the column", async () => {
@@ -165,7 +165,7 @@ describe("media blocks through the real server", () => {
     await a.getByTestId("media-image").waitFor();
     await hand("drop", "dropped.png");
     const ready = a.locator('[data-testid="media-image"][data-state="ready"]');
-    await expect.poll(() => ready.count(), { timeout: 20_000 }).toBe(2);
+    await expect.poll(() => ready.count()).toBe(2);
 
     const first = a.getByTestId("media-image").first();
     await first.hover();

@@ -84,7 +84,7 @@ describe("reminders and the bell through the real server", () => {
           ),
         )
       ).flat();
-    await expect.poll(notices, { timeout: 20_000 }).toHaveLength(1);
+    await expect.poll(notices).toHaveLength(1);
     expect((await notices())[0]).toMatchObject({
       title: "Reminder",
       body: expect.stringContaining("Call the <b>bank</b>"),
@@ -108,7 +108,7 @@ describe("reminders and the bell through the real server", () => {
       .poll(async () => (await editor(first).textContent()) ?? "", { timeout: 20_000 })
       .not.toContain("⏰ soon");
     expect(await editor(first).textContent()).toMatch(/⏰ .*\d{2}:\d{2}/);
-    await expect.poll(() => badge(first).count(), { timeout: 20_000 }).toBe(0);
+    await expect.poll(() => badge(first).count()).toBe(0);
   });
 
   it("sets a reminder on a to-do from Ctrl+Alt+R, claims it, moves it from its chip, and removes it with its space", async () => {

@@ -43,7 +43,7 @@ describe("presence in the page editor through the real server", () => {
 
     await a.getByTestId("sidebar-new-page").click();
     await a.waitForURL((url) => !url.pathname.endsWith(id));
-    await expect.poll(() => cursors.textContent(), { timeout: 20_000 }).toBe("");
+    await expect.poll(() => cursors.textContent()).toBe("");
   });
 
   it("shows the other device as an avatar in the page header until it leaves the page", async () => {
@@ -61,13 +61,13 @@ describe("presence in the page editor through the real server", () => {
     const label = "Also here: Editor Tester (other device)";
     for (const page of [a, b]) {
       const avatars = page.getByTestId("page-header").getByRole("group", { name: label });
-      await expect.poll(() => avatars.textContent(), { timeout: 20_000 }).toBe("ET");
+      await expect.poll(() => avatars.textContent()).toBe("ET");
       expect(await avatars.getAttribute("title")).toBe(label);
     }
 
     await a.getByTestId("sidebar-new-page").click();
     await a.waitForURL((url) => !url.pathname.endsWith(id));
     const group = b.getByTestId("page-header").getByRole("group", { name: /^Also here: / });
-    await expect.poll(() => group.count(), { timeout: 20_000 }).toBe(0);
+    await expect.poll(() => group.count()).toBe(0);
   });
 });

@@ -188,10 +188,10 @@ describe("the sidebar in the browser", () => {
       await page.getByTestId("page-editor").click();
       await page.keyboard.type("unsent");
     }
-    await expect.poll(() => sync.textContent(), { timeout: 20_000 }).toMatch(/^\d+ unsynced$/);
+    await expect.poll(() => sync.textContent()).toMatch(/^\d+ unsynced$/);
     await browser.context.unroute("**/api/sync**");
     await sync.click();
-    await expect.poll(() => sync.textContent(), { timeout: 20_000 }).toBe("Synced");
+    await expect.poll(() => sync.textContent()).toBe("Synced");
   });
 
   it("is a drawer on a 390-point phone, with the round New note button", async () => {

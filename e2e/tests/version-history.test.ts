@@ -42,7 +42,7 @@ describe("version history through the real server", () => {
   it("shows what a version changed, restores it for every device, and undoes the restore", async () => {
     const id = await newPage(a);
     await a.getByTestId("page-title-input").fill("Fox");
-    await expect.poll(() => currentTitle(a, url, id), { timeout: 20_000 }).toBe("Fox");
+    await expect.poll(() => currentTitle(a, url, id)).toBe("Fox");
     await editor(a).click();
     await a.keyboard.type("the quick fox");
     await versionsMade(a, url, id, 1);

@@ -39,7 +39,7 @@ describe("voice memos through the real server", () => {
     await page.getByTestId("voice-stop").click();
     await recorder.waitFor({ state: "detached" });
     const block = page.getByTestId("media-audio");
-    await expect.poll(() => block.getAttribute("data-state"), { timeout: 20_000 }).toBe("ready");
+    await expect.poll(() => block.getAttribute("data-state")).toBe("ready");
     expect(await block.innerText()).toMatch(/Voice memo \d{4}-\d\d-\d\d \d\d\.\d\d\.webm/);
   });
 
