@@ -111,6 +111,14 @@ describe("page editor keys", () => {
     await newPage(a);
     await editor(a).click();
     await a.keyboard.type("ab ");
+    await editor(a).evaluate((root) => {
+      const events: string[] = [];
+      for (const type of ["compositionstart", "compositionend"])
+        root.addEventListener(type, (event) =>
+          events.push(`${type}:${(event as CompositionEvent).data}`),
+        );
+      (window as unknown as { __composition: string[] }).__composition = events;
+    });
     const ime = await a.context().newCDPSession(a);
     for (const text of ["n", "に", "にほ"]) {
       await ime.send("Input.imeSetComposition", {
@@ -121,6 +129,10 @@ describe("page editor keys", () => {
     }
     await ime.send("Input.insertText", { text: "日本" });
     await ime.detach();
+    const composition = await a.evaluate(
+      () => (window as unknown as { __composition: string[] }).__composition,
+    );
+    expect(composition).toEqual(["compositionstart:", "compositionend:日本"]);
     await a.keyboard.type(" cd");
     const typed = ["p:ab 日本 cd"];
     expect(await blocksOf(a)).toEqual(typed);
