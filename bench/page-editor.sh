@@ -3,7 +3,8 @@
 # from the local store to the editor's first paint (and the same paragraphs in a bare editor, set
 # straight in and through the document binding), keystroke-to-paint latency, and pasting 50, 100,
 # 200 and 500 kB of Markdown: time to land, longest frame, state bytes per Markdown byte, then
-# click-to-paint, keystroke-to-paint on and reopening of the largest. Needs `npm run build` first.
+# click-to-paint, keystroke-to-paint on and reopening of the largest, and keystroke-to-paint on its
+# blocks in a bare contenteditable. Needs `npm run build` first.
 # PAGE_EDITOR_ONLY=large-keystrokes runs just the largest paste and the typing on it;
 # PAGE_EDITOR_ONLY=large-clicks runs just the largest paste and click-to-paint on it;
 # PAGE_EDITOR_PROFILE=<file> also writes a CPU profile and a trace of that typing and prints what

@@ -3,8 +3,9 @@
 // set straight into the editor and through the document binding), keystroke-to-paint at its end,
 // and pasting Markdown of growing sizes: how long it takes to land, the longest frame the window
 // waits for meanwhile, the page's stored state per byte of Markdown, keystroke-to-paint on the
-// largest and reopening it. Asserts nothing. Runs once under the test runner's bench mode, whose
-// own table can be ignored.
+// largest (and on its blocks copied into a bare contenteditable, plain and with the editor's
+// off-screen skipping: the browser's own share) and reopening it. Asserts nothing. Runs once
+// under the test runner's bench mode, whose own table can be ignored.
 //
 // PAGE_EDITOR_ONLY=large-keystrokes runs just the largest paste and the keystrokes on it;
 // PAGE_EDITOR_ONLY=large-clicks runs just the largest paste and clicks on its paragraphs;
@@ -204,6 +205,29 @@ async function blockPageFigures(page: Page, url: string, figures: string[]): Pro
   );
 }
 
+// The page editor's own rule for its blocks, that those off screen skip layout and paint.
+const SKIP_OFF_SCREEN =
+  "[contenteditable] > * { content-visibility: auto; contain-intrinsic-block-size: auto 1.6em }";
+
+/**
+ * Keystroke-to-paint latencies at the end of the open page's blocks copied into a bare
+ * contenteditable in a page of their own: the browser's share of a key, with no framework; with
+ * `skipOffScreen`, under the editor's rule for blocks off screen.
+ */
+async function bareKeystrokes(page: Page, skipOffScreen: boolean): Promise<number[]> {
+  const html = await editor(page).evaluate((root) => root.innerHTML);
+  const bare = await page.context().newPage();
+  try {
+    const style = skipOffScreen ? `<style>${SKIP_OFF_SCREEN}</style>` : "";
+    await bare.setContent(`${style}<div contenteditable="true" data-testid="page-editor"></div>`);
+    await editor(bare).evaluate((root, blocks) => (root.innerHTML = blocks), html);
+    await caretAtEnd(bare);
+    return await keystrokeLatencies(bare, KEYSTROKES);
+  } finally {
+    await bare.close();
+  }
+}
+
 const blockCount = (page: Page) => editor(page).evaluate((root) => root.children.length);
 
 /** Pastes each size on a new page, then types on and reopens the largest. */
@@ -250,6 +274,16 @@ async function pasteFigures(
     `    and at its start: median ${median(atStart).toFixed(1)} ms, ` +
       `worst ${ms(Math.max(...atStart))} over ${atStart.length} keys`,
   );
+  for (const [skipOffScreen, how] of [
+    [false, "plain"],
+    [true, "with the editor's off-screen skipping"],
+  ] as const) {
+    const bare = await bareKeystrokes(page, skipOffScreen);
+    figures.push(
+      `    the same blocks in a bare contenteditable, ${how}, at their end: median ` +
+        `${median(bare).toFixed(1)} ms, worst ${ms(Math.max(...bare))} over ${bare.length} keys`,
+    );
+  }
   if (ONLY_LARGEST) return;
   const reopens: number[] = [];
   for (let run = 0; run < 3; run++) {

@@ -107,6 +107,47 @@ describe("page editor keys", () => {
     expect(await selected()).toContain("first line");
   });
 
+  it("text composed through an input method lands once among typed keys, and undo and redo walk all of it", async () => {
+    await newPage(a);
+    await editor(a).click();
+    await a.keyboard.type("ab ");
+    await editor(a).evaluate((root) => {
+      const events: string[] = [];
+      for (const type of ["compositionstart", "compositionend"])
+        root.addEventListener(type, (event) =>
+          events.push(`${type}:${(event as CompositionEvent).data}`),
+        );
+      (window as unknown as { __composition: string[] }).__composition = events;
+    });
+    const ime = await a.context().newCDPSession(a);
+    for (const text of ["n", "に", "にほ"]) {
+      await ime.send("Input.imeSetComposition", {
+        text,
+        selectionStart: text.length,
+        selectionEnd: text.length,
+      });
+    }
+    await ime.send("Input.insertText", { text: "日本" });
+    await ime.detach();
+    const composition = await a.evaluate(
+      () => (window as unknown as { __composition: string[] }).__composition,
+    );
+    expect(composition).toEqual(["compositionstart:", "compositionend:日本"]);
+    await a.keyboard.type(" cd");
+    const typed = ["p:ab 日本 cd"];
+    expect(await blocksOf(a)).toEqual(typed);
+    // Undo steps are grouped by time, so only where undoing and redoing end is certain.
+    const until = async (key: string, expected: string[]) => {
+      for (let press = 0; press < 12; press++) {
+        if ((await blocksOf(a)).join() === expected.join()) break;
+        await a.keyboard.press(key);
+      }
+      expect(await blocksOf(a)).toEqual(expected);
+    };
+    await until("Control+z", ["p:"]);
+    await until("Control+Shift+z", typed);
+  });
+
   it("Mod+Shift+H puts the last highlight on the selection and takes it off again", async () => {
     await newPage(a);
     await editor(a).click();

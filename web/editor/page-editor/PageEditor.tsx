@@ -51,6 +51,7 @@ import type { PageLinkTarget } from "../plugins/pageDrop";
 import { PageLinksPlugin, PageLinkTitlesPlugin } from "../plugins/PageLinksPlugin";
 import { registerSafeLinks } from "../inline/safeLinks";
 import { registerCommitSelectionWalkSkip } from "../plugins/commitSelectionWalk";
+import { registerOneUpdatePerKey } from "../plugins/oneUpdatePerKey";
 import { LinkPreviewsPlugin } from "../link-previews/LinkPreviewsPlugin";
 import type { LinkMetadata } from "../link-previews/metadataCache";
 import { MarkdownPastePlugin } from "../paste/MarkdownPastePlugin";
@@ -274,6 +275,14 @@ function SafeLinksPlugin() {
   return null;
 }
 
+// Its listeners must come first among the key commands' own, so it is the composer's first child:
+// effects run in the order of the tree, before those of every plugin below.
+function OneUpdatePerKeyPlugin() {
+  const [editor] = useLexicalComposerContext();
+  useEffect(() => registerOneUpdatePerKey(editor), [editor]);
+  return null;
+}
+
 function CommitSelectionWalkPlugin() {
   const [editor] = useLexicalComposerContext();
   useEffect(() => registerCommitSelectionWalkSkip(editor), [editor]);
@@ -350,6 +359,7 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
 
   return (
     <LexicalComposer initialConfig={initialConfig}>
+      <OneUpdatePerKeyPlugin />
       <div
         className={rootClassName({
           dark: props.dark,
