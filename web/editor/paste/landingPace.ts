@@ -3,7 +3,7 @@ export const LANDING_FRAME_MS = 400;
 /** A long paste lands in no more frames than this, however slowly its parts go in. */
 export const MAX_LANDING_FRAMES = 24;
 /** What a thousand characters of Markdown are taken to cost before a paste's own pace is known. */
-const FIRST_GUESS_MS_PER_1000_CHARS = 5;
+const FIRST_GUESS_MS_PER_1000_CHARS = 8;
 
 /** The share of a paste of `chars` characters to land in its first frame. */
 export function firstLandingShare(chars: number, frameMs = LANDING_FRAME_MS): number {
