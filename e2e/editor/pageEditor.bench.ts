@@ -11,8 +11,8 @@
 // PAGE_EDITOR_PROFILE=<file> also writes a CPU profile of those keystrokes (for Chromium's
 // performance panel) and prints the editor updates and listener calls each key costs.
 // PAGE_EDITOR_ONLY=paste runs just the pastes of every size;
-// PAGE_EDITOR_PASTE_PROFILE=<file> also writes a CPU profile of the largest paste and prints the
-// functions that take the most of it.
+// PAGE_EDITOR_PASTE_PROFILE=<file> also writes a CPU profile and a trace of the largest paste and
+// prints the browser's work and the functions that take the most of it.
 import { fileURLToPath } from "node:url";
 import { build } from "esbuild";
 import type { Page } from "playwright-core";
