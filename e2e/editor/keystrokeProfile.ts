@@ -17,7 +17,7 @@ interface KeyCounts {
   copyMs: number;
 }
 
-interface TraceEvent {
+export interface TraceEvent {
   name: string;
   ph: string;
   dur?: number;
@@ -26,7 +26,7 @@ interface TraceEvent {
 }
 
 /** Microseconds of the main thread's timeline events by name (an event's type for dispatches). */
-function browserWork(events: TraceEvent[]): Record<string, number> {
+export function browserWork(events: TraceEvent[]): Record<string, number> {
   const main = events.find(
     (event) =>
       event.name === "thread_name" && JSON.stringify(event.args).includes("CrRendererMain"),

@@ -11,6 +11,9 @@
 // PAGE_EDITOR_ONLY=large-clicks runs just the largest paste and clicks on its paragraphs;
 // PAGE_EDITOR_PROFILE=<file> also writes a CPU profile of those keystrokes (for Chromium's
 // performance panel) and prints the editor updates and listener calls each key costs.
+// PAGE_EDITOR_ONLY=paste runs just the pastes of every size;
+// PAGE_EDITOR_PASTE_PROFILE=<file> also writes a CPU profile and a trace of the largest paste and
+// prints the browser's work and the functions that take the most of it.
 import { fileURLToPath } from "node:url";
 import { build } from "esbuild";
 import type { Page } from "playwright-core";
@@ -19,6 +22,7 @@ import { launchBrowser } from "../support/browser.js";
 import { startServer } from "../support/server.js";
 import { editor, newPage, signUpVerified } from "./editorSession.js";
 import { profileKeystrokes } from "./keystrokeProfile.js";
+import { profilePaste } from "./pasteProfile.js";
 import { markdownSample, SAMPLE_END } from "./markdownSample.js";
 import {
   clickLatencies,
@@ -36,7 +40,9 @@ const CLICKS = 20;
 const ONLY_LARGE_KEYSTROKES = process.env.PAGE_EDITOR_ONLY === "large-keystrokes";
 const ONLY_LARGE_CLICKS = process.env.PAGE_EDITOR_ONLY === "large-clicks";
 const ONLY_LARGEST = ONLY_LARGE_KEYSTROKES || ONLY_LARGE_CLICKS;
+const ONLY_PASTES = process.env.PAGE_EDITOR_ONLY === "paste";
 const PROFILE_PATH = process.env.PAGE_EDITOR_PROFILE;
+const PASTE_PROFILE_PATH = process.env.PAGE_EDITOR_PASTE_PROFILE;
 
 async function caretAtEnd(page: Page): Promise<void> {
   await editor(page).click();
@@ -242,7 +248,10 @@ async function pasteFigures(
   for (const kb of sizes) {
     const markdown = markdownSample(kb * 1000);
     lastId = await newPage(page);
+    const profiled = PASTE_PROFILE_PATH && kb === sizes.at(-1);
+    const stopProfile = profiled ? await profilePaste(page, PASTE_PROFILE_PATH) : null;
     const [took, longest] = await pasteMarkdown(page, markdown);
+    const profile = stopProfile ? await stopProfile() : [];
     const blocksNow = await blockCount(page);
     const stateBytes = await storedStateBytes(page, lastId);
     lastBytes = markdown.length;
@@ -250,8 +259,10 @@ async function pasteFigures(
       `  paste of ${kb} kB Markdown: ${ms(took)} to land (${blocksNow} blocks), longest frame ` +
         `${ms(longest)}, state ${(stateBytes / 1000).toFixed(0)} kB = ` +
         `${(stateBytes / markdown.length).toFixed(2)} bytes per Markdown byte (aim ≤ 3)`,
+      ...profile,
     );
   }
+  if (ONLY_PASTES) return;
   const clicks = await clickLatencies(page, CLICKS);
   figures.push(
     `  click to paint on the ${sizes.at(-1)} kB page: median ${ms(median(clicks))}, ` +
@@ -301,7 +312,7 @@ async function measure(): Promise<void> {
   try {
     const page = await browser.context.newPage();
     await signUpVerified(page, server.url, server.dataDir);
-    if (!ONLY_LARGEST) await blockPageFigures(page, server.url, figures);
+    if (!ONLY_LARGEST && !ONLY_PASTES) await blockPageFigures(page, server.url, figures);
     await pasteFigures(page, server.url, ONLY_LARGEST ? PASTE_KB.slice(-1) : PASTE_KB, figures);
   } finally {
     console.log(figures.join("\n"));

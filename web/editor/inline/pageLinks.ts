@@ -4,9 +4,11 @@ import { $dfs } from "@lexical/utils";
 import {
   $createParagraphNode,
   $createTextNode,
+  $getNodeByKey,
   $getRoot,
   $isTextNode,
   type LexicalNode,
+  type NodeKey,
 } from "lexical";
 import { $getNestedWrapper, $isContentItem } from "../blocks/blockQueries";
 
@@ -61,12 +63,21 @@ function lowerKeys(titles: ReadonlyMap<string, string>): Map<string, string> {
   return new Map([...titles].map(([id, title]) => [id.toLowerCase(), title]));
 }
 
-/** Every page link whose page is in the map and whose text no longer matches that page's title. */
-export function $stalePageLinks(titles: ReadonlyMap<string, string>): LinkNode[] {
+/**
+ * Every page link whose page is in the map and whose text no longer matches that page's title;
+ * with `among`, only those of the nodes with these keys.
+ */
+export function $stalePageLinks(
+  titles: ReadonlyMap<string, string>,
+  among?: Iterable<NodeKey>,
+): LinkNode[] {
   const byId = lowerKeys(titles);
   const stale: LinkNode[] = [];
-  for (const { node } of $dfs($getRoot())) {
-    if (!$isLinkNode(node)) continue;
+  const candidates = among
+    ? [...among].map((key) => $getNodeByKey(key))
+    : $dfs($getRoot()).map(({ node }) => node);
+  for (const node of candidates) {
+    if (!$isLinkNode(node) || !node.isAttached()) continue;
     const id = pageIdOf(node);
     const title = id === null ? undefined : byId.get(id);
     if (title !== undefined && node.getTextContent() !== pageLinkText(title)) stale.push(node);
@@ -74,10 +85,16 @@ export function $stalePageLinks(titles: ReadonlyMap<string, string>): LinkNode[]
   return stale;
 }
 
-/** Brings every stale page link's text up to its page's title, keeping its formatting. */
-export function $syncPageLinkTitles(titles: ReadonlyMap<string, string>): number {
+/**
+ * Brings every stale page link's text up to its page's title, keeping its formatting; with
+ * `among`, only those of the nodes with these keys.
+ */
+export function $syncPageLinkTitles(
+  titles: ReadonlyMap<string, string>,
+  among?: Iterable<NodeKey>,
+): number {
   const byId = lowerKeys(titles);
-  const stale = $stalePageLinks(titles);
+  const stale = $stalePageLinks(titles, among);
   for (const link of stale) {
     const text = pageLinkText(byId.get(pageIdOf(link) as string) as string);
     const children = link.getChildren();

@@ -24,6 +24,7 @@ import { pageRoot, unknownNodeTypes } from "./docShape";
 import { createInertProvider } from "./inertProvider";
 import { CHECKED_PROPERTIES, representableIn } from "./representable";
 import { skipCleanBlocks } from "./skipCleanBlocks";
+import { findBlocksByIndex } from "./blockOffsets";
 
 /** An editor update with this tag is written to the document but never becomes an undo step. */
 export const SKIP_UNDO_TAG = "pgw-skip-undo";
@@ -105,6 +106,7 @@ export function attachSharedDoc(
   const stale = (root as unknown as { _collabNode?: unknown })._collabNode !== undefined;
   const binding = createBinding(editor, provider, id, doc, new Map([[id, doc]]));
   skipCleanBlocks(binding);
+  findBlocksByIndex(binding);
   const isKnown = representableIn(editor);
   const stateDefaults = stateDefaultsOf(editor, binding.nodeProperties);
   let blocked = false;

@@ -78,6 +78,15 @@ describe("writing an edit of a long page", () => {
         if (moved) $getRoot().getChildAtIndex(1)?.insertAfter(moved);
       },
       () => $textIn(3, "last")?.setTextContent("inside, again"),
+      // Runs of new blocks in the middle and at the end of the page in one update.
+      () => {
+        const run = (name: string) =>
+          [1, 2, 3].map((n) => $createParagraphNode().append($createTextNode(`${name} ${n}`)));
+        const root = $getRoot();
+        let previous = root.getChildAtIndex(1);
+        for (const block of run("middle")) previous = previous?.insertAfter(block) ?? null;
+        root.append(...run("end"));
+      },
     ];
     for (const edit of edits) {
       editor.update(edit, { discrete: true });

@@ -21,7 +21,7 @@ import {
 import { $insertBlocksAtSelection } from "./insertBlocks";
 import { $nextPastedBlocks, type PastedImage, type PastedMarkdown } from "./markdownPasteBlocks";
 
-/** Blocks put into the page in one frame while a long paste lands. */
+/** Blocks put into the page in the first frame of a long paste that is built whole first. */
 export const LANDING_CHUNK_BLOCKS = 300;
 
 // Stands in an image's link title while its block waits outside the page, so the link can be
@@ -34,8 +34,11 @@ export interface Landing {
   readonly images: PastedImage[];
   /** How much of the paste is in the page, from 0 to 1. */
   progress(): number;
-  /** Puts the next part into the page, or all the rest with `all`; answers whether more waits. */
-  $landNext(all: boolean): boolean;
+  /**
+   * Puts about `share` more of the paste (a share of all of it; 1 or more for all the rest) into
+   * the page; answers whether more waits.
+   */
+  $landNext(share: number): boolean;
   /** The block that ends what is in the page so far; the paste's last once all of it is in. */
   lastKey(): NodeKey;
 }
@@ -70,11 +73,7 @@ function $placeAfter(nodes: LexicalNode[], after: NodeKey, before: NodeKey): Nod
 // The paste is read whole and its closing block goes in with the first chunk, so that the text
 // after the caret joins it as it would in a paste of one piece; the blocks between wait as JSON
 // (the framework keeps no node from one update to the next) and are built again as they land.
-function $landBuiltBlocks(
-  selection: RangeSelection,
-  pasted: PastedMarkdown,
-  frames: number,
-): Landing | null {
+function $landBuiltBlocks(selection: RangeSelection, pasted: PastedMarkdown): Landing | null {
   const { nodes, images } = $nextPastedBlocks(pasted);
   const head = nodes.slice(0, LANDING_CHUNK_BLOCKS);
   const middle = nodes.slice(LANDING_CHUNK_BLOCKS, -1);
@@ -93,7 +92,6 @@ function $landBuiltBlocks(
   for (const link of marked) if ($isLinkNode(link)) link.setTitle(null);
   $insertBlocksAtSelection(selection, [...head, last]);
   const total = nodes.length;
-  const chunk = Math.max(LANDING_CHUNK_BLOCKS, Math.ceil(blocks.length / frames));
   const before = last.getKey();
   let after = lastOfHead.getKey();
   const landingImages = [...images];
@@ -101,9 +99,9 @@ function $landBuiltBlocks(
     images: landingImages,
     progress: () => 1 - blocks.length / total,
     lastKey: () => before,
-    $landNext(all) {
+    $landNext(share) {
       const batch = blocks
-        .splice(0, all ? blocks.length : chunk)
+        .splice(0, Math.max(1, Math.ceil(share * total)))
         .map((json) => $parseSerializedNode(json));
       for (const node of batch) {
         $forEachLink(node, (link) => {
@@ -148,12 +146,13 @@ function $endOfTopParagraph(selection: RangeSelection): ParagraphNode | null {
 function $landStretches(
   selection: RangeSelection,
   pasted: PastedMarkdown,
-  frames: number,
+  firstShare: number,
   paragraph: ParagraphNode,
 ): Landing | null {
   const { reader } = pasted;
-  const minLines = Math.ceil(reader.lineCount / (frames + 1));
-  const first = $nextPastedBlocks(pasted, minLines);
+  const linesOf = (share: number) =>
+    share >= 1 ? undefined : Math.max(1, Math.ceil(share * reader.lineCount));
+  const first = $nextPastedBlocks(pasted, linesOf(firstShare));
   if (reader.done) {
     if (first.nodes.length > 0) $insertBlocksAtSelection(selection, first.nodes);
     return null;
@@ -169,8 +168,8 @@ function $landStretches(
     images,
     progress: () => reader.progress,
     lastKey: () => after,
-    $landNext(all) {
-      const next = $nextPastedBlocks(pasted, all ? undefined : minLines);
+    $landNext(share) {
+      const next = $nextPastedBlocks(pasted, linesOf(share));
       images.push(...next.images);
       after = $placeAfter(next.nodes, after, before);
       if (!reader.done) return true;
@@ -195,17 +194,17 @@ function $landStretches(
 }
 
 /**
- * Puts the first part of a long paste in at the selection as a new undo step; answers the rest
- * still to come, to land in about `frames` more parts, or null when all of it is in.
+ * Puts the first part of a long paste, about `firstShare` of it, in at the selection as a new
+ * undo step; answers the rest still to come, or null when all of it is in.
  */
 export function $startLanding(
   selection: RangeSelection,
   pasted: PastedMarkdown,
-  frames: number,
+  firstShare: number,
 ): Landing | null {
   $addUpdateTag(HISTORY_PUSH_TAG);
   const paragraph = $endOfTopParagraph(selection);
   return paragraph
-    ? $landStretches(selection, pasted, frames, paragraph)
-    : $landBuiltBlocks(selection, pasted, frames);
+    ? $landStretches(selection, pasted, firstShare, paragraph)
+    : $landBuiltBlocks(selection, pasted);
 }

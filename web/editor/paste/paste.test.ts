@@ -195,6 +195,7 @@ describe("registerMarkdownPaste", () => {
       registerMarkdownPaste(editor, {
         importImage,
         nextFrame,
+        landingFrameMs: 0,
         onProgress: (fraction) => progress.push(fraction),
       }),
     );
@@ -265,6 +266,7 @@ describe("registerMarkdownPaste", () => {
     cleanups.push(
       registerMarkdownPaste(landed, {
         nextFrame: async () => {},
+        landingFrameMs: 0,
         onProgress: (fraction) => progress.push(fraction),
       }),
     );

@@ -28,6 +28,7 @@ import {
 } from "./markdownPasteBlocks";
 import { $insertBlocksAtSelection } from "./insertBlocks";
 import { $startLanding, type Landing } from "./landBlocks";
+import { firstLandingShare, LANDING_FRAME_MS, nextLandingShare } from "./landingPace";
 import { markdownPasteKind } from "./markdownPasteKind";
 import { pastePlain } from "./pastePlain";
 import {
@@ -46,8 +47,6 @@ export const PLAIN_PASTE_FALLBACK_MS = 120;
 export const IMAGE_FETCHES_AT_ONCE = 3;
 /** Markdown at least this long lands over several frames with its progress shown. */
 export const LARGE_PASTE_CHARS = 32_000;
-/** Frames over which the rest of a large paste lands after its first part. */
-export const LANDING_FRAMES = 6;
 
 /** What the Markdown paste plugin needs from its host. */
 export interface MarkdownPasteDeps {
@@ -65,6 +64,10 @@ export interface MarkdownPasteDeps {
   onLanded?: (closingKey: NodeKey) => void;
   /** Resolves once the window has drawn a frame; large pastes land one chunk a frame. */
   nextFrame?: () => Promise<void>;
+  /** Milliseconds, for the pace of a large paste's frames. */
+  clock?: () => number;
+  /** Work one frame of a large paste should take. */
+  landingFrameMs?: number;
 }
 
 function afterPaint(): Promise<void> {
@@ -159,9 +162,12 @@ export function registerMarkdownPaste(
   };
 
   // A long paste would hold the window for seconds: it goes in over several frames once the
-  // progress shows. Every part joins the paste's undo step.
+  // progress shows, each as large as the pace of the last lets it be. Every part joins the
+  // paste's undo step.
   const landLarge = async (text: string, remoteImages: boolean): Promise<void> => {
     const nextFrame = deps.nextFrame ?? afterPaint;
+    const clock = deps.clock ?? (() => performance.now());
+    const frameMs = deps.landingFrameMs ?? LANDING_FRAME_MS;
     deps.onProgress?.(0);
     await nextFrame();
     let images: PastedImage[] = [];
@@ -171,6 +177,7 @@ export function registerMarkdownPaste(
     try {
       if (disposed) return;
       let landing: Landing | null = null;
+      let started = clock();
       editor.update(
         () => {
           const selection = $getSelection();
@@ -178,26 +185,31 @@ export function registerMarkdownPaste(
           landing = $startLanding(
             selection,
             readPastedMarkdown(text, { remoteImages }),
-            LANDING_FRAMES,
+            firstLandingShare(text.length, frameMs),
           );
         },
         { discrete: true },
       );
+      let lastMs = clock() - started;
+      let landed = (landing as Landing | null)?.progress() ?? 1;
+      let lastShare = landed;
       // Every later part joins the step the first one made, however long a part takes on a busy
       // machine: the step stays open for the whole landing, not for the usual pause between two
       // changes.
       const pasteStep = undo?.undoStack.at(-1);
       if (undo) undo.captureTimeout = Number.POSITIVE_INFINITY;
       for (let waiting: Landing | null = landing; waiting !== null;) {
-        deps.onProgress?.(waiting.progress());
+        deps.onProgress?.(landed);
         await nextFrame();
         if (undo && pasteStep && undo.undoStack.at(-1) === pasteStep) undo.lastChange = Date.now();
         const current: Landing = waiting;
+        // The page going away must not lose the rest of the paste: it goes in at once.
+        const share = disposed ? 1 : nextLandingShare(lastMs, lastShare, frameMs);
         let more = false;
+        started = clock();
         editor.update(
           () => {
-            // The page going away must not lose the rest of the paste: it goes in at once.
-            more = current.$landNext(disposed);
+            more = current.$landNext(share);
             // The caret stays put while more comes in around it; setting it again in the window
             // and scrolling to it would lay out the whole page in every frame.
             if (more) {
@@ -207,6 +219,9 @@ export function registerMarkdownPaste(
           },
           { discrete: true },
         );
+        lastMs = clock() - started;
+        lastShare = current.progress() - landed;
+        landed = current.progress();
         images = current.images;
         waiting = more ? current : null;
         if (!more) deps.onLanded?.(current.lastKey());

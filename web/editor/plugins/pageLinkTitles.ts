@@ -1,5 +1,10 @@
 import { LinkNode } from "@lexical/link";
-import { HISTORY_MERGE_TAG, SKIP_DOM_SELECTION_TAG, type LexicalEditor } from "lexical";
+import {
+  HISTORY_MERGE_TAG,
+  SKIP_DOM_SELECTION_TAG,
+  type LexicalEditor,
+  type NodeKey,
+} from "lexical";
 import { $stalePageLinks, $syncPageLinkTitles } from "../inline/pageLinks";
 import { SKIP_UNDO_TAG } from "../page-doc/attachSharedDoc";
 
@@ -26,23 +31,38 @@ export function registerPageLinkTitles(
 ): { sync: () => void; dispose: () => void } {
   let queued = false;
   let disposed = false;
-  const sync = () => {
+  // Links made or changed since the last pass; null when every link of the page is to be seen.
+  let touched: Set<NodeKey> | null = new Set();
+  const queue = () => {
     if (queued) return;
     queued = true;
     // Joined in a microtask so a paste of many links costs one pass.
     queueMicrotask(() => {
       queued = false;
       if (disposed || editor.isComposing()) return;
+      const among = touched ?? undefined;
+      touched = new Set();
       const map = titles();
-      if (editor.getEditorState().read(() => $stalePageLinks(map).length) === 0) return;
-      editor.update(() => void $syncPageLinkTitles(map), {
+      if (editor.getEditorState().read(() => $stalePageLinks(map, among).length) === 0) return;
+      editor.update(() => void $syncPageLinkTitles(map, among), {
         tag: [SKIP_UNDO_TAG, HISTORY_MERGE_TAG, SKIP_DOM_SELECTION_TAG],
       });
     });
   };
-  const removeListener = editor.registerMutationListener(LinkNode, sync, {
-    skipInitialization: true,
-  });
+  const sync = () => {
+    touched = null;
+    queue();
+  };
+  // A long paste lands a part a frame: only the links each part brings are looked at, not the
+  // whole page again.
+  const removeListener = editor.registerMutationListener(
+    LinkNode,
+    (mutations) => {
+      for (const [key, mutation] of mutations) if (mutation !== "destroyed") touched?.add(key);
+      queue();
+    },
+    { skipInitialization: true },
+  );
   return {
     sync,
     dispose: () => {
