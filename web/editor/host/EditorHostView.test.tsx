@@ -11,6 +11,7 @@ import * as Y from "yjs";
 import { createPgwHeadlessEditor } from "../page-doc/headlessEditor";
 import { attachSharedDoc } from "../page-doc/attachSharedDoc";
 import { writeNewPageDoc } from "../page-doc/newPageDoc";
+import { decodedStoredDoc } from "../../sync/storedDoc";
 import { unvalidatedValue } from "../../sync/unvalidated";
 import { EditorHostView, type EditorHostServices } from "./EditorHostView";
 
@@ -67,7 +68,7 @@ function fakeServices(doc: Y.Doc, presence = fakeRoom().join("conn", { id: "me",
     ...presence,
     open: async () => {
       log.push("open");
-      return doc;
+      return decodedStoredDoc(doc);
     },
     release: async () => {
       log.push("release");
