@@ -61,12 +61,21 @@ function lowerKeys(titles: ReadonlyMap<string, string>): Map<string, string> {
   return new Map([...titles].map(([id, title]) => [id.toLowerCase(), title]));
 }
 
-/** Every page link whose page is in the map and whose text no longer matches that page's title. */
-export function $stalePageLinks(titles: ReadonlyMap<string, string>): LinkNode[] {
+function* $allLinks(): Generator<LinkNode> {
+  for (const { node } of $dfs($getRoot())) if ($isLinkNode(node)) yield node;
+}
+
+/**
+ * Every page link whose page is in the map and whose text no longer matches that page's title;
+ * among `links` when given, else the whole page's.
+ */
+export function $stalePageLinks(
+  titles: ReadonlyMap<string, string>,
+  links: Iterable<LinkNode> = $allLinks(),
+): LinkNode[] {
   const byId = lowerKeys(titles);
   const stale: LinkNode[] = [];
-  for (const { node } of $dfs($getRoot())) {
-    if (!$isLinkNode(node)) continue;
+  for (const node of links) {
     const id = pageIdOf(node);
     const title = id === null ? undefined : byId.get(id);
     if (title !== undefined && node.getTextContent() !== pageLinkText(title)) stale.push(node);
@@ -74,10 +83,13 @@ export function $stalePageLinks(titles: ReadonlyMap<string, string>): LinkNode[]
   return stale;
 }
 
-/** Brings every stale page link's text up to its page's title, keeping its formatting. */
-export function $syncPageLinkTitles(titles: ReadonlyMap<string, string>): number {
+/** Brings every stale page link (of `links` when given) up to its page's title, keeping its formatting. */
+export function $syncPageLinkTitles(
+  titles: ReadonlyMap<string, string>,
+  links?: Iterable<LinkNode>,
+): number {
   const byId = lowerKeys(titles);
-  const stale = $stalePageLinks(titles);
+  const stale = $stalePageLinks(titles, links);
   for (const link of stale) {
     const text = pageLinkText(byId.get(pageIdOf(link) as string) as string);
     const children = link.getChildren();

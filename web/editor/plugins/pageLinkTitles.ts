@@ -1,5 +1,11 @@
-import { LinkNode } from "@lexical/link";
-import { HISTORY_MERGE_TAG, SKIP_DOM_SELECTION_TAG, type LexicalEditor } from "lexical";
+import { $isLinkNode, LinkNode } from "@lexical/link";
+import {
+  $getNodeByKey,
+  HISTORY_MERGE_TAG,
+  SKIP_DOM_SELECTION_TAG,
+  type LexicalEditor,
+  type NodeKey,
+} from "lexical";
 import { $stalePageLinks, $syncPageLinkTitles } from "../inline/pageLinks";
 import { SKIP_UNDO_TAG } from "../page-doc/attachSharedDoc";
 
@@ -26,6 +32,10 @@ export function registerPageLinkTitles(
 ): { sync: () => void; dispose: () => void } {
   let queued = false;
   let disposed = false;
+  // The page's links, known from their mutations: a long page that opens or changes is not
+  // walked whole to find them.
+  const known = new Set<NodeKey>();
+  const $links = () => [...known].map((key) => $getNodeByKey(key)).filter($isLinkNode);
   const sync = () => {
     if (queued) return;
     queued = true;
@@ -34,15 +44,23 @@ export function registerPageLinkTitles(
       queued = false;
       if (disposed || editor.isComposing()) return;
       const map = titles();
-      if (editor.getEditorState().read(() => $stalePageLinks(map).length) === 0) return;
-      editor.update(() => void $syncPageLinkTitles(map), {
+      if (editor.getEditorState().read(() => $stalePageLinks(map, $links()).length) === 0) return;
+      editor.update(() => void $syncPageLinkTitles(map, $links()), {
         tag: [SKIP_UNDO_TAG, HISTORY_MERGE_TAG, SKIP_DOM_SELECTION_TAG],
       });
     });
   };
-  const removeListener = editor.registerMutationListener(LinkNode, sync, {
-    skipInitialization: true,
-  });
+  const removeListener = editor.registerMutationListener(
+    LinkNode,
+    (mutations) => {
+      for (const [key, mutation] of mutations) {
+        if (mutation === "destroyed") known.delete(key);
+        else known.add(key);
+      }
+      sync();
+    },
+    { skipInitialization: false },
+  );
   return {
     sync,
     dispose: () => {
