@@ -343,16 +343,17 @@ describe("SyncService stored opens", () => {
       doc.on("update", (update: Uint8Array) => Y.applyUpdate(view, update)),
     );
 
-    type(docA, " and pulled");
+    // At the start: b's own change after the stored state is concurrent with this one.
+    docA.getText("body").insert(0, "pulled, ");
     await a.service.syncDoc("p1");
     await b.service.syncDoc("p1");
     expect(opened).toEqual(["p1"]);
-    expect(body(view)).toBe("stored here and pulled");
+    expect(body(view)).toBe("pulled, stored here");
     type(stored.doc(), "!");
-    expect(body(view)).toBe("stored here and pulled!");
+    expect(body(view)).toBe("pulled, stored here!");
+    expect(body(rebuilt(stored.parts()))).toBe("pulled, stored here!");
     await b.service.release("p1");
-    expect(body(rebuilt(stored.parts()))).toBe("stored here and pulled!");
-    expect(body(rebuilt([b.store.record("p1")!.state]))).toBe("stored here and pulled!");
+    expect(body(rebuilt([b.store.record("p1")!.state]))).toBe("pulled, stored here!");
   });
 
   it("gives back a document never decoded without writing it", async () => {
