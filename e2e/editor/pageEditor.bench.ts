@@ -297,12 +297,16 @@ async function pasteFigures(
   }
   if (ONLY_LARGEST) return;
   const reopens: number[] = [];
+  const fromNavigation: number[] = [];
   for (let run = 0; run < 3; run++) {
-    reopens.push((await openPage(page, `${url}/p/${lastId}`))[0]);
+    const [open, , loaded] = await openPage(page, `${url}/p/${lastId}`);
+    reopens.push(open);
+    fromNavigation.push(loaded);
   }
   figures.push(
     `  reopening it (${(lastBytes / 1000).toFixed(0)} kB of Markdown): median ` +
       `${ms(median(reopens))} over 3 opens (aim < 1 s)`,
+    `    from the reload's start: median ${ms(median(fromNavigation))}`,
   );
 }
 

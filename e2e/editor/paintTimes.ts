@@ -13,8 +13,11 @@ interface PerfWindow {
   __pgwPerf?: { marks: { name: string; t: number }[] };
 }
 
-/** Opens the page afresh and gives [open to first paint, open to editor ready] in ms. */
-export async function openToFirstPaint(page: Page, url: string): Promise<[number, number]> {
+/**
+ * Opens the page afresh and gives [open to first paint, open to editor ready, navigation start
+ * to first paint] in ms; the last also counts what the app does before it opens the page.
+ */
+export async function openToFirstPaint(page: Page, url: string): Promise<[number, number, number]> {
   await page.goto(url);
   await page.waitForFunction(
     () =>
@@ -25,7 +28,11 @@ export async function openToFirstPaint(page: Page, url: string): Promise<[number
   );
   const marks = await page.evaluate(() => (window as PerfWindow).__pgwPerf?.marks ?? []);
   const at = (name: string) => marks.find((mark) => mark.name === name)?.t ?? NaN;
-  return [at("editor-content") - at("page-open"), at("editor-ready") - at("page-open")];
+  return [
+    at("editor-content") - at("page-open"),
+    at("editor-ready") - at("page-open"),
+    at("editor-content"),
+  ];
 }
 
 /** Keystroke-to-paint latencies of typing `count` letters where the caret already is. */

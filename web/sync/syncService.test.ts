@@ -302,6 +302,75 @@ describe("SyncService documents", () => {
   });
 });
 
+describe("SyncService stored opens", () => {
+  const rebuilt = (parts: readonly Uint8Array[]) => {
+    const copy = new Y.Doc();
+    for (const part of parts) Y.applyUpdate(copy, part);
+    return copy;
+  };
+
+  it("hands a view the stored updates undecoded, and decodes before a pulled change lands so the view gets it", async () => {
+    const server = new FakeSyncServer();
+    const a = device(server);
+    const b = device(server);
+    await Promise.all([a.service.start(), b.service.start()]);
+    const docA = await a.service.open("p1");
+    type(docA, "stored");
+    await a.service.syncDoc("p1");
+    await b.service.syncDoc("p1");
+    // Stored as a state and a change after it.
+    const seeded = await b.service.open("p1");
+    type(seeded, " here");
+    await b.service.release("p1");
+    await b.store.append("p1", {
+      update: Y.encodeStateAsUpdate(docA, Y.encodeStateVector(seeded)),
+      dirty: false,
+      searchStale: false,
+    });
+    const opened: string[] = [];
+    b.service.observeLive({
+      opened: (id) => opened.push(id),
+      released: () => {},
+      localUpdate: () => {},
+      derived: () => {},
+    });
+
+    const stored = await b.service.openStored("p1");
+    const view = rebuilt(stored.parts());
+    expect(body(view)).toBe("stored here");
+    expect(opened).toEqual([]);
+    stored.onDecoded((doc) =>
+      doc.on("update", (update: Uint8Array) => Y.applyUpdate(view, update)),
+    );
+
+    // At the start: b's own change after the stored state is concurrent with this one.
+    docA.getText("body").insert(0, "pulled, ");
+    await a.service.syncDoc("p1");
+    await b.service.syncDoc("p1");
+    expect(opened).toEqual(["p1"]);
+    expect(body(view)).toBe("pulled, stored here");
+    type(stored.doc(), "!");
+    expect(body(view)).toBe("pulled, stored here!");
+    expect(body(rebuilt(stored.parts()))).toBe("pulled, stored here!");
+    await b.service.release("p1");
+    expect(body(rebuilt([b.store.record("p1")!.state]))).toBe("pulled, stored here!");
+  });
+
+  it("gives back a document never decoded without writing it", async () => {
+    const { store, service } = device(new FakeSyncServer());
+    const doc = await service.open("p1");
+    type(doc, "kept");
+    await service.release("p1");
+    const before = store.record("p1")!.state;
+    const save = vi.spyOn(store, "save");
+    await service.openStored("p1");
+    await service.release("p1");
+    expect(save).not.toHaveBeenCalled();
+    expect(store.record("p1")!.state).toBe(before);
+    expect(body(await service.open("p1"))).toBe("kept");
+  });
+});
+
 describe("SyncService change feed", () => {
   it("fetches announced documents and skips those already at the feed's sequence", async () => {
     const server = new FakeSyncServer();

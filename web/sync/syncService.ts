@@ -13,7 +13,8 @@ import type { DerivedText, HttpTransport } from "./httpTransport";
 import { forEachBounded } from "./boundedParallel";
 import { readPurgeQueue, writePurgeQueue } from "./purgeQueue";
 import { RecordLocks } from "./recordLocks";
-import { rememberStateParts } from "./stateParts";
+import { rememberStateParts, stateParts } from "./stateParts";
+import type { StoredDoc } from "./storedDoc";
 import { covers } from "./stateVector";
 import { INITIAL_SYNC_STATUS, type SyncStatus } from "./syncStatus";
 import { realTimers, type Timers } from "./timers";
@@ -60,7 +61,11 @@ export interface SyncServiceOptions {
 const COMPACT_MIN_BYTES = 256 * 1024;
 
 interface OpenDoc {
-  doc: Y.Doc;
+  /** Null until something needs the decoded document; `stored` holds what it is read from. */
+  doc: Y.Doc | null;
+  stored: readonly Uint8Array[];
+  /** Called once the document is decoded, before any change reaches it. */
+  decodedListeners: ((doc: Y.Doc) => void)[];
   refs: number;
   persistTimer: unknown;
   changed: boolean;
@@ -110,7 +115,7 @@ export class SyncService {
   private readonly random: () => number;
 
   private readonly openDocs = new Map<string, OpenDoc>();
-  private readonly opening = new Map<string, Promise<Y.Doc>>();
+  private readonly opening = new Map<string, Promise<OpenDoc>>();
   private readonly schedules = new Map<string, DocSyncState>();
   private readonly docTimers = new Map<string, unknown>();
   private readonly runs = new Map<string, Promise<SyncResult>>();
@@ -415,7 +420,10 @@ export class SyncService {
 
   private async persistNow(id: string, compact: boolean): Promise<void> {
     const entry = this.openDocs.get(id);
-    if (!entry || this.purged.has(id) || this.closed) return;
+    // A document never decoded has not changed since it was read; folding its stored changes
+    // into its state waits for an open that decodes it anyway.
+    if (!entry?.doc || this.purged.has(id) || this.closed) return;
+    const doc = entry.doc;
     this.timers.clearTimeout(entry.persistTimer);
     entry.persistTimer = null;
     const changed = entry.changed;
@@ -434,7 +442,7 @@ export class SyncService {
           id,
           (record) => {
             stored = entry.unsaved.slice();
-            record.state = Y.encodeStateAsUpdate(entry.doc);
+            record.state = Y.encodeStateAsUpdate(doc);
             record.dirty = record.dirty || this.dirty.has(id);
             if (changed) record.searchText = null;
             entry.stateBytes = record.state.length;
@@ -465,17 +473,37 @@ export class SyncService {
 
   /** Opens a document (shared among its users by reference count). */
   async open(id: string): Promise<Y.Doc> {
+    const entry = await this.openEntry(id);
+    return this.decoded(id, entry);
+  }
+
+  /**
+   * Opens a document like `open`, without decoding it: a view can hand the stored updates to its
+   * own copy and leave the decoding until it needs the document, or anything else does.
+   */
+  async openStored(id: string): Promise<StoredDoc> {
+    const entry = await this.openEntry(id);
+    return {
+      parts: () => (entry.doc ? stateParts(entry.doc) : entry.stored),
+      doc: () => this.decoded(id, entry),
+      onDecoded: (listener) => {
+        if (entry.doc) listener(entry.doc);
+        else entry.decodedListeners.push(listener);
+      },
+    };
+  }
+
+  private async openEntry(id: string): Promise<OpenDoc> {
     const open = this.openDocs.get(id);
     if (open) {
       open.refs++;
-      return open.doc;
+      return open;
     }
     const pending = this.opening.get(id);
     if (pending) {
-      const doc = await pending;
-      const entry = this.openDocs.get(id);
-      if (entry) entry.refs++;
-      return doc;
+      const entry = await pending;
+      entry.refs++;
+      return entry;
     }
     const opening = this.load(id);
     this.opening.set(id, opening);
@@ -486,18 +514,14 @@ export class SyncService {
     }
   }
 
-  private async load(id: string): Promise<Y.Doc> {
+  private async load(id: string): Promise<OpenDoc> {
     const parts = await this.locks.run(id, () => this.store.loadParts(id));
-    const doc = new Y.Doc();
-    // The changes stored after the state are applied one by one: merging them first would
-    // decode and encode the whole state once more.
     const record = parts?.record ?? null;
     const updates = parts?.updates ?? [];
-    const readFrom = record && record.state.length > 2 ? [record.state, ...updates] : updates;
-    for (const update of readFrom) Y.applyUpdate(doc, update, LOAD_ORIGIN);
-    rememberStateParts(doc, readFrom);
     const entry: OpenDoc = {
-      doc,
+      doc: null,
+      stored: record && record.state.length > 2 ? [record.state, ...updates] : updates,
+      decodedListeners: [],
       refs: 1,
       persistTimer: null,
       changed: false,
@@ -508,12 +532,34 @@ export class SyncService {
       needsCompaction: record === null || updates.length > 0,
       persisting: Promise.resolve(),
     };
+    this.openDocs.set(id, entry);
+    return entry;
+  }
+
+  /** The open document, decoded from what it was read from the first time anything needs it. */
+  private decoded(id: string, entry: OpenDoc): Y.Doc {
+    if (entry.doc) return entry.doc;
+    const doc = new Y.Doc();
+    // The changes stored after the state are applied one by one: merging them first would
+    // decode and encode the whole state once more.
+    for (const update of entry.stored) Y.applyUpdate(doc, update, LOAD_ORIGIN);
+    rememberStateParts(doc, entry.stored);
+    entry.doc = doc;
+    entry.stored = [];
     doc.on("update", (update: Uint8Array, origin: unknown) =>
       this.onUpdate(id, entry, update, origin),
     );
-    this.openDocs.set(id, entry);
+    const listeners = entry.decodedListeners;
+    entry.decodedListeners = [];
+    for (const listener of listeners) listener(doc);
     for (const observer of this.observers) observer.opened(id, doc);
     return doc;
+  }
+
+  /** An open document, decoded; undefined when it is not open. */
+  private openDoc(id: string): Y.Doc | undefined {
+    const entry = this.openDocs.get(id);
+    return entry && this.decoded(id, entry);
   }
 
   private onUpdate(id: string, entry: OpenDoc, update: Uint8Array, origin: unknown): void {
@@ -546,6 +592,7 @@ export class SyncService {
     if (entry.refs > 0 || this.openDocs.get(id) !== entry) return;
     this.timers.clearTimeout(entry.persistTimer);
     this.openDocs.delete(id);
+    if (!entry.doc) return;
     for (const observer of this.observers) observer.released(id);
     entry.doc.destroy();
   }
@@ -553,7 +600,7 @@ export class SyncService {
   /** The document's full state, or null for an empty document. */
   async readState(id: string): Promise<Uint8Array | null> {
     const entry = this.openDocs.get(id);
-    if (entry) return Y.encodeStateAsUpdate(entry.doc);
+    if (entry) return Y.encodeStateAsUpdate(this.decoded(id, entry));
     const record = await this.locks.run(id, () => this.store.load(id));
     return record && record.state.length > 2 ? record.state : null;
   }
@@ -646,7 +693,7 @@ export class SyncService {
     let record = (await read(!open)) ?? emptyRecord();
     if (open && !this.openDocs.has(id)) record = (await read(true)) ?? emptyRecord();
     let temp: Y.Doc | null = null;
-    const docAtStart = this.openDocs.get(id)?.doc ?? (temp = new Y.Doc());
+    const docAtStart = this.openDoc(id) ?? (temp = new Y.Doc());
     if (temp) Y.applyUpdate(temp, record.state, LOAD_ORIGIN);
     const counter = this.changeCounters.get(id) ?? 0;
     let reply;
@@ -660,7 +707,7 @@ export class SyncService {
       temp?.destroy();
       return this.failure(id, error);
     }
-    const doc = this.openDocs.get(id)?.doc ?? temp ?? docAtStart;
+    const doc = this.openDoc(id) ?? temp ?? docAtStart;
     const changed = applyNoting(doc, reply.update, REMOTE_ORIGIN);
     const clean =
       (this.changeCounters.get(id) ?? 0) === counter &&
@@ -873,7 +920,7 @@ export class SyncService {
   /** Registers the live socket's hooks; `opened` is called at once for every open document. */
   observeLive(observer: LiveObserver): () => void {
     this.observers.add(observer);
-    for (const [id, entry] of this.openDocs) observer.opened(id, entry.doc);
+    for (const [id, entry] of this.openDocs) if (entry.doc) observer.opened(id, entry.doc);
     return () => this.observers.delete(observer);
   }
 
@@ -895,7 +942,7 @@ export class SyncService {
     if (!entry || this.purged.has(id)) return;
     let changed = false;
     try {
-      changed = applyNoting(entry.doc, update, REMOTE_ORIGIN);
+      changed = applyNoting(this.decoded(id, entry), update, REMOTE_ORIGIN);
     } catch (error) {
       this.log(`live update for ${id} failed: ${String(error)}`);
       return;
@@ -909,7 +956,7 @@ export class SyncService {
   async markLiveSaved(id: string, stateVector: Uint8Array, seq: number): Promise<void> {
     const entry = this.openDocs.get(id);
     if (!entry || this.closed || this.purged.has(id)) return;
-    const local = Y.encodeStateVector(entry.doc);
+    const local = Y.encodeStateVector(this.decoded(id, entry));
     const counter = this.changeCounters.get(id) ?? 0;
     let clean = false;
     await this.withRecord(
@@ -951,7 +998,7 @@ export class SyncService {
         record.derivedDirty = false;
         if (
           record.serverStateVector &&
-          covers(record.serverStateVector, Y.encodeStateVector(entry.doc))
+          covers(record.serverStateVector, Y.encodeStateVector(this.decoded(id, entry)))
         ) {
           record.dirty = false;
         }

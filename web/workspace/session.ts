@@ -105,7 +105,8 @@ function warmStartupPages(
     void service.release(id).catch(() => undefined);
   };
   for (const id of env.startupPageIds(userId).slice(0, WARM_PAGE_COUNT)) {
-    service.open(id).then(
+    // Read from the store only: the page's own open decodes it once it has painted.
+    service.openStored(id).then(
       () =>
         timers.set(
           id,

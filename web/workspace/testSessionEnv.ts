@@ -31,7 +31,7 @@ export function loggingEnv(overrides: Partial<SessionEnv> = {}) {
     makeSyncService: (store) => {
       log.push("sync");
       const service = new SyncService({ store, transport: new FakeSyncServer().transport() });
-      const { start, stop, purge, open, release } = service;
+      const { start, stop, purge, open, openStored, release } = service;
       service.start = async () => {
         log.push("sync start");
         await start.call(service);
@@ -47,6 +47,10 @@ export function loggingEnv(overrides: Partial<SessionEnv> = {}) {
       service.open = async (id) => {
         if (!id.startsWith("ws:")) log.push(`open ${id}`);
         return open.call(service, id);
+      };
+      service.openStored = async (id) => {
+        log.push(`open ${id}`);
+        return openStored.call(service, id);
       };
       service.release = async (id) => {
         log.push(`release ${id}`);

@@ -11,6 +11,11 @@ import * as Y from "yjs";
 import { createPgwHeadlessEditor } from "../page-doc/headlessEditor";
 import { attachSharedDoc } from "../page-doc/attachSharedDoc";
 import { writeNewPageDoc } from "../page-doc/newPageDoc";
+import { emptyRecord } from "../../sync/docStore";
+import { decodedStoredDoc } from "../../sync/storedDoc";
+import { SyncService } from "../../sync/syncService";
+import { FakeSyncServer } from "../../sync/testSupport/fakeSyncServer";
+import { MemoryDocStore } from "../../sync/testSupport/memoryDocStore";
 import { unvalidatedValue } from "../../sync/unvalidated";
 import { EditorHostView, type EditorHostServices } from "./EditorHostView";
 
@@ -67,7 +72,7 @@ function fakeServices(doc: Y.Doc, presence = fakeRoom().join("conn", { id: "me",
     ...presence,
     open: async () => {
       log.push("open");
-      return doc;
+      return decodedStoredDoc(doc);
     },
     release: async () => {
       log.push("release");
@@ -127,6 +132,35 @@ describe("EditorHostView", () => {
     act(() => view.unmount());
     expect(seen).toEqual(["before"]);
     expect(docText(doc)).toBe("start\n\nlast words");
+  });
+
+  it("shows a stored page undecoded, then takes a change arriving in the decoded document and writes typing to it", async () => {
+    const store = new MemoryDocStore();
+    const service = new SyncService({ store, transport: new FakeSyncServer().transport() });
+    const stored = pageDoc("stored text");
+    await store.save(PAGE, { ...emptyRecord(), state: Y.encodeStateAsUpdate(stored) });
+    const services: EditorHostServices = {
+      ...fakeServices(stored).services,
+      open: (id) => service.openStored(id),
+      release: (id) => service.release(id),
+    };
+    const view = render(<EditorHostView pageId={PAGE} services={services} />);
+    await waitFor(() => expect(editorText(editorIn(view.container))).toBe("stored text"));
+
+    const peer = createPgwHeadlessEditor();
+    const peerHandle = attachSharedDoc(peer, stored, "peer");
+    const before = Y.encodeStateVector(stored);
+    typeText(peer, "from a peer");
+    peerHandle.dispose();
+    service.applyLive(PAGE, Y.encodeStateAsUpdate(stored, before));
+    await waitFor(() =>
+      expect(editorText(editorIn(view.container))).toBe("stored text\n\nfrom a peer"),
+    );
+
+    typeText(editorIn(view.container), "typed");
+    const doc = await service.open(PAGE);
+    await waitFor(() => expect(docText(doc)).toBe("stored text\n\nfrom a peer\n\ntyped"));
+    act(() => view.unmount());
   });
 
   it("two hosts on one document each see the other's edits and never their own twice", async () => {

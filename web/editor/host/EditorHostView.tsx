@@ -10,7 +10,7 @@ import {
 import type { DiscussionEditorProps } from "../../collab/editorDiscussion";
 import * as Y from "yjs";
 import { fromBase64, toBase64 } from "../../sync/base64";
-import { stateParts } from "../../sync/stateParts";
+import type { StoredDoc } from "../../sync/storedDoc";
 import { realTimers, type Timers } from "../../sync/timers";
 import { editorCursors, type PresenceEntry } from "../../collab/presence";
 import { DOM_ORIGIN } from "../page-doc/attachSharedDoc";
@@ -38,7 +38,8 @@ export const PASSIVE_BATCH_MS = 120;
 
 /** What the editor host needs from the running workspace. */
 export interface EditorHostServices {
-  open(pageId: string): Promise<Y.Doc>;
+  /** Opens the page document; the host decodes it only once the page has painted. */
+  open(pageId: string): Promise<StoredDoc>;
   release(pageId: string): Promise<void>;
   setDerived(pageId: string, derived: { plainText: string; markdown: string }): Promise<void>;
   onEdited(pageId: string): void;
@@ -112,6 +113,7 @@ export function EditorHostView(props: EditorHostViewProps) {
   const { pageId, services, passive = false } = props;
   const timers = services.timers ?? realTimers;
   const stateRef = useRef(initialHostState(pageId, passive));
+  const storedRef = useRef<StoredDoc | null>(null);
   const docRef = useRef<Y.Doc | null>(null);
   // The origin object is this host's own, so a second pane on the same page still gets these edits.
   const origin = useRef({ origin: DOM_ORIGIN }).current;
@@ -128,13 +130,15 @@ export function EditorHostView(props: EditorHostViewProps) {
 
   const dispatchRef = useRef<(event: HostEvent) => void>(() => {});
   const run = (effect: HostEffect): void => {
-    const doc = docRef.current;
+    const stored = storedRef.current;
     switch (effect.type) {
-      case "applyToDoc":
+      case "applyToDoc": {
+        const doc = docRef.current ?? stored?.doc();
         if (doc) for (const update of effect.updates) Y.applyUpdate(doc, update, origin);
         return;
+      }
       case "sendFullState":
-        if (doc) for (const part of stateParts(doc)) handle.current?.applyUpdate(toBase64(part));
+        for (const part of stored?.parts() ?? []) handle.current?.applyUpdate(toBase64(part));
         return;
       case "sendUpdates": {
         const [only] = effect.updates;
@@ -192,7 +196,13 @@ export function EditorHostView(props: EditorHostViewProps) {
         dispatch({ type: "domReady", pageId: latest.current.pageId });
         pushPresence.current();
       },
-      onFirstPaint: async () => latest.current.services.mark("editor-content"),
+      onFirstPaint: async () => {
+        latest.current.services.mark("editor-content");
+        // The page's own copy of the document is decoded once the page shows, which joins it
+        // to its live room; edits and arriving changes decode it sooner.
+        const { timers = realTimers } = latest.current.services;
+        timers.setTimeout(() => storedRef.current?.doc(), 0);
+      },
       onLocalUpdate: async (update: string) => {
         const ready = stateRef.current.kind === "ready";
         dispatch({ type: "localUpdate", update: fromBase64(update) });
@@ -220,6 +230,7 @@ export function EditorHostView(props: EditorHostViewProps) {
 
   useEffect(() => {
     let gone = false;
+    let stored: StoredDoc | null = null;
     let doc: Y.Doc | null = null;
     const onUpdate = (update: Uint8Array, from: unknown) => {
       if (from !== origin) dispatch({ type: "remoteUpdate", update });
@@ -229,18 +240,25 @@ export function EditorHostView(props: EditorHostViewProps) {
         void services.release(pageId);
         return;
       }
-      doc = opened;
-      docRef.current = opened;
-      opened.on("update", onUpdate);
+      stored = opened;
+      storedRef.current = opened;
+      // The editor is handed the stored updates; from decoding on, every change reaches it.
+      opened.onDecoded((decoded) => {
+        if (storedRef.current !== opened) return;
+        doc = decoded;
+        docRef.current = decoded;
+        decoded.on("update", onUpdate);
+      });
       dispatch({ type: "docLoaded", pageId });
     });
     return () => {
       gone = true;
-      if (!doc) return;
+      if (!stored) return;
       // The editor's own teardown comes after this one; its last typing must reach the
       // document before the document is given back.
       lastHandle.current?.flush();
-      doc.off("update", onUpdate);
+      doc?.off("update", onUpdate);
+      storedRef.current = null;
       docRef.current = null;
       void services.release(pageId);
       dispatch({ type: "docClosed" });

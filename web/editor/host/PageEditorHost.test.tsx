@@ -3,6 +3,7 @@ import { $createParagraphNode, $getRoot, type LexicalEditor } from "lexical";
 import type { ReactNode } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import * as Y from "yjs";
+import { decodedStoredDoc } from "../../sync/storedDoc";
 import { INITIAL_SYNC_STATUS } from "../../sync/syncStatus";
 import { FeedbackProvider } from "../../ui/feedback/FeedbackProvider";
 import { WorkspaceContext, type WorkspaceContextValue } from "../../workspace/workspaceContext";
@@ -31,7 +32,11 @@ function pageLinkingTo(id: string, title: string): Y.Doc {
 /** The parts of a running workspace the editor host reads, around one page document. */
 function workspaceOf(doc: Y.Doc, titles: Record<string, string>): WorkspaceContextValue {
   const value = {
-    service: { open: async () => doc, release: async () => {}, setDerived: async () => {} },
+    service: {
+      openStored: async () => decodedStoredDoc(doc),
+      release: async () => {},
+      setDerived: async () => {},
+    },
     touchPage: () => {},
     pages: Object.entries(titles).map(([id, title]) => ({ id, title })),
     editorServer: { linkPreview: async () => ({}), importMediaUrl: async () => ({}), baseUrl: "" },

@@ -71,7 +71,7 @@ export function PageEditorHost(props: PageEditorHostProps) {
   const palette = useMemo(() => colorwayTokens(colorway, dark).editor, [colorway, dark]);
   const services = useMemo<EditorHostServices>(
     () => ({
-      open: (id) => service.open(id),
+      open: (id) => service.openStored(id),
       release: (id) => service.release(id),
       setDerived: (id, derived) => service.setDerived(id, derived),
       onEdited: (id) => {

@@ -4,11 +4,9 @@ import { $dfs } from "@lexical/utils";
 import {
   $createParagraphNode,
   $createTextNode,
-  $getNodeByKey,
   $getRoot,
   $isTextNode,
   type LexicalNode,
-  type NodeKey,
 } from "lexical";
 import { $getNestedWrapper, $isContentItem } from "../blocks/blockQueries";
 
@@ -63,21 +61,21 @@ function lowerKeys(titles: ReadonlyMap<string, string>): Map<string, string> {
   return new Map([...titles].map(([id, title]) => [id.toLowerCase(), title]));
 }
 
+function* $allLinks(): Generator<LinkNode> {
+  for (const { node } of $dfs($getRoot())) if ($isLinkNode(node)) yield node;
+}
+
 /**
  * Every page link whose page is in the map and whose text no longer matches that page's title;
- * with `among`, only those of the nodes with these keys.
+ * among `links` when given, else the whole page's.
  */
 export function $stalePageLinks(
   titles: ReadonlyMap<string, string>,
-  among?: Iterable<NodeKey>,
+  links: Iterable<LinkNode> = $allLinks(),
 ): LinkNode[] {
   const byId = lowerKeys(titles);
   const stale: LinkNode[] = [];
-  const candidates = among
-    ? [...among].map((key) => $getNodeByKey(key))
-    : $dfs($getRoot()).map(({ node }) => node);
-  for (const node of candidates) {
-    if (!$isLinkNode(node) || !node.isAttached()) continue;
+  for (const node of links) {
     const id = pageIdOf(node);
     const title = id === null ? undefined : byId.get(id);
     if (title !== undefined && node.getTextContent() !== pageLinkText(title)) stale.push(node);
@@ -85,16 +83,13 @@ export function $stalePageLinks(
   return stale;
 }
 
-/**
- * Brings every stale page link's text up to its page's title, keeping its formatting; with
- * `among`, only those of the nodes with these keys.
- */
+/** Brings every stale page link (of `links` when given) up to its page's title, keeping its formatting. */
 export function $syncPageLinkTitles(
   titles: ReadonlyMap<string, string>,
-  among?: Iterable<NodeKey>,
+  links?: Iterable<LinkNode>,
 ): number {
   const byId = lowerKeys(titles);
-  const stale = $stalePageLinks(titles, among);
+  const stale = $stalePageLinks(titles, links);
   for (const link of stale) {
     const text = pageLinkText(byId.get(pageIdOf(link) as string) as string);
     const children = link.getChildren();

@@ -125,7 +125,11 @@ export function attachSharedDoc(
 
   // Every update here is committed at once: the framework skips writing any update tagged as
   // coming from the document, so a local edit batched with a remote one would never be saved.
-  const commitPending = (): void => editor.update(() => {}, { discrete: true });
+  // The commit itself changes nothing, so it runs no node transforms: those of the updates it
+  // commits ran at their ends, and a remote change keeps to the shaping `settle` gives it, where
+  // running them again would take every node of a page that just arrived through them.
+  const commitPending = (): void =>
+    editor.update(() => {}, { discrete: true, skipTransforms: true });
   let remoteDirty: string[] = [];
 
   // Remote changes arrive without node transforms; this pass lets the normalising rules

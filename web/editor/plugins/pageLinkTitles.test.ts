@@ -1,17 +1,15 @@
+import { LinkNode } from "@lexical/link";
 import { $createParagraphNode, $getRoot, createEditor, type LexicalEditor } from "lexical";
-import { describe, expect, it, vi } from "vitest";
+import { describe, expect, it } from "vitest";
 import { $createPageLink, pageLinkUrl } from "../inline/pageLinks";
-import { EDITOR_NODES } from "../nodes/editorNodes";
 import { registerPageLinkTitles } from "./pageLinkTitles";
 
-const FIRST = "0f8fad5b-d9cb-469f-a165-70867728950e";
-const SECOND = "11111111-2222-3333-4444-555555555555";
+const ONE = "0f8fad5b-d9cb-469f-a165-70867728950e";
+const TWO = "11111111-2222-3333-4444-555555555555";
 
-/** An editor showing in a page, as mutation listeners need. */
-function pageEditor(): LexicalEditor {
+function mountedEditor(): LexicalEditor {
   const editor = createEditor({
-    namespace: "test",
-    nodes: [...EDITOR_NODES],
+    nodes: [LinkNode],
     onError: (error) => {
       throw error;
     },
@@ -26,26 +24,27 @@ const addLink = (editor: LexicalEditor, id: string, text: string) =>
     { discrete: true },
   );
 
-const texts = (editor: LexicalEditor) =>
-  editor.getEditorState().read(() =>
-    $getRoot()
-      .getChildren()
-      .map((node) => node.getTextContent()),
-  );
+const settled = () => new Promise((resolve) => setTimeout(resolve, 0));
+const text = (editor: LexicalEditor) =>
+  editor.getEditorState().read(() => $getRoot().getTextContent());
 
-describe("page link titles", () => {
-  it("brings a new link up to its page's title, and every link once titles change", async () => {
-    const editor = pageEditor();
-    const titles = new Map([[FIRST, "First"]]);
-    addLink(editor, FIRST, "Stale");
-    const { sync, dispose } = registerPageLinkTitles(editor, () => titles);
-    // A link already in the page waits for the titles to change; a new one is seen at once.
-    addLink(editor, FIRST, "Old first");
-    await vi.waitFor(() => expect(texts(editor)).toEqual(["Stale", "First"]));
-    titles.set(FIRST, "Renamed").set(SECOND, "Second");
-    addLink(editor, SECOND, "Old second");
-    sync();
-    await vi.waitFor(() => expect(texts(editor)).toEqual(["Renamed", "Renamed", "Second"]));
-    dispose();
+describe("registerPageLinkTitles", () => {
+  it("brings links made before and after it up to their titles, and again when a title changes", async () => {
+    const editor = mountedEditor();
+    addLink(editor, ONE, "Old one");
+    let titles = new Map([
+      [ONE, "One"],
+      [TWO, "Two"],
+    ]);
+    const registration = registerPageLinkTitles(editor, () => titles);
+    addLink(editor, TWO, "Old two");
+    await settled();
+    expect(text(editor)).toBe("One\n\nTwo");
+
+    titles = new Map([[TWO, "Second"]]);
+    registration.sync();
+    await settled();
+    expect(text(editor)).toBe("One\n\nSecond");
+    registration.dispose();
   });
 });

@@ -1,5 +1,6 @@
-import { LinkNode } from "@lexical/link";
+import { $isLinkNode, LinkNode } from "@lexical/link";
 import {
+  $getNodeByKey,
   HISTORY_MERGE_TAG,
   SKIP_DOM_SELECTION_TAG,
   type LexicalEditor,
@@ -31,37 +32,34 @@ export function registerPageLinkTitles(
 ): { sync: () => void; dispose: () => void } {
   let queued = false;
   let disposed = false;
-  // Links made or changed since the last pass; null when every link of the page is to be seen.
-  let touched: Set<NodeKey> | null = new Set();
-  const queue = () => {
+  // The page's links, known from their mutations: a long page that opens or changes is not
+  // walked whole to find them.
+  const known = new Set<NodeKey>();
+  const $links = () => [...known].map((key) => $getNodeByKey(key)).filter($isLinkNode);
+  const sync = () => {
     if (queued) return;
     queued = true;
     // Joined in a microtask so a paste of many links costs one pass.
     queueMicrotask(() => {
       queued = false;
       if (disposed || editor.isComposing()) return;
-      const among = touched ?? undefined;
-      touched = new Set();
       const map = titles();
-      if (editor.getEditorState().read(() => $stalePageLinks(map, among).length) === 0) return;
-      editor.update(() => void $syncPageLinkTitles(map, among), {
+      if (editor.getEditorState().read(() => $stalePageLinks(map, $links()).length) === 0) return;
+      editor.update(() => void $syncPageLinkTitles(map, $links()), {
         tag: [SKIP_UNDO_TAG, HISTORY_MERGE_TAG, SKIP_DOM_SELECTION_TAG],
       });
     });
   };
-  const sync = () => {
-    touched = null;
-    queue();
-  };
-  // A long paste lands a part a frame: only the links each part brings are looked at, not the
-  // whole page again.
   const removeListener = editor.registerMutationListener(
     LinkNode,
     (mutations) => {
-      for (const [key, mutation] of mutations) if (mutation !== "destroyed") touched?.add(key);
-      queue();
+      for (const [key, mutation] of mutations) {
+        if (mutation === "destroyed") known.delete(key);
+        else known.add(key);
+      }
+      sync();
     },
-    { skipInitialization: true },
+    { skipInitialization: false },
   );
   return {
     sync,

@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import type * as Y from "yjs";
+import type { StoredDoc } from "../../sync/storedDoc";
 import { useFeature } from "../../settings/features/features";
 import { pageHasInk } from "./inkStrokes";
 
@@ -10,7 +11,7 @@ export function useInkViewAvailable(): boolean {
 
 /** What the notice needs: the page's shared document, held open while it shows. */
 export interface InkNoticeDocs {
-  open(pageId: string): Promise<Y.Doc>;
+  openStored(pageId: string): Promise<StoredDoc>;
   release(pageId: string): Promise<void>;
 }
 
@@ -20,17 +21,22 @@ function usePageHasInk(docs: InkNoticeDocs, pageId: string): boolean {
     let gone = false;
     let doc: Y.Doc | null = null;
     const read = () => doc && setHasInk(pageHasInk(doc));
-    void docs.open(pageId).then((opened) => {
+    let opened = false;
+    void docs.openStored(pageId).then((stored) => {
       if (gone) return void docs.release(pageId);
-      doc = opened;
-      opened.on("update", read);
-      read();
+      opened = true;
+      // Read once the page's editor has the document decoded, never holding up its first paint.
+      stored.onDecoded((decoded) => {
+        if (gone) return;
+        doc = decoded;
+        decoded.on("update", read);
+        read();
+      });
     });
     return () => {
       gone = true;
-      if (!doc) return;
-      doc.off("update", read);
-      void docs.release(pageId);
+      doc?.off("update", read);
+      if (opened) void docs.release(pageId);
     };
   }, [docs, pageId]);
   return hasInk;

@@ -42,7 +42,7 @@ export function InkScreen({ pageId }: { pageId: string }) {
   const onDone = useCallback(() => leaveInk(pageId), [pageId]);
 
   const gateDeps: GateDeps = {
-    open: useCallback((id: string) => service.open(id), [service]),
+    open: useCallback((id: string) => service.openStored(id), [service]),
     release: useCallback((id: string) => service.release(id), [service]),
     preparePage: workspace.preparePage,
     mark: perfMark,

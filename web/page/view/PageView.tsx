@@ -87,7 +87,7 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
   const startFromTemplate = useStartFromTemplate(pageId);
 
   const gateDeps: GateDeps = {
-    open: useCallback((id: string) => service.open(id), [service]),
+    open: useCallback((id: string) => service.openStored(id), [service]),
     release: useCallback((id: string) => service.release(id), [service]),
     preparePage: workspace.preparePage,
     mark: perfMark,

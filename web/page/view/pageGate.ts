@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import type * as Y from "yjs";
+import type { StoredDoc } from "../../sync/storedDoc";
 import type { PrepareResult } from "../../workspace/preparePage";
 
 /** Whether the page's document can be shown yet, and if not, why. */
@@ -8,9 +9,20 @@ export type GateStatus = "loading" | PrepareResult;
 /** How long a page that could not be shown waits before trying again while online. */
 export const GATE_RETRY_MS = 3000;
 
+// Stored updates this large hold a page that has had content, and an editor never leaves its page
+// without a block: such a page shows without decoding it first to look.
+const SURELY_FILLED_BYTES = 64 * 1024;
+
+/** Whether a stored page surely has content to show, told from its size alone. */
+export function surelyFilled(stored: StoredDoc): boolean {
+  let bytes = 0;
+  for (const part of stored.parts()) bytes += part.length;
+  return bytes >= SURELY_FILLED_BYTES;
+}
+
 /** What the gate needs from the workspace. */
 export interface GateDeps {
-  open(pageId: string): Promise<Y.Doc>;
+  open(pageId: string): Promise<StoredDoc>;
   release(pageId: string): Promise<void>;
   preparePage(pageId: string, doc: Y.Doc): Promise<PrepareResult>;
   mark(name: "page-open" | "page-doc-ready"): void;
@@ -33,13 +45,15 @@ export function usePageGateStatus(pageId: string, deps: GateDeps): GateStatus {
     let gone = false;
     let opened = false;
     mark("page-open");
-    void open(pageId).then(async (doc) => {
+    void open(pageId).then(async (stored) => {
       if (gone) {
         void release(pageId);
         return;
       }
       opened = true;
-      const result = await preparePage(pageId, doc).catch((): PrepareResult => "error");
+      const result = surelyFilled(stored)
+        ? "ready"
+        : await preparePage(pageId, stored.doc()).catch((): PrepareResult => "error");
       if (gone) return;
       if (result === "ready") mark("page-doc-ready");
       setStatus(result);
