@@ -30,9 +30,6 @@ constexpr const char* kLongLine =
     "wraps it softly onto a second line and then a third one, which is where End has to keep "
     "the drawn caret on the upper line instead of jumping to the start of the lower one.";
 
-constexpr const char* kEditorFocusedScript =
-    "return document.activeElement === document.querySelector('[data-testid=\"page-editor\"]');";
-
 constexpr const char* kCaretAtLastBlockStartScript = R"js(
   const block = document.querySelector('[data-testid="page-editor"]').lastElementChild;
   const selection = getSelection();
@@ -92,8 +89,7 @@ TEST_F(EditorInHost, types_into_a_new_page_with_key_presses) {
   page_id_ = open_new_page(host);
   ASSERT_FALSE(page_id_.empty());
 
-  ASSERT_TRUE(click_element(host, "[data-testid=\"page-editor\"] > :first-child"));
-  ASSERT_TRUE(wait_for(host, kEditorFocusedScript, kPageBound));
+  ASSERT_TRUE(click_into_editor(host, ":first-child"));
   type_text(host.main_window(), kGreeting);
   bool typed = pump_until(
       [&] { return answer_of(host, kEditorTextScript) == nlohmann::json::array({kGreeting}); },

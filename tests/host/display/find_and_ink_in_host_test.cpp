@@ -50,7 +50,7 @@ TEST_F(FindAndInkInHost, signs_in_and_types_a_page) {
   ASSERT_TRUE(sign_in_on_screen(host, account_));
   page_id_ = open_new_page(host);
   ASSERT_FALSE(page_id_.empty());
-  ASSERT_TRUE(click_element(host, "[data-testid=\"page-editor\"] > :first-child"));
+  ASSERT_TRUE(click_into_editor(host, ":first-child"));
   type_text(host.main_window(), kText);
   ASSERT_TRUE(pump_until(
       [&] { return answer_of(host, kEditorTextScript) == nlohmann::json::array({kText}); },

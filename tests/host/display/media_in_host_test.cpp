@@ -82,13 +82,7 @@ class MediaInHost : public ::testing::Test {
   // Types a slash command into the editor's last block and picks its entry.
   static bool run_slash_command(const std::string& command) {
     HostUnderTest& host = *host_;
-    if (!activate_window(host.main_window()) ||
-        !click_element(host, "[data-testid=\"page-editor\"] > :last-child") ||
-        !wait_for(host,
-                  "return document.activeElement === "
-                  "document.querySelector('[data-testid=\"page-editor\"]') && "
-                  "getSelection().rangeCount > 0;",
-                  60s)) {
+    if (!activate_window(host.main_window()) || !click_into_editor(host, ":last-child")) {
       return false;
     }
     type_text(host.main_window(), "/" + command);

@@ -101,11 +101,7 @@ TEST_F(PageExportInHost, saves_markdown_exports_under_safe_numbered_names_in_the
   type_text(host.main_window(), kTitle);
   ASSERT_TRUE(
       wait_for(host, "return " + title_input + ".value === " + script_string_literal(kTitle), 60s));
-  ASSERT_TRUE(click_element(host, "[data-testid=\"page-editor\"] > :first-child"));
-  ASSERT_TRUE(wait_for(host,
-                       "return document.activeElement === "
-                       "document.querySelector('[data-testid=\"page-editor\"]')",
-                       60s));
+  ASSERT_TRUE(click_into_editor(host, ":first-child"));
   type_text(host.main_window(), kBody);
   ASSERT_TRUE(wait_for(host,
                        "return document.querySelector('[data-testid=\"page-editor\"]')"

@@ -11,6 +11,10 @@
 namespace pagewell::testing {
 namespace {
 
+// A bound for waits on state: generous, since a busy machine types and draws slowly and a wait
+// that ends on the state costs nothing when all goes well.
+constexpr auto kStateBound = 60s;
+
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
@@ -50,15 +54,25 @@ bool click_element(HostUnderTest& host, const std::string& selector) {
   return true;
 }
 
+bool click_into_editor(HostUnderTest& host, const std::string& block) {
+  const std::string editor = "document.querySelector('[data-testid=\"page-editor\"]')";
+  return click_element(host, "[data-testid=\"page-editor\"] > " + block) &&
+         wait_for(
+             host,
+             "return document.activeElement === " + editor + " && getSelection().rangeCount > 0;",
+             kStateBound);
+}
+
 bool fill_input(HostUnderTest& host, const std::string& id, const std::string& text) {
   std::string input = "document.getElementById(" + script_string_literal(id) + ")";
   if (!click_element(host, "#" + id) ||
-      !wait_for(host, "return document.activeElement === " + input, 5s)) {
+      !wait_for(host, "return document.activeElement === " + input, kStateBound)) {
     ADD_FAILURE() << "could not focus #" << id;
     return false;
   }
   type_text(host.main_window(), text);
-  if (!wait_for(host, "return " + input + ".value === " + script_string_literal(text), 5s)) {
+  if (!wait_for(host, "return " + input + ".value === " + script_string_literal(text),
+                kStateBound)) {
     ADD_FAILURE() << "#" << id << " holds " << answer_of(host, "return " + input + ".value")
                   << " after typing " << text;
     return false;

@@ -40,6 +40,11 @@ bool click_element(HostUnderTest& host, const std::string& selector);
 /// there is none.
 nlohmann::json middle_of(HostUnderTest& host, const std::string& selector);
 
+/// Clicks the page editor's block matching `block` (a selector below the editor, such as
+/// ":first-child") and waits until the editor has the focus and a caret, since keys typed before
+/// that go nowhere.
+bool click_into_editor(HostUnderTest& host, const std::string& block);
+
 /// Clicks into an input and types into it, then waits for the page to have taken every key,
 /// since WebKit sends key and mouse events to the page on separate queues and the next click
 /// could otherwise overtake the last keys.
