@@ -1,14 +1,23 @@
 import { unwrap } from "idb";
 import {
   emptyRecord,
-  parseDocRecord,
-  parseStoredChange,
   withChanges,
   type DocRecord,
   type StoredChange,
   type StoredValue,
 } from "./docRecord";
 import { keyValueDatabase, type KeyValueDatabase } from "./databases";
+import {
+  changeValue,
+  fieldsValue,
+  inlineState,
+  inlineValue,
+  packChange,
+  packState,
+  stateKey,
+  unpackChange,
+  unpackRecord,
+} from "./storedForms";
 
 /** Prefix of the "meta" key that marks a document as waiting for upload. */
 export const DIRTY_PREFIX = "dirty:";
@@ -118,19 +127,24 @@ export async function openDocStore(userId: string): Promise<DocStore> {
   const readParts = async (
     id: string,
   ): Promise<{ record: DocRecord | null; found: StoredChange[] }> => {
-    const value = (await (await docs.connection()).get(docs.storeName, id)) as
-      StoredValue | undefined;
-    const record = parseDocRecord(value);
+    // One transaction reads the fields and the state, so that they are never seen half-written.
+    const docsTx = (await docs.connection()).transaction(docs.storeName);
+    const [fields, state] = await Promise.all([
+      docsTx.store.get(id),
+      docsTx.store.get(stateKey(id)),
+      docsTx.done,
+    ]);
+    const record = await unpackRecord(fields, state);
     const tx = (await changes.connection()).transaction(changes.storeName);
     const [keys, values] = await Promise.all([
       tx.store.getAllKeys(CHANGES_OF(id)),
       tx.store.getAll(CHANGES_OF(id)),
       tx.done,
     ]);
+    const unpacked = await Promise.all(values.map(unpackChange));
     const found: StoredChange[] = [];
     const flagged = flaggedChanges.get(id) ?? new Set<string>();
-    values.forEach((raw, i) => {
-      const change = parseStoredChange(raw);
+    unpacked.forEach((change, i) => {
       if (!change) return;
       found.push(change);
       const key = keys[i];
@@ -200,10 +214,18 @@ export async function openDocStore(userId: string): Promise<DocStore> {
     },
 
     async save(id, record) {
+      const state = await packState(record.state);
       await saveAround(
         id,
         record,
-        () => put(docs, id, record),
+        async () => {
+          const tx = (await docs.connection()).transaction(docs.storeName, "readwrite");
+          await Promise.all([
+            tx.store.put(fieldsValue(record), id),
+            tx.store.put(state, stateKey(id)),
+            tx.done,
+          ]);
+        },
         async () => {
           const covered = coveredChanges.get(id);
           coveredChanges.delete(id);
@@ -223,11 +245,16 @@ export async function openDocStore(userId: string): Promise<DocStore> {
         record,
         async () => {
           // The stored state is kept as it is now, not as it was read: another window may have
-          // folded changes into it meanwhile.
+          // folded changes into it meanwhile. A record of the older form, its state inside its
+          // fields, is written around that state until its next whole save.
           const tx = (await docs.connection()).transaction(docs.storeName, "readwrite");
-          const stored = parseDocRecord((await tx.store.get(id)) as StoredValue | undefined);
+          if ((await tx.store.count(stateKey(id))) > 0) {
+            await Promise.all([tx.store.put(fieldsValue(record), id), tx.done]);
+            return;
+          }
+          const inline = inlineState(await tx.store.get(id));
           await Promise.all([
-            tx.store.put({ ...record, state: stored?.state ?? record.state }, id),
+            tx.store.put(inlineValue(record, inline ?? record.state), id),
             tx.done,
           ]);
         },
@@ -238,7 +265,7 @@ export async function openDocStore(userId: string): Promise<DocStore> {
           // Their flags are folded into the record: cleared, a later load reads them from it.
           const tx = (await changes.connection()).transaction(changes.storeName, "readwrite");
           const clear = async (key: string): Promise<void> => {
-            const change = parseStoredChange(await tx.store.get(key));
+            const change = changeValue(await tx.store.get(key));
             if (change) await tx.store.put({ ...change, dirty: false, searchStale: false }, key);
           };
           await Promise.all([...[...flagged].map(clear), tx.done]);
@@ -247,10 +274,11 @@ export async function openDocStore(userId: string): Promise<DocStore> {
     },
 
     async append(id, change) {
+      const value = await packChange(change);
       // The same order as `save`: the marker before the change, a stale search copy after it.
       if (change.dirty) await put(meta, DIRTY_PREFIX + id, true);
       const key = changeKey(id);
-      await put(changes, key, change);
+      await put(changes, key, value);
       cover(id, [key]);
       if (change.searchStale) await forgetStaleSearch(id);
     },
@@ -274,7 +302,8 @@ export async function openDocStore(userId: string): Promise<DocStore> {
     async delete(id) {
       await remove(search, id);
       searchCache.set(id, null);
-      await remove(docs, id);
+      const tx = (await docs.connection()).transaction(docs.storeName, "readwrite");
+      await Promise.all([tx.store.delete(id), tx.store.delete(stateKey(id)), tx.done]);
       await (await changes.connection()).delete(changes.storeName, CHANGES_OF(id));
       coveredChanges.delete(id);
       flaggedChanges.delete(id);
