@@ -152,10 +152,19 @@ async function storedPage(page: Page, id: string): Promise<StoredPage> {
         return bytes instanceof Uint8Array ? [{ bytes, encoding: fields.encoding }] : [];
       });
       // One after the other, so that each time is its own.
+      // As the store does it: 32 kB pieces written a task apart; time includes the waits.
       const timeThrough = async (bytes: Uint8Array, stream: GenericTransformStream) => {
         const start = performance.now();
-        const body = new Blob([bytes as Uint8Array<ArrayBuffer>]).stream().pipeThrough(stream);
-        const out = new Uint8Array(await new Response(body).arrayBuffer());
+        const output = new Response(stream.readable).arrayBuffer();
+        const writer = stream.writable.getWriter();
+        for (let at = 0; at < bytes.length; at += 32 * 1024) {
+          const { port1, port2 } = new MessageChannel();
+          await new Promise((resolve) => ((port1.onmessage = resolve), port2.postMessage(null)));
+          port1.close();
+          await writer.write(bytes.subarray(at, at + 32 * 1024));
+        }
+        await writer.close();
+        const out = new Uint8Array(await output);
         return [out, performance.now() - start] as const;
       };
       let [stateEncoded, inflateMs, deflateMs] = [0, 0, 0];

@@ -10,12 +10,36 @@ export interface PackedBytes {
   encoding?: "deflate";
 }
 
+// The streams do their work in the page's thread, one written piece at a time: pieces this size,
+// with a task boundary between them, keep a long page's state from holding up typing.
+const PIECE_BYTES = 32 * 1024;
+
+/** Resolves in a later task: unlike a timer, not slowed down in a hidden tab. */
+function nextTask(): Promise<void> {
+  return new Promise((resolve) => {
+    const { port1, port2 } = new MessageChannel();
+    port1.onmessage = () => {
+      port1.close();
+      resolve();
+    };
+    port2.postMessage(null);
+  });
+}
+
 async function throughStream(
   bytes: Uint8Array,
   stream: GenericTransformStream,
 ): Promise<Uint8Array> {
-  const body = new Blob([bytes as Uint8Array<ArrayBuffer>]).stream().pipeThrough(stream);
-  return new Uint8Array(await new Response(body).arrayBuffer());
+  const output = new Response(stream.readable).arrayBuffer();
+  // A failed write fails the output too; the write's error is the one to throw.
+  output.catch(() => undefined);
+  const writer = stream.writable.getWriter();
+  for (let at = 0; at < bytes.length; at += PIECE_BYTES) {
+    if (at > 0) await nextTask();
+    await writer.write(bytes.subarray(at, at + PIECE_BYTES));
+  }
+  await writer.close();
+  return new Uint8Array(await output);
 }
 
 /** The bytes in the form to keep them in: zlib, whose checksum catches a damaged value, above the threshold. */
