@@ -108,8 +108,8 @@ interface StoredPage {
   deflateMs: number;
 }
 
-/** What the local store keeps for the page once it stops changing. */
-async function storedPage(page: Page, id: string): Promise<StoredPage> {
+/** What the local store keeps for the page once its state holds `textBytes` or more and stops changing. */
+async function storedPage(page: Page, id: string, textBytes: number): Promise<StoredPage> {
   let previous = -1;
   for (;;) {
     const stored = await page.evaluate(async (docId) => {
@@ -192,7 +192,7 @@ async function storedPage(page: Page, id: string): Promise<StoredPage> {
         deflateMs,
       };
     }, id);
-    if (stored.all > 0 && stored.all === previous) return stored;
+    if (stored.stateEncoded >= textBytes && stored.all === previous) return stored;
     previous = stored.all;
     await page.waitForTimeout(1000);
   }
@@ -247,7 +247,7 @@ async function blockPageFigures(page: Page, url: string, figures: string[]): Pro
     input?.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
   }, BLOCKS);
   while ((await blockCount(page)) < BLOCKS) await page.waitForTimeout(100);
-  await storedPage(page, id);
+  await storedPage(page, id, BLOCKS * 10);
 
   const opens: number[] = [];
   const toReady: number[] = [];
@@ -318,7 +318,7 @@ async function pasteFigures(
     const [took, longest] = await pasteMarkdown(page, markdown);
     const profile = stopProfile ? await stopProfile() : [];
     const blocksNow = await blockCount(page);
-    const stored = await storedPage(page, lastId);
+    const stored = await storedPage(page, lastId, markdown.length);
     lastBytes = markdown.length;
     const perByte = (bytes: number) => (bytes / markdown.length).toFixed(2);
     figures.push(
