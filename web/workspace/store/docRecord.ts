@@ -85,18 +85,19 @@ export function docFields(record: DocRecord): DocFields {
   return { serverStateVector, dirty, seq, derived, derivedDirty, searchText };
 }
 
-/** The record with its stored changes laid over it: their flags, and their updates unless `merge` is off. */
+/** What a stored change means for the record's other fields. */
+export type ChangeFlags = Omit<StoredChange, "update">;
+
+/** The record with the flags of the changes stored after it, and their updates merged into its state when given. */
 export function withChanges(
   record: DocRecord,
-  changes: readonly StoredChange[],
-  merge = true,
+  changes: readonly ChangeFlags[],
+  updates?: readonly Uint8Array[],
 ): DocRecord {
   if (changes.length === 0) return record;
   return {
     ...record,
-    state: merge
-      ? Y.mergeUpdates([record.state, ...changes.map((change) => change.update)])
-      : record.state,
+    state: updates ? Y.mergeUpdates([record.state, ...updates]) : record.state,
     dirty: record.dirty || changes.some((change) => change.dirty),
     searchText: changes.some((change) => change.searchStale) ? null : record.searchText,
   };

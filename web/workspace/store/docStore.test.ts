@@ -134,13 +134,9 @@ describe("document records", () => {
     const loaded = await store.load("p1");
     expect([text(loaded), loaded?.dirty, loaded?.searchText]).toEqual(["base kept", true, null]);
     expect([await store.listDirty(), await store.listSearchTexts()]).toEqual([["p1"], []]);
-    // For a save that replaces the state: the flags of the changes, the state as saved whole.
+    // For a save that replaces or keeps the state: the flags of the changes, the state unread.
     const toReplace = await store.loadToReplace("p1");
-    expect([text(toReplace), toReplace?.dirty, toReplace?.searchText]).toEqual([
-      "base",
-      true,
-      null,
-    ]);
+    expect([text(toReplace), toReplace?.dirty, toReplace?.searchText]).toEqual(["", true, null]);
 
     // For opening: the same, with the changes to apply one by one.
     const parts = await store.loadParts("p1");
@@ -311,8 +307,10 @@ describe("records at rest", () => {
       expect(value?.encoding).toBe(encoding);
       expect((value?.[field] as Uint8Array).length < size).toBe(encoding !== undefined);
     }
-    expect(await store.loadToReplace("p")).toEqual({ ...full, dirty: true });
-    expect((await store.loadParts("p"))?.updates).toEqual([bytes]);
+    expect(await store.loadParts("p")).toEqual({
+      record: { ...full, dirty: true },
+      updates: [bytes],
+    });
   });
 
   it("reads a record of the older form, keeps its state on a fields save and splits it on the next whole save", async () => {
@@ -337,13 +335,12 @@ describe("records at rest", () => {
     docs.close();
   });
 
-  it("saves the fields without reading or writing the state, and leaves the changes' content", async () => {
+  it("loads and saves the fields without reading or writing the state, and leaves the changes' content", async () => {
     const { store } = await freshStore();
     const state = pageState(50_000);
     await store.save("p", record({ state, searchText: "words" }));
     const update = pageState(5_000);
     await store.append("p", { update, dirty: true, searchStale: true });
-    const fields = await store.loadToReplace("p");
     const touched: string[] = [];
     for (const method of ["get", "put", "delete"] as const) {
       const original = IDBObjectStore.prototype[method];
@@ -356,8 +353,9 @@ describe("records at rest", () => {
         return (original as (...a: unknown[]) => IDBRequest).apply(this, args);
       });
     }
+    const fields = await store.loadToReplace("p");
     await store.saveFields("p", { ...fields!, dirty: false, searchText: "new words", seq: 9 });
-    expect(touched).toEqual(["put p"]);
+    expect(touched).toEqual(["get p", "put p"]);
     vi.restoreAllMocks();
 
     const parts = await store.loadParts("p");

@@ -2,12 +2,14 @@ import { unwrap } from "idb";
 import {
   emptyRecord,
   withChanges,
+  type ChangeFlags,
   type DocRecord,
   type StoredChange,
   type StoredValue,
 } from "./docRecord";
 import { keyValueDatabase, type KeyValueDatabase } from "./databases";
 import {
+  changeFlags,
   changeValue,
   fieldsValue,
   inlineState,
@@ -16,6 +18,7 @@ import {
   packState,
   stateKey,
   unpackChange,
+  unpackFields,
   unpackRecord,
 } from "./storedForms";
 
@@ -33,13 +36,14 @@ export interface DocStore {
   /** The record with every change stored after it. */
   load(id: string): Promise<DocRecord | null>;
   /**
-   * For a save that replaces the state: the record's other fields as `load` gives them, and its
-   * state as last saved whole, without the changes after it, to spare merging them.
+   * For a save that replaces the state or keeps it: the record's other fields as `load` gives
+   * them, and its state left unread (empty), to spare reading and merging it.
    */
   loadToReplace(id: string): Promise<DocRecord | null>;
   /**
-   * What `loadToReplace` gives, with the updates of the changes stored after the state: applied
-   * to a document one after the other, they spare the merge that `load` does.
+   * The record with its state as last saved whole and the other fields as `load` gives them, with
+   * the updates of the changes stored after the state: applied to a document one after the
+   * other, they spare the merge that `load` does.
    */
   loadParts(id: string): Promise<{ record: DocRecord; updates: Uint8Array[] } | null>;
   /** Writes the whole record, replacing the changes it was loaded or appended with. */
@@ -123,30 +127,35 @@ export async function openDocStore(userId: string): Promise<DocStore> {
     searchCache.set(id, null);
   };
 
-  // The record as stored, and the changes stored after it.
+  // The record as stored, and the flags of the changes stored after it; with "all", also the
+  // record's state and the changes' updates, which "fields" leaves unread.
   const readParts = async (
     id: string,
-  ): Promise<{ record: DocRecord | null; found: StoredChange[] }> => {
+    what: "all" | "fields",
+  ): Promise<{ record: DocRecord | null; found: ChangeFlags[]; updates: Uint8Array[] }> => {
     // One transaction reads the fields and the state, so that they are never seen half-written.
     const docsTx = (await docs.connection()).transaction(docs.storeName);
     const [fields, state] = await Promise.all([
       docsTx.store.get(id),
-      docsTx.store.get(stateKey(id)),
+      what === "all" ? docsTx.store.get(stateKey(id)) : undefined,
       docsTx.done,
     ]);
-    const record = await unpackRecord(fields, state);
+    const record = what === "all" ? await unpackRecord(fields, state) : unpackFields(fields);
     const tx = (await changes.connection()).transaction(changes.storeName);
     const [keys, values] = await Promise.all([
       tx.store.getAllKeys(CHANGES_OF(id)),
       tx.store.getAll(CHANGES_OF(id)),
       tx.done,
     ]);
-    const unpacked = await Promise.all(values.map(unpackChange));
-    const found: StoredChange[] = [];
+    const unpacked: ((ChangeFlags & { update?: Uint8Array }) | null)[] =
+      what === "all" ? await Promise.all(values.map(unpackChange)) : values.map(changeFlags);
+    const found: ChangeFlags[] = [];
+    const updates: Uint8Array[] = [];
     const flagged = flaggedChanges.get(id) ?? new Set<string>();
     unpacked.forEach((change, i) => {
       if (!change) return;
       found.push(change);
+      if (change.update) updates.push(change.update);
       const key = keys[i];
       if ((change.dirty || change.searchStale) && typeof key === "string") flagged.add(key);
     });
@@ -155,13 +164,7 @@ export async function openDocStore(userId: string): Promise<DocStore> {
       id,
       keys.filter((key): key is string => typeof key === "string"),
     );
-    return { record, found };
-  };
-
-  const read = async (id: string, merge: boolean): Promise<DocRecord | null> => {
-    const { record, found } = await readParts(id);
-    if (found.length === 0) return record;
-    return withChanges(record ?? emptyRecord(), found, merge);
+    return { record, found, updates };
   };
 
   // Writes what a save of the record must write besides the state and the changes.
@@ -204,13 +207,18 @@ export async function openDocStore(userId: string): Promise<DocStore> {
   return {
     emptyRecord,
 
-    load: (id) => read(id, true),
-    loadToReplace: (id) => read(id, false),
+    async load(id) {
+      const { record, found, updates } = await readParts(id, "all");
+      return found.length === 0 ? record : withChanges(record ?? emptyRecord(), found, updates);
+    },
+    async loadToReplace(id) {
+      const { record, found } = await readParts(id, "fields");
+      return found.length === 0 ? record : withChanges(record ?? emptyRecord(), found);
+    },
     async loadParts(id) {
-      const { record, found } = await readParts(id);
+      const { record, found, updates } = await readParts(id, "all");
       if (found.length === 0) return record && { record, updates: [] };
-      const updates = found.map((change) => change.update);
-      return { record: withChanges(record ?? emptyRecord(), found, false), updates };
+      return { record: withChanges(record ?? emptyRecord(), found), updates };
     },
 
     async save(id, record) {

@@ -1,6 +1,8 @@
 import {
   docFields,
+  emptyRecord,
   parseDocFields,
+  type ChangeFlags,
   type DocFields,
   type DocRecord,
   type StoredChange,
@@ -53,6 +55,15 @@ export async function unpackRecord(fields: unknown, state: unknown): Promise<Doc
   return bytes && { state: bytes, ...parseDocFields(fields) };
 }
 
+/**
+ * The record's fields from its fields' value alone, its state left unread and given as empty;
+ * null, as for `unpackRecord`, when the value holds no record.
+ */
+export function unpackFields(fields: unknown): DocRecord | null {
+  if (!isObject(fields) || (!inlineState(fields) && fields.stateApart !== true)) return null;
+  return { ...emptyRecord(), ...parseDocFields(fields) };
+}
+
 /** The value kept for a change stored after a document's state. */
 export async function packChange(change: StoredChange): Promise<object> {
   const { bytes, encoding } = await packBytes(change.update);
@@ -62,6 +73,12 @@ export async function packChange(change: StoredChange): Promise<object> {
 /** A stored change's value as read, if it is one: its flags can be rewritten without unpacking it. */
 export function changeValue(value: unknown): Record<string, unknown> | null {
   return isObject(value) && value.update instanceof Uint8Array ? value : null;
+}
+
+/** A stored change's flags, read without unpacking its update. */
+export function changeFlags(value: unknown): ChangeFlags | null {
+  const raw = changeValue(value);
+  return raw && { dirty: raw.dirty === true, searchStale: raw.searchStale === true };
 }
 
 /** A stored change as read back, or null when the value is not one or its update does not read back. */
