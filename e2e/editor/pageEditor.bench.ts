@@ -152,16 +152,23 @@ async function storedPage(page: Page, id: string, textBytes: number): Promise<St
         return bytes instanceof Uint8Array ? [{ bytes, encoding: fields.encoding }] : [];
       });
       // One after the other, so that each time is its own.
-      // As the store does it: 32 kB pieces written a task apart; time includes the waits.
-      const timeThrough = async (bytes: Uint8Array, stream: GenericTransformStream) => {
+      // As the store does it: deflating in 64 kB pieces written a task apart (time includes the
+      // waits), inflating in one.
+      const timeThrough = async (
+        bytes: Uint8Array,
+        stream: GenericTransformStream,
+        pieceBytes: number,
+      ) => {
         const start = performance.now();
         const output = new Response(stream.readable).arrayBuffer();
         const writer = stream.writable.getWriter();
-        for (let at = 0; at < bytes.length; at += 32 * 1024) {
-          const { port1, port2 } = new MessageChannel();
-          await new Promise((resolve) => ((port1.onmessage = resolve), port2.postMessage(null)));
-          port1.close();
-          await writer.write(bytes.subarray(at, at + 32 * 1024));
+        for (let at = 0; at < bytes.length; at += pieceBytes) {
+          if (at > 0) {
+            const { port1, port2 } = new MessageChannel();
+            await new Promise((resolve) => ((port1.onmessage = resolve), port2.postMessage(null)));
+            port1.close();
+          }
+          await writer.write(bytes.subarray(at, at + pieceBytes));
         }
         await writer.close();
         const out = new Uint8Array(await output);
@@ -173,8 +180,9 @@ async function storedPage(page: Page, id: string, textBytes: number): Promise<St
           stateEncoded += bytes.byteLength;
           continue;
         }
-        const [inflated, inflating] = await timeThrough(bytes, new DecompressionStream("deflate"));
-        const [, deflating] = await timeThrough(inflated, new CompressionStream("deflate"));
+        const inflate = new DecompressionStream("deflate");
+        const [inflated, inflating] = await timeThrough(bytes, inflate, bytes.length);
+        const [, deflating] = await timeThrough(inflated, new CompressionStream("deflate"), 65536);
         [stateEncoded, inflateMs, deflateMs] = [
           stateEncoded + inflated.byteLength,
           inflateMs + inflating,

@@ -10,9 +10,11 @@ export interface PackedBytes {
   encoding?: "deflate";
 }
 
-// The streams do their work in the page's thread, one written piece at a time: pieces this size,
-// with a task boundary between them, keep a long page's state from holding up typing.
-const PIECE_BYTES = 32 * 1024;
+// The streams do their work in the page's thread, one written piece at a time. Deflating a long
+// page's state (a save, maybe while typing) goes in pieces this size with a task boundary between
+// them; inflating (an open) is several times faster and goes in one piece, since each boundary
+// waits behind whatever else the page has queued.
+const DEFLATE_PIECE_BYTES = 64 * 1024;
 
 /** Resolves in a later task: unlike a timer, not slowed down in a hidden tab. */
 function nextTask(): Promise<void> {
@@ -29,14 +31,15 @@ function nextTask(): Promise<void> {
 async function throughStream(
   bytes: Uint8Array,
   stream: GenericTransformStream,
+  pieceBytes: number,
 ): Promise<Uint8Array> {
   const output = new Response(stream.readable).arrayBuffer();
   // A failed write fails the output too; the write's error is the one to throw.
   output.catch(() => undefined);
   const writer = stream.writable.getWriter();
-  for (let at = 0; at < bytes.length; at += PIECE_BYTES) {
+  for (let at = 0; at < bytes.length; at += pieceBytes) {
     if (at > 0) await nextTask();
-    await writer.write(bytes.subarray(at, at + PIECE_BYTES));
+    await writer.write(bytes.subarray(at, at + pieceBytes));
   }
   await writer.close();
   return new Uint8Array(await output);
@@ -46,7 +49,7 @@ async function throughStream(
 export async function packBytes(bytes: Uint8Array): Promise<PackedBytes> {
   if (bytes.byteLength <= DEFLATE_ABOVE) return { bytes };
   return {
-    bytes: await throughStream(bytes, new CompressionStream("deflate")),
+    bytes: await throughStream(bytes, new CompressionStream("deflate"), DEFLATE_PIECE_BYTES),
     encoding: "deflate",
   };
 }
@@ -59,7 +62,7 @@ export async function unpackBytes(
   if (encoding === undefined) return bytes;
   if (encoding !== "deflate") return null;
   try {
-    return await throughStream(bytes, new DecompressionStream("deflate"));
+    return await throughStream(bytes, new DecompressionStream("deflate"), bytes.length);
   } catch {
     return null;
   }
