@@ -2,7 +2,8 @@
 # Page editor figures in headless Chromium through the built server: opening a 2,000-block page
 # from the local store to the editor's first paint (and the same paragraphs in a bare editor, set
 # straight in and through the document binding), keystroke-to-paint latency, and pasting 50, 100,
-# 200 and 500 kB of Markdown: time to land, longest frame, state bytes per Markdown byte, then
+# 200 and 500 kB of Markdown: time to land, longest frame, the state bytes per Markdown byte as
+# stored (deflated) and as encoded, with what inflating and deflating them costs, then
 # click-to-paint, keystroke-to-paint on and reopening of the largest, and keystroke-to-paint on its
 # blocks in a bare contenteditable. Needs `npm run build` first.
 # PAGE_EDITOR_ONLY=large-keystrokes runs just the largest paste and the typing on it;

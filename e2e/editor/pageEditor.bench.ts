@@ -95,11 +95,24 @@ async function pasteMarkdown(page: Page, markdown: string): Promise<[number, num
   );
 }
 
-/** Bytes of the page's state in the local store (its state and the changes stored after it) once it stops changing. */
-async function storedStateBytes(page: Page, id: string): Promise<number> {
+/** What the local store keeps for a page, in bytes. */
+interface StoredPage {
+  /** The state and the changes stored after it, as kept at rest (deflated when large). */
+  stateAtRest: number;
+  /** The same, encoded as the document gives it: inflated. */
+  stateEncoded: number;
+  /** Every value kept for the page: its state, changes, fields (derived texts) and search copy. */
+  all: number;
+  /** Time to inflate what is kept deflated, and to deflate it again. */
+  inflateMs: number;
+  deflateMs: number;
+}
+
+/** What the local store keeps for the page once its state holds `textBytes` or more and stops changing. */
+async function storedPage(page: Page, id: string, textBytes: number): Promise<StoredPage> {
   let previous = -1;
   for (;;) {
-    const bytes = await page.evaluate(async (docId) => {
+    const stored = await page.evaluate(async (docId) => {
       const names = (await indexedDB.databases()).map((db) => db.name ?? "");
       const read = async (suffix: string, keys: string | IDBKeyRange): Promise<unknown[]> => {
         const name = names.find((entry) => entry.endsWith(suffix));
@@ -118,17 +131,77 @@ async function storedStateBytes(page: Page, id: string): Promise<number> {
         db.close();
         return values;
       };
-      const records = await read("-docs", docId);
-      const changes = await read("-changes", IDBKeyRange.bound(docId + "\u0000", docId + "\u0001"));
-      const size = (value: unknown, field: string): number =>
-        (value as Record<string, Uint8Array | undefined>)[field]?.byteLength ?? 0;
-      return (
-        records.reduce<number>((sum, record) => sum + size(record, "state"), 0) +
-        changes.reduce<number>((sum, change) => sum + size(change, "update"), 0)
-      );
+      // The page's own keys: its id, and its id with a separator and a suffix.
+      const ownKeys = IDBKeyRange.bound(docId, docId + "\u0001", false, true);
+      const records = await read("-docs", ownKeys);
+      const changes = await read("-changes", ownKeys);
+      const searchCopy = await read("-search", docId);
+      const sizeOf = (value: unknown): number => {
+        if (value instanceof Uint8Array) return value.byteLength;
+        if (typeof value === "string") return new TextEncoder().encode(value).byteLength;
+        if (typeof value === "object" && value !== null)
+          return Object.values(value).reduce<number>((sum, field) => sum + sizeOf(field), 0);
+        return 8;
+      };
+      const stateParts = [
+        ...records.map((value) => [value, "state"] as const),
+        ...changes.map((value) => [value, "update"] as const),
+      ].flatMap(([value, field]) => {
+        const fields = value as Record<string, unknown>;
+        const bytes = fields[field];
+        return bytes instanceof Uint8Array ? [{ bytes, encoding: fields.encoding }] : [];
+      });
+      // One after the other, so that each time is its own.
+      // As the store does it: deflating in 64 kB pieces written a task apart (time includes the
+      // waits), inflating in one.
+      const timeThrough = async (
+        bytes: Uint8Array,
+        stream: GenericTransformStream,
+        pieceBytes: number,
+      ) => {
+        const start = performance.now();
+        const output = new Response(stream.readable).arrayBuffer();
+        const writer = stream.writable.getWriter();
+        for (let at = 0; at < bytes.length; at += pieceBytes) {
+          if (at > 0) {
+            const { port1, port2 } = new MessageChannel();
+            await new Promise((resolve) => ((port1.onmessage = resolve), port2.postMessage(null)));
+            port1.close();
+          }
+          await writer.write(bytes.subarray(at, at + pieceBytes));
+        }
+        await writer.close();
+        const out = new Uint8Array(await output);
+        return [out, performance.now() - start] as const;
+      };
+      let [stateEncoded, inflateMs, deflateMs] = [0, 0, 0];
+      for (const { bytes, encoding } of stateParts) {
+        if (encoding !== "deflate") {
+          stateEncoded += bytes.byteLength;
+          continue;
+        }
+        const inflate = new DecompressionStream("deflate");
+        const [inflated, inflating] = await timeThrough(bytes, inflate, bytes.length);
+        const [, deflating] = await timeThrough(inflated, new CompressionStream("deflate"), 65536);
+        [stateEncoded, inflateMs, deflateMs] = [
+          stateEncoded + inflated.byteLength,
+          inflateMs + inflating,
+          deflateMs + deflating,
+        ];
+      }
+      return {
+        stateAtRest: stateParts.reduce((sum, part) => sum + part.bytes.byteLength, 0),
+        stateEncoded,
+        all: [...records, ...changes, ...searchCopy].reduce<number>(
+          (sum, value) => sum + sizeOf(value),
+          0,
+        ),
+        inflateMs,
+        deflateMs,
+      };
     }, id);
-    if (bytes > 0 && bytes === previous) return bytes;
-    previous = bytes;
+    if (stored.stateEncoded >= textBytes && stored.all === previous) return stored;
+    previous = stored.all;
     await page.waitForTimeout(1000);
   }
 }
@@ -182,7 +255,7 @@ async function blockPageFigures(page: Page, url: string, figures: string[]): Pro
     input?.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
   }, BLOCKS);
   while ((await blockCount(page)) < BLOCKS) await page.waitForTimeout(100);
-  await storedStateBytes(page, id);
+  await storedPage(page, id, BLOCKS * 10);
 
   const opens: number[] = [];
   const toReady: number[] = [];
@@ -253,12 +326,17 @@ async function pasteFigures(
     const [took, longest] = await pasteMarkdown(page, markdown);
     const profile = stopProfile ? await stopProfile() : [];
     const blocksNow = await blockCount(page);
-    const stateBytes = await storedStateBytes(page, lastId);
+    const stored = await storedPage(page, lastId, markdown.length);
     lastBytes = markdown.length;
+    const perByte = (bytes: number) => (bytes / markdown.length).toFixed(2);
     figures.push(
       `  paste of ${kb} kB Markdown: ${ms(took)} to land (${blocksNow} blocks), longest frame ` +
-        `${ms(longest)}, state ${(stateBytes / 1000).toFixed(0)} kB = ` +
-        `${(stateBytes / markdown.length).toFixed(2)} bytes per Markdown byte (aim ≤ 3)`,
+        `${ms(longest)}, state at rest ${(stored.stateAtRest / 1000).toFixed(0)} kB = ` +
+        `${perByte(stored.stateAtRest)} bytes per Markdown byte (aim ≤ 3)`,
+      `    state encoded ${(stored.stateEncoded / 1000).toFixed(0)} kB = ` +
+        `${perByte(stored.stateEncoded)} bytes per Markdown byte, inflated in ` +
+        `${ms(stored.inflateMs)}, deflated in ${ms(stored.deflateMs)}; every value stored for the page ` +
+        `${(stored.all / 1000).toFixed(0)} kB = ${perByte(stored.all)}`,
       ...profile,
     );
   }

@@ -15,7 +15,11 @@ export class MemoryDocStore implements SyncStore {
     const record = this.docs.get(id);
     const changes = this.changes.get(id) ?? [];
     if (!record && changes.length === 0) return undefined;
-    return withChanges(record ?? emptyRecord(), changes);
+    return withChanges(
+      record ?? emptyRecord(),
+      changes,
+      changes.map((change) => change.update),
+    );
   }
   has(id: string): boolean {
     return this.record(id) !== undefined;
@@ -24,9 +28,14 @@ export class MemoryDocStore implements SyncStore {
     const record = this.record(id);
     return record ? structuredClone(record) : null;
   }
-  async loadToReplace(id: string): Promise<DocRecord | null> {
+  /** The record with its state as last saved whole and the flags of the changes after it. */
+  private savedWhole(id: string): DocRecord | null {
     const record = this.docs.get(id) ?? (this.changes.has(id) ? emptyRecord() : undefined);
-    return record ? structuredClone(withChanges(record, this.changes.get(id) ?? [], false)) : null;
+    return record ? structuredClone(withChanges(record, this.changes.get(id) ?? [])) : null;
+  }
+  async loadToReplace(id: string): Promise<DocRecord | null> {
+    const record = this.savedWhole(id);
+    return record && { ...record, state: emptyRecord().state };
   }
   async save(id: string, record: DocRecord): Promise<void> {
     const failure = this.failNextSave;
@@ -38,7 +47,7 @@ export class MemoryDocStore implements SyncStore {
     else this.meta.delete(`dirty:${id}`);
   }
   async loadParts(id: string): Promise<{ record: DocRecord; updates: Uint8Array[] } | null> {
-    const record = await this.loadToReplace(id);
+    const record = this.savedWhole(id);
     const updates = (this.changes.get(id) ?? []).map((change) => change.update.slice());
     return record && { record, updates };
   }

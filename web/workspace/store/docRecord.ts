@@ -62,14 +62,14 @@ function readDerived(value: unknown): DerivedText | null {
     : null;
 }
 
-/** The record as stored, or null when the value has no document state; other bad fields read as their empty values. */
-export function parseDocRecord(value: StoredValue | undefined): DocRecord | null {
-  if (typeof value !== "object" || value === null) return null;
-  const raw = value as unknown as Record<string, unknown>;
-  if (!(raw.state instanceof Uint8Array)) return null;
+/** A record's fields besides its state. */
+export type DocFields = Omit<DocRecord, "state">;
+
+/** The fields a stored value holds; bad ones read as their empty values. */
+export function parseDocFields(value: object): DocFields {
+  const raw = value as Record<string, unknown>;
   const seq = raw.seq;
   return {
-    state: raw.state,
     serverStateVector: raw.serverStateVector instanceof Uint8Array ? raw.serverStateVector : null,
     dirty: raw.dirty === true,
     seq: typeof seq === "number" && Number.isSafeInteger(seq) && seq >= 0 ? seq : 0,
@@ -79,26 +79,25 @@ export function parseDocRecord(value: StoredValue | undefined): DocRecord | null
   };
 }
 
-/** A stored change as read back, or null when the value is not one. */
-export function parseStoredChange(value: unknown): StoredChange | null {
-  if (typeof value !== "object" || value === null) return null;
-  const raw = value as Record<string, unknown>;
-  if (!(raw.update instanceof Uint8Array)) return null;
-  return { update: raw.update, dirty: raw.dirty === true, searchStale: raw.searchStale === true };
+/** The record's fields without its state. */
+export function docFields(record: DocRecord): DocFields {
+  const { serverStateVector, dirty, seq, derived, derivedDirty, searchText } = record;
+  return { serverStateVector, dirty, seq, derived, derivedDirty, searchText };
 }
 
-/** The record with its stored changes laid over it: their flags, and their updates unless `merge` is off. */
+/** What a stored change means for the record's other fields. */
+export type ChangeFlags = Omit<StoredChange, "update">;
+
+/** The record with the flags of the changes stored after it, and their updates merged into its state when given. */
 export function withChanges(
   record: DocRecord,
-  changes: readonly StoredChange[],
-  merge = true,
+  changes: readonly ChangeFlags[],
+  updates?: readonly Uint8Array[],
 ): DocRecord {
   if (changes.length === 0) return record;
   return {
     ...record,
-    state: merge
-      ? Y.mergeUpdates([record.state, ...changes.map((change) => change.update)])
-      : record.state,
+    state: updates ? Y.mergeUpdates([record.state, ...updates]) : record.state,
     dirty: record.dirty || changes.some((change) => change.dirty),
     searchText: changes.some((change) => change.searchStale) ? null : record.searchText,
   };

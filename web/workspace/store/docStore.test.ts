@@ -7,6 +7,7 @@ import { clearLocalUserData } from "./clearLocalUserData";
 import { isEmptyState, type DocRecord } from "./docRecord";
 import { openDocStore, type DocStore } from "./docStore";
 import { userDatabaseName } from "./databases";
+import { DEFLATE_ABOVE } from "./packedBytes";
 
 let users = 0;
 /** A store of a user no other test has touched. */
@@ -133,13 +134,9 @@ describe("document records", () => {
     const loaded = await store.load("p1");
     expect([text(loaded), loaded?.dirty, loaded?.searchText]).toEqual(["base kept", true, null]);
     expect([await store.listDirty(), await store.listSearchTexts()]).toEqual([["p1"], []]);
-    // For a save that replaces the state: the flags of the changes, the state as saved whole.
+    // For a save that replaces or keeps the state: the flags of the changes, the state unread.
     const toReplace = await store.loadToReplace("p1");
-    expect([text(toReplace), toReplace?.dirty, toReplace?.searchText]).toEqual([
-      "base",
-      true,
-      null,
-    ]);
+    expect([text(toReplace), toReplace?.dirty, toReplace?.searchText]).toEqual(["", true, null]);
 
     // For opening: the same, with the changes to apply one by one.
     const parts = await store.loadParts("p1");
@@ -211,13 +208,16 @@ describe("document records", () => {
     expect(await store.listSearchTexts()).toEqual([]);
   });
 
-  it("deletes the record, its search copy and its marker", async () => {
-    const { store } = await freshStore();
+  it("deletes the record, its state, its search copy and its marker", async () => {
+    const { store, userId } = await freshStore();
     await store.save("p", record({ dirty: true, searchText: "hello" }));
     await store.delete("p");
     expect([await store.load("p"), await store.listDirty(), await store.listSearchTexts()]).toEqual(
       [null, [], []],
     );
+    const docs = await rawStore(userId, "docs");
+    expect(await docs.all()).toEqual([]);
+    docs.close();
   });
 
   it("keeps meta values of any kind and reads a missing key as null", async () => {
@@ -253,6 +253,153 @@ describe("document records", () => {
       forceCloseDatabase(db as unknown as Parameters<typeof forceCloseDatabase>[0]);
     expect(await store.load("p")).toEqual(record({}));
   });
+});
+
+/** Reads and writes one of a user's databases as stored, around the store. */
+async function rawStore(userId: string, database: "docs" | "changes") {
+  const { openDB } = await import("idb");
+  const db = await openDB(userDatabaseName(userId, database), 1, {
+    upgrade: (d) => void d.createObjectStore(database),
+  });
+  return {
+    get: (key: string) => db.get(database, key) as Promise<Record<string, unknown> | undefined>,
+    all: () => db.getAll(database) as Promise<Record<string, unknown>[]>,
+    put: (key: string, value: unknown) => db.put(database, value, key),
+    close: () => db.close(),
+  };
+}
+
+/** A page state of at least `size` bytes, typed a word at a time, as a page's state is. */
+function pageState(size: number): Uint8Array {
+  const doc = new Y.Doc();
+  const text = doc.getText("t");
+  for (let i = 0; Y.encodeStateAsUpdate(doc).length < size; i += 100)
+    for (let word = i; word < i + 100; word++) text.insert(text.length, `word ${word} `);
+  return Y.encodeStateAsUpdate(doc);
+}
+
+const textOf = (update: Uint8Array): string => {
+  const doc = new Y.Doc();
+  Y.applyUpdate(doc, update);
+  return doc.getText("t").toString();
+};
+
+describe("records at rest", () => {
+  it.each([
+    ["at the threshold, kept as it is", DEFLATE_ABOVE, undefined],
+    ["just above it, deflated", DEFLATE_ABOVE + 1, "deflate"],
+  ])("round-trips a state %s, with its changes likewise", async (_name, size, encoding) => {
+    const { store, userId } = await freshStore();
+    const bytes = new Uint8Array(size).map((_, i) => i % 13);
+    const full = record({ state: bytes, seq: 4, searchText: "words" });
+    await store.save("p", full);
+    await store.append("p", { update: bytes, dirty: true, searchStale: false });
+    const docs = await rawStore(userId, "docs");
+    const changes = await rawStore(userId, "changes");
+    const [state] = (await docs.all()).filter((value) => "state" in value);
+    const [change] = await changes.all();
+    docs.close();
+    changes.close();
+    for (const [value, field] of [
+      [state, "state"],
+      [change, "update"],
+    ] as const) {
+      expect(value?.encoding).toBe(encoding);
+      expect((value?.[field] as Uint8Array).length < size).toBe(encoding !== undefined);
+    }
+    expect(await store.loadParts("p")).toEqual({
+      record: { ...full, dirty: true },
+      updates: [bytes],
+    });
+  });
+
+  it("reads a record of the older form, keeps its state on a fields save and splits it on the next whole save", async () => {
+    const { store, userId } = await freshStore();
+    const state = pageState(10_000);
+    const docs = await rawStore(userId, "docs");
+    await docs.put("old", { state, seq: 2, dirty: true, searchText: "old words" });
+    expect(await store.load("old")).toEqual(
+      record({ state, seq: 2, dirty: true, searchText: "old words" }),
+    );
+    const fields = await store.loadToReplace("old");
+    await store.saveFields("old", { ...fields!, state: new Uint8Array([0, 0]), seq: 3 });
+    expect(await store.load("old")).toEqual(
+      record({ state, seq: 3, dirty: true, searchText: "old words" }),
+    );
+
+    await store.save("old", { ...(await store.load("old"))!, seq: 4 });
+    expect((await docs.get("old"))?.state).toBeUndefined();
+    expect(await store.load("old")).toEqual(
+      record({ state, seq: 4, dirty: true, searchText: "old words" }),
+    );
+    docs.close();
+  });
+
+  it("loads and saves the fields without reading or writing the state, and leaves the changes' content", async () => {
+    const { store } = await freshStore();
+    const state = pageState(50_000);
+    await store.save("p", record({ state, searchText: "words" }));
+    const update = pageState(5_000);
+    await store.append("p", { update, dirty: true, searchStale: true });
+    const touched: string[] = [];
+    for (const method of ["get", "put", "delete"] as const) {
+      const original = IDBObjectStore.prototype[method];
+      vi.spyOn(IDBObjectStore.prototype, method).mockImplementation(function (
+        this: IDBObjectStore,
+        ...args: unknown[]
+      ) {
+        if (this.name === "docs")
+          touched.push(`${method} ${String(method === "put" ? args[1] : args[0])}`);
+        return (original as (...a: unknown[]) => IDBRequest).apply(this, args);
+      });
+    }
+    const fields = await store.loadToReplace("p");
+    await store.saveFields("p", { ...fields!, dirty: false, searchText: "new words", seq: 9 });
+    expect(touched).toEqual(["get p", "put p"]);
+    vi.restoreAllMocks();
+
+    const parts = await store.loadParts("p");
+    expect(parts?.record).toEqual(record({ state, searchText: "new words", seq: 9 }));
+    expect(parts?.updates).toEqual([update]);
+    expect(await store.listDirty()).toEqual([]);
+  });
+
+  it.each<[string, (value: Record<string, unknown>) => Record<string, unknown>]>([
+    [
+      "a flipped byte",
+      (value) => {
+        const bytes = (value.state as Uint8Array).slice();
+        bytes[bytes.length - 1]! ^= 1;
+        return { ...value, state: bytes };
+      },
+    ],
+    ["a cut end", (value) => ({ ...value, state: (value.state as Uint8Array).slice(0, -4) })],
+    ["an unknown form", (value) => ({ ...value, encoding: "brotli" })],
+  ])(
+    "reads a deflated state with %s as a damaged record, keeping the changes stored after it",
+    async (_name, damage) => {
+      const { store, userId } = await freshStore();
+      await store.save("p", record({ state: pageState(10_000), seq: 5, dirty: true }));
+      await store.save("q", record({ state: pageState(10_000) }));
+      const docs = await rawStore(userId, "docs");
+      for (const id of ["p", "q"]) {
+        const key = `${id}\u0000state`;
+        await docs.put(key, damage((await docs.get(key))!));
+      }
+      docs.close();
+      const later = new Y.Doc();
+      later.getText("t").insert(0, "typed after");
+      await store.append("p", {
+        update: Y.encodeStateAsUpdate(later),
+        dirty: true,
+        searchStale: true,
+      });
+
+      expect(await store.load("q")).toBeNull();
+      const loaded = await store.load("p");
+      expect([textOf(loaded!.state), loaded?.seq, loaded?.dirty]).toEqual(["typed after", 0, true]);
+    },
+  );
 });
 
 describe("a crash between the record and its upload marker", () => {

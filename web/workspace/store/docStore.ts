@@ -1,14 +1,26 @@
 import { unwrap } from "idb";
 import {
   emptyRecord,
-  parseDocRecord,
-  parseStoredChange,
   withChanges,
+  type ChangeFlags,
   type DocRecord,
   type StoredChange,
   type StoredValue,
 } from "./docRecord";
 import { keyValueDatabase, type KeyValueDatabase } from "./databases";
+import {
+  changeFlags,
+  changeValue,
+  fieldsValue,
+  inlineState,
+  inlineValue,
+  packChange,
+  packState,
+  stateKey,
+  unpackChange,
+  unpackFields,
+  unpackRecord,
+} from "./storedForms";
 
 /** Prefix of the "meta" key that marks a document as waiting for upload. */
 export const DIRTY_PREFIX = "dirty:";
@@ -24,13 +36,14 @@ export interface DocStore {
   /** The record with every change stored after it. */
   load(id: string): Promise<DocRecord | null>;
   /**
-   * For a save that replaces the state: the record's other fields as `load` gives them, and its
-   * state as last saved whole, without the changes after it, to spare merging them.
+   * For a save that replaces the state or keeps it: the record's other fields as `load` gives
+   * them, and its state left unread (empty), to spare reading and merging it.
    */
   loadToReplace(id: string): Promise<DocRecord | null>;
   /**
-   * What `loadToReplace` gives, with the updates of the changes stored after the state: applied
-   * to a document one after the other, they spare the merge that `load` does.
+   * The record with its state as last saved whole and the other fields as `load` gives them, with
+   * the updates of the changes stored after the state: applied to a document one after the
+   * other, they spare the merge that `load` does.
    */
   loadParts(id: string): Promise<{ record: DocRecord; updates: Uint8Array[] } | null>;
   /** Writes the whole record, replacing the changes it was loaded or appended with. */
@@ -114,25 +127,35 @@ export async function openDocStore(userId: string): Promise<DocStore> {
     searchCache.set(id, null);
   };
 
-  // The record as stored, and the changes stored after it.
+  // The record as stored, and the flags of the changes stored after it; with "all", also the
+  // record's state and the changes' updates, which "fields" leaves unread.
   const readParts = async (
     id: string,
-  ): Promise<{ record: DocRecord | null; found: StoredChange[] }> => {
-    const value = (await (await docs.connection()).get(docs.storeName, id)) as
-      StoredValue | undefined;
-    const record = parseDocRecord(value);
+    what: "all" | "fields",
+  ): Promise<{ record: DocRecord | null; found: ChangeFlags[]; updates: Uint8Array[] }> => {
+    // One transaction reads the fields and the state, so that they are never seen half-written.
+    const docsTx = (await docs.connection()).transaction(docs.storeName);
+    const [fields, state] = await Promise.all([
+      docsTx.store.get(id),
+      what === "all" ? docsTx.store.get(stateKey(id)) : undefined,
+      docsTx.done,
+    ]);
+    const record = what === "all" ? await unpackRecord(fields, state) : unpackFields(fields);
     const tx = (await changes.connection()).transaction(changes.storeName);
     const [keys, values] = await Promise.all([
       tx.store.getAllKeys(CHANGES_OF(id)),
       tx.store.getAll(CHANGES_OF(id)),
       tx.done,
     ]);
-    const found: StoredChange[] = [];
+    const unpacked: ((ChangeFlags & { update?: Uint8Array }) | null)[] =
+      what === "all" ? await Promise.all(values.map(unpackChange)) : values.map(changeFlags);
+    const found: ChangeFlags[] = [];
+    const updates: Uint8Array[] = [];
     const flagged = flaggedChanges.get(id) ?? new Set<string>();
-    values.forEach((raw, i) => {
-      const change = parseStoredChange(raw);
+    unpacked.forEach((change, i) => {
       if (!change) return;
       found.push(change);
+      if (change.update) updates.push(change.update);
       const key = keys[i];
       if ((change.dirty || change.searchStale) && typeof key === "string") flagged.add(key);
     });
@@ -141,13 +164,7 @@ export async function openDocStore(userId: string): Promise<DocStore> {
       id,
       keys.filter((key): key is string => typeof key === "string"),
     );
-    return { record, found };
-  };
-
-  const read = async (id: string, merge: boolean): Promise<DocRecord | null> => {
-    const { record, found } = await readParts(id);
-    if (found.length === 0) return record;
-    return withChanges(record ?? emptyRecord(), found, merge);
+    return { record, found, updates };
   };
 
   // Writes what a save of the record must write besides the state and the changes.
@@ -190,20 +207,33 @@ export async function openDocStore(userId: string): Promise<DocStore> {
   return {
     emptyRecord,
 
-    load: (id) => read(id, true),
-    loadToReplace: (id) => read(id, false),
+    async load(id) {
+      const { record, found, updates } = await readParts(id, "all");
+      return found.length === 0 ? record : withChanges(record ?? emptyRecord(), found, updates);
+    },
+    async loadToReplace(id) {
+      const { record, found } = await readParts(id, "fields");
+      return found.length === 0 ? record : withChanges(record ?? emptyRecord(), found);
+    },
     async loadParts(id) {
-      const { record, found } = await readParts(id);
+      const { record, found, updates } = await readParts(id, "all");
       if (found.length === 0) return record && { record, updates: [] };
-      const updates = found.map((change) => change.update);
-      return { record: withChanges(record ?? emptyRecord(), found, false), updates };
+      return { record: withChanges(record ?? emptyRecord(), found), updates };
     },
 
     async save(id, record) {
+      const state = await packState(record.state);
       await saveAround(
         id,
         record,
-        () => put(docs, id, record),
+        async () => {
+          const tx = (await docs.connection()).transaction(docs.storeName, "readwrite");
+          await Promise.all([
+            tx.store.put(fieldsValue(record), id),
+            tx.store.put(state, stateKey(id)),
+            tx.done,
+          ]);
+        },
         async () => {
           const covered = coveredChanges.get(id);
           coveredChanges.delete(id);
@@ -223,11 +253,16 @@ export async function openDocStore(userId: string): Promise<DocStore> {
         record,
         async () => {
           // The stored state is kept as it is now, not as it was read: another window may have
-          // folded changes into it meanwhile.
+          // folded changes into it meanwhile. A record of the older form, its state inside its
+          // fields, is written around that state until its next whole save.
           const tx = (await docs.connection()).transaction(docs.storeName, "readwrite");
-          const stored = parseDocRecord((await tx.store.get(id)) as StoredValue | undefined);
+          if ((await tx.store.count(stateKey(id))) > 0) {
+            await Promise.all([tx.store.put(fieldsValue(record), id), tx.done]);
+            return;
+          }
+          const inline = inlineState(await tx.store.get(id));
           await Promise.all([
-            tx.store.put({ ...record, state: stored?.state ?? record.state }, id),
+            tx.store.put(inlineValue(record, inline ?? record.state), id),
             tx.done,
           ]);
         },
@@ -238,7 +273,7 @@ export async function openDocStore(userId: string): Promise<DocStore> {
           // Their flags are folded into the record: cleared, a later load reads them from it.
           const tx = (await changes.connection()).transaction(changes.storeName, "readwrite");
           const clear = async (key: string): Promise<void> => {
-            const change = parseStoredChange(await tx.store.get(key));
+            const change = changeValue(await tx.store.get(key));
             if (change) await tx.store.put({ ...change, dirty: false, searchStale: false }, key);
           };
           await Promise.all([...[...flagged].map(clear), tx.done]);
@@ -247,10 +282,11 @@ export async function openDocStore(userId: string): Promise<DocStore> {
     },
 
     async append(id, change) {
+      const value = await packChange(change);
       // The same order as `save`: the marker before the change, a stale search copy after it.
       if (change.dirty) await put(meta, DIRTY_PREFIX + id, true);
       const key = changeKey(id);
-      await put(changes, key, change);
+      await put(changes, key, value);
       cover(id, [key]);
       if (change.searchStale) await forgetStaleSearch(id);
     },
@@ -274,7 +310,8 @@ export async function openDocStore(userId: string): Promise<DocStore> {
     async delete(id) {
       await remove(search, id);
       searchCache.set(id, null);
-      await remove(docs, id);
+      const tx = (await docs.connection()).transaction(docs.storeName, "readwrite");
+      await Promise.all([tx.store.delete(id), tx.store.delete(stateKey(id)), tx.done]);
       await (await changes.connection()).delete(changes.storeName, CHANGES_OF(id));
       coveredChanges.delete(id);
       flaggedChanges.delete(id);
