@@ -30,8 +30,14 @@ export function ownRunAround(fork: Y.Doc, range: Anchor): string | null {
   if (first < 0) first = items.length;
   let last = first - 1;
   while (last + 1 < items.length && items[last + 1]!.index < to.index) last++;
-  while (own(first - 1)) first--;
-  while (own(last + 1)) last++;
+  // Yjs joins one writer's consecutive text into one item, so an item of the page's may reach
+  // past the range; its text there stands between the range and any own text beyond it.
+  const pageBefore = first < items.length && !own(first) && items[first]!.index < from.index;
+  const lastItem = items[last];
+  const pageAfter =
+    lastItem !== undefined && !own(last) && lastItem.index + lastItem.item.length > to.index;
+  if (!pageBefore) while (own(first - 1)) first--;
+  if (!pageAfter) while (own(last + 1)) last++;
   return items
     .slice(first, last + 1)
     .map(({ item }) =>

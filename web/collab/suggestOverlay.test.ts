@@ -53,9 +53,16 @@ const data = (
 });
 
 function setup(
-  options: { data?: EditorDiscussionData; carried?: CarriedDraft[]; base?: BoundEditor } = {},
+  options: {
+    data?: EditorDiscussionData;
+    carried?: CarriedDraft[];
+    base?: BoundEditor;
+    /** The client id of whoever wrote the page's text. */
+    writer?: number;
+  } = {},
 ) {
   const base = options.base ?? boundEditor();
+  if (options.writer !== undefined) base.doc.clientID = options.writer;
   if (!options.base) setBlocks(base.editor, ["The fox"]);
   const fork = boundEditor(base.doc);
   // The page's changes reach the fork too, as the editor's bridge forwards them.
@@ -153,6 +160,9 @@ describe("registerSuggestOverlay", () => {
     expect(passed.overlay.dispose()).toEqual(carried);
   });
 
+  // The page's writer; a client id this low sorts the writer's accepted text before the
+  // author's copy of it.
+  const WRITER = 2;
   // The owner accepts a suggestion while its author goes on typing in the same run. The page's
   // copy of the accepted text may reach the author before or after the decision, and sit before
   // or after the author's own copy of it (by the writers' client ids); should it never come, the
@@ -171,6 +181,15 @@ describe("registerSuggestOverlay", () => {
     shown: "The fox ran far away",
     pushed: { kind: "insert", quote: "", text: " far away" },
   };
+  // The author also typed earlier in the line. When the decider is the one who wrote the line,
+  // Yjs joins the accepted text to the line's own item, which then reaches from before the
+  // author's earlier typing to the author's copy of the accepted text.
+  const elsewhere = {
+    first: (fork: BoundEditor) => type(fork, " ran"),
+    then: (fork: BoundEditor) => retype(fork, "The", "So The"),
+    shown: "So The fox ran",
+    pushed: { kind: "insert", quote: "", text: "So " },
+  };
   const rewritten = {
     first: (fork: BoundEditor) => retype(fork, "fox", "cat"),
     then: (fork: BoundEditor) => retype(fork, "cat", "cats"),
@@ -182,6 +201,7 @@ describe("registerSuggestOverlay", () => {
     ["appended, the text first, before the author's copy", appended, "first", 1],
     ["appended, the text first, after the author's copy", appended, "first", 2 ** 32 - 2],
     ["appended to a newer text than was applied", outdated, "later", 1],
+    ["typed earlier in the line, the text first, by the line's writer", elsewhere, "first", WRITER],
     ["rewritten, the decision first", rewritten, "later", 1],
     ["rewritten, the text first, before the author's copy", rewritten, "first", 1],
     ["rewritten, the text first, after the author's copy", rewritten, "first", 2 ** 32 - 2],
@@ -194,7 +214,7 @@ describe("registerSuggestOverlay", () => {
   ] as const)(
     "carries typing that goes on in a suggestion accepted meanwhile: %s",
     async (_, run, textArrives, ownerClient) => {
-      const first = setup();
+      const first = setup({ writer: WRITER });
       await vi.advanceTimersByTimeAsync(0);
       run.first(first.fork);
       const [draft] = diffDocs(first.base.doc, first.fork.doc);
