@@ -274,8 +274,13 @@ describe("comments through the real server", () => {
       .poll(async () => (await anchorOnWord(owner, id, "theta")).start, { timeout: 20_000 })
       .toBeTruthy();
     const at = "2026-12-01T00:00:00.000Z";
-    // Suggestions are not stored by this server yet; its answer is given here as it will be.
-    await owner.route(`**/api/pages/${id}/discussion`, async (route) =>
+    // The answer is made once, before the route is set: a handler still waiting for it when the
+    // route is taken away at the end would answer a request already sent on to the server.
+    const [thetaAnchor, alphaAnchor] = [
+      await anchorOnWord(owner, id, "theta"),
+      await anchorOnWord(owner, id, "Alpha"),
+    ];
+    await owner.route(`**/api/pages/${id}/discussion`, (route) =>
       route.fulfill({
         json: {
           threads: [
@@ -283,7 +288,7 @@ describe("comments through the real server", () => {
               id: "t-hostile",
               pageId: id,
               authorId: "x",
-              anchor: await anchorOnWord(owner, id, "theta"),
+              anchor: thetaAnchor,
               quote: "theta",
               createdAt: at,
               comments: [{ id: "c-hostile", authorId: "x", body: "hello", createdAt: at }],
@@ -295,7 +300,7 @@ describe("comments through the real server", () => {
               pageId: id,
               authorId: "x",
               kind: "insert",
-              anchor: await anchorOnWord(owner, id, "Alpha"),
+              anchor: alphaAnchor,
               quote: "",
               text: hostile,
               status: "open",
@@ -324,6 +329,8 @@ describe("comments through the real server", () => {
 
   it("opens the comment composer from the right-click menu's Comment on a selection", async () => {
     await selectWords(owner, "zeta");
+    // The editor takes the selection up a moment after the page's: its toolbar says it has.
+    await owner.getByTestId("toolbar-comment").waitFor();
     const box = await owner.evaluate(() => {
       const rect = window.getSelection()!.getRangeAt(0).getBoundingClientRect();
       return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
