@@ -15,7 +15,10 @@ import { pageOfBlocks, postThreads } from "../collab/blockPage.js";
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 type Answer = any;
 
-/** An anchor on a word of the page's first paragraph, made from the server's copy of the page. */
+/**
+ * An anchor on a word of the page's first paragraph, made from the server's copy of the page;
+ * throws while that copy does not hold the word.
+ */
 async function anchorOnWord(page: Page, pageId: string, word: string) {
   const answer = await api<Answer>(page, "POST", `/api/sync/${pageId}`, {
     update: "AAA=",
@@ -28,8 +31,11 @@ async function anchorOnWord(page: Page, pageId: string, word: string) {
   const text = (paragraph.toDelta() as { insert: unknown }[]).find(
     (op) => typeof op.insert === "string",
   )!.insert as string;
+  const found = text.indexOf(word);
+  // Typing reaches the server a moment later: callers poll this until the word is there.
+  if (found < 0) throw new Error(`"${word}" is not in the server's copy of the page yet`);
   // The run's property entry comes before its characters.
-  const at = 1 + text.indexOf(word);
+  const at = 1 + found;
   const position = (index: number, assoc: number) =>
     Y.relativePositionToJSON(Y.createRelativePositionFromTypeIndex(paragraph, index, assoc));
   return { start: position(at, 0), end: position(at + word.length, -1) };
@@ -524,7 +530,7 @@ describe("comments through the real server", () => {
     await editor(owner).click();
     await owner.keyboard.type("The quick brown fox");
     await expect
-      .poll(async () => (await anchorOnWord(owner, id, "brown")).start, { timeout: 20_000 })
+      .poll(async () => (await anchorOnWord(owner, id, "fox")).start, { timeout: 20_000 })
       .toBeTruthy();
     const suggest = async (word: string, text: string) => {
       const anchor = await anchorOnWord(owner, id, word);
