@@ -94,6 +94,15 @@ describe("comments through the real server", () => {
       .toBe(200);
   }
 
+  /** Opens the page for the commenter once its text has stopped moving. */
+  async function openForCommenter(id: string) {
+    await commenter.goto(`${server.url}/p/${id}`);
+    await commenter.getByTestId("page-editor-ready").waitFor();
+    // A page opened by its address shows its title once the shared list knows the page, which
+    // moves the text down: a click aimed at a word before then lands on the title.
+    await commenter.getByTestId("page-title-input").waitFor();
+  }
+
   afterAll(async () => {
     await Promise.all([first?.close(), second?.close()]);
     await server?.stop();
@@ -588,8 +597,7 @@ describe("comments through the real server", () => {
         .filter((s) => s.status === "open")
         .map((s) => s.text as string);
 
-    await commenter.goto(`${server.url}/p/${id}`);
-    await commenter.getByTestId("page-editor-ready").waitFor();
+    await openForCommenter(id);
     const toggle = commenter.getByTestId("suggest-switch");
     expect(await toggle.getAttribute("aria-checked")).toBe("true");
     expect(await toggle.isDisabled()).toBe(true);
@@ -643,8 +651,7 @@ describe("comments through the real server", () => {
           .suggestions as Answer[]
       ).map((s) => `${s.status as string}:${s.text as string}`);
 
-    await commenter.goto(`${server.url}/p/${id}`);
-    await commenter.getByTestId("page-editor-ready").waitFor();
+    await openForCommenter(id);
     const toggle = commenter.getByTestId("suggest-switch");
     await expect.poll(() => toggle.getAttribute("aria-checked")).toBe("true");
     await clickWord(commenter, "three");
