@@ -2,8 +2,8 @@
 // performance panel, the browser's own work per key (style, layout, paint) from a trace, and a
 // count of the editor commits, update calls and reads each key costs, with the callers that issue
 // the updates. For finding work that need not run on every key.
-import { writeFileSync } from "node:fs";
-import type { CDPSession, Page } from "playwright-core";
+import type { Page } from "playwright-core";
+import { browserWork, startCpuProfileAndTrace } from "./cpuTrace.js";
 
 interface KeyCounts {
   updates: number;
@@ -15,30 +15,6 @@ interface KeyCounts {
   clones: Record<string, number>;
   nodes: number;
   copyMs: number;
-}
-
-export interface TraceEvent {
-  name: string;
-  ph: string;
-  dur?: number;
-  tid: number;
-  args?: { data?: { type?: string } };
-}
-
-/** Microseconds of the main thread's timeline events by name (an event's type for dispatches). */
-export function browserWork(events: TraceEvent[]): Record<string, number> {
-  const main = events.find(
-    (event) =>
-      event.name === "thread_name" && JSON.stringify(event.args).includes("CrRendererMain"),
-  );
-  const sums: Record<string, number> = {};
-  for (const event of events) {
-    if (event.ph !== "X" || event.dur === undefined || (main && event.tid !== main.tid)) continue;
-    const type = event.args?.data?.type;
-    const name = type ? `${event.name} ${type}` : event.name;
-    sums[name] = (sums[name] ?? 0) + event.dur;
-  }
-  return sums;
 }
 
 /** Starts counting and profiling; the returned function stops both and gives printable lines. */
@@ -116,28 +92,14 @@ export async function profileKeystrokes(
     });
     (window as unknown as { __keyCounts: KeyCounts }).__keyCounts = counts;
   });
-  const cdp: CDPSession = await page.context().newCDPSession(page);
-  const traced: TraceEvent[] = [];
-  cdp.on("Tracing.dataCollected", ({ value }) =>
-    traced.push(...(value as unknown as TraceEvent[])),
+  const stop = await startCpuProfileAndTrace(
+    page,
+    file,
+    process.env.PAGE_EDITOR_TRACE ?? "devtools.timeline",
+    100,
   );
-  const traceDone = new Promise<void>((resolve) =>
-    cdp.once("Tracing.tracingComplete", () => resolve()),
-  );
-  await cdp.send("Tracing.start", {
-    categories: process.env.PAGE_EDITOR_TRACE ?? "devtools.timeline",
-    transferMode: "ReportEvents",
-  });
-  await cdp.send("Profiler.enable");
-  await cdp.send("Profiler.setSamplingInterval", { interval: 100 });
-  await cdp.send("Profiler.start");
   return async (keys) => {
-    const { profile } = await cdp.send("Profiler.stop");
-    writeFileSync(file, JSON.stringify(profile));
-    await cdp.send("Tracing.end");
-    await traceDone;
-    writeFileSync(`${file}.trace.json`, JSON.stringify({ traceEvents: traced }));
-    await cdp.detach();
+    const { traced } = await stop();
     const counts = await page.evaluate(
       () => (window as unknown as { __keyCounts: KeyCounts }).__keyCounts,
     );

@@ -1,20 +1,12 @@
 // Where a long paste's time goes: a CPU profile of it for Chromium's performance panel, and the
 // functions that take the most of it, by their own time and by the time spent inside them.
-import { writeFileSync } from "node:fs";
-import type { CDPSession, Page } from "playwright-core";
-import { browserWork, type TraceEvent } from "./keystrokeProfile.js";
-
-interface ProfileNode {
-  id: number;
-  callFrame: { functionName: string; url: string; lineNumber: number };
-  children?: number[];
-}
-
-interface Profile {
-  nodes: ProfileNode[];
-  samples: number[];
-  timeDeltas: number[];
-}
+import type { Page } from "playwright-core";
+import {
+  browserWork,
+  startCpuProfileAndTrace,
+  type Profile,
+  type ProfileNode,
+} from "./cpuTrace.js";
 
 function nameOf(node: ProfileNode): string {
   const { functionName, url, lineNumber } = node.callFrame;
@@ -56,28 +48,9 @@ function timesByFunction(profile: Profile): {
 
 /** Starts profiling; the returned function stops, writes the profile and gives printable lines. */
 export async function profilePaste(page: Page, file: string): Promise<() => Promise<string[]>> {
-  const cdp: CDPSession = await page.context().newCDPSession(page);
-  const traced: TraceEvent[] = [];
-  cdp.on("Tracing.dataCollected", ({ value }) =>
-    traced.push(...(value as unknown as TraceEvent[])),
-  );
-  const traceDone = new Promise<void>((resolve) =>
-    cdp.once("Tracing.tracingComplete", () => resolve()),
-  );
-  await cdp.send("Tracing.start", {
-    categories: "devtools.timeline",
-    transferMode: "ReportEvents",
-  });
-  await cdp.send("Profiler.enable");
-  await cdp.send("Profiler.setSamplingInterval", { interval: 200 });
-  await cdp.send("Profiler.start");
+  const stop = await startCpuProfileAndTrace(page, file, "devtools.timeline", 200);
   return async () => {
-    const { profile } = (await cdp.send("Profiler.stop")) as unknown as { profile: Profile };
-    writeFileSync(file, JSON.stringify(profile));
-    await cdp.send("Tracing.end");
-    await traceDone;
-    writeFileSync(`${file}.trace.json`, JSON.stringify({ traceEvents: traced }));
-    await cdp.detach();
+    const { profile, traced } = await stop();
     const browser = new Map(
       Object.entries(browserWork(traced)).map(([name, us]) => [name, us / 1000]),
     );
