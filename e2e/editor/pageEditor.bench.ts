@@ -206,7 +206,8 @@ async function storedPage(page: Page, id: string, textBytes: number): Promise<St
   }
 }
 
-async function bareEditorOpens(page: Page): Promise<[number[], number[]]> {
+/** Loads the bare editor harness into a blank page of its own. */
+async function loadOpenHarness(page: Page): Promise<void> {
   const script = await build({
     entryPoints: [fileURLToPath(new URL("./openHarness.ts", import.meta.url))],
     bundle: true,
@@ -219,6 +220,10 @@ async function bareEditorOpens(page: Page): Promise<[number[], number[]]> {
   });
   await page.goto("about:blank");
   await page.addScriptTag({ content: script.outputFiles[0]?.text ?? "" });
+}
+
+async function bareEditorOpens(page: Page): Promise<[number[], number[]]> {
+  await loadOpenHarness(page);
   return page.evaluate(
     async ([blocks, opens]) => {
       type Bench = {
@@ -381,11 +386,47 @@ async function pasteFigures(
     reopens.push(open);
     fromNavigation.push(loaded);
   }
+  const bare = await bareOpensOf(page, 3);
   figures.push(
     `  reopening it (${(lastBytes / 1000).toFixed(0)} kB of Markdown): median ` +
       `${ms(median(reopens))} over 3 opens (aim < 1 s)`,
     `    from the reload's start: median ${ms(median(fromNavigation))}`,
+    `    the same blocks set straight into a bare editor under the editor's off-screen skipping, ` +
+      `to first paint: median ${ms(median(bare))} (the framework's and the browser's share alone)`,
   );
+}
+
+/**
+ * Opens of the open page's own content, as the editor's saved state, in a bare editor in a page of
+ * its own with the editor's rule for blocks off screen: what drawing the page costs with no
+ * document, binding, store or app around it.
+ */
+async function bareOpensOf(page: Page, opens: number): Promise<number[]> {
+  const json = await editor(page).evaluate((root) => {
+    type Editor = { getEditorState: () => { toJSON: () => unknown } };
+    const { __lexicalEditor } = root as unknown as { __lexicalEditor: Editor };
+    return JSON.stringify(__lexicalEditor.getEditorState().toJSON());
+  });
+  const bare = await page.context().newPage();
+  try {
+    await loadOpenHarness(bare);
+    await bare.addStyleTag({ content: SKIP_OFF_SCREEN });
+    const times: number[] = [];
+    for (let run = 0; run < opens; run++) {
+      times.push(
+        await bare.evaluate(
+          (content) =>
+            (
+              window as unknown as { openBench: { openUnbound: (json: string) => Promise<number> } }
+            ).openBench.openUnbound(content),
+          json,
+        ),
+      );
+    }
+    return times;
+  } finally {
+    await bare.close();
+  }
 }
 
 async function measure(): Promise<void> {
