@@ -65,6 +65,10 @@ TEST_F(TrayItemTest, WithoutAWatcherTheFailureIsLoggedAndTheItemComesOnceOneAppe
       << log;
   tray.start_watcher();
   EXPECT_TRUE(pump_until([&] { return tray.registrations == 1; }, 10s));
+  // The watcher counts the item when it asks; the host keeps it only once the answer is back,
+  // and a request before that builds the item again.
+  MenuBarItem& item = surfaces->menu_bar_item();
+  ASSERT_TRUE(pump_until([&] { return item.item() && item.item()->registered(); }, 60s));
   ASSERT_EQ(invoke(host, "menu_bar_set", R"({"on": true, "tooltip": "x"})"), nullptr);
   EXPECT_TRUE(pump_until([&] { return tray.tooltip() == "x"; }, 10s));
   EXPECT_EQ(tray.registrations, 1) << "the item the watcher took is kept";
