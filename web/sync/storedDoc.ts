@@ -11,11 +11,18 @@ export interface StoredDoc {
   parts(): readonly Uint8Array[];
   /** The decoded document, decoding it now if nothing has yet. */
   doc(): Y.Doc;
+  /** The decoded document if something has decoded it, else null; never decodes. */
+  decoded(): Y.Doc | null;
   /** Calls the listener once the document is decoded (at once if it is), before any change reaches it. */
   onDecoded(listener: (doc: Y.Doc) => void): void;
 }
 
 /** A document already decoded, seen as a stored one. */
 export function decodedStoredDoc(doc: Y.Doc): StoredDoc {
-  return { parts: () => stateParts(doc), doc: () => doc, onDecoded: (listener) => listener(doc) };
+  return {
+    parts: () => stateParts(doc),
+    doc: () => doc,
+    decoded: () => doc,
+    onDecoded: (listener) => listener(doc),
+  };
 }

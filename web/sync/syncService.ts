@@ -486,6 +486,7 @@ export class SyncService {
     return {
       parts: () => (entry.doc ? stateParts(entry.doc) : entry.stored),
       doc: () => this.decoded(id, entry),
+      decoded: () => entry.doc,
       onDecoded: (listener) => {
         if (entry.doc) listener(entry.doc);
         else entry.decodedListeners.push(listener);

@@ -51,9 +51,12 @@ export function usePageGateStatus(pageId: string, deps: GateDeps): GateStatus {
         return;
       }
       opened = true;
-      const result = surelyFilled(stored)
-        ? "ready"
-        : await preparePage(pageId, stored.doc()).catch((): PrepareResult => "error");
+      // A document something has decoded is looked at directly: its parts would be encoded anew.
+      const decoded = stored.decoded();
+      const result =
+        !decoded && surelyFilled(stored)
+          ? "ready"
+          : await preparePage(pageId, decoded ?? stored.doc()).catch((): PrepareResult => "error");
       if (gone) return;
       if (result === "ready") mark("page-doc-ready");
       setStatus(result);
