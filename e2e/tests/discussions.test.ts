@@ -41,8 +41,30 @@ async function anchorOnWord(page: Page, pageId: string, word: string) {
   return { start: position(at, 0), end: position(at + word.length, -1) };
 }
 
+/** Waits until the server's copy of the page holds the word. */
+async function untilOnServer(page: Page, pageId: string, word: string) {
+  await expect.poll(async () => (await anchorOnWord(page, pageId, word)).start).toBeTruthy();
+}
+
 const highlights = (page: Page) =>
   page.locator(".pgw-discussion-layer .pgw-hl-comment:not(.pgw-hl-pending)");
+/** Where the first comment mark and a word of the editor's text are drawn, read together; null while either is missing. */
+function commentMarkAndWord(page: Page, word: string) {
+  return page.evaluate((word) => {
+    const mark = document.querySelector(".pgw-discussion-layer .pgw-hl-comment");
+    const text = Array.from(document.querySelectorAll('[data-testid="page-editor"] span')).find(
+      (s) => s.textContent?.includes(word),
+    )?.firstChild;
+    if (!mark || !text) return null;
+    const range = document.createRange();
+    const at = text.textContent!.indexOf(word);
+    range.setStart(text, at);
+    range.setEnd(text, at + word.length);
+    const box = (rect: DOMRect) => ({ left: rect.left, top: rect.top, width: rect.width });
+    return { mark: box(mark.getBoundingClientRect()), word: box(range.getBoundingClientRect()) };
+  }, word);
+}
+
 /** The selected card of the comments panel. */
 const card = (page: Page) => page.locator('[data-testid="discussion-card"][aria-current="true"]');
 
@@ -87,10 +109,7 @@ describe("comments through the real server", () => {
     // The server's access decisions are cached; a fresh page id would not be, but this one was
     // read above, so the grant is made known the way sharing does: through a new session read.
     await expect
-      .poll(
-        async () => (await api<Answer>(commenter, "GET", `/api/pages/${id}/discussion`)).status,
-        { timeout: 20_000 },
-      )
+      .poll(async () => (await api<Answer>(commenter, "GET", `/api/pages/${id}/discussion`)).status)
       .toBe(200);
   }
 
@@ -113,14 +132,10 @@ describe("comments through the real server", () => {
     await editor(owner).click();
     await owner.keyboard.type("The quick brown fox");
     await expect
-      .poll(async () => (await api<Answer>(owner, "GET", `/api/pages/${id}/discussion`)).status, {
-        timeout: 20_000,
-      })
+      .poll(async () => (await api<Answer>(owner, "GET", `/api/pages/${id}/discussion`)).status)
       .toBe(200);
     await grantComment(id);
-    await expect
-      .poll(async () => (await anchorOnWord(commenter, id, "brown")).start, { timeout: 20_000 })
-      .toBeTruthy();
+    await untilOnServer(commenter, id, "brown");
 
     const anchor = await anchorOnWord(commenter, id, "brown");
     const made = await api<Answer>(commenter, "POST", `/api/pages/${id}/threads`, {
@@ -131,21 +146,14 @@ describe("comments through the real server", () => {
     expect(made.status).toBe(201);
 
     await expect.poll(() => highlights(owner).count()).toBe(1);
-    const covered = () =>
-      owner.evaluate(() => {
-        const mark = document
-          .querySelector(".pgw-discussion-layer .pgw-hl-comment")!
-          .getBoundingClientRect();
-        const range = document.createRange();
-        const text = Array.from(document.querySelectorAll('[data-testid="page-editor"] span')).find(
-          (s) => s.textContent?.includes("brown"),
-        )!.firstChild!;
-        const at = text.textContent!.indexOf("brown");
-        range.setStart(text, at);
-        range.setEnd(text, at + 5);
-        const word = range.getBoundingClientRect();
-        return Math.abs(mark.left - word.left) < 2 && Math.abs(mark.width - word.width) < 2;
-      });
+    const covered = async () => {
+      const boxes = await commentMarkAndWord(owner, "brown");
+      return (
+        boxes !== null &&
+        Math.abs(boxes.mark.left - boxes.word.left) < 2 &&
+        Math.abs(boxes.mark.width - boxes.word.width) < 2
+      );
+    };
     await expect.poll(covered).toBe(true);
 
     await owner.getByText("The quick brown fox").click();
@@ -285,9 +293,7 @@ describe("comments through the real server", () => {
     const id = await newPage(owner);
     await editor(owner).click();
     await owner.keyboard.type("Alpha beta gamma delta epsilon zeta eta theta");
-    await expect
-      .poll(async () => (await anchorOnWord(owner, id, "theta")).start, { timeout: 20_000 })
-      .toBeTruthy();
+    await untilOnServer(owner, id, "theta");
     const at = "2026-12-01T00:00:00.000Z";
     // The answer is made once, before the route is set: a handler still waiting for it when the
     // route is taken away at the end would answer a request already sent on to the server.
@@ -403,9 +409,7 @@ describe("comments through the real server", () => {
     const id = await newPage(owner);
     await editor(owner).click();
     await owner.keyboard.type("One line with two notes on it");
-    await expect
-      .poll(async () => (await anchorOnWord(owner, id, "notes")).start, { timeout: 20_000 })
-      .toBeTruthy();
+    await untilOnServer(owner, id, "notes");
     for (const [word, body] of [
       ["line", "First on the line"],
       ["notes", "Second on the line"],
@@ -453,30 +457,21 @@ describe("comments through the real server", () => {
     const id = await newPage(owner);
     await editor(owner).click();
     await owner.keyboard.type("Tides turn twice a day");
-    await expect
-      .poll(async () => (await anchorOnWord(owner, id, "twice")).start, { timeout: 20_000 })
-      .toBeTruthy();
+    await untilOnServer(owner, id, "twice");
     const made = await api<Answer>(owner, "POST", `/api/pages/${id}/threads`, {
       anchor: await anchorOnWord(owner, id, "twice"),
       quote: "twice",
       body: "how often?",
     });
     expect(made.status).toBe(201);
-    const onWord = () =>
-      owner.evaluate(() => {
-        const mark = document.querySelector(".pgw-discussion-layer .pgw-hl-comment");
-        const text = Array.from(document.querySelectorAll('[data-testid="page-editor"] span')).find(
-          (s) => s.textContent?.includes("twice"),
-        )?.firstChild;
-        if (!mark || !text) return false;
-        const range = document.createRange();
-        const at = text.textContent!.indexOf("twice");
-        range.setStart(text, at);
-        range.setEnd(text, at + 5);
-        const word = range.getBoundingClientRect();
-        const box = mark.getBoundingClientRect();
-        return Math.abs(box.left - word.left) < 2 && Math.abs(box.top - word.top) < 4;
-      });
+    const onWord = async () => {
+      const boxes = await commentMarkAndWord(owner, "twice");
+      return (
+        boxes !== null &&
+        Math.abs(boxes.mark.left - boxes.word.left) < 2 &&
+        Math.abs(boxes.mark.top - boxes.word.top) < 4
+      );
+    };
     await expect.poll(onWord).toBe(true);
 
     await owner.getByText("Tides turn twice a day").click();
@@ -538,9 +533,7 @@ describe("comments through the real server", () => {
     const id = await newPage(owner);
     await editor(owner).click();
     await owner.keyboard.type("The quick brown fox");
-    await expect
-      .poll(async () => (await anchorOnWord(owner, id, "fox")).start, { timeout: 20_000 })
-      .toBeTruthy();
+    await untilOnServer(owner, id, "fox");
     const suggest = async (word: string, text: string) => {
       const anchor = await anchorOnWord(owner, id, word);
       const made = await api<Answer>(owner, "POST", `/api/pages/${id}/suggestions`, {
@@ -585,9 +578,7 @@ describe("comments through the real server", () => {
     const id = await newPage(owner);
     await editor(owner).click();
     await owner.keyboard.type("Alpha beta gamma");
-    await expect
-      .poll(async () => (await anchorOnWord(owner, id, "gamma")).start, { timeout: 20_000 })
-      .toBeTruthy();
+    await untilOnServer(owner, id, "gamma");
     await grantComment(id);
     const openSuggestions = async () =>
       (
@@ -641,9 +632,7 @@ describe("comments through the real server", () => {
     const id = await newPage(owner);
     await editor(owner).click();
     await owner.keyboard.type("One two three");
-    await expect
-      .poll(async () => (await anchorOnWord(owner, id, "three")).start, { timeout: 20_000 })
-      .toBeTruthy();
+    await untilOnServer(owner, id, "three");
     await grantComment(id);
     const suggestions = async () =>
       (

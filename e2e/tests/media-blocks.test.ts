@@ -66,9 +66,7 @@ describe("media blocks through the real server", () => {
     await pick(a, "video", await webmFile(a, "clip.webm"));
     const video = a.getByTestId("media-video").last();
     await expect.poll(() => video.getAttribute("data-state")).toBe("ready");
-    await expect
-      .poll(() => video.locator("video").getAttribute("poster"), { timeout: 20_000 })
-      .toMatch(/^blob:/);
+    await expect.poll(() => video.locator("video").getAttribute("poster")).toMatch(/^blob:/);
     // The poster is an image of its own on the server, which the second browser fetches.
     await b.goto(`${suite.server.url}/p/${pageId}`);
     await expect

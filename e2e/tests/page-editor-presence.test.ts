@@ -25,9 +25,7 @@ describe("presence in the page editor through the real server", () => {
     await eventually(b, async () => (await blocksOf(b)).join() === "p:Where the caret rests");
 
     const cursors = b.getByTestId("remote-cursors");
-    await expect
-      .poll(() => cursors.textContent(), { timeout: 20_000 })
-      .toBe("Editor Tester (other device)");
+    await expect.poll(() => cursors.textContent()).toBe("Editor Tester (other device)");
     const tag = cursors.getByText("Editor Tester (other device)");
     const look = await tag.evaluate((element) => {
       const style = getComputedStyle(element);
