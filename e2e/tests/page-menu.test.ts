@@ -7,6 +7,7 @@ import {
   openOnPhone,
   signedInEditorSuite,
   blocksOf,
+  whereFocusIs,
 } from "../editor/editorSession.js";
 
 const menu = (page: Page) => page.getByTestId("page-menu");
@@ -131,7 +132,15 @@ describe("page menu and page actions", () => {
     );
 
     await a.keyboard.press("Control+d");
-    await expect.poll(() => sidebarRows(a, "Keys (copy)")).toBe(1);
+    // A failure says whether the keys went to the editor instead (a third block) and where the
+    // focus is.
+    await expect
+      .poll(async () =>
+        (await sidebarRows(a, "Keys (copy)")) === 1
+          ? "one copy"
+          : `no copy; blocks ${JSON.stringify(await blocksOf(a))}; focus ${await whereFocusIs(a)}`,
+      )
+      .toBe("one copy");
     await expect.poll(() => title(a).inputValue()).toBe("Keys (copy)");
     await title(a).blur();
 

@@ -2,6 +2,7 @@
 
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <cstdlib>
 
@@ -84,8 +85,9 @@ bool click_into_editor(HostUnderTest& host, const std::string& block) {
              kStateBound);
 }
 
-// Where the page is and what the field holds, so a failed fill says whether the keys went
-// elsewhere, the screen changed under them, or the page stopped answering.
+// Where the page is, what the field holds and whether the window and page had the keyboard, so a
+// failed fill says whether the keys went elsewhere, the screen changed under them, or the page
+// stopped answering.
 static std::string field_report(HostUnderTest& host, const std::string& input) {
   // Sent as text: the view's answers carry plain values and arrays, not every object.
   auto answer = host.run_script("const field = " + input +
@@ -93,12 +95,15 @@ static std::string field_report(HostUnderTest& host, const std::string& input) {
                                     "const focused = document.activeElement;"
                                     "return JSON.stringify({ at: location.pathname, shown: !!field,"
                                     "  value: field ? field.value : null,"
-                                    "  focus: focused ? focused.id || focused.tagName : null });",
+                                    "  focus: focused ? focused.id || focused.tagName : null,"
+                                    "  pageHasFocus: document.hasFocus() });",
                                 kStateBound);
+  const std::string window =
+      gtk_window_is_active(host.main_window().native()) ? " (window active)" : " (window inactive)";
   if (!answer) {
-    return "the page gave no answer";
+    return "the page gave no answer" + window;
   }
-  return answer->ok ? answer->value : "the page's answer failed: " + answer->value;
+  return (answer->ok ? answer->value : "the page's answer failed: " + answer->value) + window;
 }
 
 bool fill_input(HostUnderTest& host, const std::string& id, const std::string& text) {

@@ -6,7 +6,7 @@ import {
   $isRangeSelection,
   type LexicalEditor,
 } from "lexical";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { focusedEditablePage, reflectContentEditable } from "../../test-support/editablePage";
 import { registerSelectionReportFocus } from "./selectionReportFocus";
 
@@ -74,6 +74,21 @@ describe("registerSelectionReportFocus", () => {
     reportSelection();
     await written();
     expect(caretOffset(editor)).toBe(2);
+    expect(document.activeElement).toBe(button);
+  });
+
+  it("writes no selection back to the page while the focus is elsewhere", async () => {
+    const { page, button, editor } = await pageWithBoldCaret(registerSelectionReportFocus);
+    const paragraph = page.querySelector("p");
+    if (!paragraph) throw new Error("no paragraph drawn");
+    button.focus();
+    // The paragraph's end, which the editor reads as the end of its text.
+    window.getSelection()?.collapse(paragraph, 1);
+    const rewrite = vi.spyOn(Selection.prototype, "setBaseAndExtent");
+    reportSelection();
+    await written();
+    expect(caretOffset(editor)).toBe(5);
+    expect(rewrite).not.toHaveBeenCalled();
     expect(document.activeElement).toBe(button);
   });
 
