@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <cstdlib>
 
@@ -98,8 +99,11 @@ static std::string field_report(HostUnderTest& host, const std::string& input) {
                                     "  focus: focused ? focused.id || focused.tagName : null,"
                                     "  pageHasFocus: document.hasFocus() });",
                                 kStateBound);
-  const std::string window =
-      gtk_window_is_active(host.main_window().native()) ? " (window active)" : " (window inactive)";
+  std::string window =
+      gtk_window_is_active(host.main_window().native()) ? " (window active" : " (window inactive";
+  window += webkit_web_view_get_is_web_process_responsive(host.main_window().web_view().native())
+                ? ", page responsive)"
+                : ", page not responsive)";
   if (!answer) {
     return "the page gave no answer" + window;
   }
