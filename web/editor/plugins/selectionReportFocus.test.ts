@@ -15,7 +15,10 @@ import { registerSelectionReportFocus } from "./selectionReportFocus";
 reflectContentEditable();
 Range.prototype.getBoundingClientRect = () => new DOMRect();
 
-afterEach(() => document.body.replaceChildren());
+afterEach(() => {
+  vi.restoreAllMocks();
+  document.body.replaceChildren();
+});
 
 /** The browser's report of a caret move, as its selection change event. */
 function reportSelection() {
