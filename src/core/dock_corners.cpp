@@ -14,8 +14,12 @@ void log_line(const std::string& message) {
   std::fprintf(stderr, "[pagewell] macOS hot corner: %s\n", message.c_str());
 }
 
-std::string action_key(const std::string& name) { return "wvous-" + name + "-corner"; }
-std::string modifier_key(const std::string& name) { return "wvous-" + name + "-modifier"; }
+std::string action_key(const std::string& name) {
+  return "wvous-" + name + "-corner";
+}
+std::string modifier_key(const std::string& name) {
+  return "wvous-" + name + "-modifier";
+}
 
 std::string optional_text(const std::optional<std::int64_t>& value) {
   return value ? "Some(" + std::to_string(*value) + ")" : "None";
@@ -31,8 +35,7 @@ std::optional<std::int64_t> optional_field(const nlohmann::json& object, const c
     return std::nullopt;
   }
   if (!found->is_number_integer()) {
-    throw nlohmann::json::type_error::create(302, std::string(key) + " is not an integer",
-                                             nullptr);
+    throw nlohmann::json::type_error::create(302, std::string(key) + " is not an integer", nullptr);
   }
   return found->get<std::int64_t>();
 }
@@ -163,8 +166,8 @@ std::variant<bool, std::string> DockCornerClaims::restore_locked(const std::stri
     return false;
   }
   SavedCorner saved = found->second;
-  for (const auto& change : {DockWrite{action_key(name), saved.corner},
-                             DockWrite{modifier_key(name), saved.modifier}}) {
+  for (const auto& change :
+       {DockWrite{action_key(name), saved.corner}, DockWrite{modifier_key(name), saved.modifier}}) {
     if (auto error = dock_.write(change)) {
       return *error;
     }

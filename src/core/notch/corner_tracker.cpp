@@ -13,8 +13,8 @@ bool contains_closed(const Rect& r, double x, double y) {
 
 }  // namespace
 
-std::optional<std::size_t> find_corner_display(const std::vector<Rect>& displays,
-                                               bool bottom_right, double px, double py) {
+std::optional<std::size_t> find_corner_display(const std::vector<Rect>& displays, bool bottom_right,
+                                               double px, double py) {
   for (std::size_t i = 0; i < displays.size(); ++i) {
     const Rect& d = displays[i];
     double right = d.x + d.w;
@@ -72,8 +72,7 @@ CornerStep CornerTracker::step(const CornerInput& input) {
   }
   static const std::vector<Rect> none;
   const auto& displays = input.displays ? *input.displays : none;
-  std::optional<std::size_t> hit =
-      find_corner_display(displays, bottom_right_, input.px, input.py);
+  std::optional<std::size_t> hit = find_corner_display(displays, bottom_right_, input.px, input.py);
   Rect h = hit ? displays[*hit] : Rect{};
 
   if (std::holds_alternative<Idle>(phase_)) {

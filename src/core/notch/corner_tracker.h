@@ -23,8 +23,8 @@ inline constexpr double kTileHeight = 120;
 
 /// The display whose chosen bottom corner holds the pointer, when that corner is a corner of the
 /// whole arrangement (no other display touches it from the side or from below).
-std::optional<std::size_t> find_corner_display(const std::vector<Rect>& displays,
-                                               bool bottom_right, double px, double py);
+std::optional<std::size_t> find_corner_display(const std::vector<Rect>& displays, bool bottom_right,
+                                               double px, double py);
 
 /// The tile, flush in the chosen bottom corner of the display.
 Rect tile_rect(const Rect& display, bool bottom_right);

@@ -6,9 +6,8 @@ namespace pagewell {
 namespace {
 
 std::vector<Rect> capped(const std::vector<Rect>& displays) {
-  return {displays.begin(),
-          displays.begin() + static_cast<std::ptrdiff_t>(
-                                 std::min(displays.size(), kMaxSampledDisplays))};
+  return {displays.begin(), displays.begin() + static_cast<std::ptrdiff_t>(
+                                                   std::min(displays.size(), kMaxSampledDisplays))};
 }
 
 }  // namespace
@@ -32,8 +31,8 @@ std::optional<bool> tile_escape_wish(TileAction action) {
 EngineEffects HotCornerEngine::start(const HotCornerState::Switches& switches,
                                      const PointerSample& first, const ScreensCache* screens) {
   switches_ = switches;
-  drag_watching_ = switches.drops && (switches.corner_on || (switches.notch_on &&
-                                                             switches.notch_drops));
+  drag_watching_ =
+      switches.drops && (switches.corner_on || (switches.notch_on && switches.notch_drops));
   drag_baseline_ = drag_watching_ ? first.drags : std::nullopt;
   previous_clicks_ = first.clicks;
   previous_button_ = first.button;
@@ -76,8 +75,8 @@ EngineEffects HotCornerEngine::step(std::int64_t now, const PointerSample& sampl
   EngineEffects effects;
   std::vector<Rect> displays = capped(sample.displays);
   if (corner_) {
-    CornerStep step = corner_->step(
-        {now, &displays, sample.px, sample.py, sample.button, clicked, dragging});
+    CornerStep step =
+        corner_->step({now, &displays, sample.px, sample.py, sample.button, clicked, dragging});
     if (escape) {
       step = corner_->apply_escape(step);
     }

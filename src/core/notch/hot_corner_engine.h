@@ -84,9 +84,8 @@ class HotCornerEngine {
   const std::vector<Zone>& zones() const { return zones_; }
 
  private:
-  NotchEffect step_notch(std::int64_t now, const PointerSample& sample, bool clicked,
-                         bool dragging, const NotchFlagsRead& flags, const ScreensCache* screens,
-                         bool& refresh);
+  NotchEffect step_notch(std::int64_t now, const PointerSample& sample, bool clicked, bool dragging,
+                         const NotchFlagsRead& flags, const ScreensCache* screens, bool& refresh);
   void compute_zones(const ScreensCache* screens);
 
   HotCornerState::Switches switches_;

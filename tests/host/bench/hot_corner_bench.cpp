@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "../display/host_under_test.h"
-#include "bench_support.h"
 #include "../display/synthetic_input.h"
+#include "bench_support.h"
 #include "desktop_surfaces.h"
 
 namespace pagewell::testing {

@@ -37,9 +37,9 @@ class FakeDock : public DockCorners {
 };
 
 std::filesystem::path fresh_folder() {
-  auto folder = std::filesystem::path(testing::TempDir()) /
-                ("dock-" +
-                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+  auto folder =
+      std::filesystem::path(testing::TempDir()) /
+      ("dock-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
   std::filesystem::remove_all(folder);
   return folder;
 }

@@ -56,7 +56,8 @@ TEST(HotCornerEngine, EscapeHidesAndMoreThanSixteenDisplaysAreCut) {
   HotCornerEngine engine = watching();
   engine.step(0, at(1, 1079), false);
   engine.step(150, at(1, 1079), false);
-  EXPECT_EQ(engine.step(170, at(1, 1079), true).tile, (TileEffect{TileAction::Hide, {}, false, false}));
+  EXPECT_EQ(engine.step(170, at(1, 1079), true).tile,
+            (TileEffect{TileAction::Hide, {}, false, false}));
 
   std::vector<Rect> many;
   for (int i = 0; i < 17; ++i) {

@@ -167,8 +167,8 @@ TEST_F(SurfaceCommandsTest, NoteTitleIsTrimmedAndABlankOneIsNone) {
   call("hot_corner_note_title", {{"title", " x "}});
   EXPECT_EQ(hot_corner.note_title(), "x");
   EXPECT_EQ(host.posted.size(), 1u) << "a visible tile is refreshed";
-  for (const nlohmann::json& blank : {nlohmann::json(" \t "), nlohmann::json(""),
-                                      nlohmann::json(nullptr)}) {
+  for (const nlohmann::json& blank :
+       {nlohmann::json(" \t "), nlohmann::json(""), nlohmann::json(nullptr)}) {
     call("hot_corner_note_title", {{"title", " x "}});
     call("hot_corner_note_title", {{"title", blank}});
     EXPECT_EQ(hot_corner.note_title(), std::nullopt) << blank;
