@@ -99,15 +99,17 @@ static std::string field_report(HostUnderTest& host, const std::string& input) {
                                     "  focus: focused ? focused.id || focused.tagName : null,"
                                     "  pageHasFocus: document.hasFocus() });",
                                 kStateBound);
-  std::string window =
+  std::string window_and_page =
       gtk_window_is_active(host.main_window().native()) ? " (window active" : " (window inactive";
-  window += webkit_web_view_get_is_web_process_responsive(host.main_window().web_view().native())
-                ? ", page responsive)"
-                : ", page not responsive)";
+  window_and_page +=
+      webkit_web_view_get_is_web_process_responsive(host.main_window().web_view().native())
+          ? ", page responsive)"
+          : ", page not responsive)";
   if (!answer) {
-    return "the page gave no answer" + window;
+    return "the page gave no answer" + window_and_page;
   }
-  return (answer->ok ? answer->value : "the page's answer failed: " + answer->value) + window;
+  return (answer->ok ? answer->value : "the page's answer failed: " + answer->value) +
+         window_and_page;
 }
 
 bool fill_input(HostUnderTest& host, const std::string& id, const std::string& text) {

@@ -14,7 +14,10 @@ import {
 // text beside it), it writes the page's selection anew, which Chromium answers by focusing the
 // editor too. A report says where the caret is; it never moves the focus, and the page's own
 // selection already is what was reported.
-/** Keeps a selection report that arrives while the editor is unfocused from focusing it. */
+/**
+ * Keeps a selection report that arrives while the editor is unfocused from writing the selection
+ * back or focusing the editor.
+ */
 export function registerSelectionReportFocus(editor: LexicalEditor): () => void {
   return editor.registerCommand(
     SELECTION_CHANGE_COMMAND,
