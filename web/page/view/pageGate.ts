@@ -39,28 +39,39 @@ export function gateRetries(status: GateStatus, online: boolean): boolean {
 export function usePageGateStatus(pageId: string, deps: GateDeps): GateStatus {
   const [status, setStatus] = useState<GateStatus>("loading");
   const [attempt, setAttempt] = useState(0);
+  // Counts answers, so a page that keeps failing the same way keeps being tried.
+  const [answers, setAnswers] = useState(0);
   const { open, release, preparePage, mark } = deps;
 
   useEffect(() => {
     let gone = false;
     let opened = false;
     mark("page-open");
-    void open(pageId).then(async (stored) => {
+    const check = async (): Promise<GateStatus> => {
+      const stored = await open(pageId);
       if (gone) {
         void release(pageId);
-        return;
+        return "loading";
       }
       opened = true;
       // A document something has decoded is looked at directly: its parts would be encoded anew.
       const decoded = stored.decoded();
-      const result =
-        !decoded && surelyFilled(stored)
-          ? "ready"
-          : await preparePage(pageId, decoded ?? stored.doc()).catch((): PrepareResult => "error");
-      if (gone) return;
-      if (result === "ready") mark("page-doc-ready");
-      setStatus(result);
-    });
+      if (!decoded && surelyFilled(stored)) return "ready";
+      return preparePage(pageId, decoded ?? stored.doc());
+    };
+    // A read the local store refuses, or stored updates that do not decode, is shown as an error
+    // and tried again, rather than leaving the spinner up for good.
+    void check()
+      .catch((error: unknown): GateStatus => {
+        console.warn("[sync] could not open page", pageId, error);
+        return "error";
+      })
+      .then((result) => {
+        if (gone) return;
+        if (result === "ready") mark("page-doc-ready");
+        setStatus(result);
+        setAnswers((n) => n + 1);
+      });
     return () => {
       gone = true;
       if (opened) void release(pageId);
@@ -74,7 +85,7 @@ export function usePageGateStatus(pageId: string, deps: GateDeps): GateStatus {
     if (!retrying) return;
     const timer = setTimeout(() => setAttempt((n) => n + 1), GATE_RETRY_MS);
     return () => clearTimeout(timer);
-  }, [retrying, deps.lastSyncedAt, deps.online]);
+  }, [retrying, answers, deps.lastSyncedAt, deps.online]);
 
   return status;
 }
