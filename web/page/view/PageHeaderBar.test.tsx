@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { readPages } from "../../workspace/pages";
 import { workspaceWith } from "../../workspace/testWorkspace";
 import { sharedByText, SharedPageBadge } from "../header/SharedPageBadge";
+import { SharedPageTitle } from "../header/SharedPageTitle";
 import { ancestorsOf, LINK_COPIED_MS, PageHeaderBar } from "./PageHeaderBar";
 
 const entry = (parentId: string | null, title: string) => ({
@@ -99,6 +100,45 @@ describe("page header bar", () => {
     );
     const items = screen.getByTestId("page-header").querySelectorAll("[data-testid]");
     expect([...items].map((element) => element.getAttribute("data-testid"))).toEqual(expected);
+  });
+
+  it("opens an ancestor from the breadcrumbs as a preview, as the sidebar does", () => {
+    const pages = readPages(workspaceWith({ top: entry(null, "Work"), leaf: entry("top", "Q1") }));
+    const [top, leaf] = [pages.find((p) => p.id === "top")!, pages.find((p) => p.id === "leaf")!];
+    const actions = {
+      openPage: vi.fn(),
+      toggleLock: vi.fn(),
+      setFavorite: vi.fn(),
+      copyLink: vi.fn(),
+    };
+    render(
+      <PageHeaderBar
+        phone={false}
+        page={leaf}
+        ancestors={[top]}
+        live
+        shared={null}
+        presence={null}
+        daily={null}
+        actions={actions}
+      />,
+    );
+    fireEvent.click(screen.getByRole("button", { name: "Work" }));
+    expect(actions.openPage).toHaveBeenCalledWith("top", { preview: true });
+  });
+
+  it.each([
+    ["its emoji and trimmed title", { title: "  Plans \n", icon: "🧭" }, "🧭", "Plans"],
+    ["Untitled for a blank title", { title: "   ", icon: null }, null, "Untitled"],
+    ["Untitled when the share gives no title", {}, null, "Untitled"],
+  ])("draws a shared page's title with %s", (_case, fields, icon, title) => {
+    render(
+      <SharedPageTitle
+        page={{ id: "p", parentId: null, sortKey: "a0", role: "view", ...fields }}
+      />,
+    );
+    expect(screen.queryByTestId("shared-page-icon")?.textContent ?? null).toBe(icon);
+    expect(screen.getByTestId("page-title-input").lastElementChild?.textContent).toBe(title);
   });
 
   it("names who shared a page, by name, else handle, else as another user, with the role", () => {

@@ -75,7 +75,8 @@ function BarButton({
 
 /** What the header bar does for a page; each action is the workspace's. */
 export interface HeaderActions {
-  openPage: (pageId: string) => void;
+  /** Opens a page in the focused pane; as a preview, the tab it replaces is not kept. */
+  openPage: (pageId: string, options?: { preview?: boolean }) => void;
   toggleLock: () => void;
   setFavorite: (favorite: boolean) => void;
   copyLink: () => Promise<void>;
@@ -130,7 +131,12 @@ export function PageHeaderBar(props: PageHeaderBarProps) {
       !page && shared ? (
         <SharedPageBadge owner={shared.owner} role={shared.role} />
       ) : (
-        <Breadcrumbs ancestors={props.ancestors} page={page} onOpen={actions.openPage} />
+        <Breadcrumbs
+          ancestors={props.ancestors}
+          page={page}
+          // An ancestor opens the way the sidebar and the switcher open a page.
+          onOpen={(id) => actions.openPage(id, { preview: true })}
+        />
       ),
     daily: props.daily && <DailyNav daily={props.daily} openPage={actions.openPage} />,
     edited: page && <EditedMark page={page} />,

@@ -29,6 +29,7 @@ import { InkNotice, useInkViewAvailable } from "../ink/InkNotice";
 import { useStartFromTemplate } from "../templates/useTemplates";
 import { navigate } from "../../platform/location/location";
 import { PresenceAvatars } from "../presence/PresenceAvatars";
+import { SharedPageTitle } from "../header/SharedPageTitle";
 import { PHONE_MAX_AVATARS } from "../presence/presenceSlots";
 import { isUuid } from "../../platform/ids/ids";
 import { readPageTitle } from "../../workspace/pages";
@@ -177,7 +178,7 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
         phone && (
           <CompactTitle
             shown={compactShown}
-            icon={page?.icon ?? null}
+            icon={page?.icon ?? sharedText(shared, "icon")}
             title={title}
             subtitle={owner ? `Shared by ${owner}` : compactSubtitle(parent, sectionName)}
             onScrollTop={scrollToTop}
@@ -299,7 +300,7 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
                       />
                     </>
                   ) : (
-                    shared && <SharedPageTitle title={title} />
+                    shared && <SharedPageTitle page={shared} />
                   )}
                   {gate === "ready" && (
                     <InkNotice
@@ -357,17 +358,6 @@ function sharedOwner(shared: SharedPage | null): SafetyPerson | null {
   return id
     ? { id, name: sharedText(shared, "ownerName"), handle: sharedText(shared, "ownerHandle") }
     : null;
-}
-
-function SharedPageTitle({ title }: { title: string }) {
-  return (
-    <h1
-      data-testid="page-title-input"
-      className="text-[36px] font-bold leading-tight text-foreground"
-    >
-      {title || "Untitled"}
-    </h1>
-  );
 }
 
 function PageScroll({
