@@ -1,9 +1,9 @@
 /** Address rules that decide which links and media sources may leave the app in an export. */
 
-const LINK_SCHEME_RE = /^(?:https?:|mailto:)/i;
+const LINK_SCHEME_RE = /^(?:https?:|mailto:|tel:)/i;
 const MEDIA_ADDRESS_RE = /^(?:https?:\/\/|\/(?!\/)|(?:\.\.\/)*media\/[^:]*$)/i;
 
-/** The address when it is safe to write as a link (http, https, mailto or an in-app page), else null. */
+/** The address when it is safe to write as a link (http, https, mailto, tel or an in-app page), else null. */
 export function safeLinkAddress(url: string): string | null {
   return LINK_SCHEME_RE.test(url) || url.startsWith("/p/") ? url : null;
 }

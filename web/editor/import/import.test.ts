@@ -53,6 +53,11 @@ describe("front matter and title", () => {
 describe("convertMarkdown blocks", () => {
   it.each<[string, string, ImportBlock[]]>([
     [
+      "an image with a title in parentheses leaves the title out of its address",
+      "![Logo](https://i.example/a.png (Logo))",
+      [{ type: "media", src: "https://i.example/a.png", caption: "Logo" }],
+    ],
+    [
       "four # become a level-3 heading",
       "#### Deep",
       [{ type: "heading", level: 3, text: md("Deep") }],

@@ -1,4 +1,4 @@
-import { htmlImages } from "../markdown/imageReferences";
+import { destination, htmlImages } from "../markdown/imageReferences";
 import { imageCaption } from "./captions";
 import { countImage, type ImportStats } from "./importStats";
 
@@ -33,11 +33,6 @@ function partners(text: string, open: string, close: string): Int32Array {
     }
   }
   return found;
-}
-
-function cleanAddress(raw: string): string {
-  const address = raw.trim().replace(/\s+(?:"[^"]*"|'[^']*')$/, "");
-  return address.startsWith("<") && address.endsWith(">") ? address.slice(1, -1) : address;
 }
 
 /** An address with the characters that would end a Markdown link written as escapes. */
@@ -119,7 +114,7 @@ export function rewriteLinks(
           : -1;
       if (end > 0) {
         const label = text.slice(open + 1, close);
-        const address = cleanAddress(text.slice(close + 2, end));
+        const { address } = destination(text.slice(close + 2, end));
         if (isImage) takeImage(label, address, stats, images);
         else out += linkMarkdown(label, address, resolve, stats);
         index = end + 1;

@@ -3,7 +3,7 @@ import type { LexicalEditor } from "lexical";
 import { safeLinkAddress } from "../export/safeAddresses";
 
 /**
- * Keeps a link only while its address is one the app may open (http, https, mailto or an in-app
+ * Keeps a link only while its address is one the app may open (http, https, mailto, tel or an in-app
  * page); any other link, such as a `data:` or `javascript:` address pasted as HTML or stored by an
  * older client, becomes its plain text. Returns the cleanup.
  */

@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { $createCodeNode } from "@lexical/code";
-import { $createLinkNode } from "@lexical/link";
+import { $createLinkNode, $isLinkNode } from "@lexical/link";
 import {
   $createLineBreakNode,
   $createParagraphNode,
@@ -10,6 +10,7 @@ import {
 } from "lexical";
 import { describe, expect, it } from "vitest";
 import { convertMarkdown } from "../import/convertMarkdown";
+import { keepSafeLinks } from "../import/rewriteLinks";
 import type { ImportBlock } from "../import/importBlocks";
 import { $createCalloutNode } from "../nodes/CalloutNode";
 import { looksLikeMarkdown } from "../paste/looksLikeMarkdown";
@@ -277,6 +278,23 @@ describe("Markdown round trips", () => {
   ])("import(export(import(x))) is import(x) for %s", (_name, markdown) => {
     const once = paste(markdown);
     expect(rootJSON(paste(exported(once)))).toEqual(rootJSON(once));
+  });
+
+  it("makes links of phone addresses, as an import keeps them, and writes them back", () => {
+    const { blocks } = convertMarkdown("[Call us](tel:+123)", {
+      resolve: keepSafeLinks((address) => address),
+    });
+    expect(blocks).toEqual([{ type: "paragraph", text: { md: "[Call us](tel:+123)" } }]);
+    const editor = paste("[Call us](tel:+123) or [mail](mailto:a@b.example)");
+    expect(rootJSON(editor).map(outline)).toEqual([
+      "paragraph[link[text:Call us],text: or ,link[text:mail]]",
+    ]);
+    const url = read(editor, () => {
+      const link = $getRoot().getAllTextNodes()[0]?.getParent();
+      return $isLinkNode(link) ? link.getURL() : null;
+    });
+    expect(url).toBe("tel:+123");
+    expect(exported(editor)).toBe("[Call us](tel:+123) or [mail](mailto:a@b.example)");
   });
 
   it.each([

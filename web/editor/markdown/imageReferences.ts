@@ -30,17 +30,41 @@ class NextIndex {
   }
 }
 
-/** Every "![alt](address)" in a text, left to right; alt and address hold no line feed. */
+/**
+ * For every "(" of a text, where the ")" that closes it on the same line is (nested pairs
+ * balanced), or -1. Found for all of them in one pass, so that a line full of unclosed ones stays
+ * linear.
+ */
+function closingParentheses(text: string): Int32Array {
+  const found = new Int32Array(text.length).fill(-1);
+  const open: number[] = [];
+  for (let index = 0; index < text.length; index += 1) {
+    const char = text[index];
+    if (char === "\n") open.length = 0;
+    else if (char === "(") open.push(index);
+    else if (char === ")") {
+      const opener = open.pop();
+      if (opener !== undefined) found[opener] = index;
+    }
+  }
+  return found;
+}
+
+/**
+ * Every "![alt](address)" in a text, left to right; alt and address hold no line feed, and the
+ * address may hold balanced parentheses, as a title written "(…)" does.
+ */
 export function markdownImages(text: string): ImageReference[] {
   const found: ImageReference[] = [];
   const altEnd = new NextIndex(text, "]\n");
-  const addressEnd = new NextIndex(text, ")\n");
+  let closers: Int32Array | null = null;
   let index = text.indexOf("![");
   while (index >= 0) {
     const close = altEnd.at(index + 2);
     if (text[close] === "]" && text[close + 1] === "(") {
-      const end = addressEnd.at(close + 2);
-      if (text[end] === ")") {
+      closers ??= closingParentheses(text);
+      const end = closers[close + 1] as number;
+      if (end > 0) {
         found.push({
           start: index,
           end: end + 1,
@@ -54,6 +78,34 @@ export function markdownImages(text: string): ImageReference[] {
     index = text.indexOf("![", index + 1);
   }
   return found;
+}
+
+/** A Markdown link or image destination taken apart: its address and its title, if any. */
+export interface Destination {
+  address: string;
+  title: string | null;
+}
+
+const TITLE_RE = /^(?:"(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*'|\((?:[^()\\]|\\.)*\))$/s;
+
+function titled(address: string, rest: string): Destination | null {
+  if (rest === "") return { address, title: null };
+  return TITLE_RE.test(rest) ? { address, title: rest.slice(1, -1) } : null;
+}
+
+/**
+ * The address and title of what stands between a link's or image's parentheses: an address in
+ * angle brackets or without white space, then optionally a title in double quotes, single quotes
+ * or parentheses. Anything else is taken whole as the address, as it was written.
+ */
+export function destination(raw: string): Destination {
+  const text = raw.trim();
+  const bracketEnd = text.startsWith("<") ? text.indexOf(">") : -1;
+  const found =
+    bracketEnd > 0
+      ? titled(text.slice(1, bracketEnd), text.slice(bracketEnd + 1).trim())
+      : titled(text.split(/\s/, 1)[0] as string, text.replace(/^\S+\s*/, ""));
+  return found ?? { address: text, title: null };
 }
 
 /** Every HTML image tag ("<img", then anything up to ">") in a text, left to right. */

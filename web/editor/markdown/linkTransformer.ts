@@ -6,7 +6,7 @@ import {
 import { $isAutoLinkNode, $isLinkNode } from "@lexical/link";
 import { safeLinkAddress } from "../export/safeAddresses";
 
-/** True for an address that Markdown may turn into a link: web, mail and in-app page addresses. */
+/** True for an address that Markdown may turn into a link: web, mail, phone and in-app page addresses. */
 export function markdownLinkAllowed(url: string): boolean {
   return safeLinkAddress(url) !== null;
 }
@@ -21,15 +21,15 @@ function linkTitle(title: string): string {
 }
 
 /**
- * Links as "[text](address)". Only web, mail and in-app page addresses become links, when typed,
+ * Links as "[text](address)". Only web, mail, phone and in-app page addresses become links, when typed,
  * pasted or imported; a link to any other address is written as its text alone.
  */
 export const LINK: TextMatchTransformer = {
   ...FRAMEWORK_LINK,
   importRegExp:
-    /(?:\[(.+?)\])(?:\((?:((?:https?:|mailto:|\/p\/)[^()\s]*)(?:\s"((?:[^"]*\\")*[^"]*)"\s*)?)\))/i,
+    /(?:\[(.+?)\])(?:\((?:((?:https?:|mailto:|tel:|\/p\/)[^()\s]*)(?:\s"((?:[^"]*\\")*[^"]*)"\s*)?)\))/i,
   regExp:
-    /(?:\[([^[\]]*(?:\[[^[\]]*\][^[\]]*)*)\])(?:\((?:((?:https?:|mailto:|\/p\/)[^()\s]*)(?:\s"((?:[^"]*\\")*[^"]*)"\s*)?)\))$/i,
+    /(?:\[([^[\]]*(?:\[[^[\]]*\][^[\]]*)*)\])(?:\((?:((?:https?:|mailto:|tel:|\/p\/)[^()\s]*)(?:\s"((?:[^"]*\\")*[^"]*)"\s*)?)\))$/i,
   export: (node, exportChildren) => {
     if (!$isLinkNode(node) || $isAutoLinkNode(node)) return null;
     const content = exportChildren(node);

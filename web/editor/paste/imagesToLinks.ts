@@ -1,5 +1,6 @@
-import { markdownImages } from "../markdown/imageReferences";
+import { destination, markdownImages } from "../markdown/imageReferences";
 import { codeSpanRanges } from "../markdown/inlineMarkdown";
+import { markdownLinkAddress, markdownLinkAllowed } from "../markdown/linkTransformer";
 
 /** A remote image found in pasted Markdown. */
 export interface RecordedImage {
@@ -13,16 +14,19 @@ export const IMAGE_MARKER = "pgw-paste-image-";
 const FENCE_OPEN_RE = /^ {0,3}(`{3,}|~{3,})/;
 const REMOTE_RE = /^(?:https?:\/\/|\/\/)/i;
 
-function rewriteImage(alt: string, rawAddress: string, remote: boolean, images: RecordedImage[]) {
-  const address = rawAddress.trim();
+// The image's own title is left behind: the link stands for the image, and a remote one carries
+// the marker as its title, which the link form allows only once.
+function rewriteImage(alt: string, source: string, remote: boolean, images: RecordedImage[]) {
+  const { address } = destination(source);
   if (address.startsWith("media:")) return null;
   const label = alt.trim() || address;
   if (remote && REMOTE_RE.test(address)) {
-    const url = address.startsWith("//") ? `https:${address}` : address;
+    // Written as the link form reads it back, so that the link's address is the one recorded.
+    const url = markdownLinkAddress(address.startsWith("//") ? `https:${address}` : address);
     images.push({ url, alt });
     return `[${label}](${url} "${IMAGE_MARKER}${images.length - 1}")`;
   }
-  return `[${label}](${address})`;
+  return `[${label}](${markdownLinkAllowed(address) ? markdownLinkAddress(address) : address})`;
 }
 
 function escaped(line: string, index: number): boolean {

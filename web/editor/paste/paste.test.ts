@@ -90,6 +90,23 @@ describe("paste kind", () => {
 });
 
 describe("image references", () => {
+  it.each([
+    ["a double-quoted title", '![Logo](https://i.example/a.png "Logo")'],
+    ["a single-quoted title", "![Logo](https://i.example/a.png 'Logo')"],
+    ["a title in parentheses", "![Logo](https://i.example/a.png (Logo))"],
+    ["an address in angle brackets", '![Logo](<https://i.example/a.png> "Logo")'],
+  ])("with %s stand as one fetched link, title left behind", (_name, markdown) => {
+    const editor = edit(() => {
+      const { nodes, images } = $markdownPasteBlocks(markdown, { remoteImages: true });
+      $getRoot().append(...nodes);
+      expect(images.map(({ url, caption }) => [url, caption])).toEqual([
+        ["https://i.example/a.png", "Logo"],
+      ]);
+    });
+    expect(rootJSON(editor).map(outline)).toEqual(["paragraph[link[text:Logo]]"]);
+    expect(imagesToLinks(markdown)).toBe("[Logo](https://i.example/a.png)");
+  });
+
   it("become links outside fences and stay inside them", () => {
     const text =
       "![cat](https://c.example/cat.png)\n```\n![x](https://x.example/x.png)\n```\n![](media:image/x)";
