@@ -92,6 +92,24 @@ describe("item ranges", () => {
   });
 });
 
+describe("the empty note item a new note reuses", () => {
+  const note = (id: string, text = "") => ({ text, mark: { id, src: "note" as const } });
+  it.each<[string, Block[], string | null]>([
+    ["a lone empty note", [item("a", "x"), note("n")], "n"],
+    ["an empty note followed by a block of its own", [note("n"), { text: "more" }], null],
+    ["an empty note followed by a new item", [note("n"), item("b", "y")], "n"],
+    ["a copy of a note item's mark with content before it", [note("n", "typed"), note("n")], null],
+    [
+      "an empty note whose next block repeats an earlier mark",
+      [item("a", "x"), note("n"), item("a")],
+      null,
+    ],
+    ["a note marked as the lead", [note("lead")], null],
+  ])("%s", async (_name, blocks, expected) => {
+    expect(await readDoc(await pageState(blocks), $emptyNoteItem)).toBe(expected);
+  });
+});
+
 describe("inbox document edits", () => {
   it("replaces a lone empty paragraph when appending, but keeps a marked one", async () => {
     const make = () => [$block(item("new", "hello"))];

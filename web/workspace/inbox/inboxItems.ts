@@ -32,14 +32,24 @@ export function $itemRange(itemId: string): { nodes: LexicalNode[]; index: numbe
   return { nodes: blocks.slice(start, end), index: start };
 }
 
-/** The id of the first item that can take a new note: a lone, empty "note" paragraph. */
+/**
+ * The id of the first item that can take a new note: a lone, empty "note" paragraph. Only a block
+ * that starts an item counts, so a pasted copy of an earlier item's mark never hands out that item.
+ */
 export function $emptyNoteItem(): string | null {
   const blocks = $getRoot().getChildren();
+  const seen = new Set<string>();
+  const starts = blocks.map((block) => {
+    const id = $getInboxMark(block as LexicalNode)?.id;
+    if (id === undefined || id === LEAD_ID || seen.has(id)) return false;
+    seen.add(id);
+    return true;
+  });
   for (let i = 0; i < blocks.length; i++) {
+    if (!starts[i]) continue;
     const mark = $getInboxMark(blocks[i] as LexicalNode);
-    if (!mark || mark.src !== "note") continue;
-    const next = blocks[i + 1];
-    const alone = !next || $getInboxMark(next) !== null;
+    if (mark?.src !== "note") continue;
+    const alone = i + 1 === blocks.length || starts[i + 1];
     if (alone && $isEmptyParagraph(blocks[i])) return mark.id;
   }
   return null;
