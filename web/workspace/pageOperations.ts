@@ -28,6 +28,8 @@ import {
   type PageDocService,
   type SeedFn,
 } from "./pageDocs";
+import { PageAlreadyDeletedError } from "./deleteForeverOutcome";
+import { pagesMap } from "./document";
 import { duplicatePage as addCopy, purgePage } from "./pageLifecycle";
 import { readPages } from "./pages";
 import { preparePageDoc, type PrepareResult } from "./preparePage";
@@ -291,6 +293,7 @@ export function createPageOperations(deps: PageOperationDeps) {
   };
 
   const deleteForever = async (pageId: string): Promise<void> => {
+    if (!pagesMap(ws).has(pageId)) throw new PageAlreadyDeletedError(pageId);
     const ids = purgePage(ws, pageId);
     await service.purge(ids);
     await service.syncAll();

@@ -2,6 +2,7 @@ import { navigate } from "../../platform/location/location";
 import { deleteForeverDialog } from "../../ui/feedback/dialogRequest";
 import { useFeedback } from "../../ui/feedback/FeedbackProvider";
 import { Button } from "../../ui/kit/Button";
+import { deleteForeverWithToast } from "../../workspace/deleteForeverOutcome";
 import type { PageEntry } from "../../workspace/pages";
 
 /** The banner over a page in the Trash: restore it, or delete it and its sub-pages for good. */
@@ -19,9 +20,7 @@ export function TrashBanner({
   const { confirm, toast } = useFeedback();
   const remove = async () => {
     if (!(await confirm(deleteForeverDialog(page, subPages)))) return;
-    await onDeleteForever();
-    toast("Deleted forever");
-    navigate("/trash", { replace: true });
+    if (await deleteForeverWithToast(onDeleteForever, toast)) navigate("/trash", { replace: true });
   };
   return (
     <div

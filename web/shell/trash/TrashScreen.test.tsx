@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-libra
 import { afterEach, describe, expect, it } from "vitest";
 import { FeedbackProvider } from "../../ui/feedback/FeedbackProvider";
 import { createPage } from "../../workspace/pageCreation";
-import { deletePage } from "../../workspace/pageLifecycle";
+import { deletePage, purgePage } from "../../workspace/pageLifecycle";
 import { inertOperationsEnv, loggingEnv } from "../../workspace/testSessionEnv";
 import { useWorkspace } from "../../workspace/workspaceContext";
 import { WorkspaceProvider } from "../../workspace/WorkspaceProvider";
@@ -84,6 +84,21 @@ describe("TrashScreen", () => {
     await expectRows([]);
     expect(ws.getMap("pages").size).toBe(0);
     expect(await screen.findByText("Deleted forever")).toBeTruthy();
+  });
+
+  it("says so when another device deleted the page while the dialog was open", async () => {
+    const { ws } = await renderTrash();
+    act(() => {
+      createPage(ws, { id: "p", parentId: null, title: "Plans" });
+      deletePage(ws, "p");
+    });
+    fireEvent.click(await screen.findByTestId("trash-delete-p"));
+    await screen.findByTestId("dialog-confirm");
+    act(() => void purgePage(ws, "p"));
+    fireEvent.click(screen.getByTestId("dialog-confirm"));
+    expect(await screen.findByText("This page was already deleted.")).toBeTruthy();
+    expect(screen.queryByText("Deleted forever")).toBeNull();
+    await expectRows([]);
   });
 
   it("restores a page and says so", async () => {

@@ -4,6 +4,7 @@ import { deleteForeverDialog } from "../../ui/feedback/dialogRequest";
 import { useFeedback } from "../../ui/feedback/FeedbackProvider";
 import { Button } from "../../ui/kit/Button";
 import { Icon } from "../../ui/kit/Icon";
+import { deleteForeverWithToast } from "../../workspace/deleteForeverOutcome";
 import { useWorkspace } from "../../workspace/workspaceContext";
 import { useShell } from "../../workspace/frame/shellContext";
 import { useNavigateToPage } from "../../workspace/tabs/useNavigateToPage";
@@ -20,8 +21,7 @@ function Row({ row }: { row: TrashRow }) {
   };
   const remove = async () => {
     if (!(await confirm(deleteForeverDialog(page, row.subPages)))) return;
-    await deleteForever(page.id);
-    toast("Deleted forever");
+    await deleteForeverWithToast(() => deleteForever(page.id), toast);
   };
   return (
     <li
