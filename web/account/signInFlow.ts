@@ -2,7 +2,7 @@ import { useEffect, useState } from "react";
 import { loadPage, navigate } from "../platform/location/location";
 import { routeForReturnPath, safeReturnPath } from "../platform/location/returnPaths";
 import { getServerUrl } from "../sync/serverSetting";
-import { NO_SOCIAL, parseAuthConfig, type AuthConfig, type SocialProvider } from "./authConfig";
+import { createAuthConfigReader, type AuthConfig, type SocialProvider } from "./authConfig";
 import type { AuthError } from "../sync/session/authMessages";
 import { IS_DESKTOP_ACCOUNT, authClient, setSignedIn } from "../sync/session/pageAccount";
 import { classifySessionResponse } from "../sync/session/sessionRules";
@@ -65,28 +65,16 @@ export function forgetSignUp(): void {
   remembered = null;
 }
 
-let loadedConfig: AuthConfig | null = null;
-let configRequest: Promise<AuthConfig> | null = null;
+const authConfig = createAuthConfigReader({ serverUrl: getServerUrl });
 
 /** The server's sign-in options, fetched once per page load; a failure gives none and is retried. */
 export function fetchAuthConfig(): Promise<AuthConfig> {
-  if (loadedConfig) return Promise.resolve(loadedConfig);
-  configRequest ??= fetch(`${getServerUrl()}/api/auth-config`)
-    .then(async (response) => {
-      if (!response.ok) throw new Error(`HTTP ${response.status}`);
-      loadedConfig = parseAuthConfig(await response.json());
-      return loadedConfig;
-    })
-    .catch(() => NO_SOCIAL)
-    .finally(() => {
-      configRequest = null;
-    });
-  return configRequest;
+  return authConfig.read();
 }
 
 /** The sign-in options, or null until they are loaded. */
 export function useAuthConfig(): AuthConfig | null {
-  const [config, setConfig] = useState<AuthConfig | null>(loadedConfig);
+  const [config, setConfig] = useState<AuthConfig | null>(authConfig.known);
   useEffect(() => {
     let live = true;
     void fetchAuthConfig().then((value) => {
