@@ -21,8 +21,11 @@ export function place(inset: number): number {
 /** The round "New note" button of narrow windows: makes a quick note and opens it. */
 export function NewNoteButton({
   safeArea = { right: 0, bottom: 0 },
+  hidden = false,
 }: {
   safeArea?: { right: number; bottom: number };
+  /** Leaves the button out (the drawer is open, or the screen has its own controls). */
+  hidden?: boolean;
 }) {
   const quickNote = useQuickNote();
   const { open } = useTabsActions();
@@ -32,7 +35,7 @@ export function NewNoteButton({
   const switcher = useQuickSwitcher();
   const busy = useRef(false);
   const [spinning, setSpinning] = useState(false);
-  if (settings.isOpen || switcher.isOpen || toolbar) return null;
+  if (hidden || settings.isOpen || switcher.isOpen || toolbar) return null;
   const press = async () => {
     if (busy.current) return;
     busy.current = true;

@@ -10,15 +10,18 @@ import { FLOATING_BUTTON_SIZE, place } from "./NewNoteButton";
 /** The round "Search" button of phone-sized windows: opens the switcher. */
 export function SearchButton({
   safeArea = { left: 0, bottom: 0 },
+  hidden = false,
 }: {
   safeArea?: { left: number; bottom: number };
+  /** Leaves the button out (the drawer is open, or the screen has its own controls). */
+  hidden?: boolean;
 }) {
   const settings = useSettings();
   const switcher = useQuickSwitcher();
   const toolbar = useKeyboardToolbarShown();
   const keyboard = useKeyboardFrame();
   const width = useWindowWidth();
-  if (settings.isOpen || switcher.isOpen || toolbar || keyboard.visible) return null;
+  if (hidden || settings.isOpen || switcher.isOpen || toolbar || keyboard.visible) return null;
   if (width >= SHEET_BREAKPOINT) return null;
   return (
     <button

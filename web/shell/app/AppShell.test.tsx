@@ -9,6 +9,7 @@ import { SettingsProvider } from "../../settings/SettingsProvider";
 import { ShortcutSheetProvider } from "../../navigation/shortcuts/sheet/ShortcutSheetProvider";
 import { AppShell } from "./AppShell";
 import { useShell } from "../../workspace/frame/shellContext";
+import { formatShortcut } from "../../ui/keys/keycaps";
 
 function resize(width: number) {
   act(() => {
@@ -31,9 +32,9 @@ afterEach(() => {
   resize(1024);
 });
 
-async function renderShell() {
+async function renderShell(path = "/inbox") {
   // Away from "/" and page addresses the shell shows the route's own screen.
-  window.history.replaceState(null, "", "/inbox");
+  window.history.replaceState(null, "", path);
   const { env } = loggingEnv({ startupPageIds: () => [] });
   render(
     <FeedbackProvider>
@@ -92,4 +93,28 @@ describe("AppShell", () => {
     fireEvent.click(screen.getByTestId("sidebar-expand"));
     expect(screen.getByTestId("sidebar-column").style.width).toBe("260px");
   });
+
+  it("names the keys of the sidebar toggle in the Show sidebar tooltip", async () => {
+    resize(1200);
+    await renderShell();
+    act(() => setDevicePref("sidebarHidden", true));
+    const button = await screen.findByTestId("sidebar-expand");
+    expect(button.title).toBe(`Show sidebar (${formatShortcut("sidebar.toggle")})`);
+    expect(button.title).not.toBe("Show sidebar ()");
+  });
+
+  it.each([
+    ["/trash", false, true],
+    ["/inbox", false, false],
+    ["/trash", true, false],
+  ])(
+    "on a narrow window at %s (drawer open: %s) shows the floating buttons: %s",
+    async (path, drawer, shown) => {
+      resize(400);
+      await renderShell(path);
+      if (drawer) fireEvent.click(screen.getByTestId("open-drawer"));
+      expect(screen.queryByTestId("new-note-button") !== null).toBe(shown);
+      expect(screen.queryByTestId("search-button") !== null).toBe(shown);
+    },
+  );
 });

@@ -20,7 +20,8 @@ import { perfMark } from "../../platform/timing/startupMarks";
 import { ShellContext, type ShellContextValue } from "../../workspace/frame/shellContext";
 import { SidebarResizeHandle } from "./SidebarResizeHandle";
 import { PaneArea } from "../../navigation/tabs/PaneArea";
-import { showsPaneArea } from "../../platform/location/routeTable";
+import { matchRoute, showsPaneArea } from "../../platform/location/routeTable";
+import { formatShortcut } from "../../ui/keys/keycaps";
 import { WorkspaceDocumentTitle } from "../WorkspaceDocumentTitle";
 import { clampSidebarWidth } from "./sidebarSize";
 import { NewNoteButton } from "../../navigation/sidebar/NewNoteButton";
@@ -30,6 +31,11 @@ import { Sidebar } from "../../navigation/sidebar/Sidebar";
 import { IS_DESKTOP } from "../../platform/desktop/flags";
 import { DesktopShell } from "../../desktop/DesktopShell";
 import { UpdatePill } from "../../desktop/update/UpdatePill";
+
+function matchesInbox(pathname: string): boolean {
+  const route = matchRoute(pathname);
+  return route.area === "app" && route.route.name === "inbox";
+}
 
 /** How long the sidebar column takes to open or close. */
 export const SIDEBAR_ANIMATION_MS = 200;
@@ -84,7 +90,7 @@ export function AppShell({ children }: { children: ReactNode }) {
             type="button"
             data-testid="sidebar-expand"
             aria-label="Show sidebar"
-            title="Show sidebar"
+            title={`Show sidebar (${formatShortcut("sidebar.toggle") ?? ""})`}
             className="flex h-9 w-9 items-center justify-center rounded hover:bg-accent"
             onClick={() => setDevicePref("sidebarHidden", false)}
           >
@@ -106,6 +112,8 @@ export function AppShell({ children }: { children: ReactNode }) {
     [MenuButton, closeDrawer, hidden, toggleSidebar],
   );
   const animate = !dragging && !prefersReducedMotion();
+  // The inbox has its own capture controls, and the open drawer covers the content.
+  const floatingHidden = drawerOpen || matchesInbox(pathname);
   const drawerWidth = Math.min(SIDEBAR_DEFAULT_WIDTH + 60, Math.floor(windowWidth * 0.85));
 
   return (
@@ -154,8 +162,8 @@ export function AppShell({ children }: { children: ReactNode }) {
             <PhoneDrawer open={drawerOpen} onOpenChange={setDrawerOpen} width={drawerWidth}>
               <Sidebar inDrawer />
             </PhoneDrawer>
-            <NewNoteButton />
-            <SearchButton />
+            <NewNoteButton hidden={floatingHidden} />
+            <SearchButton hidden={floatingHidden} />
           </>
         )}
       </div>
