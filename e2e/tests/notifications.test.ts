@@ -9,6 +9,19 @@ import { startServer, type RunningServer } from "../support/server.js";
 
 const badge = (page: Page) => page.getByTestId("sidebar").getByTestId("notification-badge");
 
+async function chooseTextSize(page: Page, short: string): Promise<void> {
+  await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+  await page.keyboard.press("Control+Comma");
+  const settings = page.getByTestId("settings-modal");
+  await settings.locator('[data-section-entry="preferences"]').click();
+  await settings
+    .getByRole("radiogroup", { name: "Text size" })
+    .getByText(short, { exact: true })
+    .click();
+  await page.keyboard.press("Escape");
+  await settings.waitFor({ state: "detached" });
+}
+
 describe("reminders and the bell through the real server", () => {
   let server: RunningServer;
   let browser: TestBrowser;
@@ -128,14 +141,15 @@ describe("reminders and the bell through the real server", () => {
     const chip = editor(first).locator(".pgw-reminder");
     await chip.waitFor();
     expect(await chip.textContent()).toMatch(/^⏰ /);
-    // A new text size on the editor's root reaches the chip's local label at once.
-    await editor(first).evaluate((root: HTMLElement) => (root.style.fontSize = "31px"));
-    await expect
-      .poll(() =>
-        chip.evaluate((el: HTMLElement) => el.style.getPropertyValue("--pgw-reminder-size")),
-      )
-      .toBe("31px");
-    await editor(first).evaluate((root: HTMLElement) => root.style.removeProperty("font-size"));
+    // Settings › Text size reaches the page text, and the chip's local label with it.
+    const labelSize = () =>
+      chip.evaluate((el: HTMLElement) => el.style.getPropertyValue("--pgw-reminder-size"));
+    expect(await labelSize()).toBe("16px");
+    await chooseTextSize(first, "XL");
+    await expect.poll(labelSize).toBe("20px");
+    expect(await editor(first).evaluate((root) => getComputedStyle(root).fontSize)).toBe("20px");
+    await chooseTextSize(first, "M");
+    await expect.poll(labelSize).toBe("16px");
     await expect
       .poll(
         async () =>

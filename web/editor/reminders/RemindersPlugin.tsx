@@ -15,7 +15,7 @@ import { openMenu } from "../../ui/menus/openMenu";
 import type { DomMenuItem } from "../../ui/menus/menuTypes";
 import { $getReminder, registerReminderState } from "../inline/reminderToken";
 import { formatReminderTime, reminderChoices } from "../inline/reminderTime";
-import { decorateReminderChip } from "./chipDecoration";
+import { decorateReminderChip, registerEditorLookObserver } from "./chipDecoration";
 import { claimChips, registerReminderClaims, type ChipClaim } from "./reminderClaims";
 import { ReminderDateForm } from "./ReminderDateForm";
 import { offerReminders, OPEN_REMINDER_COMMAND } from "./remindersSwitch";
@@ -167,17 +167,9 @@ export function RemindersPlugin({ userId, onClaim, onSet }: ReminderEditorProps)
     const refresh = setInterval(() => decorateAll(editor, chips), REFRESH_MS);
     const onVisible = () => document.visibilityState === "visible" && decorateAll(editor, chips);
     document.addEventListener("visibilitychange", onVisible);
-    // A new text size or font on the root changes the size the local label is drawn at.
-    let rootObserver: MutationObserver | null = null;
     const unregister = mergeRegister(
-      editor.registerRootListener((root) => {
-        rootObserver?.disconnect();
-        rootObserver = null;
-        if (!root) return;
-        rootObserver = new MutationObserver(() => decorateAll(editor, chips));
-        rootObserver.observe(root, { attributes: true, attributeFilter: ["class", "style"] });
-      }),
-      () => rootObserver?.disconnect(),
+      // A new text size or font changes the size the local label is drawn at.
+      registerEditorLookObserver(editor, () => decorateAll(editor, chips)),
       editor.registerCommand(
         OPEN_REMINDER_COMMAND,
         (key) => {

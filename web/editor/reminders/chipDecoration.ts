@@ -1,3 +1,4 @@
+import type { LexicalEditor } from "lexical";
 import type { Reminder } from "../inline/reminderToken";
 import { formatReminderTime, reminderChipView } from "../inline/reminderTime";
 
@@ -24,4 +25,29 @@ export function decorateReminderChip(element: HTMLElement, reminder: Reminder | 
   element.setAttribute("spellcheck", "false");
   const parent = element.parentElement;
   if (parent) element.style.setProperty("--pgw-reminder-size", getComputedStyle(parent).fontSize);
+}
+
+/**
+ * Calls `onChange` whenever the editor's wrapper changes its class or style, where text size,
+ * "Small text" and dark are set (the editable element inside keeps its own); returns the cleanup.
+ */
+export function registerEditorLookObserver(
+  editor: LexicalEditor,
+  onChange: () => void,
+): () => void {
+  let observer: MutationObserver | null = null;
+  const stopRoot = editor.registerRootListener((root) => {
+    observer?.disconnect();
+    observer = null;
+    if (!root) return;
+    observer = new MutationObserver(onChange);
+    observer.observe(root.closest(".pgw-editor-root") ?? root, {
+      attributes: true,
+      attributeFilter: ["class", "style"],
+    });
+  });
+  return () => {
+    stopRoot();
+    observer?.disconnect();
+  };
 }

@@ -6,6 +6,7 @@ import * as Y from "yjs";
 import { decodedStoredDoc } from "../../sync/storedDoc";
 import { INITIAL_SYNC_STATUS } from "../../sync/syncStatus";
 import { FeedbackProvider } from "../../ui/feedback/FeedbackProvider";
+import { setDevicePref } from "../../ui/prefs/devicePrefs";
 import { WorkspaceContext, type WorkspaceContextValue } from "../../workspace/workspaceContext";
 import { $createPageLink, pageLinkUrl } from "../../editor/inline/pageLinks";
 import { writeNewPageDoc } from "../../editor/page-doc/newPageDoc";
@@ -73,7 +74,16 @@ function pane(workspace: WorkspaceContextValue): ReactNode {
   );
 }
 
-afterEach(cleanup);
+function setWindowWidth(width: number): void {
+  Object.defineProperty(window, "innerWidth", { configurable: true, value: width });
+  window.dispatchEvent(new Event("resize"));
+}
+
+afterEach(() => {
+  cleanup();
+  setDevicePref("textSize", null);
+  setWindowWidth(1024);
+});
 
 describe("PageEditorHost", () => {
   it("a sync status change leaves the page editor unrendered, while a linked page's new title reaches its links", async () => {
@@ -94,5 +104,29 @@ describe("PageEditorHost", () => {
     const renamed = workspaceOf(doc, { ...titles, [LINKED]: "Plans for May" });
     act(() => view.rerender(pane({ ...synced, pages: renamed.pages })));
     await waitFor(() => expect(editorText(editorIn(view.container))).toBe("Plans for May"));
+  });
+
+  it("sizes the page text by the device's text-size step, larger on the touch layout", async () => {
+    const view = render(pane(workspaceOf(pageLinkingTo(LINKED, "Plans"), {})));
+    await waitFor(() => expect(view.getByTestId("page-editor-ready")).toBeTruthy());
+    const root = view.container.querySelector<HTMLElement>(".pgw-editor-root")!;
+    const size = () => root.style.getPropertyValue("--pgw-font-size");
+    expect(size()).toBe("16px");
+    // [step, window width, size]: wide under 768 px, touch from there down, in half pixels.
+    const cases: [number, number, string][] = [
+      [3, 1024, "20px"],
+      [0, 1024, "14.5px"],
+      [4, 1024, "22.5px"],
+      [3, 767, "21.5px"],
+      [0, 767, "15.5px"],
+      [1, 768, "16px"],
+    ];
+    for (const [step, width, px] of cases) {
+      act(() => {
+        setWindowWidth(width);
+        setDevicePref("textSize", step);
+      });
+      expect([step, width, size()]).toEqual([step, width, px]);
+    }
   });
 });

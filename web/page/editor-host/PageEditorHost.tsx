@@ -28,6 +28,7 @@ import { useFeature } from "../../sync/features/features";
 import { claimReminder } from "../../notifications/claimQueue";
 import { askWebReminderPermission } from "../../notifications/useReminderAlerts";
 import type { ReminderEditorProps } from "../../editor/reminders/RemindersPlugin";
+import { useEditorTextProps } from "./useEditorTextProps";
 
 /** The device setting that lets the editor fill the whole window. */
 export const EDITOR_FILL_KEY = "pgw:editor-fill";
@@ -52,6 +53,7 @@ export interface PageEditorHostProps {
   /** Shows only this inbox item of the page; the counter asks for the caret in it. */
   inboxItem?: string;
   inboxFocusSeq?: number;
+  /** A fixed text size; by default the device's text-size step at the window's layout. */
   textSizePx?: number;
   onEditorBinding?: EditorHostViewProps["onEditorBinding"];
   onStartFromTemplate?: EditorHostViewProps["onStartFromTemplate"];
@@ -123,9 +125,11 @@ export function PageEditorHost(props: PageEditorHostProps) {
   const { aboveToolbar, discussionProps = pageDiscussion, readOnly = false, ...viewProps } = props;
   const locked = (props.locked ?? false) || (readOnly && !discussionProps.suggesting);
   const { inset } = useEditorBottomInset(aboveToolbar);
+  const { textSizePx } = useEditorTextProps();
   return (
     <EditorHostView
       {...viewProps}
+      textSizePx={props.textSizePx ?? textSizePx}
       locked={locked}
       discussionProps={discussionProps}
       bottomInset={inset}

@@ -1,10 +1,8 @@
 import { useContext, useEffect, useMemo, useState } from "react";
 import type { CacheUsage } from "../../editor/media/mediaCache";
 import { useMediaSession } from "../../editor/media/activeMediaSession";
-import { ARABIC_FONTS, ARABIC_PREVIEW_TEXT } from "../../ui/fonts/arabicFonts";
 import { useFeedback } from "../../ui/feedback/FeedbackProvider";
 import { Switch } from "../../ui/kit/Switch";
-import { cn } from "../../ui/kit/cn";
 import { useWindowWidth } from "../../ui/metrics/windowQueries";
 import { DEFAULT_TEXT_STEP, TEXT_SIZE_STEPS } from "../../ui/metrics/textSize";
 import {
@@ -21,6 +19,7 @@ import { MEDIA_CACHE_CHOICES_MB, setDevicePref, useDevicePref } from "../../ui/p
 import { OFFLINE_MODEL_RUNS } from "../window/deviceAbilities";
 import { rowLabel } from "../window/settingsTable";
 import { RowRegistryContext, useSettingsModal } from "../kit/settingsContexts";
+import { ArabicFontChoices } from "./ArabicFontChoices";
 import {
   Group,
   Row,
@@ -100,39 +99,12 @@ function TextSizeRow() {
 }
 
 function ArabicFontRow() {
-  const chosen = useDevicePref("arabicFont");
   return (
     <Row id="arabic-font" stack>
-      <div role="radiogroup" aria-label="Arabic font" className="flex w-full flex-col">
-        {ARABIC_FONTS.map((font) => (
-          <label
-            key={font.id}
-            className={cn(
-              "flex h-16 cursor-pointer items-center gap-3 rounded-md px-2",
-              font.id === chosen && "bg-accent",
-            )}
-          >
-            <input
-              type="radio"
-              name="arabic-font"
-              checked={font.id === chosen}
-              onChange={() => setDevicePref("arabicFont", font.id)}
-            />
-            <span className="min-w-0 flex-1">
-              <span className="block text-sm text-foreground">{font.label}</span>
-              <span className="block text-xs text-muted-foreground">{font.note}</span>
-            </span>
-            <span
-              dir="rtl"
-              lang="ar"
-              className="truncate text-base text-foreground"
-              style={{ fontFamily: font.family }}
-            >
-              {ARABIC_PREVIEW_TEXT}
-            </span>
-          </label>
-        ))}
-      </div>
+      <ArabicFontChoices
+        chosen={useDevicePref("arabicFont")}
+        onChoose={(id) => setDevicePref("arabicFont", id)}
+      />
     </Row>
   );
 }

@@ -63,17 +63,25 @@ describe("applyArabicFont", () => {
 });
 
 describe("loadArabicFontFamily", () => {
-  it("defines each preview family once, and nothing for plex", async () => {
+  it("defines each preview family once, plex included, and system from local fonts", async () => {
     const { loadArabicFontFamily } = await import("./applyArabicFont");
     const first = loadArabicFontFamily("naskh");
     const second = loadArabicFontFamily("naskh");
+    const plex = loadArabicFontFamily("plex");
     pending.get("naskh")?.(files("naskh"));
-    await Promise.all([first, second, loadArabicFontFamily("plex")]);
-    expect(loadFontChunk).toHaveBeenCalledTimes(1);
+    pending.get("plex")?.(files("plex"));
+    await Promise.all([first, second, plex, loadArabicFontFamily("system")]);
+    expect(loadFontChunk.mock.calls).toEqual([["naskh"], ["plex"]]);
     expect(document.getElementById("pgw-arabic-family-naskh")?.textContent).toBe(
       arabicFontFaceCss("Pgw Arabic Naskh", files("naskh")),
     );
-    expect(document.getElementById("pgw-arabic-family-plex")).toBeNull();
+    // The default faces are "Pgw Arabic", which a chosen font overrides: plex needs its own.
+    expect(document.getElementById("pgw-arabic-family-plex")?.textContent).toBe(
+      arabicFontFaceCss("Pgw Arabic Plex", files("plex")),
+    );
+    expect(document.getElementById("pgw-arabic-family-system")?.textContent).toBe(
+      systemArabicFaceCss("Pgw Arabic System"),
+    );
   });
 });
 

@@ -61,7 +61,9 @@ export async function loadArabicFontFamily(
     writeStyle(`pgw-arabic-family-${id}`, arabicFontFaceCss(family, files));
     return;
   }
-  if (id === "plex" || !hasFontChunk(id)) return;
+  // Plex is loaded too: the always-loaded faces are "Pgw Arabic", which another choice overrides,
+  // so only a family of its own shows plex in its picker row whatever is chosen.
+  if (!hasFontChunk(id)) return;
   // Marked first so a second row asking meanwhile does not load the chunk again.
   definedFamilies.add(family);
   writeStyle(`pgw-arabic-family-${id}`, arabicFontFaceCss(family, await loadFontChunk(id)));
