@@ -1,3 +1,4 @@
+import fs from "node:fs";
 import { beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { editor, newPage, twoDeviceEditorSuite } from "../editor/editorSession.js";
@@ -178,5 +179,72 @@ describe("media blocks through the real server", () => {
     await expect
       .poll(() => first.locator(".pgw-media-frame").getAttribute("style"))
       .toBe(`width: ${percent}%;`);
+  });
+
+  it("makes a dropped PDF and a pasted document file blocks that download again", async () => {
+    const pageId = await newPage(a);
+    await editor(a).locator("> *").last().click();
+    const pdf = pdfFile("Plan.pdf");
+    const docx = {
+      name: "Minutes.docx",
+      mimeType: "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+      buffer: Buffer.from("PK\u0003\u0004 not much of a document", "latin1"),
+    };
+    for (const [kind, file] of [
+      ["drop", pdf],
+      ["paste", docx],
+    ] as const) {
+      await a.evaluate(
+        ({ kind, name, type, base64 }) => {
+          const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+          const data = new DataTransfer();
+          data.items.add(new File([bytes], name, { type }));
+          const last = document.querySelector('[data-testid="page-editor"] > :last-child');
+          const init = { bubbles: true, cancelable: true };
+          if (kind === "paste") {
+            last?.dispatchEvent(new ClipboardEvent("paste", { ...init, clipboardData: data }));
+          } else {
+            last?.dispatchEvent(new DragEvent("dragover", { ...init, dataTransfer: data }));
+            last?.dispatchEvent(new DragEvent("drop", { ...init, dataTransfer: data }));
+          }
+        },
+        { kind, name: file.name, type: file.mimeType, base64: file.buffer.toString("base64") },
+      );
+    }
+    const ready = a.locator('[data-testid="media-file"][data-state="ready"]');
+    await expect.poll(() => ready.count()).toBe(2);
+    expect(await ready.locator(".pgw-media-name").allTextContents()).toEqual([
+      "Plan.pdf",
+      "Minutes.docx",
+    ]);
+    expect(await a.getByText("This file type can't be added here.").count()).toBe(0);
+
+    // This device saves its own copy; another one fetches the upload from the server.
+    const saved = a.waitForEvent("download");
+    await ready.first().getByRole("button", { name: "Download" }).click();
+    const download = await saved;
+    expect(download.suggestedFilename()).toBe("Plan.pdf");
+    expect(fs.readFileSync((await download.path())!)).toEqual(pdf.buffer);
+
+    await b.goto(`${suite.server.url}/p/${pageId}`);
+    const there = b.getByTestId("media-file").first();
+    await expect.poll(() => there.getAttribute("data-state"), { timeout: 20_000 }).toBe("ready");
+    await there.getByText(/ · PDF$/).waitFor();
+    // Whether the second device kept a copy on sight is the cache's choice: it saves that copy,
+    // or opens the server's download address.
+    const bytes = Promise.race([
+      b.waitForEvent("download").then(async (copy) => fs.readFileSync((await copy.path())!)),
+      b
+        .context()
+        .waitForEvent("page")
+        .then(async (tab) => {
+          await expect.poll(() => tab.url()).toMatch(/^http/);
+          const fetched = await b.context().request.get(tab.url());
+          await tab.close();
+          return Buffer.from(await fetched.body());
+        }),
+    ]);
+    await there.getByRole("button", { name: "Download" }).click();
+    expect(await bytes).toEqual(pdf.buffer);
   });
 });

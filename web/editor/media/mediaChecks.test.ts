@@ -21,12 +21,6 @@ describe("checkFile", () => {
       "This file type can't be added here. Pick an audio file.",
     ],
     [
-      { name: "x.pdf", type: "application/pdf", size: 9 },
-      config,
-      null,
-      "This file type can't be added here. Pick an image, video or audio file.",
-    ],
-    [
       { name: "x.pdf", type: "", size: 9 },
       config,
       "video",
@@ -45,6 +39,10 @@ describe("checkFile", () => {
   it.each([
     [{ name: "x.pdf", type: "", size: 9 }, "file", "file", "application/pdf"],
     [{ name: "clip.mov", type: "", size: 9 }, null, "video", "video/quicktime"],
+    // Dropped or pasted with no kind asked for: whatever is no picture, video or sound is a file.
+    [{ name: "x.pdf", type: "application/pdf", size: 9 }, null, "file", "application/pdf"],
+    [{ name: "a.zip", type: "", size: 9 }, null, "file", "application/zip"],
+    [{ name: "notes", type: "", size: 9 }, null, "file", "application/octet-stream"],
     [{ name: "v.webm", type: "audio/webm", size: 9 }, "audio", "audio", "audio/webm"],
   ] as const)("takes %o", (file, wanted, kind, mime) => {
     expect(checkFile(file, config, wanted)).toEqual({ ok: true, kind, mime });

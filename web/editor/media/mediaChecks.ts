@@ -47,13 +47,14 @@ export function mediaLimitsOf(config: MediaConfig | null): Record<MediaKind, num
 export type FileCheck =
   { ok: true; kind: MediaKind; mime: string } | { ok: false; message: string };
 
-function wantedText(wanted: MediaKind | null): string {
-  if (wanted === "audio") return "an audio file";
-  if (wanted) return `a ${wanted}`;
-  return "an image, video or audio file";
+function wantedText(wanted: MediaKind): string {
+  return wanted === "audio" ? "an audio file" : `a ${wanted}`;
 }
 
-/** Whether a file may be added as the wanted kind (any media kind when none is wanted). */
+/**
+ * Whether a file may be added as the wanted kind. With none wanted, a picture, video or sound
+ * becomes its own kind and any other file a file block.
+ */
 export function checkFile(
   file: { name: string; type: string; size: number },
   config: MediaConfig | null,
@@ -62,8 +63,8 @@ export function checkFile(
   if (!config?.enabled) return { ok: false, message: OFF_MESSAGE };
   const mime = guessMime(file.name, file.type);
   const mediaKind = mediaKindOf(mime);
-  const kind: MediaKind | null = wanted === "file" ? "file" : mediaKind;
-  if (!kind || (wanted && wanted !== kind)) {
+  const kind: MediaKind = wanted === "file" || !mediaKind ? "file" : mediaKind;
+  if (wanted && wanted !== kind) {
     return {
       ok: false,
       message: `This file type can't be added here. Pick ${wantedText(wanted)}.`,
