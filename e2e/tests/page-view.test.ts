@@ -100,7 +100,7 @@ describe("page view through the real server", () => {
     await a.getByTestId(`trash-item-${id}`).getByText("Renamed in the Trash").waitFor();
   });
 
-  it("on a phone the keyboard toolbar turns a block into a heading and moves it down", async () => {
+  it("on a phone the keyboard toolbar turns a block into a heading, moves it, tips on lists and adds a picture", async () => {
     const id = await newPage(a);
     const phone = await openOnPhone(a, `${suite.server.url}/p/${id}`);
     await editor(phone).click();
@@ -125,6 +125,20 @@ describe("page view through the real server", () => {
     await phone.getByTestId("kb-bg-yellow").waitFor();
     await phone.getByTestId("kb-back").click();
     await phone.getByTestId("kb-slash").waitFor();
+
+    // In a list the bar brings its one-time gesture tip; its Image button adds a picture.
+    await phone.keyboard.press("End");
+    await phone.keyboard.press("Enter");
+    await phone.keyboard.type("- milk");
+    await phone.getByTestId("list-gesture-tip").waitFor();
+    await phone.getByTestId("list-gesture-tip-dismiss").click();
+    await phone.getByTestId("list-gesture-tip").waitFor({ state: "detached" });
+    const chooser = phone.waitForEvent("filechooser");
+    await phone.getByTestId("kb-image").click();
+    await (await chooser).setFiles(pngFile("basket.png"));
+    await expect
+      .poll(() => phone.getByTestId("media-image").getAttribute("data-state"))
+      .toBe("ready");
     await phone.close();
   });
 

@@ -1,7 +1,8 @@
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { KeyboardToolbar } from "./KeyboardToolbar";
-import type { FormatState } from "./toolbarStore";
+import type { PageEditorHandle } from "../page-editor/editorHandle";
+import { KeyboardToolbar, KeyboardToolbarDock } from "./KeyboardToolbar";
+import { createKeyboardToolbarStore, type FormatState } from "./toolbarStore";
 
 const base: FormatState = {
   focused: true,
@@ -25,7 +26,11 @@ const base: FormatState = {
 const shownIds = () =>
   screen.getAllByRole("button").map((button) => button.getAttribute("data-testid"));
 
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  localStorage.clear();
+  vi.restoreAllMocks();
+});
 
 describe("keyboard toolbar", () => {
   it("offers no insert, turn or move buttons in a table cell; outdent is off at level 0", () => {
@@ -88,5 +93,66 @@ describe("keyboard toolbar", () => {
     );
     rerender(<KeyboardToolbar format={base} run={vi.fn()} hideKeyboard={vi.fn()} />);
     expect(screen.getByTestId("kb-slash")).toBeTruthy();
+  });
+
+  it("offers image, file and voice note between the colours and undo only with media", () => {
+    const run = vi.fn();
+    const { rerender } = render(<KeyboardToolbar format={base} run={run} hideKeyboard={vi.fn()} />);
+    expect(shownIds()).not.toContain("kb-image");
+    rerender(<KeyboardToolbar format={base} run={run} hideKeyboard={vi.fn()} media />);
+    const ids = shownIds();
+    const at = ids.indexOf("kb-color");
+    expect(ids.slice(at, at + 5)).toEqual([
+      "kb-color",
+      "kb-image",
+      "kb-file",
+      "kb-voice",
+      "kb-undo",
+    ]);
+    expect(screen.getByTestId("kb-voice").getAttribute("aria-label")).toBe("Voice note");
+    for (const kind of ["image", "file", "voice"]) {
+      fireEvent.click(screen.getByTestId(`kb-${kind}`));
+      expect(run).toHaveBeenLastCalledWith({ type: "media", kind });
+    }
+  });
+});
+
+describe("keyboard toolbar dock", () => {
+  const handle = (toolbar: PageEditorHandle["toolbar"]) => ({
+    current: { toolbar, blur: vi.fn() } as unknown as PageEditorHandle,
+  });
+
+  it("shows the list tip in a list, above the docked content, until it is dismissed", async () => {
+    const store = createKeyboardToolbarStore();
+    await store.setFormat({ ...base, blockType: "bullet", inList: true });
+    vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(function (
+      this: HTMLElement,
+    ) {
+      const height =
+        this.firstElementChild?.getAttribute("data-testid") === "docked-above" ? 30 : 0;
+      return { height, width: 0, top: 0, left: 0, right: 0, bottom: 0 } as DOMRect;
+    });
+    const toolbar = vi.fn();
+    const above = <p data-testid="docked-above">Card actions</p>;
+    const { rerender } = render(
+      <KeyboardToolbarDock store={store} editorRef={handle(toolbar)} enabled media />,
+    );
+    expect(screen.getByTestId("list-gesture-tip").style.bottom).toBe("53px");
+    fireEvent.click(screen.getByTestId("kb-image"));
+    expect(toolbar).toHaveBeenLastCalledWith({ type: "media", kind: "image" });
+
+    rerender(
+      <KeyboardToolbarDock store={store} editorRef={handle(toolbar)} enabled above={above} />,
+    );
+    expect(screen.getByTestId("docked-above")).toBeTruthy();
+    expect(screen.getByTestId("list-gesture-tip").style.bottom).toBe("83px");
+    expect(screen.queryByTestId("kb-image")).toBeNull();
+
+    await act(() => store.setFormat({ ...base, inList: false }));
+    expect(screen.queryByTestId("list-gesture-tip")).toBeNull();
+    await act(() => store.setFormat({ ...base, blockType: "check", inList: true }));
+    fireEvent.click(screen.getByTestId("list-gesture-tip-dismiss"));
+    expect(screen.queryByTestId("list-gesture-tip")).toBeNull();
+    expect(screen.getByTestId("kb-toolbar")).toBeTruthy();
   });
 });

@@ -5,20 +5,25 @@ import {
   Bold,
   ChevronLeft,
   Code,
+  ImageIcon,
   IndentDecrease,
   IndentIncrease,
   Italic,
   Keyboard,
   Link,
+  Mic,
+  Paperclip,
   Redo2,
   Slash,
   Strikethrough,
   Underline,
   Undo2,
 } from "lucide-react";
-import { useEffect, useState, type ReactNode } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import { KEYBOARD_TOOLBAR_HEIGHT } from "../../ui/feedback/keyboardToolbar";
 import { useKeyboardFrame } from "../../ui/feedback/keyboardFrame";
+import { ListGestureTip, useListGestureTip } from "../../ui/kit/ListGestureTip";
+import { observeResize } from "../../ui/metrics/observeResize";
 import { isPhoneLayout } from "../../ui/metrics/breakpoints";
 import { useTouchScreen } from "../../ui/metrics/windowQueries";
 import { useColorScheme } from "../../ui/theme/colorScheme";
@@ -27,7 +32,7 @@ import { bgVar, colorLabel, colorVar, TEXT_COLOR_SWATCHES, TEXT_COLORS } from ".
 import type { PageEditorHandle } from "../page-editor/editorHandle";
 import { DomIcon } from "../../ui/menus/icons";
 import { BLOCK_ICONS } from "../toolbar/blockIcons";
-import type { ToolbarCommand } from "./toolbarCommands";
+import type { ToolbarCommand, ToolbarMediaKind } from "./toolbarCommands";
 import { useToolbarFormat, type FormatState, type KeyboardToolbarStore } from "./toolbarStore";
 import { TEXT_MARKS, type TextMark } from "../toolbar/textMarks";
 
@@ -79,15 +84,26 @@ const MARK_ICONS: Record<TextMark, ReactNode> = {
   code: <Code size={20} />,
 };
 
-/** The formatting bar above the on-screen keyboard: the main buttons, or its turn or colour choices. */
+const MEDIA_BUTTONS: readonly { kind: ToolbarMediaKind; label: string; icon: ReactNode }[] = [
+  { kind: "image", label: "Image", icon: <ImageIcon size={20} /> },
+  { kind: "file", label: "File", icon: <Paperclip size={20} /> },
+  { kind: "voice", label: "Voice note", icon: <Mic size={20} /> },
+];
+
+/**
+ * The formatting bar above the on-screen keyboard: the main buttons, or its turn or colour
+ * choices. `media` adds the buttons that add a picture, a file or a voice note.
+ */
 export function KeyboardToolbar({
   format,
   run,
   hideKeyboard,
+  media = false,
 }: {
   format: FormatState;
   run: (command: ToolbarCommand) => void;
   hideKeyboard: () => void;
+  media?: boolean;
 }) {
   const [view, setView] = useState<BarView>("main");
   if (!format.focused && view !== "main") setView("main");
@@ -105,7 +121,9 @@ export function KeyboardToolbar({
     >
       {/* Keyed by the view so a new view starts scrolled to its first button. */}
       <div key={view} className="flex min-w-0 flex-1 items-center overflow-x-auto">
-        {view === "main" && <MainButtons format={format} run={run} openView={setView} />}
+        {view === "main" && (
+          <MainButtons format={format} run={run} openView={setView} media={media} />
+        )}
         {view !== "main" && (
           <>
             <Button id="back" label="Back" onPress={() => setView("main")}>
@@ -130,10 +148,12 @@ function MainButtons({
   format,
   run,
   openView,
+  media,
 }: {
   format: FormatState;
   run: (command: ToolbarCommand) => void;
   openView: (view: BarView) => void;
+  media: boolean;
 }) {
   const typeLabel = BLOCK_TYPES.find((entry) => entry.type === format.blockType)?.label ?? "Text";
   const indentGroup = format.indentable;
@@ -218,6 +238,16 @@ function MainButtons({
       >
         <Baseline size={20} />
       </Button>
+      {media && (
+        <>
+          <Divider />
+          {MEDIA_BUTTONS.map(({ kind, label, icon }) => (
+            <Button key={kind} id={kind} label={label} onPress={() => run({ type: "media", kind })}>
+              {icon}
+            </Button>
+          ))}
+        </>
+      )}
       <Divider />
       <Button
         id="undo"
@@ -330,19 +360,51 @@ function ColorButtons({
   );
 }
 
-/** Docks the keyboard toolbar above the on-screen keyboard while the editor has focus. */
+/** Content docked above the bar, reporting its height so the list tip can stand above it. */
+function MeasuredAbove({
+  children,
+  onHeight,
+}: {
+  children: ReactNode;
+  onHeight: (height: number) => void;
+}) {
+  const ref = useRef<HTMLDivElement | null>(null);
+  useLayoutEffect(() => {
+    const element = ref.current;
+    if (!element) return;
+    const read = () => onHeight(element.getBoundingClientRect().height);
+    read();
+    const stop = observeResize([element], read);
+    return () => {
+      stop();
+      onHeight(0);
+    };
+  }, [onHeight]);
+  return <div ref={ref}>{children}</div>;
+}
+
+/**
+ * Docks the keyboard toolbar above the on-screen keyboard while the editor has focus, with the
+ * one-time list gesture tip while the caret is in a list and any `above` content over the bar.
+ */
 export function KeyboardToolbarDock({
   store,
   editorRef,
   enabled,
+  media = false,
+  above,
 }: {
   store: KeyboardToolbarStore;
   editorRef: { current: PageEditorHandle | null };
   enabled: boolean;
+  media?: boolean;
+  above?: ReactNode;
 }) {
   const format = useToolbarFormat(store);
   const frame = useKeyboardFrame();
   const shown = enabled && format?.focused === true;
+  const tip = useListGestureTip(shown && format?.inList === true);
+  const [aboveHeight, setAboveHeight] = useState(0);
   useEffect(() => {
     store.setShown(shown);
   }, [store, shown]);
@@ -359,10 +421,13 @@ export function KeyboardToolbarDock({
       }}
       onMouseDown={(event) => event.preventDefault()}
     >
+      {tip && <ListGestureTip lift={above === undefined ? 0 : aboveHeight} />}
+      {above !== undefined && <MeasuredAbove onHeight={setAboveHeight}>{above}</MeasuredAbove>}
       <KeyboardToolbar
         format={format}
         run={(command) => editorRef.current?.toolbar(command)}
         hideKeyboard={() => editorRef.current?.blur()}
+        media={media}
       />
     </div>
   );

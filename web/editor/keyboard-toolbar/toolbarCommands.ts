@@ -11,8 +11,9 @@ import {
   type TextFormatType,
 } from "lexical";
 import { $moveBlockBy, type Direction } from "../blocks/blockMoves";
-import { $getDraggableBlock, $selectBlockEnd } from "../blocks/blockQueries";
+import { $getDraggableBlock, $getSelectedBlock, $selectBlockEnd } from "../blocks/blockQueries";
 import type { BlockType } from "../blocks/blockTypes";
+import { PICK_MEDIA_COMMAND } from "../menus/slashItems";
 import { bgVar, colorVar, type TextColor } from "../nodes/textStyles";
 import { setLastHighlight } from "../toolbar/highlightMemory";
 import { OPEN_LINK_INPUT_COMMAND } from "../toolbar/openLinkCommand";
@@ -29,7 +30,11 @@ export type ToolbarCommand =
   | { type: "undo" }
   | { type: "redo" }
   | { type: "slash" }
-  | { type: "link" };
+  | { type: "link" }
+  | { type: "media"; kind: ToolbarMediaKind };
+
+/** What the keyboard toolbar's media buttons add: a picture, any file, or a recording. */
+export type ToolbarMediaKind = "image" | "file" | "voice";
 
 /** What to type so the slash menu sees the start of a word after this text. */
 export function slashText(before: string): string {
@@ -92,5 +97,10 @@ export function runToolbarCommand(editor: LexicalEditor, command: ToolbarCommand
       return;
     case "link":
       editor.dispatchCommand(OPEN_LINK_INPUT_COMMAND, undefined);
+      return;
+    case "media": {
+      const blockKey = editor.getEditorState().read(() => $getSelectedBlock()?.getKey() ?? null);
+      editor.dispatchCommand(PICK_MEDIA_COMMAND, { kind: command.kind, blockKey });
+    }
   }
 }

@@ -5,8 +5,11 @@ import {
   $getRoot,
   $getSelection,
   $isRangeSelection,
+  $setSelection,
+  COMMAND_PRIORITY_EDITOR,
 } from "lexical";
 import { describe, expect, it, vi } from "vitest";
+import { PICK_MEDIA_COMMAND } from "../menus/slashItems";
 import { createPgwHeadlessEditor } from "../page-doc/headlessEditor";
 import { edit, read } from "../test-support/editorHarness";
 import { $moveSteps } from "./formatState";
@@ -83,5 +86,34 @@ describe("moving blocks from the keyboard toolbar", () => {
       canMoveUp: false,
       canMoveDown: false,
     });
+  });
+});
+
+describe("media from the keyboard toolbar", () => {
+  it("asks the media blocks for the kind at the caret's block, or at none without a caret", () => {
+    let second = "";
+    const editor = edit(() => {
+      const texts = ["one", "two"].map((word) => $createTextNode(word));
+      const blocks = texts.map((text) => $createParagraphNode().append(text));
+      $getRoot().append(...blocks);
+      second = blocks[1]!.getKey();
+      texts[1]!.select(2, 2);
+    }, createPgwHeadlessEditor());
+    editor.setEditable(true);
+    const picks: unknown[] = [];
+    editor.registerCommand(
+      PICK_MEDIA_COMMAND,
+      (payload) => picks.push(payload) > 0,
+      COMMAND_PRIORITY_EDITOR,
+    );
+    runToolbarCommand(editor, { type: "media", kind: "voice" });
+    editor.update(() => $setSelection(null), { discrete: true });
+    runToolbarCommand(editor, { type: "media", kind: "file" });
+    editor.setEditable(false);
+    runToolbarCommand(editor, { type: "media", kind: "image" });
+    expect(picks).toEqual([
+      { kind: "voice", blockKey: second },
+      { kind: "file", blockKey: null },
+    ]);
   });
 });

@@ -27,8 +27,8 @@ export interface SlashItem {
   badge?: string;
 }
 
-/** Asks the page to pick a file of a kind for the block; the media blocks answer it. */
-export const PICK_MEDIA_COMMAND = createCommand<{ kind: MediaKind; blockKey: NodeKey }>(
+/** Asks the page to pick a file of a kind for a block, else the caret's; media blocks answer it. */
+export const PICK_MEDIA_COMMAND = createCommand<{ kind: MediaKind; blockKey: NodeKey | null }>(
   "PICK_MEDIA_COMMAND",
 );
 

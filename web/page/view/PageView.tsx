@@ -36,10 +36,7 @@ import { readPageTitle } from "../../workspace/pages";
 import { trashedIds } from "../../workspace/tree";
 import { useWorkspace } from "../../workspace/workspaceContext";
 import { PageEditorHost } from "../editor-host/PageEditorHost";
-import {
-  KeyboardToolbarDock,
-  useKeyboardToolbarEnabled,
-} from "../../editor/keyboard-toolbar/KeyboardToolbar";
+import { useKeyboardToolbarEnabled } from "../../editor/keyboard-toolbar/KeyboardToolbar";
 import {
   createKeyboardToolbarStore,
   KeyboardToolbarContext,
@@ -62,6 +59,7 @@ import { TrashBanner } from "./TrashBanner";
 import { useDocRole } from "./useDocRole";
 import { useHeaderImages, useHeaderImageSource } from "./useHeaderImages";
 import { usePageFocusRequests } from "./usePageFocusRequests";
+import { PageKeyboardToolbar } from "./PageKeyboardToolbar";
 import "./pageView.css";
 
 /** Below this window width the header bar takes its phone form. */
@@ -338,7 +336,12 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
             <CommentsPanel side={!phone && paneWidth >= PANEL_MIN_PANE} />
           </div>
           {keyboardToolbar && (
-            <KeyboardToolbarDock store={store} editorRef={editorRef} enabled={active && editable} />
+            <PageKeyboardToolbar
+              store={store}
+              editorRef={editorRef}
+              enabled={active && editable}
+              mediaOn={images.enabled}
+            />
           )}
         </div>
       </KeyboardToolbarContext.Provider>
