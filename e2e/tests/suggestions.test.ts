@@ -4,6 +4,7 @@ import {
   doubleClickWord,
   dragAcross,
   selectedText,
+  wordBox,
   startCommentingPair,
   type CommentingPair,
 } from "../collab/commentingPair.js";
@@ -142,6 +143,39 @@ describe("suggestions between an owner and a commenter", () => {
       await bothRead(id, ACCEPTED);
     },
   );
+
+  it("a press below the text, then typing over a dragged word, makes one replacement after four decisions and a reload", async () => {
+    const id = await sharedSentence();
+    await doubleClickWord(commenter, "lazy");
+    await commenter.keyboard.type("sleepy");
+    await doubleClickWord(commenter, "quick");
+    await commenter.keyboard.press("ArrowRight");
+    await commenter.keyboard.type(" nimble");
+    await doubleClickWord(commenter, "old");
+    await commenter.keyboard.press("Backspace");
+    await commenter.keyboard.press("ControlOrMeta+End");
+    await commenter.keyboard.type(" The end");
+    await expect.poll(async () => (await suggestionsOf(id)).length).toBe(4);
+    await decide("Replace “lazy” with “sleepy”", "Accept");
+    await decide("Add: “The end”", "Reject");
+    await decide("Delete: “old”", "Accept");
+    await decide("Add: “nimble”", "Reject");
+    const text = "The quick brown fox jumps over the sleepy dog near the  barn.";
+    await expect.poll(() => pageText(commenter)).toBe(text);
+    await commenter.reload();
+    await pair.openForCommenter(id);
+    await expect.poll(() => pageText(commenter)).toBe(text);
+    // Where a person clicks to bring the caret to the page: the blank space under its text.
+    const line = await wordBox(commenter, "barn");
+    await commenter.mouse.click(line.left, line.top + line.height * 3);
+    await dragAcross(commenter, "barn");
+    await commenter.keyboard.type("shed");
+    await expect
+      .poll(async () => (await suggestionsOf(id)).filter((s) => s.startsWith("open:")))
+      .toEqual(["open:replace:barn>shed"]);
+    // Her page holds her replacement and nothing more, so nothing more is suggested.
+    expect(await pageText(commenter)).toBe(text.replace("barn", "shed"));
+  });
 
   it("typing over a dragged selection while a late answer of the discussion arrives makes one replacement", async () => {
     const id = await sharedSentence();

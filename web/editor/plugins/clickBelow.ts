@@ -2,6 +2,7 @@ import {
   $createParagraphNode,
   $getRoot,
   $isDecoratorNode,
+  $isElementNode,
   $isParagraphNode,
   type LexicalEditor,
 } from "lexical";
@@ -46,8 +47,24 @@ export function distanceToBox(box: { top: number; bottom: number }, y: number): 
   return y > box.bottom ? y - box.bottom : 0;
 }
 
+/** How a press below the text finds its line. */
+export interface ClickBelowOptions {
+  /**
+   * Whether a new last line may be made for the caret. An editor whose every change is offered as
+   * a suggestion keeps the caret at the end of the last line instead: a line made only to hold the
+   * caret is no change anyone meant to suggest.
+   */
+  newLine?: boolean;
+}
+
 /** Places the caret in the text nearest to a point; false when it placed none. */
-export function focusAtPoint(editor: LexicalEditor, x: number, y: number): boolean {
+export function focusAtPoint(
+  editor: LexicalEditor,
+  x: number,
+  y: number,
+  options: ClickBelowOptions = {},
+): boolean {
+  const newLine = options.newLine ?? true;
   const content = editor.getRootElement();
   if (!content || !editor.isEditable()) return false;
   if (y < content.getBoundingClientRect().top) return false;
@@ -62,11 +79,15 @@ export function focusAtPoint(editor: LexicalEditor, x: number, y: number): boole
   );
   const last = shown[shown.length - 1];
   if (!last || y > (last.element as HTMLElement).getBoundingClientRect().bottom) {
+    let placed = true;
     editor.update(
       () => {
         const end = last ? last.node.getLatest() : $getRoot().getLastChild();
         if ($isParagraphNode(end) && end.getTextContentSize() === 0) end.select();
-        else if (end && end.getNextSibling() !== null) {
+        else if (!newLine) {
+          if ($isElementNode(end)) end.selectEnd();
+          else placed = false;
+        } else if (end && end.getNextSibling() !== null) {
           const line = $createParagraphNode();
           end.insertAfter(line);
           line.select();
@@ -74,6 +95,7 @@ export function focusAtPoint(editor: LexicalEditor, x: number, y: number): boole
       },
       { discrete: true },
     );
+    if (!placed) return false;
     content.focus({ preventScroll: true });
     return true;
   }
@@ -120,7 +142,11 @@ function countsAsBelow(editor: LexicalEditor, event: PointerEvent): boolean {
 }
 
 /** Presses below or beside the text put the caret in the nearest line, or a new last line. */
-export function registerClickBelow(editor: LexicalEditor, fill: boolean): () => void {
+export function registerClickBelow(
+  editor: LexicalEditor,
+  fill: boolean,
+  options: ClickBelowOptions = {},
+): () => void {
   let detach = () => {};
   let pending: { id: number; x: number; y: number } | null = null;
   const onDown = (event: PointerEvent) => {
@@ -132,14 +158,14 @@ export function registerClickBelow(editor: LexicalEditor, fill: boolean): () => 
       pending = { id: event.pointerId, x: event.clientX, y: event.clientY };
       return;
     }
-    if (focusAtPoint(editor, event.clientX, event.clientY)) event.preventDefault();
+    if (focusAtPoint(editor, event.clientX, event.clientY, options)) event.preventDefault();
   };
   const onUp = (event: PointerEvent) => {
     const press = pending;
     pending = null;
     if (!press || press.id !== event.pointerId) return;
     const moved = Math.hypot(event.clientX - press.x, event.clientY - press.y);
-    if (moved <= TAP_SLOP_PX) focusAtPoint(editor, press.x, press.y);
+    if (moved <= TAP_SLOP_PX) focusAtPoint(editor, press.x, press.y, options);
   };
   const stopRoot = editor.registerRootListener((content) => {
     detach();

@@ -198,7 +198,7 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
       {webkitCaret && <WebKitCaretPlugin />}
       {editable && props.reminders && <RemindersPlugin {...props.reminders} />}
       {editable && <DividerPlugin />}
-      {editable && <ClickBelowPlugin fill={fill} />}
+      {editable && <ClickBelowPlugin fill={fill} newLine={!suggesting} />}
       {(fill || coarsePointer) && <CaretFollowPlugin bottomInset={props.bottomInset ?? 0} />}
       {editable && <EditorShortcutsPlugin />}
       {editable && <SwipeIndentPlugin />}
