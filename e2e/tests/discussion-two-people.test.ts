@@ -74,6 +74,9 @@ describe("two people on one shared page", () => {
     [server, first, second] = await Promise.all([startServer(), launchBrowser(), launchBrowser()]);
     owner = await first.context.newPage();
     guest = await second.context.newPage();
+    await second.context.grantPermissions(["clipboard-read", "clipboard-write"], {
+      origin: server.url,
+    });
     await owner.setViewportSize({ width: 1500, height: 900 });
     await guest.setViewportSize({ width: 1500, height: 900 });
     await signUpVerified(owner, server.url, server.dataDir, "Olive Owner");
@@ -201,7 +204,7 @@ describe("two people on one shared page", () => {
     ]);
   });
 
-  it("offers a guest the page menu rows their role allows, and an editor undo and version history", async () => {
+  it("offers a guest the page menu rows, palette commands and page keys their role allows, and an editor undo and version history", async () => {
     const rows = async () => {
       await guest.getByRole("button", { name: "Page actions" }).click();
       const menu = guest.getByTestId("page-menu");
@@ -210,6 +213,19 @@ describe("two people on one shared page", () => {
       await guest.keyboard.press("Escape");
       await expect.poll(() => menu.count()).toBe(0);
       return labels.map((label) => label.replace(/\s+/g, " ").trim());
+    };
+    /** The page's commands the palette offers the guest. */
+    const paletteCommands = async () => {
+      await guest.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+      await guest.keyboard.press("Control+k");
+      const palette = guest.getByTestId("quick-switcher");
+      await guest.getByTestId("quick-switcher-input").fill(">");
+      const ids = await palette
+        .locator('[role="option"]')
+        .evaluateAll((options) => options.map((o) => o.getAttribute("data-testid") ?? ""));
+      await guest.keyboard.press("Escape");
+      await palette.waitFor({ state: "detached" });
+      return ids.filter((id) => id.startsWith("switcher-command-page."));
     };
     const commenter = await rows();
     expect(commenter.map((l) => l.replace(/(Ctrl|⌘)\S*$/, "").trim())).toEqual([
@@ -221,6 +237,20 @@ describe("two people on one shared page", () => {
       "Copy page contents",
       "More",
     ]);
+    expect(await paletteCommands()).toEqual([
+      "switcher-command-page.copyLink",
+      "switcher-command-page.find",
+    ]);
+    // Its link is copied by its key; moving or copying the page is not the guest's to do.
+    await guest.keyboard.press("Control+l");
+    await guest.getByTestId("toast-message").filter({ hasText: "Link copied" }).waitFor();
+    await expect(guest.evaluate(() => navigator.clipboard.readText())).resolves.toBe(
+      `${server.url}/p/${pageId}`,
+    );
+    await guest.keyboard.press("Control+Shift+P");
+    await guest.keyboard.press("Control+f");
+    await guest.getByTestId("find-bar").waitFor();
+    expect(await guest.getByTestId("page-picker").count()).toBe(0);
 
     const changed = await api<Answer>(owner, "PATCH", `/api/pages/${pageId}/members/${guestId}`, {
       role: "edit",
@@ -229,5 +259,6 @@ describe("two people on one shared page", () => {
     await expect
       .poll(async () => (await rows()).some((label) => label.startsWith("Version history")))
       .toBe(true);
+    expect(await paletteCommands()).toContain("switcher-command-page.versionHistory");
   });
 });

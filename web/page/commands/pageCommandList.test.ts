@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { pageCommandList } from "./pageCommandList";
+import { pageCommandList, sharedPageCommandList } from "./pageCommandList";
 import { fakePageActions } from "./testPageActions";
 
 const PAGE = { locked: false, fullWidth: false, favorite: false, template: false };
@@ -68,5 +68,17 @@ describe("pageCommandList", () => {
     expect(label("page.favorite")).toBe("Remove from Favorites");
     expect(label("page.template")).toBe("Stop using as template");
     expect(list.find((command) => command.id === "page.fullWidth")?.checked).toBe(true);
+  });
+});
+
+describe("sharedPageCommandList", () => {
+  const reading = { copyLink: async () => {}, find: () => {} };
+  it.each([
+    ["a reader or commenter", null, ["page.copyLink", "page.find"]],
+    ["an editor", () => {}, ["page.copyLink", "page.find", "page.versionHistory"]],
+  ] as const)("offers %s only what the shared page's menu does", (_who, versionHistory, ids) => {
+    const list = sharedPageCommandList({ ...reading, versionHistory });
+    expect(list.map((command) => command.id)).toEqual(ids);
+    expect(list.every((command) => command.scope === "page")).toBe(true);
   });
 });

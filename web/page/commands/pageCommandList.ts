@@ -25,6 +25,50 @@ export const UNLOCK_FIRST = "Unlock the page first";
 export const NO_EARLIER_DAY = "No earlier daily note";
 export const NO_LATER_DAY = "No later daily note";
 
+const copyLinkCommand = (run: () => Promise<void>): Command => ({
+  id: "page.copyLink",
+  scope: "page",
+  label: "Copy link",
+  icon: Link,
+  keywords: "url share",
+  shortcut: "page.copyLink",
+  common: 3,
+  run,
+});
+
+const findCommand = (run: () => void): Command => ({
+  id: "page.find",
+  scope: "page",
+  label: "Find in page",
+  icon: Search,
+  keywords: "search text match",
+  shortcut: "page.find",
+  run,
+});
+
+const versionHistoryCommand = (run: () => void): Command => ({
+  id: "page.versionHistory",
+  scope: "page",
+  label: "Version history",
+  icon: History,
+  keywords: "versions restore revisions snapshots older backup",
+  run,
+});
+
+/**
+ * The palette's commands for a page someone shared with the user: those of its menu, so a reader
+ * finds and copies its link, and an editor also opens its version history.
+ */
+export function sharedPageCommandList(actions: {
+  copyLink: () => Promise<void>;
+  find: () => void;
+  versionHistory: (() => void) | null;
+}): Command[] {
+  const list = [copyLinkCommand(actions.copyLink), findCommand(actions.find)];
+  if (actions.versionHistory) list.push(versionHistoryCommand(actions.versionHistory));
+  return list;
+}
+
 /** The palette's commands for the open page, in their fixed order. */
 export function pageCommandList(
   page: Pick<PageEntry, "locked" | "fullWidth" | "favorite" | "template">,
@@ -61,33 +105,9 @@ export function pageCommandList(
       common: 2,
       run: actions.moveTo,
     },
-    {
-      id: "page.copyLink",
-      scope: "page",
-      label: "Copy link",
-      icon: Link,
-      keywords: "url share",
-      shortcut: "page.copyLink",
-      common: 3,
-      run: actions.copyLink,
-    },
-    {
-      id: "page.find",
-      scope: "page",
-      label: "Find in page",
-      icon: Search,
-      keywords: "search text match",
-      shortcut: "page.find",
-      run: actions.find,
-    },
-    {
-      id: "page.versionHistory",
-      scope: "page",
-      label: "Version history",
-      icon: History,
-      keywords: "versions restore revisions snapshots older backup",
-      run: actions.versionHistory,
-    },
+    copyLinkCommand(actions.copyLink),
+    findCommand(actions.find),
+    versionHistoryCommand(actions.versionHistory),
     actions.canInkView && {
       id: "page.inkView",
       scope: "page",

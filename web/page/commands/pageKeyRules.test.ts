@@ -27,4 +27,14 @@ describe("pageKeyAction", () => {
   ] as const)("%s", (_name, event, platform, inEditor, expected) => {
     expect(pageKeyAction(event, { platform, inEditor })).toBe(expected);
   });
+
+  // A shared page's reader may copy its link, but neither move it nor copy the page.
+  it.each([
+    ["Mod+L", key("l", { ctrl: true }), "copyLink"],
+    ["Mod+Shift+P", key("P", { ctrl: true, shift: true }), null],
+    ["Mod+D", key("d", { ctrl: true }), null],
+  ] as const)("on a page offering only its link, %s gives %s", (_name, event, expected) => {
+    const offered = new Set(["copyLink"] as const);
+    expect(pageKeyAction(event, { platform: "other", inEditor: false, offered })).toBe(expected);
+  });
 });

@@ -194,6 +194,7 @@ export function PageView({ pageId, active }: { pageId: string; active: boolean }
             owner={sharedActions.owner}
             role={role}
             undoRef={undoRef}
+            active={active}
             size={phone ? 36 : 32}
           />
         )
