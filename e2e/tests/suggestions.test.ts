@@ -1,6 +1,7 @@
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
+  clickWord,
   doubleClickWord,
   dragAcross,
   selectedText,
@@ -235,6 +236,19 @@ describe("suggestions between an owner and a commenter", () => {
       expect(await pageText(owner)).toBe(`${SENTENCE}${ending}`);
     },
   );
+
+  it("hides the text caret while a block is selected in suggesting mode", async () => {
+    await sharedSentence();
+    await clickWord(commenter, "barn");
+    const caret = () => editor(commenter).evaluate((input) => getComputedStyle(input).caretColor);
+    const typing = await caret();
+    expect(typing).not.toBe("rgba(0, 0, 0, 0)");
+    await commenter.keyboard.press("Escape");
+    await commenter.locator(".pgw-block-selected").waitFor();
+    expect(await caret()).toBe("rgba(0, 0, 0, 0)");
+    await commenter.keyboard.press("Enter");
+    await expect.poll(caret).toBe(typing);
+  });
 
   it("accepting again after the suggestion could not be closed writes its text once", async () => {
     const id = await sharedSentence();
