@@ -12,7 +12,11 @@ import { describe, expect, it } from "vitest";
 import { convertMarkdown } from "../import/convertMarkdown";
 import { keepSafeLinks } from "../import/rewriteLinks";
 import type { ImportBlock } from "../import/importBlocks";
+import { $pageHtml } from "../export/pageHtml";
 import { $createCalloutNode } from "../nodes/CalloutNode";
+import { $createLinkPreviewNode } from "../nodes/LinkPreviewNode";
+import { $createMediaNode } from "../nodes/MediaNode";
+import { $buildToggle } from "../nodes/ToggleNode";
 import { looksLikeMarkdown } from "../paste/looksLikeMarkdown";
 import { $markdownPasteBlocks } from "../paste/markdownPasteBlocks";
 import { edit, outline, read, rootJSON } from "../test-support/editorHarness";
@@ -246,6 +250,75 @@ describe("Markdown export of text", () => {
     expect(rootJSON(paste(exported(editor))).map(outline)).toEqual([
       "paragraph[text:one,linebreak,text:# two]",
     ]);
+  });
+});
+
+/**
+ * The lines a renderer that allows HTML passes through as HTML: from a line that opens an HTML
+ * block (quote marks taken off), outside fenced code, to the next blank line.
+ */
+function htmlBlockLines(markdown: string): string[] {
+  const lines: string[] = [];
+  let open = false;
+  let fence: string | null = null;
+  for (const raw of markdown.split("\n")) {
+    const line = raw.replace(/^(?: {0,3}> ?)*/, "");
+    const fenceMark = /^ {0,3}(`{3,}|~{3,})/.exec(line)?.[1];
+    if (fence !== null) {
+      if (fenceMark?.startsWith(fence)) fence = null;
+    } else if (!open && fenceMark) fence = fenceMark;
+    else if (line.trim() === "") open = false;
+    else if (open || /^ {0,3}<\/?[A-Za-z]/.test(line)) {
+      open = true;
+      lines.push(line);
+    }
+  }
+  return lines;
+}
+
+describe("Markdown export of text that a renderer could run as HTML", () => {
+  const MEDIA_ID = "11111111-2222-4333-8444-555555555555";
+  const $hostilePage = () => {
+    const code = $createTextNode("<script>alert(2)</script> & &lt;").toggleFormat("code");
+    $getRoot().append(
+      $buildToggle(
+        [$createTextNode("<img src=x onerror=alert(1)> "), code],
+        [
+          $buildToggle([$createTextNode("inner")], [$createParagraphNode()], false),
+          $createParagraphNode().append($createTextNode("<img src=x onerror=alert(3)>")),
+          $createParagraphNode(),
+          $createCodeNode().append($createTextNode("<script>alert(4)</script>")),
+        ],
+        true,
+      ),
+      $createLinkPreviewNode('https://a.example/"><script>alert(5)</script>'),
+      $createMediaNode("image", { mediaId: MEDIA_ID, caption: '<img src=x onerror="alert(6)">' }),
+    );
+  };
+
+  it("keeps every tag out of HTML blocks and the address line, and reads back the same", () => {
+    const editor = edit($hostilePage);
+    const markdown = exported(editor);
+    const own = /<details(?: open)?>|<\/details>|<\/?summary>/g;
+    expect(htmlBlockLines(markdown).filter((line) => line.replace(own, "").includes("<"))).toEqual(
+      [],
+    );
+    expect(markdown.split("\n").filter((line) => /^https?:/.test(line))).toEqual([
+      "https://a.example/%22%3E%3Cscript%3Ealert(5)%3C/script%3E",
+    ]);
+    expect(markdown).toContain('![&lt;img src=x onerror="alert(6)">](media:image/');
+    // The address reads back in its encoded form, the same address to any browser.
+    const expected = rootJSON(editor).map((node) =>
+      node.type === "pgw-link-preview"
+        ? { ...node, url: "https://a.example/%22%3E%3Cscript%3Ealert(5)%3C/script%3E" }
+        : node,
+    );
+    expect(rootJSON(paste(markdown))).toEqual(expected);
+  });
+
+  it("writes the same page as HTML with every text and address escaped", () => {
+    const html = read(edit($hostilePage), () => $pageHtml({}));
+    expect(html).not.toMatch(/<(?:script|img)\b|"><script/i);
   });
 });
 

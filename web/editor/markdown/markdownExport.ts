@@ -55,6 +55,7 @@ function prepare(transformers: readonly Transformer[]): Prepared {
 }
 
 const EMPTY_LINE_RE = /^\s{0,3}$/;
+const HTML_BLOCK_END_RE = /(?:^|\n)<\/details>$/;
 
 /** A paragraph without content, or holding only a few spaces: it stands as an empty line. */
 export function isEmptyParagraph(node: LexicalNode | null | undefined): boolean {
@@ -175,15 +176,20 @@ export function $exportMarkdown(
   const exportChildren = (element: ElementNode) => escapeLineEdges(writer.children(element), false);
   const children = (node ?? $getRoot()).getChildren();
   const output: string[] = [];
+  let afterHtml = false;
   children.forEach((child, index) => {
     const result = exportBlock(child, ready, writer, exportChildren);
     if (result == null) return;
+    // An HTML block (a toggle's closing tag) runs on to the next blank line, and a renderer that
+    // allows HTML would take whatever follows it as HTML, escapes and all: a blank line ends it.
     const separated =
-      !preserveNewLines &&
-      index > 0 &&
-      !isEmptyParagraph(child) &&
-      !isEmptyParagraph(children[index - 1]);
+      afterHtml ||
+      (!preserveNewLines &&
+        index > 0 &&
+        !isEmptyParagraph(child) &&
+        !isEmptyParagraph(children[index - 1]));
     output.push(separated ? `\n${result}` : result);
+    afterHtml = preserveNewLines && HTML_BLOCK_END_RE.test(result);
   });
   return output.join("\n");
 }

@@ -7,6 +7,7 @@ import {
   parseMediaRefs,
 } from "../media-rules/mediaText";
 import { previewURL } from "../../ui/links/previewURL";
+import { escapeLineEdges, escapeMarkdownText } from "./escapeMarkdown";
 import { $createGalleryNode, $isGalleryNode, GALLERY_MAX, GalleryNode } from "../nodes/GalleryNode";
 import {
   $createLinkPreviewNode,
@@ -72,7 +73,16 @@ export const LINK_PREVIEW: ElementTransformer = {
   type: "element",
   dependencies: [LinkPreviewNode],
   regExp: /^https?:\/\/\S+$/i,
-  export: (node) => ($isLinkPreviewNode(node) ? node.getURL() : null),
+  export: (node) => {
+    if (!$isLinkPreviewNode(node)) return null;
+    // Written in its normal form, which encodes quotes, brackets and white space, so that no
+    // address can close the line early or carry a tag into a renderer that allows HTML; one that
+    // is no previewable address at all is written as text.
+    const url = previewURL(node.getURL());
+    return url === null
+      ? escapeLineEdges(escapeMarkdownText(node.getURL().replace(/\s+/g, " "), false), true)
+      : url.replace(/['\\`]/g, (char) => `%${char.charCodeAt(0).toString(16).toUpperCase()}`);
+  },
   replace: (parent, _children, match, isImport) => {
     const url = match[0] ?? "";
     if (!isImport || previewURL(url) === null) return false;

@@ -16,9 +16,17 @@ export function mediaLabel(kind: string, text?: string): string {
 
 /** The Markdown reference of a media block: ![caption](media:kind/id "name"). */
 export function mediaMarkdown(kind: string, mediaId: string, caption: string, name = ""): string {
-  const alt = caption.replace(/[[\]\r\n]/g, " ").trim();
+  // A renderer that allows HTML may copy a tag in the alt text into the page as it stands, so
+  // "<" (and "&", to read back exactly) are written as references; the id is only ever written
+  // as the id characters it may hold, whatever a peer stored.
+  const alt = caption
+    .replace(/[[\]\r\n]/g, " ")
+    .trim()
+    .replace(/&/g, "&amp;")
+    .replace(/</g, "&lt;");
   const title = foldSpaces(name.replace(/["\r\n]/g, " "));
-  return `![${alt}](media:${kind}/${mediaId}${title ? ` "${title}"` : ""})`;
+  const id = mediaId.replace(/[^0-9A-Za-z-]/g, "");
+  return `![${alt}](media:${kind}/${id}${title ? ` "${title}"` : ""})`;
 }
 
 /** One media reference: alt text, kind, media id and an optional quoted name. */
@@ -49,7 +57,7 @@ export function parseMediaRefs(text: string): MediaRef[] {
     refs.push({
       kind: match[2] as MediaRef["kind"],
       mediaId: match[3] as string,
-      caption: (match[1] ?? "").trim(),
+      caption: (match[1] ?? "").trim().replace(/&lt;/g, "<").replace(/&amp;/g, "&"),
       name: (match[4] ?? "").trim(),
     });
   }
