@@ -257,7 +257,8 @@ describe("ContentSearch with a saved index", () => {
     const built = search.ensureBuilt();
     await settle();
     await built;
-    expect(steps.slice(0, 4)).toEqual(["chunk", "pause", "chunk", "pause"]);
+    const reads = steps.slice(steps.indexOf("chunk")).join(" ");
+    expect(reads).toMatch(/^chunk( pause)+ chunk( pause)+/);
     expect(ids(search, "words").sort()).toEqual(["a", "b"]);
   });
 
@@ -280,6 +281,110 @@ describe("ContentSearch with a saved index", () => {
     await settle();
     await built;
     expect(ids(search, "words")).toEqual(["a"]);
+  });
+
+  it("finds every page after many edits, removals and reloads from the saved form", async () => {
+    const saved = memorySavedIndex();
+    const word = (n: number) =>
+      "a" + n.toString(26).replace(/\d/g, (digit) => "qrstuvwxyz"[Number(digit)] as string);
+    // Each page's text has a word of its own per version, and one word every page shares.
+    const textOf = (page: number, version: number) => `${word(1000 * version + page)} shared`;
+    const versions = new Map<number, number>();
+    for (let page = 0; page < 90; page++) versions.set(page, 1);
+    let listener: (id: string, text?: string) => void = () => {};
+    const session = async () => {
+      const search = new ContentSearch({
+        sync: {
+          onContentChange: (fn) => {
+            listener = fn;
+            return () => {};
+          },
+          searchText: async () => null,
+        },
+        store: {
+          listSearchTexts: async () =>
+            [...versions].map(([page, version]) => ({
+              id: `p${page}`,
+              text: textOf(page, version),
+            })),
+        },
+        saved,
+        clock: { ...timers(), now: () => Date.now() },
+      });
+      search.setPages([...versions.keys()].map((page) => pageEntry(`p${page}`)));
+      const built = search.ensureBuilt();
+      await settle();
+      await built;
+      return search;
+    };
+    const edit = (from: number, to: number) => {
+      for (let page = from; page < to; page++) {
+        const version = (versions.get(page) ?? 0) + 1;
+        versions.set(page, version);
+        listener(`p${page}`, textOf(page, version));
+      }
+    };
+    const lost = (search: ContentSearch) => {
+      const faults: string[] = [];
+      for (const [page, version] of versions) {
+        if (!ids(search, word(1000 * version + page)).includes(`p${page}`)) faults.push(`p${page}`);
+        if (version > 1 && ids(search, word(1000 * (version - 1) + page)).length > 0)
+          faults.push(`old text of p${page}`);
+      }
+      for (const page of [90, 91])
+        if (ids(search, word(1000 + page)).length > 0) faults.push(`p${page}`);
+      // Every page, within the hits one search answers.
+      if (ids(search, "shared").length !== versions.size) faults.push("shared");
+      return faults;
+    };
+    /** Short page numbers the saved terms name that no saved page has. */
+    const strays = async () => {
+      const header = (await saved.header())!;
+      const pages = new Set<number>();
+      const named = new Set<number>();
+      for (let i = 0; i < header.chunks; i++) {
+        const chunk = (await saved.chunk(i))!;
+        if ("pages" in chunk) for (const page of chunk.pages) pages.add(page.short);
+        else
+          for (const [, postings] of chunk.terms)
+            for (const field of postings.values())
+              for (const short of field.keys()) named.add(short);
+      }
+      return [header.dirtCount, [...named].filter((short) => !pages.has(short))];
+    };
+
+    versions.set(90, 1);
+    versions.set(91, 1);
+    const first = await session();
+    edit(0, 45);
+    await settle();
+    edit(25, 70);
+    versions.delete(90);
+    versions.delete(91);
+    first.setPages([...versions.keys()].map((page) => pageEntry(`p${page}`)));
+    await settle();
+    expect(lost(first)).toEqual([]);
+    await first.save();
+    first.dispose();
+
+    // Pages changed and gone while no session ran, then a reload from the saved form.
+    edit(70, 80);
+    versions.delete(89);
+    const second = await session();
+    expect(lost(second)).toEqual([]);
+    // The index holds nothing of the pages it left out, and saves nothing of them again.
+    await second.save();
+    expect(await strays()).toEqual([0, []]);
+    edit(0, 20);
+    edit(75, 85);
+    await settle();
+    expect(lost(second)).toEqual([]);
+    await second.save();
+    expect(await strays()).toEqual([0, []]);
+    second.dispose();
+
+    const third = await session();
+    expect(lost(third)).toEqual([]);
   });
 
   it("builds anew over a saved index cut short, and clearing forgets the saved index", async () => {

@@ -68,7 +68,6 @@ export type ContentSearchStep =
   | "reading the stored texts"
   | "telling the trash apart"
   | "indexing pages"
-  | "dropping pages gone since the save"
   | "taking in the page list"
   | "indexing changed texts"
   | "deriving page texts";
@@ -304,9 +303,6 @@ export class ContentSearch {
     }
     if (this.stale(epoch)) return;
     const yieldWhenOver = this.slicer();
-    this.step = "reading the saved index";
-    const saved = await this.restore(epoch, yieldWhenOver);
-    if (this.stale(epoch)) return;
     this.step = "reading the stored texts";
     const texts = await textsInSteps(stored, yieldWhenOver);
     if (this.stale(epoch)) return;
@@ -318,24 +314,25 @@ export class ContentSearch {
     // A page list handed in meanwhile stays pending: the first slice once ready takes it in.
     this.applied = pages;
     this.live = live;
+    const textOf = (id: string) => this.toSet.get(id) ?? texts.get(id);
+    this.step = "reading the saved index";
+    // A saved page still live with the same title and text keeps its saved terms; the rest are
+    // left out of the restored index and indexed below as any new page.
+    await this.restore(epoch, yieldWhenOver, (saved) => {
+      const page = this.live.get(saved.id);
+      const text = textOf(saved.id);
+      const same =
+        page?.title === saved.title && text !== undefined && textPrint(text) === saved.text;
+      return same ? text : undefined;
+    });
+    if (this.stale(epoch)) return;
     this.step = "indexing pages";
     for (const page of this.live.values()) {
-      const text = this.toSet.get(page.id) ?? texts.get(page.id);
-      const was = saved?.get(page.id);
-      const print = text === undefined ? 0 : textPrint(text);
-      // A page indexed as it is now keeps its saved terms; only changed pages are indexed again.
-      if (text !== undefined && was && was.title === page.title && was.text === print)
-        this.index.adopt(page.id, page.title, text, print);
-      else this.index.set(page.id, page.title, text ?? "");
+      const text = textOf(page.id);
+      if (this.index.title(page.id) !== page.title || this.index.body(page.id) !== (text ?? ""))
+        this.index.set(page.id, page.title, text ?? "");
       this.toSet.delete(page.id);
       if (text === undefined) this.toExtract.add(page.id);
-      await yieldWhenOver();
-      if (this.stale(epoch)) return;
-    }
-    this.step = "dropping pages gone since the save";
-    for (const id of saved?.keys() ?? []) {
-      if (this.live.has(id)) continue;
-      this.index.remove(id);
       await yieldWhenOver();
       if (this.stale(epoch)) return;
     }
@@ -355,33 +352,42 @@ export class ContentSearch {
     };
   }
 
-  /** Loads the saved index chunk by chunk, in slices; the pages it was saved with, or null. */
+  /** Loads the saved index chunk by chunk, in slices, with the saved pages `keep` gives a text. */
   private async restore(
     epoch: number,
     yieldWhenOver: () => Promise<void>,
-  ): Promise<Map<string, SavedPage> | null> {
+    keep: (page: SavedPage) => string | undefined,
+  ): Promise<void> {
     const saved = this.deps.saved;
-    if (!saved) return null;
+    if (!saved) return;
     try {
       const header = await saved.header();
-      if (!header || header.format !== SAVED_INDEX_FORMAT || this.stale(epoch)) return null;
+      if (!header || header.format !== SAVED_INDEX_FORMAT || this.stale(epoch)) return;
       this.index.restoreHeader(header);
-      const pages = new Map<string, SavedPage>();
+      // Postings of discarded pages in an older save are dropped on the way in, as are left-out
+      // pages: the index then differs from the saved one and is saved again.
+      let asSaved = header.dirtCount === 0;
+      const keepCounted = (page: SavedPage) => {
+        const text = keep(page);
+        if (text === undefined) asSaved = false;
+        return text;
+      };
       for (let i = 0; i < header.chunks; i++) {
         const chunk = await saved.chunk(i);
-        if (this.stale(epoch)) return null;
+        if (this.stale(epoch)) return;
         if (!chunk) throw new Error("saved index chunk missing");
-        this.index.restoreChunk(chunk);
-        if ("pages" in chunk) for (const page of chunk.pages) pages.set(page.id, page);
-        await yieldWhenOver();
-        if (this.stale(epoch)) return null;
+        // Telling a page unchanged reads its whole text, so pages are taken one step at a time.
+        const parts = "pages" in chunk ? chunk.pages.map((page) => ({ pages: [page] })) : [chunk];
+        for (const part of parts) {
+          this.index.restoreChunk(part, keepCounted);
+          await yieldWhenOver();
+          if (this.stale(epoch)) return;
+        }
       }
-      this.savedRevision = this.index.revision;
-      return pages;
+      if (asSaved) this.savedRevision = this.index.revision;
     } catch {
       // A saved index that cannot be read is built anew.
       if (!this.stale(epoch)) this.index.clear();
-      return null;
     }
   }
 

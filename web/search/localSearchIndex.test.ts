@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { LocalSearchIndex } from "./localSearchIndex";
 
 function indexOf(pages: Record<string, [string, string]>): LocalSearchIndex {
@@ -8,6 +8,10 @@ function indexOf(pages: Record<string, [string, string]>): LocalSearchIndex {
 }
 
 const ids = (index: LocalSearchIndex, query: string) => index.search(query).map((hit) => hit.id);
+
+/** A word of letters only, one per number. */
+const wordOf = (n: number) =>
+  "a" + n.toString(26).replace(/\d/g, (digit) => "qrstuvwxyz"[Number(digit)] as string);
 
 describe("LocalSearchIndex", () => {
   const index = indexOf({
@@ -57,6 +61,43 @@ describe("LocalSearchIndex", () => {
     expect([ids(live, "old"), ids(live, "new")]).toEqual([[], ["p"]]);
     live.remove("p");
     expect([live.size, live.has("p"), ids(live, "title")]).toEqual([0, false, []]);
+  });
+
+  it("keeps every page findable when pages are added while replaced ones could be cleaned up", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    const failures: unknown[] = [];
+    const onFailure = (reason: unknown) => failures.push(reason);
+    process.on("unhandledRejection", onFailure);
+    try {
+      const index = new LocalSearchIndex();
+      // A term alone on its branch of the library's term tree, which "zed" later splits.
+      index.set("z", "Zebra", "zebra");
+      for (let i = 0; i < 200; i++) index.set(`p${i}`, wordOf(i), wordOf(1000 + i));
+      // Enough replaced pages for the library's clean-up to start, had they been left for it.
+      for (let i = 0; i < 40; i++) index.set(`p${i}`, wordOf(i), wordOf(2000 + i));
+      index.set("y", "Zed", "zed");
+      await vi.runAllTimersAsync();
+      // Rejections nobody handled are reported once the event loop turns.
+      await new Promise((resolve) => setImmediate(resolve));
+      expect(failures).toEqual([]);
+      index.set("x", "Later", "zebu");
+      const lost: string[] = [];
+      for (let i = 0; i < 200; i++) {
+        const id = `p${i}`;
+        const word = wordOf((i < 40 ? 2000 : 1000) + i);
+        if (!ids(index, word).includes(id) || !ids(index, wordOf(i)).includes(id)) lost.push(id);
+        if (i < 40 && ids(index, wordOf(1000 + i)).length > 0) lost.push(`old text of ${id}`);
+      }
+      expect(lost).toEqual([]);
+      expect([ids(index, "zebra"), ids(index, "zed"), ids(index, "zebu")]).toEqual([
+        ["z"],
+        ["y"],
+        ["x"],
+      ]);
+    } finally {
+      process.off("unhandledRejection", onFailure);
+      vi.useRealTimers();
+    }
   });
 
   it("makes snippets from the page text only", () => {

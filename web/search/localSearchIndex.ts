@@ -1,4 +1,5 @@
-import MiniSearch, { type Query, type SearchResult } from "minisearch";
+import type MiniSearch from "minisearch";
+import type { Query, SearchResult } from "minisearch";
 import {
   SAVED_INDEX_FORMAT,
   textPrint,
@@ -9,6 +10,17 @@ import {
 } from "./savedIndexForm";
 import type { SearchHit } from "../workspace/sessionServices";
 import { buildSnippet } from "./snippet";
+import {
+  fuzzyTerms,
+  indexCounts,
+  indexedPages,
+  indexTerms,
+  leaveOutPage,
+  newMiniSearch,
+  restoredMiniSearch,
+  restorePage,
+  restoreTerms,
+} from "./miniSearchInternals";
 import {
   parseSearchQuery,
   positiveWords,
@@ -36,108 +48,24 @@ interface Entry {
   print: number;
 }
 
-// The index keeps its terms in a radix tree. Its own edit-distance lookup finds typo terms far
-// faster than a scan of every term, and the library does not expose it on its public surface.
-interface TermTree {
-  fuzzyGet(key: string, maxDistance: number): Map<string, [unknown, number]>;
-  fetch(key: string, initial: () => unknown): unknown;
-  delete(key: string): void;
-}
-
-function termTree(mini: MiniSearch): TermTree {
-  return (mini as unknown as { _index: TermTree })._index;
-}
-
-// Adding a page walks the radix tree once per word occurrence, which dominated building the index
-// for many pages. The tree's value per term is one stable object until the term is deleted, so a
-// plain map in front of the walk returns the same object; deletions go through to both.
-function cacheTermLookups(tree: TermTree): void {
-  const cache = new Map<string, unknown>();
-  const fetch = tree.fetch.bind(tree);
-  const remove = tree.delete.bind(tree);
-  tree.fetch = (key, initial) => {
-    let value = cache.get(key);
-    if (value === undefined) {
-      value = fetch(key, initial);
-      cache.set(key, value);
-    }
-    return value;
-  };
-  tree.delete = (key) => {
-    cache.delete(key);
-    remove(key);
-  };
-}
-
 type PageDoc = { id: string; title: string; body: string };
-
-// Clearing out replaced pages' postings walks every term; the library's default of 1,000 terms
-// between pauses held the thread for 20 to 30 ms at 10,000 pages.
-const VACUUM_BATCH_TERMS = 100;
 
 const MINI_OPTIONS = {
   fields: ["title", "body"],
-  autoVacuum: {
-    batchSize: VACUUM_BATCH_TERMS,
-    batchWait: 10,
-    minDirtCount: 20,
-    minDirtFactor: 0.1,
-  },
+  // A page leaves the index through the library's exact removal, with the title and text it was
+  // indexed with, so no discarded page is left for the library's background clean-up. That
+  // clean-up walks the term tree across pauses and fails when a page added meanwhile reshapes it.
+  autoVacuum: false as const,
   tokenize: searchTokens,
   processTerm: (term: string) => term,
   searchOptions: { tokenize: searchTokens, processTerm: (term: string) => term },
 };
 
-function newMiniSearch(): MiniSearch<PageDoc> {
-  const mini = new MiniSearch<PageDoc>(MINI_OPTIONS);
-  cacheTermLookups(termTree(mini));
-  return mini;
-}
-
-// The index's counts and page numbering, which its stored form carries; the library loads them
-// only together with every term in one go, too long a task for a large index.
-interface MiniInternals {
-  _documentCount: number;
-  _nextId: number;
-  _fieldIds: Record<string, number>;
-  _avgFieldLength: number[];
-  _dirtCount: number;
-  _documentIds: Map<number, string>;
-  _idToShortId: Map<string, number>;
-  _fieldLength: Map<number, number[]>;
-  _index: TermTree &
-    Iterable<[string, Postings]> & { size: number; set(k: string, v: Postings): void };
-}
-
-function internals(mini: MiniSearch<PageDoc>): MiniInternals {
-  return mini as unknown as MiniInternals;
-}
-
-/** An index holding the saved counts but no pages or terms yet. */
-function restoredMiniSearch(header: SavedIndexHeader): MiniSearch<PageDoc> {
-  const mini = MiniSearch.loadJS<PageDoc>(
-    {
-      documentCount: header.documentCount,
-      nextId: header.nextId,
-      documentIds: {},
-      fieldIds: header.fieldIds,
-      fieldLength: {},
-      averageFieldLength: header.averageFieldLength,
-      storedFields: {},
-      dirtCount: header.dirtCount,
-      index: [],
-      serializationVersion: 2,
-    },
-    MINI_OPTIONS,
-  );
-  cacheTermLookups(termTree(mini));
-  return mini;
-}
-
 /** In-memory full-text index over page titles and texts, with prefix and typo matching. */
 export class LocalSearchIndex {
+  /** Every page the library holds, with the title and text it indexed: what removing it needs. */
   private readonly entries = new Map<string, Entry>();
-  private mini = newMiniSearch();
+  private mini: MiniSearch<PageDoc> = newMiniSearch<PageDoc>(MINI_OPTIONS);
   private changes = 0;
 
   /** Counts every change of the index, so a save that spans pauses can tell it saw one state. */
@@ -151,35 +79,27 @@ export class LocalSearchIndex {
     if (old && old.title === title && old.body === body) return;
     this.entries.set(id, { title, body, print: textPrint(body) });
     this.changes++;
-    if (old || internals(this.mini)._idToShortId.has(id)) this.mini.replace({ id, title, body });
-    else this.mini.add({ id, title, body });
+    if (old) this.mini.remove({ id, title: old.title, body: old.body });
+    this.mini.add({ id, title, body });
   }
 
   remove(id: string): void {
-    const known = this.entries.delete(id);
-    if (!known && !internals(this.mini)._idToShortId.has(id)) return;
+    const old = this.entries.get(id);
+    if (!old) return;
+    this.entries.delete(id);
     this.changes++;
-    this.mini.discard(id);
+    this.mini.remove({ id, title: old.title, body: old.body });
   }
 
   clear(): void {
     this.entries.clear();
-    this.mini = newMiniSearch();
+    this.mini = newMiniSearch<PageDoc>(MINI_OPTIONS);
     this.changes++;
   }
 
   /** The saved form's header of the index as it stands, with the number of chunks it took. */
   savedHeader(chunks: number): SavedIndexHeader {
-    const inner = internals(this.mini);
-    return {
-      format: SAVED_INDEX_FORMAT,
-      documentCount: inner._documentCount,
-      nextId: inner._nextId,
-      fieldIds: inner._fieldIds,
-      averageFieldLength: inner._avgFieldLength,
-      dirtCount: inner._dirtCount,
-      chunks,
-    };
+    return { format: SAVED_INDEX_FORMAT, ...indexCounts(this.mini), chunks };
   }
 
   /**
@@ -192,12 +112,11 @@ export class LocalSearchIndex {
     between: () => Promise<void>,
   ): AsyncGenerator<SavedChunk> {
     const revision = this.changes;
-    const inner = internals(this.mini);
+    const mini = this.mini;
     let pages: SavedPage[] = [];
-    for (const [short, id] of inner._documentIds) {
-      const entry = this.entries.get(id);
-      const fieldLength = inner._fieldLength.get(short) ?? [];
-      pages.push({ short, id, fieldLength, title: entry?.title ?? "", text: entry?.print ?? 0 });
+    for (const page of indexedPages(mini)) {
+      const entry = this.entries.get(page.id);
+      pages.push({ ...page, title: entry?.title ?? "", text: entry?.print ?? 0 });
       if (pages.length < size.pages) continue;
       yield { pages };
       pages = [];
@@ -207,7 +126,7 @@ export class LocalSearchIndex {
     if (pages.length > 0) yield { pages };
     let terms: [string, Postings][] = [];
     let weight = 0;
-    for (const entry of inner._index) {
+    for (const entry of indexTerms(mini)) {
       terms.push(entry);
       for (const postings of entry[1].values()) weight += postings.size + 1;
       if (weight < size.postings) continue;
@@ -223,27 +142,29 @@ export class LocalSearchIndex {
   /** Starts over from a saved header: the index has its counts but no pages or terms yet. */
   restoreHeader(header: SavedIndexHeader): void {
     this.entries.clear();
-    this.mini = restoredMiniSearch(header);
+    this.mini = restoredMiniSearch<PageDoc>(header, MINI_OPTIONS);
     this.changes++;
   }
 
-  /** Adds one saved chunk of pages or terms; only the maps that chunk names are touched. */
-  restoreChunk(chunk: SavedChunk): void {
-    const inner = internals(this.mini);
+  /**
+   * Adds one saved chunk of pages or terms. `keep` gives the text a saved page still has, or
+   * undefined when it changed or is gone: such a page is left out with its postings, so the index
+   * never holds a page whose indexed text it does not know.
+   */
+  restoreChunk(chunk: SavedChunk, keep: (page: SavedPage) => string | undefined): void {
     if ("terms" in chunk) {
-      for (const [term, postings] of chunk.terms) inner._index.set(term, postings);
+      restoreTerms(this.mini, chunk.terms);
       return;
     }
     for (const page of chunk.pages) {
-      inner._documentIds.set(page.short, page.id);
-      inner._idToShortId.set(page.id, page.short);
-      inner._fieldLength.set(page.short, page.fieldLength);
+      const text = keep(page);
+      if (text === undefined) {
+        leaveOutPage(this.mini, page);
+        continue;
+      }
+      restorePage(this.mini, page);
+      this.entries.set(page.id, { title: page.title, body: text, print: page.text });
     }
-  }
-
-  /** Takes a page's title and text as what the restored index already holds for it. */
-  adopt(id: string, title: string, body: string, print: number): void {
-    this.entries.set(id, { title, body, print });
   }
 
   get size(): number {
@@ -296,7 +217,7 @@ export class LocalSearchIndex {
   private typoTerms(word: string): string[] {
     if (word.length < TYPO_MIN_CHARS) return [];
     const found: string[] = [];
-    for (const [term, [, distance]] of termTree(this.mini).fuzzyGet(word, 1)) {
+    for (const [term, [, distance]] of fuzzyTerms(this.mini, word, 1)) {
       if (distance !== 1 || term[0] !== word[0] || term.startsWith(word)) continue;
       found.push(term);
       if (found.length === TYPO_TERMS) break;

@@ -2,7 +2,7 @@
 // from the same run: the content-search build and its longest slice beside the same words put in a
 // bare map, query times, keystroke to updated switcher list, saving the index to the device (fake
 // IndexedDB), a later session's start from it beside reading its chunks alone, and edits while the
-// index is ready: one page, then enough pages for the index to clear out the replaced entries.
+// index is ready: one page, then 1,500 pages one after another.
 import "fake-indexeddb/auto";
 import type { PageEntry } from "../../../workspace/pages";
 import { testPageEntry } from "../../../workspace/testWorkspace";
