@@ -7,6 +7,7 @@ import {
   CLAIMS_KEY,
   ClaimQueue,
   parseClaims,
+  sendOncePageIsOnServer,
   type Claim,
   type ClaimStorage,
 } from "./claimQueue";
@@ -143,6 +144,38 @@ describe("ClaimQueue", () => {
     const second = queue.claim(claim("r", { at: "second" }));
     release();
     await Promise.all([first, second]);
+    expect(queue.read()).toEqual([]);
+  });
+
+  it("asks the server only once the page holding the chip is there, once for a new chip", async () => {
+    const timers = manualTimers();
+    const queue = new ClaimQueue(memory(), timers);
+    let pushed = false;
+    const pushes: string[] = [];
+    const sent: string[] = [];
+    queue.setSender(
+      sendOncePageIsOnServer(
+        async (pageId) => {
+          pushes.push(pageId);
+          return pushed;
+        },
+        async (body) => void sent.push(body.reminderId),
+      ),
+      "u1",
+    );
+    // A new chip is claimed as it is set, and again by the editor's watch for new chips.
+    const set = queue.claim(claim("r1"));
+    const watched = queue.claim(claim("r1", { ifAbsent: true }));
+    await Promise.all([set, watched]);
+    expect(pushes.length).toBeGreaterThan(0);
+    expect(sent).toEqual([]);
+    expect(queue.read().map((c) => c.reminderId)).toEqual(["r1"]);
+    expect(timers.pending).toHaveLength(1);
+
+    pushed = true;
+    timers.pending.shift()?.();
+    await queue.flush();
+    expect(sent).toEqual(["r1"]);
     expect(queue.read()).toEqual([]);
   });
 });

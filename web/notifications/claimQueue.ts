@@ -17,6 +17,29 @@ export type ClaimBody = Omit<Claim, "userId">;
 /** Sends one claim to the server. */
 export type ClaimSender = (body: ClaimBody) => Promise<unknown>;
 
+/** A claim held back because its page has not reached the server yet; it is sent again later. */
+export class ClaimNotReadyError extends Error {
+  override readonly name = "ClaimNotReadyError";
+  constructor(pageId: string) {
+    super(`Page ${pageId} is not on the server yet`);
+  }
+}
+
+/**
+ * A sender that first pushes the claim's page. The server checks a claim against the chip in its
+ * copy of the page, and without it can only refuse the claim for now; a chip just typed is often
+ * still on its way there.
+ */
+export function sendOncePageIsOnServer(
+  pushPage: (pageId: string) => Promise<boolean>,
+  send: ClaimSender,
+): ClaimSender {
+  return async (body) => {
+    if (!(await pushPage(body.pageId))) throw new ClaimNotReadyError(body.pageId);
+    return send(body);
+  };
+}
+
 /** The device storage key of the claim queue. */
 export const CLAIMS_KEY = "pgw:reminder-claims";
 /** How many claims the device keeps (the newest). */

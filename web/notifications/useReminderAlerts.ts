@@ -1,7 +1,7 @@
 import { useEffect } from "react";
 import { formatReminderTime } from "../editor/inline/reminderTime";
 import { IS_DESKTOP } from "../platform/desktop/flags";
-import { setClaimSender } from "./claimQueue";
+import { sendOncePageIsOnServer, setClaimSender } from "./claimQueue";
 import type { NotificationServer } from "../workspace/notificationServer";
 import type { NotificationsStore } from "./notificationsStore";
 import { deviceAlertMemory } from "./alertMemory";
@@ -40,7 +40,13 @@ export function useReminderAlerts(options: {
 
   useEffect(() => {
     if (!on) return;
-    setClaimSender((body) => server.claimReminder({ ...body }), userId);
+    setClaimSender(
+      sendOncePageIsOnServer(
+        (pageId) => server.pushPage(pageId),
+        (body) => server.claimReminder({ ...body }),
+      ),
+      userId,
+    );
     return () => setClaimSender(null, null);
   }, [on, server, userId]);
 

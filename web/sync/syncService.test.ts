@@ -145,6 +145,27 @@ describe("SyncService live confirmations", () => {
   });
 });
 
+describe("SyncService pushNow", () => {
+  it("hands over held edits and answers true only once the server holds them", async () => {
+    const server = new FakeSyncServer();
+    const { service } = device(server);
+    await service.start();
+    const doc = await service.open("p1");
+    // An editor that still holds "chip" when asked to push.
+    let held = "chip";
+    service.addEditHolder(() => {
+      type(doc, held);
+      held = "";
+    });
+    expect(await service.pushNow("p1")).toBe(true);
+    expect(server.text("p1")).toBe("chip");
+    server.failWith = "network";
+    type(doc, " later");
+    expect(await service.pushNow("p1")).toBe(false);
+    expect(server.text("p1")).toBe("chip");
+  });
+});
+
 describe("SyncService documents", () => {
   it("stores an edit made while the whole state is being written once, inside that state", async () => {
     const { store, service } = device(new FakeSyncServer());

@@ -250,6 +250,12 @@ export class SyncService {
    */
   saveBeforeExit(): void {
     if (this.closed) return;
+    this.handOverEdits();
+    const changes = this.docs.unsavedChanges();
+    if (changes.size > 0) this.store.appendNow(changes);
+  }
+
+  private handOverEdits(): void {
     for (const handOver of [...this.editHolders]) {
       // One editor failing must not cost every other document its last changes.
       try {
@@ -258,8 +264,6 @@ export class SyncService {
         this.log(`handing over held edits failed: ${String(error)}`);
       }
     }
-    const changes = this.docs.unsavedChanges();
-    if (changes.size > 0) this.store.appendNow(changes);
   }
 
   /**
@@ -369,6 +373,24 @@ export class SyncService {
   /** Pushes a document now; true when the run succeeded. */
   async syncDoc(id: string): Promise<boolean> {
     return (await this.runner.request(id, false)).kind === "ok";
+  }
+
+  /**
+   * Pushes a document now, edits an editor still holds included; true once the server holds every
+   * change this device made to it. For a request the server can only answer about what it has,
+   * such as a reminder claim naming a chip just typed.
+   */
+  async pushNow(id: string): Promise<boolean> {
+    // The caller may be inside an editor's commit; its document binding sees the change only
+    // once that commit's listeners have all run.
+    await Promise.resolve();
+    this.handOverEdits();
+    // A run already in the air may have left before the change: one more run then carries it.
+    for (let run = 0; run < 2; run++) {
+      if (!(await this.syncDoc(id))) return false;
+      if (!this.ledger.dirty.has(id)) return true;
+    }
+    return false;
   }
 
   /** Makes sure a document that may not be on this device yet is fetched from the server. */

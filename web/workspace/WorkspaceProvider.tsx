@@ -151,7 +151,10 @@ function ReadyWorkspace({
 
   const editorServer = useMemo(() => editorServerOf(session.transport), [session]);
   const versionServer = useMemo(() => versionServerOf(session.transport), [session]);
-  const notificationServer = useMemo(() => notificationServerOf(session.transport), [session]);
+  const notificationServer = useMemo(
+    () => notificationServerOf(session.transport, session.service),
+    [session],
+  );
 
   const value = useMemo<WorkspaceContextValue>(
     () => ({

@@ -1,4 +1,5 @@
 import type { HttpTransport } from "../sync/httpTransport";
+import type { SyncService } from "../sync/syncService";
 import type { Unvalidated } from "../platform/values/unvalidated";
 
 /** The server calls of notifications and reminders, so the rest of the transport stays out. */
@@ -9,14 +10,19 @@ export interface NotificationServer {
   upcomingReminders(): Promise<Unvalidated>;
   snoozeReminder(body: Record<string, unknown>): Promise<Unvalidated>;
   claimReminder(body: Record<string, unknown>): Promise<Unvalidated>;
+  /** Pushes a page's changes made here; true once the server holds them all. */
+  pushPage(pageId: string): Promise<boolean>;
   approveAccess(id: string, role: string): Promise<Unvalidated>;
   denyAccess(id: string): Promise<Unvalidated>;
   acceptInvite(id: string): Promise<Unvalidated>;
   declineInvite(id: string): Promise<void>;
 }
 
-/** The notification slice of the session's transport. */
-export function notificationServerOf(transport: HttpTransport): NotificationServer {
+/** The notification slice of the session's transport, with the sync service's push of a page. */
+export function notificationServerOf(
+  transport: HttpTransport,
+  sync: Pick<SyncService, "pushNow">,
+): NotificationServer {
   return {
     listNotifications: () => transport.listNotifications(),
     markNotificationsRead: (ids) => transport.markNotificationsRead(ids),
@@ -24,6 +30,7 @@ export function notificationServerOf(transport: HttpTransport): NotificationServ
     upcomingReminders: () => transport.upcomingReminders(),
     snoozeReminder: (body) => transport.snoozeReminder(body),
     claimReminder: (body) => transport.claimReminder(body),
+    pushPage: (pageId) => sync.pushNow(pageId),
     approveAccess: (id, role) => transport.approveAccess(id, role),
     denyAccess: (id) => transport.denyAccess(id),
     acceptInvite: (id) => transport.acceptInvite(id),
