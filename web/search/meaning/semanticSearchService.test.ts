@@ -7,7 +7,10 @@ import { VectorIndex } from "./vectorIndex";
 const SHA = "a".repeat(64);
 const model = { sha256: SHA, dims: 4 } as ModelInfo;
 
-function setup(overrides: Partial<SemanticSearchDeps> = {}) {
+function setup(
+  overrides: Partial<SemanticSearchDeps> = {},
+  availability: "unknown" | "on" | "off" = "on",
+) {
   const index = new VectorIndex();
   index.set({
     id: "cars",
@@ -21,7 +24,7 @@ function setup(overrides: Partial<SemanticSearchDeps> = {}) {
   });
   const serverSignals: AbortSignal[] = [];
   const deps: SemanticSearchDeps = {
-    vectorSync: { getState: () => ({ availability: "on", model }), index },
+    vectorSync: { getState: () => ({ availability, model }), index },
     embedder: {
       status: () => ({ state: "ready" }),
       embedQuery: vi.fn(async () => Float32Array.of(1, 0, 0, 0)),
@@ -84,9 +87,25 @@ describe("SemanticSearch", () => {
     expect(deps.embedder!.embedQuery).not.toHaveBeenCalled();
   });
 
-  it("goes to the device alone for ten seconds after a 429", async () => {
+  it.each([
+    ["not checked yet", "unknown"],
+    ["off", "off"],
+  ] as const)(
+    "asks the server nothing while its search by meaning is %s",
+    async (_name, availability) => {
+      const { search, deps } = setup({}, availability);
+      await expect(run(search)).resolves.toMatchObject({ source: "device" });
+      expect(deps.serverSearch).not.toHaveBeenCalled();
+      const offline = setup({ deviceModel: () => "b".repeat(64) }, availability);
+      expect(offline.search.available()).toBe(false);
+      expect(run(offline.search)).toBeNull();
+      expect(offline.deps.serverSearch).not.toHaveBeenCalled();
+    },
+  );
+
+  it.each([429, 503])("goes to the device alone for ten seconds after a %s", async (status) => {
     const serverSearch = vi.fn(async () => {
-      throw new TransportError("rejected", "slow down", 429);
+      throw new TransportError(status === 429 ? "rejected" : "server", "not now", status);
     });
     const { search } = setup({ serverSearch });
     await expect(run(search)).resolves.toMatchObject({ source: "device" });

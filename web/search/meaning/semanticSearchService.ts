@@ -93,7 +93,7 @@ export class SemanticSearch implements SemanticSearchService {
 
   available(): boolean {
     if (!this.deps.enabled()) return false;
-    return this.deviceReady() || (this.deps.online() && this.availability() !== "off");
+    return this.deviceReady() || (this.deps.online() && this.availability() === "on");
   }
 
   warmUp(): void {
@@ -123,8 +123,10 @@ export class SemanticSearch implements SemanticSearchService {
     return this.deps.vectorSync?.getState().availability ?? "unknown";
   }
 
+  // Only once the model check has said the server searches by meaning: a server without it
+  // answers every query 503, and a new device has not asked yet in its first seconds.
   private serverUsable(): boolean {
-    return this.deps.online() && this.availability() !== "off" && this.now() >= this.pausedUntil;
+    return this.deps.online() && this.availability() === "on" && this.now() >= this.pausedUntil;
   }
 
   private deviceReady(): boolean {
@@ -151,7 +153,8 @@ export class SemanticSearch implements SemanticSearchService {
     try {
       answer = await this.deps.serverSearch(query, signal);
     } catch (error) {
-      if (isTransportError(error) && error.status === 429) {
+      // Busy, or it lost its model since the last check (the vector sync notices that soon).
+      if (isTransportError(error) && (error.status === 429 || error.status === 503)) {
         this.pausedUntil = this.now() + SERVER_PAUSE_MS;
       }
       throw error;
