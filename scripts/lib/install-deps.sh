@@ -4,7 +4,7 @@
 set -euo pipefail
 
 APT_PACKAGES=(
-  build-essential cmake pkg-config python3
+  build-essential cmake pkg-config python3 clang-format
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libbrotli-dev brotli libsodium-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev
