@@ -1,5 +1,5 @@
 import crypto from "node:crypto";
-import type { Page } from "playwright-core";
+import type { Page, Response } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { editor, newPage, openOnPhone, signUpVerified } from "../editor/editorSession.js";
 import { writeReminderTodo } from "../notifications/reminderChip.js";
@@ -126,6 +126,13 @@ describe("reminders and the bell through the real server", () => {
 
   it("sets a reminder on a to-do from Ctrl+Alt+R, claims it, moves it from its chip, and removes it with its space", async () => {
     const pageId = await newPage(first);
+    // A claim goes out once the page with its chip is on the server, so none is refused as early.
+    const claims: number[] = [];
+    const recordClaims = (response: Response) => {
+      if (new URL(response.url()).pathname === "/api/reminders/claim")
+        claims.push(response.status());
+    };
+    first.on("response", recordClaims);
     await editor(first).click();
     await first.keyboard.type("A paragraph");
     // In a paragraph the key does nothing; the menu opened below is the to-do's alone.
@@ -159,10 +166,12 @@ describe("reminders and the bell through the real server", () => {
               excerpt: string;
             }[]
           ).filter((r) => r.pageId === pageId),
-        // A claim sent before the page reached the server is tried again a minute later.
         { timeout: 90_000 },
       )
       .toEqual([expect.objectContaining({ excerpt: "Buy milk" })]);
+    first.off("response", recordClaims);
+    expect(claims.length).toBeGreaterThan(0);
+    expect(claims.filter((status) => status !== 200)).toEqual([]);
 
     // The palette opens the bell's panel on its upcoming list, which shows the claimed to-do.
     await first.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
