@@ -1,6 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { TransportError } from "../sync/transportError";
+import type { PushOutcome } from "../sync/syncService";
 import type { Timers } from "../sync/timers";
 import {
   addClaim,
@@ -150,16 +151,20 @@ describe("ClaimQueue", () => {
   it("asks the server only once the page holding the chip is there, once for a new chip", async () => {
     const timers = manualTimers();
     const queue = new ClaimQueue(memory(), timers);
-    let pushed = false;
+    let outcome: PushOutcome = "waiting";
     const pushes: string[] = [];
     const sent: string[] = [];
     queue.setSender(
       sendOncePageIsOnServer(
         async (pageId) => {
           pushes.push(pageId);
-          return pushed;
+          return outcome;
         },
-        async (body) => void sent.push(body.reminderId),
+        async (body) => {
+          sent.push(body.reminderId);
+          // The server's answer for a page it does not have: the claim ends.
+          if (outcome === "refused") throw failure(404);
+        },
       ),
       "u1",
     );
@@ -172,10 +177,16 @@ describe("ClaimQueue", () => {
     expect(queue.read().map((c) => c.reminderId)).toEqual(["r1"]);
     expect(timers.pending).toHaveLength(1);
 
-    pushed = true;
+    outcome = "pushed";
     timers.pending.shift()?.();
     await queue.flush();
     expect(sent).toEqual(["r1"]);
+    expect(queue.read()).toEqual([]);
+
+    // A page the server refuses (deleted for good, say) is claimed anyway, and its answer ends it.
+    outcome = "refused";
+    await queue.claim(claim("r2", { pageId: "gone" }));
+    expect(sent).toEqual(["r1", "r2"]);
     expect(queue.read()).toEqual([]);
   });
 });

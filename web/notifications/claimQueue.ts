@@ -1,3 +1,4 @@
+import type { PushOutcome } from "../sync/syncService";
 import { isTransportError } from "../sync/transportError";
 import { realTimers, type Timers } from "../sync/timers";
 
@@ -28,14 +29,15 @@ export class ClaimNotReadyError extends Error {
 /**
  * A sender that first pushes the claim's page. The server checks a claim against the chip in its
  * copy of the page, and without it can only refuse the claim for now; a chip just typed is often
- * still on its way there.
+ * still on its way there. A page the server refuses is claimed all the same, so that its answer
+ * (the page is gone, say) ends the claim.
  */
 export function sendOncePageIsOnServer(
-  pushPage: (pageId: string) => Promise<boolean>,
+  pushPage: (pageId: string) => Promise<PushOutcome>,
   send: ClaimSender,
 ): ClaimSender {
   return async (body) => {
-    if (!(await pushPage(body.pageId))) throw new ClaimNotReadyError(body.pageId);
+    if ((await pushPage(body.pageId)) === "waiting") throw new ClaimNotReadyError(body.pageId);
     return send(body);
   };
 }

@@ -53,7 +53,7 @@ const dueReminder = () => ({
 const server = {
   listNotifications: async () => ({ notifications: [dueReminder()], unread: 1 }),
   claimReminder: async () => ({}),
-  pushPage: async () => true,
+  pushPage: async () => "pushed",
 } as unknown as NotificationServer;
 
 /** One browser window of the user: its own notifications store and the alert hook. */

@@ -146,7 +146,7 @@ describe("SyncService live confirmations", () => {
 });
 
 describe("SyncService pushNow", () => {
-  it("hands over held edits and answers true only once the server holds them", async () => {
+  it("hands over held edits and answers pushed only once the server holds them", async () => {
     const server = new FakeSyncServer();
     const { service } = device(server);
     await service.start();
@@ -157,12 +157,15 @@ describe("SyncService pushNow", () => {
       type(doc, held);
       held = "";
     });
-    expect(await service.pushNow("p1")).toBe(true);
+    expect(await service.pushNow("p1")).toBe("pushed");
     expect(server.text("p1")).toBe("chip");
     server.failWith = "network";
     type(doc, " later");
-    expect(await service.pushNow("p1")).toBe(false);
+    expect(await service.pushNow("p1")).toBe("waiting");
     expect(server.text("p1")).toBe("chip");
+    server.failWith = null;
+    server.deleted.add("p1");
+    expect(await service.pushNow("p1")).toBe("refused");
   });
 });
 

@@ -47,6 +47,9 @@ export interface SyncServiceOptions {
 /** Outcome of making sure a document is on this device. */
 export type FetchResult = "ok" | "offline" | "not_found" | "error" | "auth";
 
+/** How an immediate push of one document went (`pushNow`). */
+export type PushOutcome = "pushed" | "waiting" | "refused";
+
 /**
  * The document engine of one signed-in workspace: open documents, local persistence and server
  * sync. It assembles the parts that do each and keeps their shared lifecycle.
@@ -376,21 +379,26 @@ export class SyncService {
   }
 
   /**
-   * Pushes a document now, edits an editor still holds included; true once the server holds every
-   * change this device made to it. For a request the server can only answer about what it has,
-   * such as a reminder claim naming a chip just typed.
+   * Pushes a document now, edits an editor still holds included: "pushed" once the server holds
+   * every change this device made to it, "refused" when the server will not take it (gone, or
+   * not this person's to change), "waiting" when it could not be sent yet (offline, a failure, a
+   * change still on its way). For a request the server can only answer about what it has, such
+   * as a reminder claim naming a chip just typed.
    */
-  async pushNow(id: string): Promise<boolean> {
+  async pushNow(id: string): Promise<PushOutcome> {
     // The caller may be inside an editor's commit; its document binding sees the change only
     // once that commit's listeners have all run.
     await Promise.resolve();
     this.handOverEdits();
     // A run already in the air may have left before the change: one more run then carries it.
     for (let run = 0; run < 2; run++) {
-      if (!(await this.syncDoc(id))) return false;
-      if (!this.ledger.dirty.has(id)) return true;
+      const result = await this.runner.request(id, false);
+      if (result.kind === "rejected" || (result.kind === "skipped" && result.reason === "rejected"))
+        return "refused";
+      if (result.kind !== "ok") return "waiting";
+      if (!this.ledger.dirty.has(id)) return "pushed";
     }
-    return false;
+    return "waiting";
   }
 
   /** Makes sure a document that may not be on this device yet is fetched from the server. */

@@ -1,5 +1,5 @@
 import type { HttpTransport } from "../sync/httpTransport";
-import type { SyncService } from "../sync/syncService";
+import type { PushOutcome, SyncService } from "../sync/syncService";
 import type { Unvalidated } from "../platform/values/unvalidated";
 
 /** The server calls of notifications and reminders, so the rest of the transport stays out. */
@@ -10,8 +10,8 @@ export interface NotificationServer {
   upcomingReminders(): Promise<Unvalidated>;
   snoozeReminder(body: Record<string, unknown>): Promise<Unvalidated>;
   claimReminder(body: Record<string, unknown>): Promise<Unvalidated>;
-  /** Pushes a page's changes made here; true once the server holds them all. */
-  pushPage(pageId: string): Promise<boolean>;
+  /** Pushes a page's changes made here now; "pushed" once the server holds them all. */
+  pushPage(pageId: string): Promise<PushOutcome>;
   approveAccess(id: string, role: string): Promise<Unvalidated>;
   denyAccess(id: string): Promise<Unvalidated>;
   acceptInvite(id: string): Promise<Unvalidated>;
