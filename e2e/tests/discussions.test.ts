@@ -153,6 +153,17 @@ describe("comments through the real server", () => {
     await expect.poll(() => card(commenter).getByTestId("thread-comment").count()).toBe(2);
   });
 
+  it("opens a page's address that names a thread with that thread in focus", async () => {
+    const answer = await api<Answer>(commenter, "GET", `/api/pages/${pageId}/discussion`);
+    const thread = (answer.body.threads as Answer[]).find((t) =>
+      (t.comments as Answer[]).some((c) => String(c.body).includes("Needs a source")),
+    );
+    await commenter.goto(`${server.url}/p/${pageId}?comment=${thread.id as string}`);
+    await commenter.getByTestId("page-editor-ready").waitFor();
+    await card(commenter).getByText("Needs a source").waitFor();
+    expect(await card(commenter).count()).toBe(1);
+  });
+
   it("opens the shorter of two overlapping comments, and shows a hostile body as text", async () => {
     await selectWords(owner, "quick brown fox");
     await owner.getByTestId("toolbar-comment").click();

@@ -39,6 +39,55 @@ describe("the web client in a browser", () => {
     expect(errors).toEqual([]);
   });
 
+  it("offers the host page's and the manifest's icons, each at the size it names", async () => {
+    const bytesOf = async (href: string) => {
+      const answer = await fetch(new URL(href, server.url));
+      expect(answer.status, href).toBe(200);
+      return Buffer.from(await answer.arrayBuffer());
+    };
+    // A PNG's width and height stand in its header chunk.
+    const pngSize = (png: Buffer) => `${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`;
+    const html = await (await fetch(`${server.url}/`)).text();
+    const links = [...html.matchAll(/<link rel="([^"]+)" href="([^"]+)"/g)].map(([, rel, href]) => [
+      rel,
+      href,
+    ]);
+    expect(links).toEqual([
+      ["icon", "/favicon.ico"],
+      ["icon", "/favicon.svg"],
+      ["apple-touch-icon", "/apple-touch-icon.png"],
+      ["manifest", "/manifest.webmanifest"],
+    ]);
+    expect(pngSize(await bytesOf("/apple-touch-icon.png"))).toBe("180x180");
+    const ico = await bytesOf("/favicon.ico");
+    const entries = Array.from({ length: ico.readUInt16LE(4) }, (_, i) =>
+      ico.readUInt8(6 + 16 * i),
+    );
+    expect(entries).toEqual([16, 32, 48]);
+    expect((await bytesOf("/favicon.svg")).toString()).toContain('viewBox="0 0 1000 1000"');
+
+    const manifest = JSON.parse((await bytesOf("/manifest.webmanifest")).toString()) as {
+      icons: { src: string; sizes: string; purpose: string }[];
+      shortcuts: { url: string; icons: { src: string }[] }[];
+    };
+    const icons = await Promise.all(
+      manifest.icons.map(async (icon) => [
+        icon.src,
+        icon.purpose,
+        icon.sizes,
+        pngSize(await bytesOf(icon.src)),
+      ]),
+    );
+    expect(icons).toEqual([
+      ["/icon-192.png", "any", "192x192", "192x192"],
+      ["/icon-512.png", "any", "512x512", "512x512"],
+      ["/icon-maskable-512.png", "maskable", "512x512", "512x512"],
+    ]);
+    expect(manifest.shortcuts.map((s) => [s.url, s.icons[0]?.src])).toEqual([
+      ["/new", "/icon-192.png"],
+    ]);
+  });
+
   it("drops a hostile or oversized return path", async () => {
     const page = await browser.context.newPage();
     for (const next of ["//evil.example", "/p/..//evil.example", "/p/" + "a".repeat(600)]) {

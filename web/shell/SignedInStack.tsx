@@ -17,6 +17,7 @@ import { QuickSwitcherProvider } from "../navigation/switcher/QuickSwitcherProvi
 import { SettingsProvider } from "../settings/SettingsProvider";
 import { PageWorkspaceProvider } from "./session/PageWorkspaceProvider";
 import { CenteredSpinner } from "../ui/kit/Spinner";
+import { CommentLinkFocus } from "./commentLinkFocus";
 
 /** The providers of the signed-in app, outermost first, around the shell and the route's screen. */
 export function SignedInStack({ user, children }: { user: SessionUser; children: ReactNode }) {
@@ -36,6 +37,7 @@ export function SignedInStack({ user, children }: { user: SessionUser; children:
                     <TemplateServices />
                     <ShareProvider>
                       <NotificationsProvider>
+                        <CommentLinkFocus />
                         <LandingShell>
                           <AppShell>{children}</AppShell>
                         </LandingShell>
