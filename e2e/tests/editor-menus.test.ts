@@ -78,11 +78,17 @@ describe("editor menus through the real server", () => {
       (url) => url.pathname.startsWith("/p/") && !url.pathname.endsWith(parent),
     );
     const child = new URL(page.url()).pathname.split("/")[2];
+    // The new page opens ready to be named.
+    await expect
+      .poll(() => page.evaluate(() => document.activeElement?.getAttribute("data-testid")))
+      .toBe("page-title-input");
+    await page.keyboard.type("Child");
+    await expect.poll(() => page.getByTestId("page-title-input").inputValue()).toBe("Child");
     await page.goto(`${suite.server.url}/p/${parent}`);
     await page.getByTestId("page-editor-ready").waitFor();
     await expect
       .poll(() => editor(page).locator(`a[href="/p/${child}"]`).innerText())
-      .toBe("Untitled");
+      .toBe("Child");
   });
 
   it("toolbar menus take type-ahead, Escape closes them and focus returns to their button", async () => {

@@ -1,4 +1,4 @@
-import { act, cleanup, render, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, waitFor, within } from "@testing-library/react";
 import {
   $createParagraphNode,
   $createTextNode,
@@ -115,6 +115,35 @@ const editorText = (editor: LexicalEditor) =>
 afterEach(cleanup);
 
 describe("EditorHostView", () => {
+  it.each([
+    ["the page of the active pane", {}, true],
+    ["an inactive pane", { passive: true }, false],
+    ["an inbox card", { inboxItem: "item-1" }, false],
+    ["the handwriting view", { findInPage: false }, false],
+  ])("opens the find bar by its shortcut on %s: %s", async (_, extra, opens) => {
+    // The page counts as on screen only once it has a box, which a document without layout lacks.
+    vi.spyOn(HTMLElement.prototype, "getClientRects").mockReturnValue([
+      new DOMRect(0, 0, 600, 400),
+    ] as unknown as DOMRectList);
+    vi.stubGlobal(
+      "ResizeObserver",
+      class {
+        observe() {}
+        disconnect() {}
+      },
+    );
+    const { services } = fakeServices(pageDoc("findable text"));
+    const view = render(<EditorHostView pageId={PAGE} services={services} {...extra} />);
+    await waitFor(() => expect(view.getByTestId("page-editor-ready")).toBeTruthy());
+    const ctrl = fireEvent.keyDown(window, { key: "f", code: "KeyF", ctrlKey: true });
+    const meta = fireEvent.keyDown(window, { key: "f", code: "KeyF", metaKey: true });
+    expect(document.querySelector('[data-testid="find-bar"]') !== null).toBe(opens);
+    // Where no bar opens the browser's own find is left to run.
+    expect(ctrl && meta).toBe(!opens);
+    vi.restoreAllMocks();
+    vi.unstubAllGlobals();
+  });
+
   it("shows the page document once both sides are ready", async () => {
     const { services } = fakeServices(pageDoc("stored text"));
     const view = render(<EditorHostView pageId={PAGE} services={services} />);

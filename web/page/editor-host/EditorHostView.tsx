@@ -14,6 +14,7 @@ import type { StoredDoc } from "../../sync/storedDoc";
 import { realTimers, type Timers } from "../../sync/timers";
 import { editorCursors, type PresenceEntry } from "../../collab/presence";
 import { DOM_ORIGIN } from "../../editor/page-doc/attachSharedDoc";
+import { requestCaptureFocus } from "../../inbox/focusRequests";
 import { PageEditor } from "./PageEditor";
 import type { PageEditorProps } from "./pageEditorProps";
 import type { PageEditorHandle } from "../../editor/page-editor/editorHandle";
@@ -97,6 +98,8 @@ export interface EditorHostViewProps {
   /** Shows only this inbox item of the page; the counter asks for the caret in it. */
   inboxItem?: string;
   inboxFocusSeq?: number;
+  /** Whether find in page may open here at all (not over the handwriting view); default true. */
+  findInPage?: boolean;
   /** Text size in px instead of the appearance's. */
   textSizePx?: number;
   onEditorBinding?: PageEditorProps["onEditorBinding"];
@@ -217,6 +220,11 @@ export function EditorHostView(props: EditorHostViewProps) {
       onAwareness: async (clientId: number, json: string | null) =>
         publishAwareness(clientId, json),
       onOpenPage: async (id: string) => latest.current.services.openPage(id),
+      onOpenNewPage: async (id: string) => {
+        // The new page is named first: its title takes the caret as it opens.
+        requestCaptureFocus(id);
+        latest.current.services.openPage(id);
+      },
       onLinkPage: (id: string) => latest.current.services.linkPage(latest.current.pageId, id),
       onCreateSubPage: async () =>
         (await latest.current.services.createSubPage?.(latest.current.pageId)) ?? null,
@@ -323,6 +331,8 @@ export function EditorHostView(props: EditorHostViewProps) {
         placeholder={props.placeholder}
         inboxItem={props.inboxItem}
         inboxFocusSeq={props.inboxFocusSeq}
+        // Only the page of the active pane answers the find shortcut; a card of the inbox does not.
+        findShortcut={(props.findInPage ?? true) && !passive && props.inboxItem === undefined}
         textSizePx={props.textSizePx}
         onEditorBinding={props.onEditorBinding}
         onStartFromTemplate={props.onStartFromTemplate}
@@ -337,6 +347,7 @@ export function EditorHostView(props: EditorHostViewProps) {
         onDerived={editorCallbacks.onDerived}
         onAwareness={editorCallbacks.onAwareness}
         onOpenPage={editorCallbacks.onOpenPage}
+        onOpenNewPage={editorCallbacks.onOpenNewPage}
         onLoadLinkPreview={services.loadLinkPreview}
         embedOrigin={services.embedOrigin}
         onImportImage={importImage}

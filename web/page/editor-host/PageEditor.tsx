@@ -169,7 +169,10 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
         )}
         <EditorBody placeholder={placeholder} />
         {editable && props.onStartFromTemplate && (
-          <StartFromTemplateRow onStart={props.onStartFromTemplate} />
+          <StartFromTemplateRow
+            onStart={props.onStartFromTemplate}
+            onMessage={(text) => latest.current.onMessage?.(text)}
+          />
         )}
       </div>
       <LateSelectionPlugin />
@@ -240,7 +243,7 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
             onSubPageLinked={(url) => {
               // The link reaches the page document before the new page opens.
               bridgeRef.current?.flush();
-              if (PAGE_LINK_RE.test(url)) swallow(latest.current.onOpenPage?.(url.slice(3)));
+              if (PAGE_LINK_RE.test(url)) swallow(latest.current.onOpenNewPage?.(url.slice(3)));
             }}
           />
         </TypedTablesContext.Provider>
@@ -292,13 +295,17 @@ export const PageEditor = memo(function PageEditor(props: PageEditorProps) {
           onInvite={inviteFromMention}
         />
       )}
-      {anchor && props.appearance?.toc && <TableOfContentsPlugin anchorElem={anchor} />}
-      {anchor && (
+      {anchor &&
+        features.tableOfContents &&
+        props.appearance?.toc &&
+        props.inboxItem === undefined && <TableOfContentsPlugin anchorElem={anchor} />}
+      {anchor && features.findInPage && (
         <FindInPagePlugin
           pageId={pageId}
           anchorElem={anchor}
           getBinding={getBinding}
           discussion={discussionData}
+          openable={props.findShortcut ?? false}
         />
       )}
       {editable && props.onFormatState && (

@@ -53,6 +53,7 @@ export interface PageEditorHostProps {
   /** Shows only this inbox item of the page; the counter asks for the caret in it. */
   inboxItem?: string;
   inboxFocusSeq?: number;
+  findInPage?: boolean;
   /** A fixed text size; by default the device's text-size step at the window's layout. */
   textSizePx?: number;
   onEditorBinding?: EditorHostViewProps["onEditorBinding"];

@@ -27,6 +27,8 @@ export interface PageEditorProps {
   /** This editor's presence on the page as JSON, or null when it leaves. */
   onAwareness?: (clientId: number, state: string | null) => Promise<void>;
   onOpenPage?: (pageId: string) => Promise<void>;
+  /** Opens a page this editor has just made, with the caret in its title. */
+  onOpenNewPage?: (pageId: string) => Promise<void>;
   pageTitles?: string;
   onFocusTitle?: () => Promise<void>;
   /** Loads a pasted link's card metadata; without it cards keep their fallback. */
@@ -46,6 +48,8 @@ export interface PageEditorProps {
   onLinkPage?: (pageId: string) => Promise<PageLinkTarget | null>;
   /** Makes a sub-page of this page and answers its link; the slash menu offers "Page" with it. */
   onCreateSubPage?: () => Promise<{ url: string; title: string } | null>;
+  /** The find bar opens here, by its shortcut or a find request; jumps to a hit work without it. */
+  findShortcut?: boolean;
   /** Shows only this inbox item of the page; the counter asks for the caret in it. */
   inboxItem?: string;
   inboxFocusSeq?: number;

@@ -49,6 +49,11 @@ interface FindInPagePluginProps {
   anchorElem: HTMLElement;
   getBinding: () => Binding | null;
   discussion: EditorDiscussionData;
+  /**
+   * The find bar opens here, by its shortcut or by a find request: the page of the active pane
+   * does, an inbox card or the handwriting view only takes jumps.
+   */
+  openable: boolean;
 }
 
 interface FindState {
@@ -99,6 +104,7 @@ export function FindInPagePlugin({
   anchorElem,
   getBinding,
   discussion,
+  openable,
 }: FindInPagePluginProps) {
   const [editor] = useLexicalComposerContext();
   const [open, setOpen] = useState(false);
@@ -342,6 +348,7 @@ export function FindInPagePlugin({
 
   // The find shortcut, for the page on screen.
   useEffect(() => {
+    if (!openable) return;
     const onKey = (event: KeyboardEvent) => {
       if (event.defaultPrevented || !matchesShortcut(event, "page.find")) return;
       if (overlayOpen() || !isDisplayed(anchorElem)) return;
@@ -350,7 +357,7 @@ export function FindInPagePlugin({
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
-  }, [anchorElem, openFind]);
+  }, [anchorElem, openFind, openable]);
 
   // Where a jump lands: the element to bring into view and the rectangles to flash, measured
   // when asked; null while its text or anchor is not in the page yet.
@@ -441,7 +448,7 @@ export function FindInPagePlugin({
     const stop = onPageRequest((id, kind) => {
       if (id !== pageId) return;
       if (kind === "jump") take();
-      else if (isDisplayed(anchorElem)) openFind();
+      else if (openable && isDisplayed(anchorElem)) openFind();
     });
     const stopUpdates = editor.registerUpdateListener(() => {
       if (jumpRef.current) tryJump();
@@ -459,7 +466,7 @@ export function FindInPagePlugin({
       scroller.removeEventListener("pointerdown", drop);
       scroller.removeEventListener("keydown", drop);
     };
-  }, [pageId, editor, anchorElem, tryJump, openFind]);
+  }, [pageId, editor, anchorElem, tryJump, openFind, openable]);
 
   useEffect(() => {
     if (jumpRef.current) tryJump();

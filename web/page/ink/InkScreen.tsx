@@ -82,6 +82,7 @@ export function InkScreen({ pageId }: { pageId: string }) {
         }}
         textSizePx={INK_TEXT_SIZE}
         locked
+        findInPage={false}
         onEditorBinding={setBound}
       />
     </InkView>

@@ -16,11 +16,35 @@ export function useBodyEmpty(editor: LexicalEditor): boolean {
   return empty;
 }
 
+/** Says so when the template could not be read or laid into the page. */
+export const TEMPLATE_FAILED = "Could not use the template";
+
 /**
- * Offers an empty, editable page a start from a template; `onStart` lets the user pick one and
- * answers its document update in base64, or null when cancelled.
+ * Picks a template with `onStart`, which answers its document update in base64 or null when
+ * cancelled, and fills the empty page from it; a failure is logged and told through `onMessage`.
  */
-export function StartFromTemplateRow({ onStart }: { onStart: () => Promise<string | null> }) {
+export async function startFromTemplate(
+  editor: LexicalEditor,
+  onStart: () => Promise<string | null>,
+  onMessage: (text: string) => void,
+): Promise<void> {
+  try {
+    const update = await onStart();
+    if (update !== null) await fillFromTemplate(editor, fromBase64(update));
+  } catch (error) {
+    console.error("[templates]", error);
+    onMessage(TEMPLATE_FAILED);
+  }
+}
+
+/** Offers an empty, editable page a start from a template. */
+export function StartFromTemplateRow({
+  onStart,
+  onMessage,
+}: {
+  onStart: () => Promise<string | null>;
+  onMessage: (text: string) => void;
+}) {
   const [editor] = useLexicalComposerContext();
   const empty = useBodyEmpty(editor);
   const [editable, setEditable] = useState(() => editor.isEditable());
@@ -50,11 +74,7 @@ export function StartFromTemplateRow({ onStart }: { onStart: () => Promise<strin
       type="button"
       data-testid="start-from-template"
       className="pgw-start-template absolute flex items-center gap-2 rounded-md px-2 py-1 text-sm text-muted-foreground hover:bg-accent"
-      onClick={() =>
-        void onStart().then(async (update) => {
-          if (update !== null) await fillFromTemplate(editor, fromBase64(update));
-        })
-      }
+      onClick={() => void startFromTemplate(editor, onStart, onMessage)}
     >
       <LayoutTemplate aria-hidden size={16} />
       Start from a template…

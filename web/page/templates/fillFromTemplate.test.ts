@@ -1,9 +1,11 @@
 import { $getRoot } from "lexical";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import * as Y from "yjs";
 import { boundEditor, setBlocks, type FixtureBlock } from "../../collab/docFixtures";
 import { undoManagerOf } from "../../editor/page-doc/attachSharedDoc";
+import { toBase64 } from "../../sync/base64";
 import { $isBodyEmpty, fillFromTemplate } from "./fillFromTemplate";
+import { startFromTemplate, TEMPLATE_FAILED } from "./StartFromTemplateRow";
 
 const texts = (page: ReturnType<typeof boundEditor>) =>
   page.editor.read(() =>
@@ -49,5 +51,40 @@ describe("filling an empty page from a template", () => {
     expect(texts(page)).toEqual(["typed meanwhile"]);
     const empty = boundEditor();
     expect(await fillFromTemplate(empty.editor, templateUpdate([""]))).toBe(false);
+  });
+
+  it.each([
+    ["the template cannot be opened", () => Promise.reject(new Error("store closed"))],
+    ["the template does not decode", async () => toBase64(new Uint8Array([9, 9, 9, 9]))],
+  ])("says it could not use the template when %s, and leaves the page", async (_, onStart) => {
+    const error = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const page = boundEditor();
+    setBlocks(page.editor, [""]);
+    const messages: string[] = [];
+    await startFromTemplate(page.editor, onStart, (text) => messages.push(text));
+    expect(messages).toEqual([TEMPLATE_FAILED]);
+    expect(error.mock.calls[0]?.[0]).toBe("[templates]");
+    expect(page.editor.read($isBodyEmpty)).toBe(true);
+    error.mockRestore();
+  });
+
+  it("fills the page from the picked template without a message, and does nothing when cancelled", async () => {
+    const page = boundEditor();
+    setBlocks(page.editor, [""]);
+    const messages: string[] = [];
+    await startFromTemplate(
+      page.editor,
+      async () => null,
+      (text) => messages.push(text),
+    );
+    expect(page.editor.read($isBodyEmpty)).toBe(true);
+    const update = toBase64(templateUpdate(["Agenda"]));
+    await startFromTemplate(
+      page.editor,
+      async () => update,
+      (text) => messages.push(text),
+    );
+    expect(texts(page)).toEqual(["Agenda"]);
+    expect(messages).toEqual([]);
   });
 });
