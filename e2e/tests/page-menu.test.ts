@@ -210,7 +210,7 @@ describe("page menu and page actions", () => {
     const md = await download("export markdown");
     expect(md.name.endsWith(".md")).toBe(true);
     expect(md.name).not.toContain("/");
-    expect(md.text).toBe("# <b>../x</b>\n\nBody text");
+    expect(md.text).toBe("# \\<b>../x\\</b>\n\nBody text");
     const html = await download("export html");
     expect(html.name.endsWith(".html")).toBe(true);
     expect(html.text).toContain("&lt;b&gt;../x&lt;/b&gt;");

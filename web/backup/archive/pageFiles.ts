@@ -1,3 +1,4 @@
+import { escapeMarkdownText } from "../../editor/markdown/escapeMarkdown";
 import { MEDIA_REF_SOURCE } from "../../editor/media-rules/mediaText";
 import type { PageEntry } from "../../workspace/pages";
 
@@ -25,15 +26,20 @@ export function rewriteMarkdownLinks(markdown: string, links: ExportLinks): stri
       const target = links.media(mediaId);
       if (target === null) return match;
       if (kind !== "file") return `![${alt}](${target})`;
-      const text = (name?.trim() || alt.trim() || "File").replace(/[[\]]/g, " ");
+      // The alt text was written with its tags as references; a name is written so here.
+      const label = name?.trim() ? name.trim().replace(/&/g, "&amp;").replace(/</g, "&lt;") : "";
+      const text = (label || alt.trim() || "File").replace(/[[\]]/g, " ");
       return `[${text}](${target})`;
     });
 }
 
+// A JSON string without "<": a renderer that does not know front matter shows its lines as text.
+const frontValue = (value: string): string => JSON.stringify(value).replace(/</g, "\\u003c");
+
 /** A page as a Markdown file: front matter the importer reads back, the title, then the body. */
 export function markdownFile(page: PageEntry, body: string, coverPath: string | null): string {
-  const lines = ["---", `title: ${JSON.stringify(page.title)}`];
-  if (page.icon) lines.push(`icon: ${JSON.stringify(page.icon)}`);
+  const lines = ["---", `title: ${frontValue(page.title)}`];
+  if (page.icon) lines.push(`icon: ${frontValue(page.icon)}`);
   if (page.createdAt) lines.push(`created: ${JSON.stringify(page.createdAt)}`);
   if (page.editedAt) lines.push(`edited: ${JSON.stringify(page.editedAt)}`);
   if (coverPath !== null) lines.push(`cover: ${JSON.stringify(coverPath)}`);
@@ -41,7 +47,7 @@ export function markdownFile(page: PageEntry, body: string, coverPath: string | 
     `id: ${JSON.stringify(page.id)}`,
     "---",
     "",
-    `# ${page.title.trim() || "Untitled"}`,
+    `# ${escapeMarkdownText(page.title.trim() || "Untitled", false)}`,
     "",
   );
   const head = lines.join("\n");

@@ -54,8 +54,13 @@ export function convertMarkdown(
   const firstIndex = lines.findIndex((line) => line.trim() !== "");
   const heading = firstIndex < 0 ? null : titleHeading(lines[firstIndex] as string);
   if (heading !== null) {
-    const expected = frontTitle === undefined ? null : stripMarkup(frontTitle) || "Untitled";
-    if (expected === null || stripMarkup(heading) === expected) {
+    // Compared without marks at all: a heading's escaped marks are its text, a title's are not.
+    const bare = (text: string) =>
+      stripMarkup(text)
+        .replace(/[*_~`]/g, "")
+        .trim();
+    const expected = frontTitle === undefined ? null : bare(frontTitle) || "Untitled";
+    if (expected === null || bare(heading) === expected) {
       title = stripMarkup(heading);
       lines.splice(firstIndex, 1);
     }

@@ -3,7 +3,7 @@ import { levelOneHeading } from "./lineForms";
 const OPEN_RE = /^---[ \t]*$/;
 const CLOSE_RE = /^(?:---|\.\.\.)[ \t]*$/;
 const ENTRY_RE = /^([A-Za-z_][\w-]*):(.*)$/;
-const STRIP_MARKUP_RE = /[*_~`]/g;
+const STRIP_MARKUP_RE = /\\([!-/:-@[-`{-~])|[*_~`]/g;
 
 function readValue(raw: string): string {
   const value = raw.trim();
@@ -38,9 +38,9 @@ export function splitFrontMatter(text: string): { data: Record<string, string>; 
   return { data, body: lines.slice(close + 1).join("\n") };
 }
 
-/** A heading's text without emphasis and code marks. */
+/** A heading's text without emphasis and code marks, its escaped characters taken as written. */
 export function stripMarkup(text: string): string {
-  return text.replace(STRIP_MARKUP_RE, "").trim();
+  return text.replace(STRIP_MARKUP_RE, (_mark, escaped?: string) => escaped ?? "").trim();
 }
 
 /** The text of a line that is a level-1 heading, or null. */

@@ -1,6 +1,7 @@
 import { displayTitle } from "../menu/displayTitle";
 import { requestFind } from "../../workspace/frame/pageJump";
 import { exportFileName } from "../../editor/export/exportFileName";
+import { escapeMarkdownText } from "../../editor/markdown/escapeMarkdown";
 import { htmlDocument } from "../../editor/export/htmlDocument";
 import { canPrintPage, printPage, saveTextFile } from "../../ui/kit/platform";
 import type { PageEntry } from "../../workspace/pages";
@@ -14,7 +15,8 @@ export const AFTER_MENU_MS = 150;
 /** The Markdown file of an export: the title as a heading, then the page. */
 export function markdownFile(page: Pick<PageEntry, "title" | "icon">, markdown: string): string {
   const icon = page.icon ? `${page.icon} ` : "";
-  return `# ${icon}${displayTitle(page.title)}\n\n${markdown}`;
+  // Written as text, so that a title holding a tag shows as the tag in any renderer.
+  return `# ${escapeMarkdownText(`${icon}${displayTitle(page.title)}`, false)}\n\n${markdown}`;
 }
 
 /** What an export file is named and dressed with: the page as it is now. */
