@@ -9,7 +9,8 @@ import { EDITOR_PASSWORD, signUpVerified } from "../editor/editorSession.js";
 import { median, ms } from "../editor/paintTimes.js";
 import { launchBrowser } from "../support/browser.js";
 import { startServer } from "../support/server.js";
-import { desktopPage, emit, motion } from "./notchWindows.js";
+import { desktopPage, motion } from "./notchWindows.js";
+import { emit } from "./desktopWindow.js";
 
 const RUNS = 15;
 

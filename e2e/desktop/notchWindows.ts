@@ -4,8 +4,6 @@ import type { Page } from "playwright-core";
 import { installMockBridge } from "../../web/platform/desktop/mockBridge";
 import type { TestBrowser } from "../support/browser.js";
 
-export { emit, hostCalls } from "./desktopWindow.js";
-
 const HOST_ANSWERS = {
   auth_token_get: null,
   auth_token_set: null,

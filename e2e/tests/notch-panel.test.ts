@@ -1,9 +1,9 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Page } from "playwright-core";
 import { signIn } from "../account/accountPages.js";
-import { verifiedAccount } from "../desktop/desktopWindow.js";
+import { verifiedAccount, emit, hostCalls } from "../desktop/desktopWindow.js";
 import { EDITOR_PASSWORD, eventually } from "../editor/editorSession.js";
-import { desktopPage, emit, hostCalls, motion } from "../desktop/notchWindows.js";
+import { desktopPage, motion } from "../desktop/notchWindows.js";
 import { launchBrowser, type TestBrowser } from "../support/browser.js";
 import { api } from "../support/pageApi.js";
 import { startServer, type RunningServer } from "../support/server.js";

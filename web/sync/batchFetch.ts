@@ -7,7 +7,7 @@ import {
   type DocExchangeDeps,
   type ReplyOutcome,
 } from "./docExchange";
-import { emptyRecord, type DocRecord } from "./docStore";
+import { emptyRecord, type DocRecord } from "./store/docRecord";
 import { FETCH_BATCH_DOCS, type FetchAsk, type FetchedDoc } from "./fetchedBatch";
 import type { HttpTransport } from "./httpTransport";
 import { LOAD_ORIGIN } from "./origins";

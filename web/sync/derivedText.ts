@@ -3,7 +3,7 @@ import { LOAD_ORIGIN } from "./origins";
 import type { DocLedger } from "./docLedger";
 import type { SyncStore } from "./docStore";
 import { sameDerived } from "./docUpdates";
-import type { DerivedText } from "./httpTransport";
+import type { DerivedText } from "./store/docRecord";
 import type { EditRecord } from "./recordEditor";
 import type { RecordLocks } from "./recordLocks";
 

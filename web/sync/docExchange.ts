@@ -1,7 +1,8 @@
 import * as Y from "yjs";
 import { LOAD_ORIGIN, REMOTE_ORIGIN } from "./origins";
 import type { DocLedger } from "./docLedger";
-import { emptyRecord, type DocRecord, type SyncStore } from "./docStore";
+import type { SyncStore } from "./docStore";
+import { emptyRecord, type DocRecord } from "./store/docRecord";
 import type { SyncResult } from "./docSyncTypes";
 import { applyNoting } from "./docUpdates";
 import type { HttpTransport, SyncReply } from "./httpTransport";

@@ -1,5 +1,5 @@
 import * as Y from "yjs";
-import type { DerivedText } from "./httpTransport";
+import type { DerivedText } from "./store/docRecord";
 
 /** Applies an update and tells whether it changed the document. */
 export function applyNoting(doc: Y.Doc, update: Uint8Array, origin: unknown): boolean {

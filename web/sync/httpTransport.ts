@@ -17,8 +17,6 @@ import {
 import { TransportError, isTransportError } from "./transportError";
 import { field, inspect, unvalidatedValue, type Unvalidated } from "../platform/values/unvalidated";
 
-export type { DerivedText };
-
 /** What a sync run sends: the update the server lacks, the full local state vector and new derived text. */
 export interface SyncRequest {
   update: Uint8Array;

@@ -2,7 +2,7 @@ import * as Y from "yjs";
 import type { DocLedger } from "./docLedger";
 import { LIVE_PUSH_MS, type DocSyncRunner, type DocSyncTuning } from "./docSyncRunner";
 import { sameDerived } from "./docUpdates";
-import type { DerivedText } from "./httpTransport";
+import type { DerivedText } from "./store/docRecord";
 import type { OpenDocs } from "./openDocs";
 import type { EditRecord } from "./recordEditor";
 import { covers } from "./stateVector";

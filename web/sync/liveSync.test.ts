@@ -10,7 +10,7 @@ import {
   type LiveConnection,
   type LiveSyncTarget,
 } from "./liveSync";
-import type { LiveObserver } from "./syncService";
+import type { LiveObserver } from "./liveDocs";
 
 function setup() {
   let observer: LiveObserver | undefined;

@@ -1,10 +1,11 @@
 import * as Y from "yjs";
 import { fromBase64, toBase64 } from "./base64";
-import type { DerivedText } from "./httpTransport";
+import type { DerivedText } from "./store/docRecord";
 import { LiveClient, type LiveClientOptions, type LiveFrameIn } from "./liveClient";
 import type { LiveStatus } from "./liveConnection";
 import { canEdit, isJoined, needsJoin, nextRoom, roomRole, type RoomState } from "./room";
-import type { LiveObserver, SyncService } from "./syncService";
+import type { SyncService } from "./syncService";
+import type { LiveObserver } from "./liveDocs";
 import { field, inspect, unvalidatedValue, type Unvalidated } from "../platform/values/unvalidated";
 
 /**

@@ -1,6 +1,7 @@
 import * as Y from "yjs";
 import type { DocLedger } from "./docLedger";
-import type { DocRecord, SyncStore } from "./docStore";
+import type { SyncStore } from "./docStore";
+import type { DocRecord } from "./store/docRecord";
 import type { EditRecord } from "./recordEditor";
 import type { RecordLocks } from "./recordLocks";
 import type { Timers } from "./timers";

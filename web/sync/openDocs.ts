@@ -1,7 +1,8 @@
 import * as Y from "yjs";
 import { LOAD_ORIGIN, REMOTE_ORIGIN } from "./origins";
 import type { DocLedger } from "./docLedger";
-import type { StoredChange, SyncStore } from "./docStore";
+import type { SyncStore } from "./docStore";
+import type { StoredChange } from "./store/docRecord";
 import { applyNoting } from "./docUpdates";
 import { newOpenDoc, writeOpenDoc, type OpenDoc } from "./openDoc";
 import type { EditRecord } from "./recordEditor";

@@ -1,4 +1,5 @@
-import { emptyRecord, type DocRecord, type SyncStore } from "./docStore";
+import type { SyncStore } from "./docStore";
+import { emptyRecord, type DocRecord } from "./store/docRecord";
 import type { RecordLocks } from "./recordLocks";
 
 /**

@@ -1,15 +1,11 @@
 // @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import * as Y from "yjs";
-import { emptyRecord } from "./docStore";
+import { emptyRecord } from "./store/docRecord";
 import { PURGE_QUEUE_KEY } from "./purgeQueue";
-import {
-  CHANGES_CURSOR_KEY,
-  PULL_PARALLEL,
-  REMOTE_ORIGIN,
-  SyncService,
-  type SyncTransport,
-} from "./syncService";
+import { SyncService, type SyncTransport } from "./syncService";
+import { CHANGES_CURSOR_KEY, PULL_PARALLEL } from "./changeFeedPull";
+import { REMOTE_ORIGIN } from "./origins";
 import { FakeSyncServer } from "./testSupport/fakeSyncServer";
 import { MemoryDocStore } from "./testSupport/memoryDocStore";
 import { TransportError } from "./transportError";

@@ -1,5 +1,4 @@
 import type * as Y from "yjs";
-import { LOAD_ORIGIN, REMOTE_ORIGIN } from "./origins";
 import { fetchInBatches } from "./batchFetch";
 import { ChangeFeedPull } from "./changeFeedPull";
 import { DerivedTexts } from "./derivedText";
@@ -9,7 +8,8 @@ import type { SyncStore } from "./docStore";
 import { DocSyncRunner, type DocSyncTuning } from "./docSyncRunner";
 import { REJECTED_COOLDOWN_MS, REJECTED_GAP_MS, isDue } from "./docSyncScheduler";
 import type { DocSyncState } from "./docSyncTypes";
-import type { DerivedText, HttpTransport } from "./httpTransport";
+import type { HttpTransport } from "./httpTransport";
+import type { DerivedText } from "./store/docRecord";
 import { LiveDocs, type LiveObserver } from "./liveDocs";
 import { OpenDocs } from "./openDocs";
 import { readPurgeQueue } from "./purgeQueue";
@@ -20,10 +20,6 @@ import type { StoredDoc } from "./storedDoc";
 import type { SyncStatus } from "./syncStatus";
 import { SyncStatusBoard, type ContentListener } from "./syncStatusBoard";
 import { realTimers, type Timers } from "./timers";
-
-export { LOAD_ORIGIN, REMOTE_ORIGIN };
-export { CHANGES_CURSOR_KEY, PULL_PARALLEL } from "./changeFeedPull";
-export type { LiveObserver };
 
 /** The server calls the sync service makes. */
 export type SyncTransport = Pick<HttpTransport, "sync" | "fetchMany" | "changes" | "deleteDoc">;

@@ -7,8 +7,6 @@ import { readPages, type PageEntry } from "./pages";
 import { formatLongDate, shortWeekday } from "./templates";
 import { comparePages, effectiveParents, trashedIds } from "./tree";
 
-export { DAILY_PARENT_KEY, DAILY_TEMPLATE_KEY };
-
 /** Title of the page that holds the daily notes. */
 export const DAILY_PARENT_TITLE = "Daily notes";
 /** Icon of the daily-notes parent: the calendar emoji. */

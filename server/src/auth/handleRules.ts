@@ -1,10 +1,7 @@
 import {
   HANDLE_MESSAGES,
   handleProblem,
-  normalizeHandle,
 } from "../../../web/workspace/account/handle/handleRules.js";
-
-export { normalizeHandle };
 
 /** Why a username cannot be used, in the codes the sign-up form shows under the field. */
 export type HandleRefusal = { code: "USERNAME_INVALID" | "USERNAME_RESERVED"; message: string };

@@ -1,7 +1,8 @@
 import type { FastifyInstance } from "fastify";
 import type { SessionReader } from "../auth/sessionReader.js";
 import { handleHolder } from "../auth/handleStore.js";
-import { HANDLE_TAKEN_MESSAGE, handleRefusal, normalizeHandle } from "../auth/handleRules.js";
+import { HANDLE_TAKEN_MESSAGE, handleRefusal } from "../auth/handleRules.js";
+import { normalizeHandle } from "../../../web/workspace/account/handle/handleRules.js";
 import type { BetaTesters } from "../config.js";
 import type { Db } from "../db/database.js";
 import { requireCaller } from "./caller.js";

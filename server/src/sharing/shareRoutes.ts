@@ -1,6 +1,7 @@
 import type { FastifyInstance, FastifyReply } from "fastify";
 import { changeHandle, currentHandle } from "../auth/handleStore.js";
-import { HANDLE_TAKEN_MESSAGE, handleRefusal, normalizeHandle } from "../auth/handleRules.js";
+import { HANDLE_TAKEN_MESSAGE, handleRefusal } from "../auth/handleRules.js";
+import { normalizeHandle } from "../../../web/workspace/account/handle/handleRules.js";
 import type { Caller, SessionReader } from "../auth/sessionReader.js";
 import type { Db } from "../db/database.js";
 import { requireCaller } from "../http/caller.js";

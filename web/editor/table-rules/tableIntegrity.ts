@@ -1,7 +1,13 @@
-import { TableCellNode, TableNode, TableRowNode } from "@lexical/table";
+import {
+  TableCellNode,
+  TableNode,
+  TableRowNode,
+  $isTableCellNode,
+  $isTableNode,
+  $isTableRowNode,
+} from "@lexical/table";
 import { $findMatchingParent, mergeRegister } from "@lexical/utils";
 import type { LexicalEditor, LexicalNode, NodeKey } from "lexical";
-import { $isTableCellNode, $isTableNode, $isTableRowNode } from "./tableModel";
 import {
   $holdsParagraphsOnly,
   $normalizeTable,

@@ -13,8 +13,6 @@ import {
 import { $createParagraphNode, $createTextNode, createState, type LexicalNode } from "lexical";
 import { $toParagraphs } from "./toParagraphs";
 
-export { $isTableCellNode, $isTableNode, $isTableRowNode };
-
 /** The framework's table classes, registered in every editor. */
 export const TABLE_NODES = [TableNode, TableRowNode, TableCellNode] as const;
 

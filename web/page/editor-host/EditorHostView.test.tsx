@@ -11,7 +11,7 @@ import * as Y from "yjs";
 import { createPgwHeadlessEditor } from "../../editor/page-doc/headlessEditor";
 import { attachSharedDoc } from "../../editor/page-doc/attachSharedDoc";
 import { writeNewPageDoc } from "../../editor/page-doc/newPageDoc";
-import { emptyRecord } from "../../sync/docStore";
+import { emptyRecord } from "../../sync/store/docRecord";
 import { decodedStoredDoc } from "../../sync/storedDoc";
 import { SyncService } from "../../sync/syncService";
 import { FakeSyncServer } from "../../sync/testSupport/fakeSyncServer";

@@ -3,7 +3,7 @@ import * as Y from "yjs";
 import { forEachBounded } from "../boundedParallel";
 import { HttpTransport } from "../httpTransport";
 import { eventually, makeDevice, typeInto, type Device } from "../integration/device";
-import { PULL_PARALLEL } from "../syncService";
+import { PULL_PARALLEL } from "../changeFeedPull";
 import { signUpUser, startRealServer, type RealServer } from "../integration/realServer";
 
 const EDITS = 200;

@@ -2,7 +2,8 @@ import * as Y from "yjs";
 import type { SyncTransport } from "../syncService";
 import { TransportError } from "../transportError";
 import type { FetchAsk, FetchedBatch, FetchedDoc } from "../fetchedBatch";
-import type { ChangesPage, DerivedText, SyncReply, SyncRequest } from "../httpTransport";
+import type { ChangesPage, SyncReply, SyncRequest } from "../httpTransport";
+import type { DerivedText } from "../store/docRecord";
 
 /** A server stand-in holding documents in memory, with a change feed and switchable faults. */
 export class FakeSyncServer {

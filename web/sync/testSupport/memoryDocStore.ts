@@ -1,5 +1,11 @@
-import type { DocRecord, StoredChange, SyncStore } from "../docStore";
-import { emptyRecord, withChanges, type StoredValue } from "../store/docRecord";
+import type { SyncStore } from "../docStore";
+import {
+  emptyRecord,
+  withChanges,
+  type StoredValue,
+  type DocRecord,
+  type StoredChange,
+} from "../store/docRecord";
 
 /** An in-memory document store with the real store's copy semantics and injectable write failures. */
 export class MemoryDocStore implements SyncStore {
