@@ -3,6 +3,10 @@ import {
   $createParagraphNode,
   $createTextNode,
   $getRoot,
+  $getSelection,
+  $isElementNode,
+  $isRangeSelection,
+  $isTextNode,
   type LexicalEditor,
   type LexicalNode,
 } from "lexical";
@@ -65,4 +69,35 @@ export function forkDocs(base: BoundEditor, fork: BoundEditor): ForkDocs {
     binding: fork.handle.binding,
     undoManager: fork.handle.undoManager,
   };
+}
+
+/** Types at the end of the first line as a person does, leaving the caret after the text. */
+export function typeAtEnd(page: BoundEditor, text: string): void {
+  page.editor.update(
+    () => {
+      const block = $getRoot().getFirstChild();
+      const node = $isElementNode(block) ? block.getLastDescendant() : null;
+      if ($isTextNode(node)) node.select().insertText(text);
+    },
+    { discrete: true },
+  );
+}
+
+/** The first line's text with the caret drawn as "|", or null when the caret is not in it. */
+export function lineWithCaret(page: BoundEditor): string | null {
+  return page.editor.getEditorState().read(() => {
+    const selection = $getSelection();
+    const block = $getRoot().getFirstChild();
+    if (!$isRangeSelection(selection) || !$isElementNode(block)) return null;
+    const line = block.getTextContent();
+    let offset = 0;
+    for (const text of block.getAllTextNodes()) {
+      if (text.is(selection.anchor.getNode())) {
+        const at = offset + selection.anchor.offset;
+        return `${line.slice(0, at)}|${line.slice(at)}`;
+      }
+      offset += text.getTextContentSize();
+    }
+    return null;
+  });
 }

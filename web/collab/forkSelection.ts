@@ -1,91 +1,80 @@
-import {
-  $createRangeSelection,
-  $getRoot,
-  $getSelection,
-  $isElementNode,
-  $isRangeSelection,
-  $isTextNode,
-  $setSelection,
-  type ElementNode,
-  type PointType,
-  type TextNode,
-} from "lexical";
+import type { Binding } from "@lexical/yjs";
+import { $getSelection, $isRangeSelection, $setSelection, $createRangeSelection } from "lexical";
+import type { PointType } from "lexical";
+import * as Y from "yjs";
+import { $relativePositionOf, $resolveAnchor, parseRelative } from "./anchors";
 
-/** A place in the text: a top-level block and the count of characters before it in that block. */
-interface TextPlace {
-  block: number;
-  offset: number;
+/**
+ * A place in a fork told so that the next fork of the same page finds it: a position in the
+ * page's own text (which every fork of it holds), and how many characters of the author's own
+ * writing, replayed into the next fork, stand between that position and the place.
+ */
+interface ForkPlace {
+  position: unknown;
+  ahead: number;
 }
 
-/** A selection told by the text around it, which a fork showing the same text can take on. */
+/** A selection a new fork of the page can take on from the fork before it. */
 export interface TextSelection {
-  anchor: TextPlace;
-  focus: TextPlace;
+  anchor: ForkPlace;
+  focus: ForkPlace;
 }
 
-function $topBlock(point: PointType): ElementNode | null {
-  const node = point.getNode();
-  const top = node.getTopLevelElement();
-  return top ?? ($isElementNode(node) && node.getParent() === $getRoot() ? node : null);
-}
+/** Whether the item that holds a character is the page's (not written in this fork). */
+const inPage = (page: Y.Doc, id: Y.ID) => id.clock < Y.getState(page.store, id.client);
 
-// A point as a text node and an offset in it; an element point beside a text node counts too.
-function $textPoint(point: PointType): { node: TextNode; offset: number } | null {
-  const node = point.getNode();
-  if ($isTextNode(node)) return { node, offset: point.offset };
-  if (!$isElementNode(node)) return null;
-  const after = node.getChildAtIndex(point.offset);
-  if ($isTextNode(after)) return { node: after, offset: 0 };
-  const before = point.offset > 0 ? node.getChildAtIndex(point.offset - 1) : null;
-  return $isTextNode(before) ? { node: before, offset: before.getTextContentSize() } : null;
-}
-
-function $placeOf(point: PointType): TextPlace | null {
-  const block = $topBlock(point);
-  if (!block) return null;
-  const texts = block.getAllTextNodes();
-  // An empty block has one place.
-  if (texts.length === 0) return { block: block.getIndexWithinParent(), offset: 0 };
-  const at = $textPoint(point);
-  let offset = 0;
-  for (const text of texts) {
-    if (at && text.is(at.node))
-      return { block: block.getIndexWithinParent(), offset: offset + at.offset };
-    offset += text.getTextContentSize();
+/** For each position of a text type, whether its character is the page's. */
+function pageCharacters(type: Y.AbstractType<unknown>, page: Y.Doc, upTo: number): boolean[] {
+  const flags: boolean[] = [];
+  for (let item = type._start; item !== null && flags.length < upTo; item = item.right) {
+    if (item.deleted || !item.countable) continue;
+    for (let i = 0; i < item.length; i++)
+      flags.push(inPage(page, Y.createID(item.id.client, item.id.clock + i)));
   }
-  return null;
+  return flags;
 }
 
-/** The editor's range selection as places in its text, or null without one. */
-export function $textSelection(): TextSelection | null {
+function $placeOf(binding: Binding, page: Y.Doc, point: PointType): ForkPlace | null {
+  const relative = parseRelative($relativePositionOf(binding, point, -1));
+  const absolute = relative && Y.createAbsolutePositionFromRelativePosition(relative, binding.doc);
+  if (!absolute) return null;
+  const { type, index } = absolute;
+  // A block the author made has no place in the page to hold on to.
+  if (type._item !== null && !inPage(page, type._item.id)) return null;
+  const flags = pageCharacters(type, page, index);
+  let ahead = 0;
+  while (ahead < index && flags[index - ahead - 1] === false) ahead++;
+  const position = Y.createRelativePositionFromTypeIndex(type, index - ahead, -1);
+  return { position: Y.relativePositionToJSON(position), ahead };
+}
+
+/** The editor's range selection in a fork of `page`, or null without one. */
+export function $textSelection(binding: Binding, page: Y.Doc): TextSelection | null {
   const selection = $getSelection();
   if (!$isRangeSelection(selection)) return null;
-  const anchor = $placeOf(selection.anchor);
-  const focus = $placeOf(selection.focus);
+  const anchor = $placeOf(binding, page, selection.anchor);
+  const focus = $placeOf(binding, page, selection.focus);
   return anchor && focus ? { anchor, focus } : null;
 }
 
-function $setPoint(point: PointType, place: TextPlace): boolean {
-  const block = $getRoot().getChildAtIndex(place.block);
-  if (!$isElementNode(block)) return false;
-  let offset = place.offset;
-  const texts = block.getAllTextNodes();
-  for (const text of texts) {
-    const size = text.getTextContentSize();
-    if (offset <= size) {
-      point.set(text.getKey(), offset, "text");
-      return true;
-    }
-    offset -= size;
-  }
-  if (texts.length > 0 || place.offset > 0) return false;
-  point.set(block.getKey(), 0, "element");
-  return true;
+function $pointAt(binding: Binding, place: ForkPlace) {
+  const relative = parseRelative(place.position);
+  const absolute = relative && Y.createAbsolutePositionFromRelativePosition(relative, binding.doc);
+  if (!absolute) return null;
+  const index = Math.min(absolute.index + place.ahead, absolute.type._length);
+  const json = Y.relativePositionToJSON(
+    Y.createRelativePositionFromTypeIndex(absolute.type, index, -1),
+  );
+  return $resolveAnchor(binding, { start: json, end: json })?.start ?? null;
 }
 
-/** Selects the places again; nothing changes when the text no longer has them. */
-export function $restoreTextSelection(saved: TextSelection): void {
+/** Selects the places again in a new fork; nothing changes when the text no longer has them. */
+export function $restoreTextSelection(binding: Binding, saved: TextSelection): void {
+  const anchor = $pointAt(binding, saved.anchor);
+  const focus = $pointAt(binding, saved.focus);
+  if (!anchor || !focus) return;
   const selection = $createRangeSelection();
-  if ($setPoint(selection.anchor, saved.anchor) && $setPoint(selection.focus, saved.focus))
-    $setSelection(selection);
+  selection.anchor.set(anchor.key, anchor.offset, anchor.type);
+  selection.focus.set(focus.key, focus.offset, focus.type);
+  $setSelection(selection);
 }

@@ -3,7 +3,14 @@ import { $getRoot, $isElementNode, $isTextNode } from "lexical";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import * as Y from "yjs";
 import { acceptSuggestions } from "./applySuggestion";
-import { boundEditor, forkDocs, setBlocks, type BoundEditor } from "./docFixtures";
+import {
+  boundEditor,
+  forkDocs,
+  lineWithCaret,
+  setBlocks,
+  typeAtEnd,
+  type BoundEditor,
+} from "./docFixtures";
 import { EMPTY_DISCUSSION, type EditorDiscussionData } from "./editorDiscussion";
 import { diffDocs } from "./suggestionDiff";
 import {
@@ -79,6 +86,7 @@ function setup(
       onDrafts: (json) => pushes.push(JSON.parse(json)),
       onMessage: (m) => messages.push(m),
       carried: options.carried,
+      hasFocus: () => true,
     },
   );
   return { base, fork, overlay, pushes, overlays, messages };
@@ -157,6 +165,29 @@ describe("registerSuggestOverlay", () => {
     // A fork remade again before it took in what it was handed passes that on.
     const passed = setup({ data: data([stored]), carried, base: first.base });
     expect(passed.overlay.dispose()).toEqual(carried);
+  });
+
+  it("puts the caret back in a remade fork where the author was typing, after the page changed the line", async () => {
+    const first = setup();
+    await vi.advanceTimersByTimeAsync(0);
+    typeAtEnd(first.fork, " ran");
+    const [draft] = diffDocs(first.base.doc, first.fork.doc);
+    const stored = { id: "s1", authorId: "u", author: "Me", ...draft! };
+    first.overlay.setData(data([stored]));
+    await vi.advanceTimersByTimeAsync(PUSH_IDLE_MS);
+    const carried = first.overlay.dispose();
+    // Someone else writes at the start of the same line meanwhile.
+    first.base.editor.update(
+      () => {
+        const block = $getRoot().getFirstChild();
+        const node = $isElementNode(block) ? block.getFirstDescendant() : null;
+        if ($isTextNode(node)) node.select(0, 0).insertText("So ");
+      },
+      { discrete: true },
+    );
+    const next = setup({ data: data([stored]), carried, base: first.base });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(lineWithCaret(next.fork)).toBe("So The fox ran|");
   });
 
   it("goes on in the same fork when the page takes a suggestion it holds, waiting for its text", async () => {

@@ -1,9 +1,11 @@
 import type { Binding } from "@lexical/yjs";
+import { mergeRegister } from "@lexical/utils";
 import { $getRoot, type LexicalEditor } from "lexical";
 import * as Y from "yjs";
 import { pageRoot } from "../editor/page-doc/docShape";
 import { realTimers, type Timers } from "../sync/timers";
 import { acceptedIds, acceptedMark, removeAcceptedCopy } from "./acceptedMarks";
+import { editorHasFocus, registerCaretKeeper } from "./caretKeeper";
 import { $restoreTextSelection, $textSelection, type TextSelection } from "./forkSelection";
 import { applySuggestions, type SuggestionToApply } from "./applySuggestion";
 import type { SuggestionOverlay } from "./DiscussionPlugin";
@@ -59,6 +61,8 @@ export interface SuggestOverlayOptions {
   carried?: CarriedFork | null;
   timers?: Pick<Timers, "setTimeout" | "clearTimeout">;
   now?: () => number;
+  /** Whether the person is in the editor, whose selection is then kept through others' changes. */
+  hasFocus?: () => boolean;
 }
 
 /** The live overlay of one fork. */
@@ -123,6 +127,7 @@ export function registerSuggestOverlay(
 ): SuggestOverlay {
   const timers = options.timers ?? realTimers;
   const now = options.now ?? Date.now;
+  const hasFocus = options.hasFocus ?? (() => editorHasFocus(editor));
   const session = newSessionId(now());
   const differ = createSuggestionDiffer(docs.base, docs.fork);
   const carried = options.carried ?? null;
@@ -234,10 +239,8 @@ export function registerSuggestOverlay(
   // where it was, unless the user is elsewhere.
   const keepSelection = () => {
     const selection = carried?.selection;
-    if (!selection) return;
-    const root = editor.getRootElement();
-    if (!root?.contains(root.ownerDocument.activeElement)) return;
-    editor.update(() => $restoreTextSelection(selection), { discrete: true });
+    if (!selection || !hasFocus()) return;
+    editor.update(() => $restoreTextSelection(docs.binding, selection), { discrete: true });
   };
 
   const adopt = () => {
@@ -317,9 +320,12 @@ export function registerSuggestOverlay(
   };
   docs.base.on("update", onBaseUpdate);
   docs.fork.on("update", onForkUpdate);
-  const stopListening = editor.registerUpdateListener(() => {
-    if (adopted === null) adoptSoon();
-  });
+  const stopListening = mergeRegister(
+    editor.registerUpdateListener(() => {
+      if (adopted === null) adoptSoon();
+    }),
+    registerCaretKeeper(editor, docs.binding, hasFocus),
+  );
   adoptSoon();
 
   return {
@@ -350,7 +356,7 @@ export function registerSuggestOverlay(
         state: Y.encodeStateAsUpdate(docs.fork),
         seen: [...seenOwn.values()],
         held: [...held].filter((id) => !decided.has(id)),
-        selection: editor.getEditorState().read($textSelection),
+        selection: editor.getEditorState().read(() => $textSelection(docs.binding, docs.base)),
       };
     },
   };
