@@ -26,7 +26,8 @@ import {
 import { caretAt, domPoint } from "./domRanges";
 import { NearBlocks } from "./nearBlocks";
 import { flagText, type EditorDiscussionData } from "./editorDiscussion";
-import { displaySuggestionText, type Anchor } from "./suggestionDiff";
+import { displaySuggestionText } from "./suggestionText";
+import type { Anchor } from "./suggestionDraft";
 import "./discussionLayer.css";
 import { observeResize } from "../ui/metrics/observeResize";
 

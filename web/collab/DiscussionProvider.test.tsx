@@ -4,12 +4,8 @@ import { TransportError } from "../sync/transportError";
 import { unvalidatedValue, type Unvalidated } from "../platform/values/unvalidated";
 import { FeedbackProvider } from "../ui/feedback/FeedbackProvider";
 import { WorkspaceContext, type WorkspaceContextValue } from "../workspace/workspaceContext";
-import {
-  DiscussionProvider,
-  useDiscussion,
-  type DiscussionContextValue,
-  type DiscussionServer,
-} from "./DiscussionProvider";
+import { DiscussionProvider, useDiscussion } from "./DiscussionProvider";
+import type { DiscussionContextValue, DiscussionServer } from "./discussionContextValue";
 import { DiscussionHeaderButtons } from "./panel/DiscussionHeaderButtons";
 import { CommentsPanel } from "./panel/CommentsPanel";
 import { FIRST_CARDS } from "./panel/useCardsShown";

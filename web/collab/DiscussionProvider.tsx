@@ -32,13 +32,6 @@ import { useSuggestionDecisions } from "./useSuggestionDecisions";
 import { useSuggesting } from "./useSuggesting";
 import { useThreadActions } from "./useThreadActions";
 
-export type {
-  DiscussionContextValue,
-  DiscussionServer,
-  MarginLayout,
-  PendingComment,
-} from "./discussionContextValue";
-
 const DiscussionContext = createContext<DiscussionContextValue | null>(null);
 
 /** Props of `DiscussionProvider`. */

@@ -17,7 +17,7 @@ import {
   $resolveBlockAnchor,
 } from "./anchors";
 import { $fixtureNode, boundEditor, setBlocks, type BoundEditor } from "./docFixtures";
-import type { Anchor } from "./suggestionDiff";
+import type { Anchor } from "./suggestionDraft";
 
 function $text(block = 0): TextNode {
   const parent = $getRoot().getChildAtIndex(block);

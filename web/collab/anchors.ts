@@ -16,9 +16,7 @@ import {
   type PointType,
 } from "lexical";
 import * as Y from "yjs";
-import type { Anchor } from "./suggestionDiff";
-
-export type { Anchor } from "./suggestionDiff";
+import type { Anchor } from "./suggestionDraft";
 
 /** A place in the editor, as the editor's own points name it. */
 export interface EditorPoint {

@@ -4,7 +4,8 @@ import * as Y from "yjs";
 import { loadPageEditor } from "../editor/export/loadPageEditor";
 import { acceptedMark, markAccepted } from "./acceptedMarks";
 import { $resolveAnchor } from "./anchors";
-import { OBJECT_CHAR, type SuggestionKind } from "./suggestionDiff";
+import { OBJECT_CHAR } from "./pageTokens";
+import type { SuggestionKind } from "./suggestionDraft";
 
 /** A suggestion to apply to the page. */
 export interface SuggestionToApply {

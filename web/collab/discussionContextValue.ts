@@ -5,7 +5,7 @@ import type { DiscussionRights } from "./discussionRights";
 import type { DiscussionStore, DiscussionTransport } from "./discussionStore";
 import type { DiscussionEditorProps } from "./editorDiscussion";
 import type { MentionPerson } from "./mentions";
-import type { Anchor } from "./suggestionDiff";
+import type { Anchor } from "./suggestionDraft";
 import type { Suggesting, SuggestingServer } from "./useSuggesting";
 
 /** Everything a page's discussion needs of the server. */

@@ -1,5 +1,5 @@
 import { field, inspect, type Unvalidated } from "../platform/values/unvalidated";
-import type { Anchor, SuggestionKind } from "./suggestionDiff";
+import type { Anchor, SuggestionKind } from "./suggestionDraft";
 
 export type Role = "owner" | "edit" | "comment" | "view";
 

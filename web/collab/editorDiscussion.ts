@@ -1,4 +1,5 @@
-import { displaySuggestionText, type Anchor, type SuggestionKind } from "./suggestionDiff";
+import { displaySuggestionText } from "./suggestionText";
+import type { Anchor, SuggestionKind } from "./suggestionDraft";
 
 /** A suggestion as the editor's layer draws it. */
 export interface LayerSuggestion {

@@ -1,7 +1,7 @@
 import { openItems, type Discussion } from "./discussionData";
 import type { EditorDiscussionData } from "./editorDiscussion";
 import { displayName } from "./mentions";
-import type { Anchor } from "./suggestionDiff";
+import type { Anchor } from "./suggestionDraft";
 
 /** The layer's data for the editor: open anchored threads, and suggestions of people not blocked. */
 export function editorDiscussionData(

@@ -10,7 +10,9 @@ import { $restoreTextSelection, $textSelection, type TextSelection } from "./for
 import { applySuggestions, type SuggestionToApply } from "./applySuggestion";
 import type { SuggestionOverlay } from "./DiscussionPlugin";
 import type { EditorDiscussionData, LayerSuggestion } from "./editorDiscussion";
-import { diffDocs, matchDrafts, type SuggestionDraft } from "./suggestionDiff";
+import { diffDocs } from "./suggestionDiff";
+import { matchDrafts } from "./draftMatching";
+import type { SuggestionDraft } from "./suggestionDraft";
 import { createSuggestionDiffer } from "./suggestionDiffer";
 import type { DraftBody } from "./suggestionSync";
 

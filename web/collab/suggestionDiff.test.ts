@@ -3,15 +3,11 @@ import { describe, expect, it } from "vitest";
 import * as Y from "yjs";
 import { $getRoot } from "lexical";
 import { $fixtureNode, boundEditor, setBlocks, type FixtureBlock } from "./docFixtures";
-import {
-  diffDocs,
-  displaySuggestionText,
-  flattenDoc,
-  matchDrafts,
-  OBJECT_CHAR,
-  suggestionLabel,
-  type SuggestionDraft,
-} from "./suggestionDiff";
+import { diffDocs } from "./suggestionDiff";
+import { displaySuggestionText, suggestionLabel } from "./suggestionText";
+import { flattenDoc, OBJECT_CHAR } from "./pageTokens";
+import { matchDrafts } from "./draftMatching";
+import type { SuggestionDraft } from "./suggestionDraft";
 
 function diff(base: FixtureBlock[], fork: FixtureBlock[]): SuggestionDraft[] {
   const a = boundEditor();

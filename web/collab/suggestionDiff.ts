@@ -11,19 +11,6 @@ import {
 import type { Anchor, SuggestionDraft } from "./suggestionDraft";
 import { DIFF_STEP_LIMIT, matchParts } from "./tokenMatch";
 
-export { contentChanged, matchDrafts } from "./draftMatching";
-export {
-  OBJECT_CHAR,
-  docEnd,
-  flattenDoc,
-  pageLines,
-  readBlock,
-  type BlockTokens,
-  type TokenLine,
-} from "./pageTokens";
-export type { Anchor, SuggestionDraft, SuggestionKind, SuggestionLike } from "./suggestionDraft";
-export { displaySuggestionText, suggestionLabel } from "./suggestionText";
-
 /** Changes longer than this on either side are not offered as suggestions. */
 export const MAX_SUGGESTION_TEXT = 5000;
 

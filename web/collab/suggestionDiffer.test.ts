@@ -12,7 +12,9 @@ import {
 } from "lexical";
 import { describe, expect, it } from "vitest";
 import { $fixtureNode, boundEditor, setBlocks, type BoundEditor } from "./docFixtures";
-import { diffDocs, diffTokens, docEnd, flattenDoc, type SuggestionDraft } from "./suggestionDiff";
+import { diffDocs, diffTokens } from "./suggestionDiff";
+import { docEnd, flattenDoc } from "./pageTokens";
+import type { SuggestionDraft } from "./suggestionDraft";
 import { createSuggestionDiffer } from "./suggestionDiffer";
 
 const edit = (editor: LexicalEditor, fn: () => void) => editor.update(fn, { discrete: true });

@@ -1,12 +1,7 @@
 import * as Y from "yjs";
-import {
-  diffDocs,
-  pageLines,
-  readBlock,
-  type BlockTokens,
-  type SuggestionDraft,
-  type TokenLine,
-} from "./suggestionDiff";
+import { diffDocs } from "./suggestionDiff";
+import { pageLines, readBlock, type BlockTokens, type TokenLine } from "./pageTokens";
+import type { SuggestionDraft } from "./suggestionDraft";
 
 /**
  * One document's token lines, kept between reads. A change marks the type it touched and every

@@ -1,11 +1,6 @@
 import { realTimers, type Timers } from "../sync/timers";
-import {
-  contentChanged,
-  matchDrafts,
-  type Anchor,
-  type SuggestionDraft,
-  type SuggestionKind,
-} from "./suggestionDiff";
+import { contentChanged, matchDrafts } from "./draftMatching";
+import type { Anchor, SuggestionDraft, SuggestionKind } from "./suggestionDraft";
 
 /** How long after a failed run the latest payload of its session is tried again. */
 export const RETRY_MS = 5000;

@@ -1,7 +1,8 @@
 import { useCallback, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { observeResize } from "../../ui/metrics/observeResize";
 import { openItems } from "../discussionData";
-import { useDiscussion, type DiscussionContextValue } from "../DiscussionProvider";
+import { useDiscussion } from "../DiscussionProvider";
+import type { DiscussionContextValue } from "../discussionContextValue";
 import { ItemCard } from "./CommentsPanel";
 import {
   layoutMargin,

@@ -1,7 +1,8 @@
 import { MessageSquare, PenLine } from "lucide-react";
 import { Icon } from "../../ui/kit/Icon";
 import { cn } from "../../ui/kit/cn";
-import { useDiscussion, type DiscussionContextValue } from "../DiscussionProvider";
+import { useDiscussion } from "../DiscussionProvider";
+import type { DiscussionContextValue } from "../discussionContextValue";
 
 const headerButton =
   "flex h-8 min-w-8 items-center justify-center gap-1 rounded-md px-1.5 text-sm text-muted-foreground hover:bg-accent";

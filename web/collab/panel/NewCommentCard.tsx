@@ -1,5 +1,5 @@
 import { CommentComposer } from "../CommentComposer";
-import type { DiscussionContextValue, PendingComment } from "../DiscussionProvider";
+import type { DiscussionContextValue, PendingComment } from "../discussionContextValue";
 import { CardFrame, Quote } from "./CardFrame";
 
 /** The comment being written on a passage: its quote and a composer that takes the focus. */

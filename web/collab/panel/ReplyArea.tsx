@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { Button } from "../../ui/kit/Button";
 import { CommentComposer } from "../CommentComposer";
-import type { DiscussionContextValue } from "../DiscussionProvider";
+import type { DiscussionContextValue } from "../discussionContextValue";
 
 /** A card's reply: the composer while replying or while the card is selected, else "Reply". */
 export function ReplyArea({

@@ -3,11 +3,11 @@ import { Button } from "../../ui/kit/Button";
 import { relativeTime } from "../../workspace/timeLabels";
 import { CommentBody } from "../CommentBody";
 import type { Suggestion } from "../discussionData";
-import type { DiscussionContextValue } from "../DiscussionProvider";
+import type { DiscussionContextValue } from "../discussionContextValue";
 import { ActionsButton } from "../safety/ActionsButton";
 import { useContentSafetyItems } from "../safety/contentSafetyItems";
 import { useBlocks } from "../safety/safetyContext";
-import { displaySuggestionText, suggestionLabel } from "../suggestionDiff";
+import { displaySuggestionText, suggestionLabel } from "../suggestionText";
 import { Byline, CardFrame } from "./CardFrame";
 import { ReplyArea } from "./ReplyArea";
 

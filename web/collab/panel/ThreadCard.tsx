@@ -5,7 +5,7 @@ import { relativeTime } from "../../workspace/timeLabels";
 import { CommentBody } from "../CommentBody";
 import { CommentComposer } from "../CommentComposer";
 import type { Comment, Thread } from "../discussionData";
-import type { DiscussionContextValue } from "../DiscussionProvider";
+import type { DiscussionContextValue } from "../discussionContextValue";
 import { ActionsButton } from "../safety/ActionsButton";
 import { useContentSafetyItems } from "../safety/contentSafetyItems";
 import { useBlocks } from "../safety/safetyContext";
