@@ -4,6 +4,7 @@ import reactHooks from "eslint-plugin-react-hooks";
 import globals from "globals";
 import boundaries from "eslint-plugin-boundaries";
 import { webLayerElements, webLayerPolicies } from "./eslint.layers.js";
+import { reexportPlugin } from "./eslint.reexports.js";
 
 export default tseslint.config(
   { ignores: ["**/node_modules/**", "build/**", "web-dist/**", "server/dist/**", "tests/host/**"] },
@@ -33,6 +34,11 @@ export default tseslint.config(
   {
     files: ["server/**/*.{ts,mjs}", "e2e/**/*.ts", "scripts/**/*.mjs", "*.js"],
     languageOptions: { globals: globals.node },
+  },
+  {
+    files: ["**/*.{ts,tsx}"],
+    plugins: { pagewell: reexportPlugin },
+    rules: { "pagewell/no-reexport": "error" },
   },
   {
     rules: {
