@@ -66,6 +66,22 @@ describe("a Markdown file imported into a page", () => {
 });
 
 describe("a page exported to Markdown", () => {
+  // Every run of this line is a node of the page, as on import, so it is measured at a fifth of
+  // the others; the page is built by a paste, far quicker than an import of the same line.
+  for (const bytes of [0.25 * MB, 0.5 * MB, 1 * MB]) {
+    let doc: Y.Doc | null = null;
+    bench(
+      `one line of inline markup, ${label(bytes)}`,
+      async () => void (await exportPageDoc(doc as Y.Doc)),
+      {
+        ...ONCE,
+        setup: () => {
+          doc = new Y.Doc();
+          writeNewPageDoc(doc, () => $markdownPasteBlocks(line(CLOSED_MARKUP, bytes)).nodes);
+        },
+      },
+    );
+  }
   for (const n of [12_500, 25_000, 50_000]) {
     let doc: Y.Doc | null = null;
     bench(`${count(n)} list items`, async () => void (await exportPageDoc(doc as Y.Doc)), {
