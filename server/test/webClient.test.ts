@@ -1,3 +1,4 @@
+import { readFileSync } from "node:fs";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { signedInUser, type TestClient } from "./client.js";
 import { startTestServer, type TestServer } from "./helpers.js";
@@ -11,10 +12,14 @@ describe("serving the web client", () => {
     await server.close();
   });
 
-  it("answers the app configuration that marks a Pagewell server", async () => {
+  it("answers the app configuration that marks a Pagewell server with the product's version", async () => {
     const res = await server.app.inject({ method: "GET", url: "/api/app-config" });
     expect(res.statusCode).toBe(200);
-    expect(res.json()).toMatchObject({ server: { name: "pagewell" } });
+    // The desktop host and the web client report the same field of the root package.json.
+    const { version } = JSON.parse(
+      readFileSync(new URL("../../package.json", import.meta.url), "utf8"),
+    );
+    expect(res.json()).toMatchObject({ server: { name: "pagewell", version } });
   });
 
   it("lists only the optional routes that answer the caller", async () => {

@@ -1,5 +1,6 @@
-const builtVersion: unknown = import.meta.env.VITE_PAGEWELL_VERSION;
+// The product's one version lives in the root package.json; the desktop host and the server read
+// the same field, so every About and every export names the same release.
+import { version } from "../../package.json";
 
-/** The version this build was given, else "1.0.0". */
-export const APP_VERSION =
-  typeof builtVersion === "string" && builtVersion.trim() !== "" ? builtVersion.trim() : "1.0.0";
+/** The version of this release, such as "0.1.28". */
+export const APP_VERSION: string = version;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "core/embedded_web_assets.h"
 
 namespace pagewell {
@@ -12,12 +15,16 @@ class AppContextTest : public testing::Test {
   AppContext context = build_app_context(embedded_web_assets());
 };
 
-TEST_F(AppContextTest, carries_the_application_identity_and_package_version) {
+TEST_F(AppContextTest, carries_the_application_identity_and_the_products_one_version) {
+  // The web client and the server read the same field, so About shows one version everywhere.
+  std::ifstream package(PAGEWELL_ROOT_PACKAGE_JSON);
+  ASSERT_TRUE(package) << PAGEWELL_ROOT_PACKAGE_JSON;
+  std::string product_version = nlohmann::json::parse(package).at("version");
   EXPECT_EQ(context.identity.product_name, "Pagewell");
-  EXPECT_EQ(context.identity.version, "0.1.28");
+  EXPECT_EQ(context.identity.version, product_version);
   EXPECT_EQ(context.identity.identifier, "com.kestrix.pagewell.desktop");
   EXPECT_EQ(context.package.name, "Pagewell");
-  EXPECT_EQ(context.package.version, (SemVer{0, 1, 28, "", ""}));
+  EXPECT_EQ(context.package.version, parse_semver(product_version));
   EXPECT_TRUE(context.package.authors.empty());
   EXPECT_EQ(context.package.package_name, "pagewell-desktop");
 }
