@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "core/diagnostics.h"
+#include "core/page_recovery.h"
 #include "shell/glib_ptr.h"
 #include "shell/menu_bar.h"
 
@@ -95,6 +97,9 @@ void move_view(GtkWidget* view, GtkContainer* from, GtkBox* to) {
   gtk_box_pack_end(to, view, TRUE, TRUE, 0);
 }
 
+constexpr const char* kPageStoppedText =
+    "Pagewell stopped unexpectedly in this window. Reload it to carry on.";
+
 }  // namespace
 
 struct GdkEventFree {
@@ -102,7 +107,10 @@ struct GdkEventFree {
 };
 
 struct Window::Native {
+  std::string label;
   GObjectPtr<GtkWindow> window;
+  /// The window's web view, owned by the Window.
+  WebKitWebView* view = nullptr;
   /// The window's only child: the menu bar, when there is one, above the page.
   GtkWidget* layout = nullptr;
   /// The page: the web view with any widgets laid over it.
@@ -117,6 +125,64 @@ struct Window::Native {
   GtkAccelGroup* menu_keys = nullptr;
   bool page_keys_first = false;
   std::vector<std::function<void()>> shown_observers;
+
+  PageProcessRecovery page_recovery;
+  /// Laid over the page once its process has ended twice; gone again when the person reloads.
+  GtkWidget* page_stopped = nullptr;
+
+  // WebKit leaves the view blank when the process behind its page ends (a crash, or the system
+  // ending it for its memory); nothing comes back until the page is loaded again.
+  static void on_page_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                    Native* self) {
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+      return;
+    }
+    std::string what =
+        "the page of window \"" + self->label + "\" " +
+        (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "was ended for using too much memory"
+                                                            : "crashed");
+    if (self->page_recovery.process_ended() == PageRecovery::Reload) {
+      log_line(what + "; reloading it");
+      webkit_web_view_reload(self->view);
+      return;
+    }
+    log_line(what + " again; showing a message to reload it");
+    self->show_page_stopped();
+  }
+
+  void show_page_stopped() {
+    if (page_stopped) {
+      return;
+    }
+    // The window's own background hides the blank view beneath.
+    page_stopped = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
+    gtk_widget_set_name(page_stopped, kPageStoppedName);
+    gtk_style_context_add_class(gtk_widget_get_style_context(page_stopped), "background");
+    GtkWidget* centre = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
+    gtk_widget_set_halign(centre, GTK_ALIGN_CENTER);
+    gtk_widget_set_valign(centre, GTK_ALIGN_CENTER);
+    gtk_widget_set_vexpand(centre, TRUE);
+    GtkWidget* text = gtk_label_new(kPageStoppedText);
+    gtk_label_set_line_wrap(GTK_LABEL(text), TRUE);
+    gtk_label_set_justify(GTK_LABEL(text), GTK_JUSTIFY_CENTER);
+    GtkWidget* reload = gtk_button_new_with_label("Reload");
+    gtk_widget_set_halign(reload, GTK_ALIGN_CENTER);
+    g_signal_connect(reload, "clicked", G_CALLBACK(reload_from_message), this);
+    gtk_box_pack_start(GTK_BOX(centre), text, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(centre), reload, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(page_stopped), centre, TRUE, TRUE, 0);
+    gtk_overlay_add_overlay(GTK_OVERLAY(page), page_stopped);
+    gtk_widget_show_all(page_stopped);
+    gtk_widget_grab_focus(reload);
+  }
+
+  static void reload_from_message(GtkButton*, Native* self) {
+    gtk_widget_destroy(self->page_stopped);
+    self->page_stopped = nullptr;
+    self->page_recovery.reloaded_by_person();
+    log_line("the page of window \"" + self->label + "\" is reloaded from the message");
+    webkit_web_view_reload(self->view);
+  }
 
   static gboolean remember_press(GtkWidget*, GdkEventButton* event, Native* self) {
     self->last_press.reset(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)));
@@ -143,14 +209,18 @@ Window::Window(const WindowConfig& config, WebKitWebContext* context, const WebV
       native_(std::make_unique<Native>()) {
   // GTK keeps its own reference to every top-level; this one keeps the pointer valid until the
   // destructor has destroyed the window.
+  native_->label = config.label;
   native_->window = retain(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
   GtkWindow* window = native_->window.get();
   apply_size(window, config);
   apply_placement(window, config);
   apply_behaviour(window, config);
   GtkWidget* view = GTK_WIDGET(web_view_->native());
+  native_->view = web_view_->native();
   gtk_widget_show(view);
   g_signal_connect(view, "button-press-event", G_CALLBACK(Native::remember_press), native_.get());
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(Native::on_page_process_ended),
+                   native_.get());
   if (config.transparent) {
     apply_transparency(window, web_view_->native());
   }

@@ -13,6 +13,9 @@ typedef struct _GtkWidget GtkWidget;
 
 namespace pagewell::shell {
 
+/// The widget name of the message laid over a page whose process ended again after a reload.
+inline constexpr const char* kPageStoppedName = "pagewell-page-stopped";
+
 /// A top-level window holding one web view, built from a configuration entry. A close request
 /// hides it; the window and its page stay alive until the application ends.
 class Window {

@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <signal.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
 
 #include "app_menu_actions.h"
 #include "core/window_state.h"
 #include "host_under_test.h"
 #include "lib.h"
+#include "shell/window.h"
 
 namespace pagewell::testing {
 namespace {
@@ -187,6 +195,120 @@ TEST(MainWindow, hands_the_server_address_to_page_scripts_intact) {
   ASSERT_TRUE(host.wait_for_loads(1));
   std::string value = script_value(host, "return window.__PAGEWELL_SERVER_URL__");
   EXPECT_EQ(nlohmann::json::parse(value), hostile);
+}
+
+// The processes WebKit shows pages in, among this process's descendants (WebKit may start them
+// through its sandbox, so not always as children).
+std::vector<pid_t> page_processes() {
+  std::map<pid_t, pid_t> parents;
+  std::vector<pid_t> web_processes;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+      continue;
+    }
+    // "pid (name) state ppid ...": the name may hold spaces and parentheses, so it ends at the
+    // last ')'.
+    auto open = line.find('(');
+    auto close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) {
+      continue;
+    }
+    pid_t pid = std::stoi(line.substr(0, open));
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    parents[pid] = parent;
+    if (line.substr(open + 1, close - open - 1).starts_with("WebKitWebProces")) {
+      web_processes.push_back(pid);
+    }
+  }
+  std::vector<pid_t> ours;
+  for (pid_t pid : web_processes) {
+    for (pid_t up = parents[pid]; up > 1; up = parents[up]) {
+      if (up == getpid()) {
+        ours.push_back(pid);
+        break;
+      }
+    }
+  }
+  return ours;
+}
+
+bool end_page_processes() {
+  std::vector<pid_t> processes = page_processes();
+  for (pid_t pid : processes) {
+    kill(pid, SIGKILL);
+  }
+  return !processes.empty();
+}
+
+GtkWidget* find_widget(GtkWidget* root, const char* name) {
+  if (g_strcmp0(gtk_widget_get_name(root), name) == 0) {
+    return root;
+  }
+  GtkWidget* found = nullptr;
+  if (GTK_IS_CONTAINER(root)) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(root));
+    for (GList* child = children; child && !found; child = child->next) {
+      found = find_widget(GTK_WIDGET(child->data), name);
+    }
+    g_list_free(children);
+  }
+  return found;
+}
+
+GtkWidget* find_button(GtkWidget* root) {
+  if (GTK_IS_BUTTON(root)) {
+    return root;
+  }
+  GtkWidget* found = nullptr;
+  if (GTK_IS_CONTAINER(root)) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(root));
+    for (GList* child = children; child && !found; child = child->next) {
+      found = find_button(GTK_WIDGET(child->data));
+    }
+    g_list_free(children);
+  }
+  return found;
+}
+
+TEST(MainWindow, reloads_a_page_whose_process_ended_and_then_offers_a_reload_in_a_message) {
+  HostUnderTest host;
+  host.main_window().show();
+  ASSERT_TRUE(host.wait_for_loads(1));
+  GtkWidget* window = GTK_WIDGET(host.main_window().native());
+  ASSERT_EQ(script_value(host, "return document.title"), R"("Pagewell fixture")");
+
+  // The first end reloads the page at once.
+  ASSERT_TRUE(end_page_processes());
+  ASSERT_TRUE(host.wait_for_loads(2));
+  EXPECT_EQ(script_value(host, "return document.title"), R"("Pagewell fixture")");
+  EXPECT_EQ(find_widget(window, shell::kPageStoppedName), nullptr);
+
+  // The next shows the message in place of the blank page, and waits for the person.
+  ASSERT_TRUE(end_page_processes());
+  GtkWidget* message = nullptr;
+  ASSERT_TRUE(pump_until(
+      [&] { return (message = find_widget(window, shell::kPageStoppedName)) != nullptr; }, 30s));
+  EXPECT_TRUE(gtk_widget_get_mapped(message));
+  save_screenshot("page-stopped.png");
+  EXPECT_FALSE(host.wait_for_loads(3, 1s));
+
+  GtkWidget* reload = find_button(message);
+  ASSERT_NE(reload, nullptr);
+  EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(reload)), "Reload");
+  gtk_button_clicked(GTK_BUTTON(reload));
+  ASSERT_TRUE(host.wait_for_loads(3));
+  EXPECT_EQ(find_widget(window, shell::kPageStoppedName), nullptr);
+  EXPECT_EQ(script_value(host, "return document.title"), R"("Pagewell fixture")");
+
+  // The person's reload allows one more automatic one.
+  ASSERT_TRUE(end_page_processes());
+  ASSERT_TRUE(host.wait_for_loads(4));
+  EXPECT_EQ(find_widget(window, shell::kPageStoppedName), nullptr);
 }
 
 }  // namespace
