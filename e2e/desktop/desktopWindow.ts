@@ -26,6 +26,7 @@ export const HOST_ANSWERS = {
   "plugin:menu|remove": null,
   "plugin:opener|open_url": null,
   "plugin:window|start_dragging": null,
+  "plugin:window|set_theme": null,
   "plugin:deep-link|get_current": null,
   "plugin:app|version": "0.1.28",
   update_check: {

@@ -92,6 +92,7 @@ GrantTable build_window_grants() {
              "internal_toggle_maximize",
              "close",
              "set_focus",
+             "set_theme",
              "show",
              "start_dragging"},
             "main");

@@ -1,6 +1,7 @@
 #include "shell/shell_services.h"
 
 #include <gio/gio.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -83,6 +84,29 @@ CommandAnswer open_url(const CommandCall& call) {
   return nullptr;
 }
 
+// GTK draws the host's own menus, dialogs and tray menu. They take the look the page chose:
+// "dark" or "light" sets GTK's dark preference for the whole program, null gives it back to the
+// system's settings.
+CommandAnswer set_theme(const CommandCall& call) {
+  const nlohmann::json value = call.args.value("value", nlohmann::json());
+  GtkSettings* settings = gtk_settings_get_default();
+  if (value.is_null()) {
+    if (settings) {
+      gtk_settings_reset_property(settings, "gtk-application-prefer-dark-theme");
+    }
+    return nullptr;
+  }
+  if (value != "dark" && value != "light") {
+    return CommandError{"invalid args `value` for command `set_theme`: unknown variant " +
+                        describe_json_value(value) + ", expected `light` or `dark`"};
+  }
+  if (settings) {
+    gboolean dark = value == "dark" ? TRUE : FALSE;
+    g_object_set(settings, "gtk-application-prefer-dark-theme", dark, nullptr);
+  }
+  return nullptr;
+}
+
 // Starts the running executable again in place of this process.
 CommandAnswer restart(const CommandCall&) {
   std::error_code error;
@@ -106,6 +130,7 @@ void register_shell_services(Application& application, const ShellServiceSetting
   add_window_service(application, "close", &Window::request_close);
   add_window_service(application, "show", &Window::show);
   add_window_service(application, "set_focus", &Window::focus);
+  add(application, "plugin:window|set_theme", set_theme);
   add(application, "plugin:opener|open_url", open_url);
   add(application, "plugin:deep-link|get_current",
       [urls = settings.launch_urls](const CommandCall&) -> CommandAnswer {

@@ -22,6 +22,7 @@ import {
 import { updateStore } from "./update/updateStore";
 import { installNoticeDrains } from "../notifications/noticeDrains";
 import { listenForPageDrops } from "../platform/desktop/pageDrop";
+import { useWindowTheme } from "./windowTheme";
 
 function afterFrames(count: number, then: () => void): () => void {
   let handle = 0;
@@ -91,6 +92,7 @@ function useUpdateChecks() {
 function DesktopWiring() {
   useHotCornerWish();
   useUpdateChecks();
+  useWindowTheme();
   useEffect(() => {
     document.documentElement.classList.add("pw-desktop");
     // Window "main" stays hidden until a frame with content has been painted.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "core/build_constants.h"
 #include "core/panic_log.h"
 #include "host_under_test.h"
 
@@ -139,7 +140,7 @@ TEST(CommandBridge, checks_service_commands_against_the_window_grants) {
   ASSERT_TRUE(host.wait_for_loads(1));
   const std::string invoke = "window.__PAGEWELL_BRIDGE__.invoke";
   EXPECT_EQ(evaluate(host, settle(invoke + "('plugin:app|version')")),
-            nlohmann::json::parse(R"({"ok":true,"value":"0.1.28"})"));
+            (nlohmann::json{{"ok", true}, {"value", build_constants::kVersion}}));
   EXPECT_EQ(evaluate(host, settle(invoke + "('plugin:window|hide')")),
             nlohmann::json::parse(
                 R"({"ok":false,"value":"Command plugin:window|hide not allowed by ACL"})"));
@@ -148,6 +149,30 @@ TEST(CommandBridge, checks_service_commands_against_the_window_grants) {
   EXPECT_EQ(evaluate(host, settle(invoke + "('plugin:deep-link|get_current')"))["value"], nullptr);
   EXPECT_EQ(evaluate(host, settle(invoke + "('plugin:menu|popup')"))["value"],
             "Command plugin:menu|popup is not supported by this host");
+}
+
+TEST(CommandBridge, gives_gtks_menus_the_pages_look_and_the_systems_back) {
+  HostUnderTest host;
+  ASSERT_TRUE(host.wait_for_loads(1));
+  auto prefers_dark = [] {
+    gboolean dark = FALSE;
+    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+    return dark == TRUE;
+  };
+  bool system_dark = prefers_dark();
+  const std::string set_theme = "window.__PAGEWELL_BRIDGE__.invoke('plugin:window|set_theme', ";
+  EXPECT_EQ(evaluate(host, settle(set_theme + "{value: 'dark'})"))["ok"], true);
+  EXPECT_TRUE(prefers_dark());
+  EXPECT_EQ(evaluate(host, settle(set_theme + "{value: 'light'})"))["ok"], true);
+  EXPECT_FALSE(prefers_dark());
+  EXPECT_EQ(evaluate(host, settle(set_theme + "{value: 'dark'})"))["ok"], true);
+  EXPECT_EQ(evaluate(host, settle(set_theme + "{value: null})"))["ok"], true);
+  EXPECT_EQ(prefers_dark(), system_dark);
+  EXPECT_EQ(evaluate(host, settle(set_theme + "{value: 'blue'})")),
+            nlohmann::json::parse(R"({"ok":false,"value":"invalid args `value` for command )"
+                                  R"(`set_theme`: unknown variant string \"blue\", expected )"
+                                  R"(`light` or `dark`"})"));
+  EXPECT_EQ(prefers_dark(), system_dark);
 }
 
 TEST(CommandBridge, delivers_page_events_to_the_window_named_by_label) {

@@ -7,7 +7,7 @@ namespace {
 
 constexpr const char* kAppPage = "pgw-app://localhost/index.html";
 
-TEST(Permissions, grant_103_keys_to_main_and_five_of_them_to_notch) {
+TEST(Permissions, grant_104_keys_to_main_and_five_of_them_to_notch) {
   std::size_t main_keys = 0;
   std::vector<std::string> notch_keys;
   for (const auto& [key, grants] : window_grants()) {
@@ -18,8 +18,8 @@ TEST(Permissions, grant_103_keys_to_main_and_five_of_them_to_notch) {
       }
     }
   }
-  EXPECT_EQ(window_grants().size(), 103u);
-  EXPECT_EQ(main_keys, 103u);
+  EXPECT_EQ(window_grants().size(), 104u);
+  EXPECT_EQ(main_keys, 104u);
   EXPECT_EQ(notch_keys, (std::vector<std::string>{"plugin:app|version", "plugin:event|emit",
                                                   "plugin:event|emit_to", "plugin:event|listen",
                                                   "plugin:event|unlisten"}));
@@ -38,6 +38,8 @@ TEST(Permissions, admit_only_granted_keys_for_the_calling_window_and_app_pages) 
       {"notch", "plugin:event|listen", kAppPage, true},
       {"notch", "plugin:app|version", kAppPage, true},
       {"main", "plugin:window|hide", kAppPage, false},
+      {"main", "plugin:window|set_theme", kAppPage, true},
+      {"notch", "plugin:window|set_theme", kAppPage, false},
       {"main", "plugin:window|set_title", kAppPage, false},
       {"main", "plugin:window|close", kAppPage, true},
       {"main", "plugin:process|restart", kAppPage, true},

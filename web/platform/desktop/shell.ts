@@ -22,6 +22,8 @@ export type CurrentWindow = {
   setFocus(): Promise<void>;
   /** Asks to close the window; the host hides "main" and "notch" instead. */
   close(): Promise<void>;
+  /** Draws the host's own menus and dialogs light or dark; null gives them the system's look. */
+  setTheme(theme: "light" | "dark" | null): Promise<void>;
 };
 
 async function windowCommand(command: string): Promise<void> {
@@ -37,6 +39,9 @@ export function currentWindow(): CurrentWindow {
     show: () => windowCommand("show"),
     setFocus: () => windowCommand("set_focus"),
     close: () => windowCommand("close"),
+    setTheme: async (theme) => {
+      await invoke("plugin:window|set_theme", { value: theme });
+    },
   };
 }
 

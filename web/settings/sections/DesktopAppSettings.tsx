@@ -25,7 +25,7 @@ import { setDevicePref, useDevicePref } from "../../ui/prefs/devicePrefs";
 import { useFeature } from "../../sync/features/features";
 import { NOTCH_ITEMS, NOTCH_ITEM_LABELS, toggleEarItem } from "../../ui/prefs/notchConfig";
 import { Group, Row, Segmented, SettingsButton } from "../kit/SettingsKit";
-import { rowLabel } from "../window/settingsTable";
+import { NOTCH_SIDE_LABELS, rowLabel } from "../window/settingsTable";
 import { livePage, pageButtonLabel } from "./preferencesRules";
 import { macOrLinux } from "../../platform/desktop/platformWords";
 
@@ -165,9 +165,7 @@ function DesktopGroup() {
       <Row id="notch-ears" stack>
         {(["left", "right"] as const).map((side) => (
           <div key={side} className="flex w-full flex-wrap items-center gap-1.5">
-            <span className="w-32 text-xs text-muted-foreground">
-              {side === "left" ? "Left of the notch" : "Right of the notch"}
-            </span>
+            <span className="w-32 text-xs text-muted-foreground">{NOTCH_SIDE_LABELS[side]}</span>
             {NOTCH_ITEMS.map((item) => {
               const on = config[side].includes(item);
               return (
@@ -175,7 +173,7 @@ function DesktopGroup() {
                   key={item}
                   type="button"
                   aria-pressed={on}
-                  aria-label={`${NOTCH_ITEM_LABELS[item]}, ${side} of the notch`}
+                  aria-label={`${NOTCH_ITEM_LABELS[item]}, ${NOTCH_SIDE_LABELS[side].toLowerCase()}`}
                   onClick={() => setDevicePref("notchConfig", toggleEarItem(config, side, item))}
                   className={cn(
                     "rounded-full border px-2.5 py-0.5 text-xs",

@@ -12,6 +12,7 @@ import {
 import { offeredEmbeddingModel } from "../../search/meaning/offeredModel";
 import { useWorkspace } from "../../workspace/workspaceContext";
 import { Row, SettingsButton } from "../kit/SettingsKit";
+import { NOT_OFFERED } from "./SemanticSearchRow";
 
 /** The server's model record: unknown while asked, null when it offers none. */
 function useServerModel(): ModelInfo | null | undefined {
@@ -100,7 +101,7 @@ export function OfflineModelRow() {
     line = `The download failed: ${status.message}`;
     if (model) controls = <SettingsButton label="Try again" onPress={download} />;
   } else if (model === null) {
-    line = "Search by meaning is not available on this server.";
+    line = NOT_OFFERED;
   } else {
     line = `One download of ${size}. Search by meaning uses the server until then.`;
     if (dataSaverOn()) note = "Data Saver is on in this browser.";

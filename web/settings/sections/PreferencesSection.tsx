@@ -31,6 +31,7 @@ import {
 import { ColorwayPicker } from "./ColorwayPicker";
 import { DesktopAppSettings } from "./DesktopAppSettings";
 import { OfflineModelRow } from "./OfflineModelRow";
+import { SemanticSearchRow } from "./SemanticSearchRow";
 import { downloadedMediaText, startPageLabel, storageLimitLabel } from "./preferencesRules";
 
 const THEMES: { value: ThemePreference; label: string }[] = [
@@ -40,13 +41,7 @@ const THEMES: { value: ThemePreference; label: string }[] = [
 ];
 
 /** A device preference shown as a switch. */
-function PrefSwitch({
-  id,
-  pref,
-}: {
-  id: string;
-  pref: "showTextDirection" | "previewTabs" | "semanticSearch";
-}) {
+function PrefSwitch({ id, pref }: { id: string; pref: "showTextDirection" | "previewTabs" }) {
   const on = useDevicePref(pref);
   return (
     <Row id={id}>
@@ -245,7 +240,7 @@ export function PreferencesSection() {
         </Group>
       )}
       <Group title="Search">
-        <PrefSwitch id="semantic-search" pref="semanticSearch" />
+        <SemanticSearchRow />
         {OFFLINE_MODEL_RUNS && <OfflineModelRow />}
       </Group>
       <Group title="Startup">

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { SETTINGS_ROWS } from "./settingsTable";
+import { NOTCH_SIDE_LABELS, SETTINGS_ROWS } from "./settingsTable";
 import { searchSettings, visibleSettingsRows, visibleSettingsSections } from "./settingsSearch";
 
 const BROWSER = { desktop: false, pushUsable: false, offlineModel: true, betaUser: false };
@@ -13,6 +13,16 @@ describe("settings table", () => {
   it("holds 48 rows with unique ids", () => {
     expect(SETTINGS_ROWS).toHaveLength(48);
     expect(new Set(ids([...SETTINGS_ROWS])).size).toBe(48);
+  });
+
+  it("on Linux names the notch panel and its page but never a notch on the screen", () => {
+    const texts = [
+      ...SETTINGS_ROWS.flatMap((row) => [row.label, row.description]),
+      ...Object.values(NOTCH_SIDE_LABELS),
+    ];
+    const notchAsAPlace = /\bnotch\b(?! (?:panel|page))/i;
+    expect(texts.filter((text) => notchAsAPlace.test(text))).toEqual([]);
+    expect(texts.filter((text) => /\bnotch (?:panel|page)\b/i.test(text))).not.toEqual([]);
   });
 });
 

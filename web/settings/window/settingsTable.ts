@@ -235,7 +235,10 @@ export const SETTINGS_ROWS: readonly SettingsRow[] = [
       [
         "notch-panel",
         "Notch panel",
-        "Rest the pointer on the notch, or the top center of the screen, to see your notch page and type in it.",
+        macOrLinux(
+          "Rest the pointer on the notch, or the top center of the screen, to see your notch page and type in it.",
+          "Rest the pointer at the top center of the screen to see your notch page and type in it.",
+        ),
         "notch, panel, to-do, todo, checklist, quick notes, menu bar, mac, desktop, pointer, hover",
       ],
       [
@@ -249,14 +252,20 @@ export const SETTINGS_ROWS: readonly SettingsRow[] = [
       ],
       [
         "notch-ears",
-        "Left and right of the notch",
-        "What the panel shows beside the notch: the logo, new note, flip, position and pin. What does not fit goes to the title row.",
+        macOrLinux("Left and right of the notch", "Left and right in the panel"),
+        macOrLinux(
+          "What the panel shows beside the notch: the logo, new note, flip, position and pin. What does not fit goes to the title row.",
+          "What the panel shows at its top left and top right: the logo, new note, flip, position and pin. What does not fit goes to the title row.",
+        ),
         "notch, logo, new note, flip, pin, position, controls, buttons, mac, desktop",
       ],
       [
         "notch-drops",
-        "Drop files onto the notch",
-        "Drag text, links or files to the notch to save them to your Inbox.",
+        macOrLinux("Drop files onto the notch", "Drop files at the top of the screen"),
+        macOrLinux(
+          "Drag text, links or files to the notch to save them to your Inbox.",
+          "Drag text, links or files to the top center of the screen to save them to your Inbox.",
+        ),
         "notch, drag, drop, files, inbox, capture, mac, desktop",
       ],
       [
@@ -405,6 +414,12 @@ export const SETTINGS_ROWS: readonly SettingsRow[] = [
     { "beta-features": { betaOnly: true } },
   ),
 ];
+
+/** The two sides of the notch panel's top row, where the ear controls go. */
+export const NOTCH_SIDE_LABELS: Readonly<Record<"left" | "right", string>> = macOrLinux(
+  { left: "Left of the notch", right: "Right of the notch" },
+  { left: "Left side", right: "Right side" },
+);
 
 /** The label of a row of the table. */
 export function rowLabel(id: string): string {
