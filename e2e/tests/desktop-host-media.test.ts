@@ -6,9 +6,10 @@ describeHostProgram({
   title: "media blocks in the desktop host under Xvfb",
   test:
     "adds a picture through the host's chooser, saves its download without overwriting, " +
-    "records a voice memo with the mock microphone (or says it cannot) and refuses the camera",
+    "records a voice memo with the mock microphone (or says it cannot), refuses the camera and " +
+    "makes a PDF dropped from another program a file block that downloads again",
   envVar: "PAGEWELL_HOST_MEDIA_TEST",
   program: "pagewell_media_host_tests",
   windowManager: false,
-  cases: 4,
+  cases: 5,
 });

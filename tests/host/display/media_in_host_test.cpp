@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/script_literal.h"
+#include "drag_source.h"
 #include "host_under_test.h"
 #include "page_session.h"
 #include "shell/downloads.h"
@@ -232,6 +233,56 @@ TEST_F(MediaInHost, refuses_the_camera_while_the_microphone_is_given) {
     return [await ask({ audio: true }), await ask({ video: true })];
   )js");
   EXPECT_EQ(outcome, nlohmann::json::array({"given", "NotAllowedError"}));
+}
+
+// A one-page PDF, as another program would hand it over.
+constexpr const char* kPdfBytes =
+    "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+    "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+    "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\n"
+    "trailer<</Root 1 0 R>>\n%%EOF\n";
+
+TEST_F(MediaInHost, a_pdf_dropped_from_another_program_becomes_a_file_block_that_downloads_again) {
+  HostUnderTest& host = *host_;
+  ASSERT_FALSE(open_new_page(host).empty());
+  // The page of the earlier tests may still be on screen for a moment; the drop is aimed at the
+  // new one's only, empty line.
+  ASSERT_TRUE(wait_for(host,
+                       "const blocks = document.querySelector('[data-testid=\"page-editor\"]')"
+                       "?.children ?? [];"
+                       "return blocks.length === 1 && blocks[0].textContent === '' && "
+                       "!blocks[0].querySelector('figure');",
+                       60s));
+  // Offered as a file manager offers a file: as its link, which the page may not read.
+  fs::path pdf = files_ / "Quarterly plan.pdf";
+  std::ofstream(pdf, std::ios::binary) << kPdfBytes;
+  g_autofree gchar* uri = g_filename_to_uri(pdf.c_str(), nullptr, nullptr);
+  DragSource source;
+  ASSERT_TRUE(pump_until([&] { return source.mapped(); }, 60s));
+  source.offer({{"text/uri-list", std::string(uri) + "\r\n"}});
+  nlohmann::json at = middle_of(host, "[data-testid=\"page-editor\"] > :first-child");
+  ASSERT_TRUE(at.is_array());
+  auto [x, y] = page_point_on_screen(host.main_window(), at[0].get<double>(), at[1].get<double>());
+  source.drag_to(x, y);
+
+  ASSERT_TRUE(pump_until([&] { return answer_of(host, block_state("file")) == "ready"; }, 60s))
+      << "no uploaded file block: " << answer_of(host, block_state("file")) << " "
+      << answer_of(host, kMessagesScript);
+  EXPECT_EQ(answer_of(host,
+                      "return document.querySelector('[data-testid=\"media-file\"] "
+                      ".pgw-media-name')?.textContent ?? null;"),
+            "Quarterly plan.pdf");
+  // The block paints its ready state before its picture is taken.
+  answer_of(host,
+            "await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));"
+            "return true;");
+  save_screenshot("desktop-pdf-drop.png");
+
+  ASSERT_TRUE(click_element(host, "[data-testid=\"media-file\"] button[aria-label=\"Download\"]"));
+  fs::path saved = downloads_ / "Quarterly plan.pdf";
+  EXPECT_TRUE(pump_until([&] { return read_bytes(saved) == kPdfBytes; }, 60s))
+      << "nothing complete at " << saved;
+  EXPECT_TRUE(fs::exists(pdf)) << "the user's own file stays";
 }
 
 }  // namespace
