@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/build_constants.h"
 #include "core/script_literal.h"
 #include "desktop_surfaces.h"
 #include "drag_source.h"
@@ -291,9 +292,58 @@ TEST_F(DesktopWindowInHost, the_menus_and_the_settings_desktop_group_in_both_loo
                      "?.innerText ?? null");
     settle(host);
     save_screenshot("settings-desktop-" + look + ".png");
+    // GTK's own menus and dialogs take the page's look; the system's is light here.
+    gboolean gtk_dark = FALSE;
+    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &gtk_dark,
+                 nullptr);
+    EXPECT_EQ(gtk_dark == TRUE, look == "dark");
+    // The test server has no embedding model, so search by meaning shows off.
+    ASSERT_TRUE(wait_for(host,
+                         "const row = "
+                         "document.querySelector('[data-testid=\"settings-row-semantic-search\"]');"
+                         "const toggle = row?.querySelector('[role=\"switch\"]');"
+                         "if (!toggle || !toggle.disabled) return false;"
+                         "row.scrollIntoView({block: 'center'});"
+                         "return toggle.getAttribute('aria-checked') === 'false';",
+                         30s));
+    settle(host);
+    save_screenshot("settings-search-" + look + ".png");
+    ASSERT_TRUE(click_element(host, "[data-section-entry=\"about\"]"));
+    ASSERT_TRUE(wait_for(host,
+                         "return document.querySelector('[data-testid=\"settings-row-version\"]')"
+                         "?.innerText.includes(" +
+                             script_string_literal(build_constants::kVersion) + ")",
+                         30s))
+        << answer_of(host,
+                     "return document.querySelector('[data-testid=\"settings-row-version\"]')"
+                     "?.innerText ?? null");
+    settle(host);
+    save_screenshot("settings-about-" + look + ".png");
     press_key(host.main_window(), GDK_KEY_Escape);
     ASSERT_TRUE(
         wait_for(host, "return !document.querySelector('[data-testid=\"settings-modal\"]')", 30s));
+    // The host's About names the same version as the settings.
+    GtkWidget* about_item =
+        menu_item(submenus_of(find_menu_bar(window))["Pagewell"], "About Pagewell");
+    ASSERT_NE(about_item, nullptr);
+    gtk_menu_item_activate(GTK_MENU_ITEM(about_item));
+    GtkWidget* about = nullptr;
+    ASSERT_TRUE(pump_until(
+        [&] {
+          GList* tops = gtk_window_list_toplevels();
+          for (GList* at = tops; at; at = at->next) {
+            if (GTK_IS_ABOUT_DIALOG(at->data) && gtk_widget_get_mapped(GTK_WIDGET(at->data))) {
+              about = GTK_WIDGET(at->data);
+            }
+          }
+          g_list_free(tops);
+          return about != nullptr;
+        },
+        30s));
+    EXPECT_STREQ(gtk_about_dialog_get_version(GTK_ABOUT_DIALOG(about)), build_constants::kVersion);
+    pump_for(1s);
+    save_screenshot("about-dialog-" + look + ".png");
+    gtk_widget_hide(about);
   }
 }
 
