@@ -8,7 +8,7 @@ import {
 } from "lexical";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { focusedEditablePage, reflectContentEditable } from "../../test-support/editablePage";
-import { registerSelectionReportFocus } from "./selectionReportFocus";
+import { registerContentChangeFocus, registerSelectionReportFocus } from "./selectionReportFocus";
 
 // The test DOM lacks what the framework reads: the property browsers reflect the attribute in,
 // and the range measures it scrolls the caret into view with.
@@ -101,6 +101,56 @@ describe("registerSelectionReportFocus", () => {
     reportSelection();
     await written();
     expect(caretOffset(editor)).toBe(2);
+    expect(document.activeElement).toBe(page);
+  });
+});
+
+describe("registerContentChangeFocus", () => {
+  /**
+   * A page reading "above" with the caret at its end, then a button given the focus. The browser
+   * keeps the page's selection where it was when the focus leaves, which the test DOM does not.
+   */
+  async function pageWithFocusedButton(register: (editor: LexicalEditor) => void) {
+    const button = document.createElement("button");
+    const { page, editor } = focusedEditablePage([button], register);
+    editor.update(
+      () => {
+        const text = $createTextNode("above");
+        $getRoot().append($createParagraphNode().append(text));
+        text.selectEnd();
+      },
+      { discrete: true },
+    );
+    reportSelection();
+    await written();
+    const text = page.querySelector("[data-lexical-text]")?.firstChild;
+    if (!text) throw new Error("no text drawn");
+    button.focus();
+    window.getSelection()?.collapse(text, 5);
+    return { page, button, editor };
+  }
+
+  const addBlock = () => $getRoot().append($createParagraphNode().append($createTextNode("more")));
+
+  it.each([
+    ["in the next task", (editor: LexicalEditor) => editor.update(addBlock)],
+    ["at once", (editor: LexicalEditor) => editor.update(addBlock, { discrete: true })],
+  ])("leaves the focus where it is when the content changes %s", async (_, change) => {
+    const { page, button, editor } = await pageWithFocusedButton(registerContentChangeFocus);
+    change(editor);
+    await written();
+    expect(page.querySelectorAll("p")).toHaveLength(2);
+    expect(document.activeElement).toBe(button);
+  });
+
+  it("still lets a change that moves the caret, or asks for the focus, take it", async () => {
+    const { page, editor } = await pageWithFocusedButton(registerContentChangeFocus);
+    // The test DOM does not focus the editor on a selection written to it, as browsers do.
+    editor.update(() => addBlock().selectEnd(), { discrete: true });
+    expect(window.getSelection()?.anchorNode?.textContent).toBe("more");
+
+    editor.focus();
+    await written();
     expect(document.activeElement).toBe(page);
   });
 });
