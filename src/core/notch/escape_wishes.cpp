@@ -20,9 +20,4 @@ void EscapeWishes::set_escape_wanted(EscapeOwner owner, bool on) {
   }
 }
 
-bool EscapeWishes::grabbed() const {
-  std::lock_guard lock(mutex_);
-  return grabbed_;
-}
-
 }  // namespace pagewell

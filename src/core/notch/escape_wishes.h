@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -27,14 +28,16 @@ class EscapeWishes {
   /// Stores the owner's wish and grabs or releases Escape to match; a failure is logged and the
   /// wish kept, so the next call tries again.
   void set_escape_wanted(EscapeOwner owner, bool on);
-  bool grabbed() const;
+  /// Whether Escape is held now. Never waits: a grab or release under way on another thread may
+  /// itself be waiting for the caller's thread (keybinder's work runs on the main thread).
+  bool grabbed() const { return grabbed_; }
 
  private:
   EscapeHotKey& key_;
   mutable std::mutex mutex_;
   bool tile_ = false;
   bool notch_ = false;
-  bool grabbed_ = false;
+  std::atomic<bool> grabbed_ = false;
 };
 
 }  // namespace pagewell

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+
 namespace pagewell {
 namespace {
 
@@ -64,6 +70,49 @@ TEST(EscapeWishes, AFailedGrabOrReleaseIsRetriedOnTheNextCall) {
   wishes.set_escape_wanted(EscapeOwner::Tile, false);
   EXPECT_FALSE(wishes.grabbed()) << "Escape is given back once the release works";
   EXPECT_EQ(key.releases, 2);
+}
+
+// A grab that waits until the test lets it finish, as keybinder's waits for the main thread.
+class HeldEscapeKey : public EscapeHotKey {
+ public:
+  bool grab(std::string&) override {
+    std::unique_lock lock(mutex_);
+    entered_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return let_go_; });
+    return true;
+  }
+  bool release(std::string&) override { return true; }
+  void wait_until_grabbing() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return entered_; });
+  }
+  void let_go() {
+    std::lock_guard lock(mutex_);
+    let_go_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool entered_ = false;
+  bool let_go_ = false;
+};
+
+TEST(EscapeWishes, AskingWhetherEscapeIsHeldNeverWaitsForAGrabUnderWay) {
+  HeldEscapeKey key;
+  EscapeWishes wishes(key);
+  std::thread corner([&] { wishes.set_escape_wanted(EscapeOwner::Notch, true); });
+  key.wait_until_grabbing();
+  // The grab waits for this thread; a question that waited for the grab would never be answered.
+  auto held = std::async(std::launch::async, [&] { return wishes.grabbed(); });
+  bool answered = held.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  key.let_go();
+  corner.join();
+  ASSERT_TRUE(answered) << "grabbed() waited for the grab under way";
+  EXPECT_FALSE(held.get());
+  EXPECT_TRUE(wishes.grabbed());
 }
 
 }  // namespace
