@@ -601,7 +601,7 @@ describe("comments through the real server", () => {
     expect(await owner.getByText(/^Zeta /).count()).toBe(0);
   });
 
-  it("typing while the owner accepts loses nothing, even typing that goes on in the accepted suggestion", async () => {
+  it("accepting a suggestion while its author goes on typing in it applies what the owner saw, and her next typing goes where she was", async () => {
     const id = await newPage(owner);
     await editor(owner).click();
     await owner.keyboard.type("One two three");
@@ -641,34 +641,15 @@ describe("comments through the real server", () => {
     await expect.poll(suggestions).toEqual(["accepted: four"]);
     release();
 
-    // What she typed beyond the accepted words is her new suggestion, marked on her page.
-    await expect.poll(suggestions).toEqual(["accepted: four", "open: five"]);
-    await commenter.getByText("One two three four five", { exact: true }).waitFor();
-    await expect.poll(() => insertionMarks(commenter, ["four", "five"])).toEqual([false, true]);
-    await panel.getByLabel("Add: “five”").waitFor();
-    expect(await owner.getByText("One two three four", { exact: true }).count()).toBe(1);
+    // The owner's decision applied what the owner saw: her page shows that, and what she had
+    // typed on in the suggestion does not come back as a suggestion of its own.
+    await commenter.getByText("One two three four", { exact: true }).waitFor();
+    await expect.poll(() => commenter.locator(".pgw-hl-ins").count()).toBe(0);
     await commenter.unroute("**/api/suggestions/*");
+    // Her typing goes on where she was, as a new suggestion.
+    await commenter.keyboard.type(" six");
+    await expect.poll(suggestions).toEqual(["accepted: four", "open: six"]);
+    await commenter.getByText("One two three four six", { exact: true }).waitFor();
+    expect(await owner.getByText("One two three four", { exact: true }).count()).toBe(1);
   });
 });
-
-/** For each word of the editor's text, whether its middle lies under a suggested insertion's mark. */
-async function insertionMarks(page: Page, words: string[]) {
-  return page.evaluate((words) => {
-    const marks = Array.from(document.querySelectorAll(".pgw-hl-ins")).map((m) =>
-      m.getBoundingClientRect(),
-    );
-    const spans = Array.from(document.querySelectorAll('[data-testid="page-editor"] span'));
-    return words.map((word) => {
-      const text = spans.find((s) => s.textContent?.includes(word))?.firstChild;
-      if (!text) return false;
-      const range = document.createRange();
-      const at = text.textContent!.indexOf(word);
-      range.setStart(text, at);
-      range.setEnd(text, at + word.length);
-      const box = range.getBoundingClientRect();
-      const x = box.left + box.width / 2;
-      const y = box.top + box.height / 2;
-      return marks.some((m) => x >= m.left && x <= m.right && y >= m.top && y <= m.bottom);
-    });
-  }, words);
-}

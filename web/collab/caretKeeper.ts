@@ -1,6 +1,8 @@
 import type { Binding } from "@lexical/yjs";
 import {
+  $createRangeSelection,
   $getSelection,
+  $setSelection,
   $isRangeSelection,
   COLLABORATION_TAG,
   type LexicalEditor,
@@ -32,6 +34,17 @@ export function $keptSelection(binding: Binding): KeptSelection | null {
 
 function $pointAt(binding: Binding, position: unknown): EditorPoint | null {
   return $resolveAnchor(binding, { start: position, end: position })?.start ?? null;
+}
+
+/** Selects the kept positions, whatever is selected now; nothing when they no longer resolve. */
+export function $selectKept(binding: Binding, kept: KeptSelection): void {
+  const anchor = $pointAt(binding, kept.anchor);
+  const focus = $pointAt(binding, kept.focus);
+  if (!anchor || !focus) return;
+  const selection = $createRangeSelection();
+  selection.anchor.set(anchor.key, anchor.offset, anchor.type);
+  selection.focus.set(focus.key, focus.offset, focus.type);
+  $setSelection(selection);
 }
 
 /** Selects the kept positions again; nothing changes when they no longer resolve. */

@@ -190,7 +190,7 @@ describe("registerSuggestOverlay", () => {
     expect(lineWithCaret(next.fork)).toBe("So The fox ran|");
   });
 
-  it("goes on in the same fork when the page takes a suggestion it holds, waiting for its text", async () => {
+  it("goes on in the same fork when the page takes a suggestion it holds, waiting for its text, and leaves the rest of the suggestion out", async () => {
     const { base, fork, overlay, pushes } = setup();
     await vi.advanceTimersByTimeAsync(0);
     type(fork, " ran");
@@ -209,8 +209,9 @@ describe("registerSuggestOverlay", () => {
     acceptSuggestions(owner.editor, owner.handle.binding, [stored]);
     Y.applyUpdate(base.doc, Y.encodeStateAsUpdate(owner.doc, Y.encodeStateVector(base.doc)));
     await vi.advanceTimersByTimeAsync(PUSH_IDLE_MS);
-    expect(text(fork)).toBe("The fox ran far");
-    expect(pushes.at(-1)).toMatchObject({ drafts: [{ text: " far" }] });
+    // The decision applied the text the decider saw; what she typed on in it does not come back.
+    expect(text(fork)).toBe("The fox ran");
+    expect(pushes.at(-1)).toMatchObject({ drafts: [] });
     expect(pushes.flatMap((p) => p.decided)).toEqual(["s1"]);
   });
 
@@ -219,21 +220,22 @@ describe("registerSuggestOverlay", () => {
   const WRITER = 2;
   // The owner accepts a suggestion while its author goes on typing in the same run. The page's
   // copy of the accepted text may reach the author before or after the decision, and sit before
-  // or after the author's own copy of it (by the writers' client ids); should it never come, the
-  // whole run is offered again rather than lost.
+  // or after the author's own copy of it (by the writers' client ids). The decision applied what
+  // the decider saw: the author's page shows that, and nothing of the run comes back as a
+  // suggestion; should the page's copy never come, the whole run is offered again rather than lost.
   const appended = {
     first: (fork: BoundEditor) => type(fork, " ran"),
     then: (fork: BoundEditor) => type(fork, " far"),
-    shown: "The fox ran far",
-    pushed: { kind: "insert", quote: "", text: " far" },
+    shown: "The fox ran",
+    pushed: [],
   };
   // The decider's page applied the text before the author's last saved update of it.
   const outdated = {
     first: (fork: BoundEditor) => type(fork, " ran"),
     saved: (fork: BoundEditor) => type(fork, " far"),
     then: (fork: BoundEditor) => type(fork, " away"),
-    shown: "The fox ran far away",
-    pushed: { kind: "insert", quote: "", text: " far away" },
+    shown: "The fox ran",
+    pushed: [],
   };
   // The author also typed earlier in the line. When the decider is the one who wrote the line,
   // Yjs joins the accepted text to the line's own item, which then reaches from before the
@@ -242,13 +244,13 @@ describe("registerSuggestOverlay", () => {
     first: (fork: BoundEditor) => type(fork, " ran"),
     then: (fork: BoundEditor) => retype(fork, "The", "So The"),
     shown: "So The fox ran",
-    pushed: { kind: "insert", quote: "", text: "So " },
+    pushed: [{ kind: "insert", quote: "", text: "So " }],
   };
   const rewritten = {
     first: (fork: BoundEditor) => retype(fork, "fox", "cat"),
     then: (fork: BoundEditor) => retype(fork, "cat", "cats"),
-    shown: "The cats",
-    pushed: { kind: "replace", quote: "cat", text: "cats" },
+    shown: "The cat",
+    pushed: [],
   };
   // The author typed over the word; the decider's page keeps the letters the old and the new word
   // share, so the page's copy and the author's are made of different items.
@@ -258,8 +260,8 @@ describe("registerSuggestOverlay", () => {
       type(fork, "box");
     },
     then: (fork: BoundEditor) => type(fork, "es"),
-    shown: "The boxes",
-    pushed: { kind: "replace", quote: "box", text: "boxes" },
+    shown: "The box",
+    pushed: [],
   };
   it.each([
     ["appended, the decision first", appended, "later", 1],
@@ -274,12 +276,16 @@ describe("registerSuggestOverlay", () => {
     ["rewritten, the text first, after the author's copy", rewritten, "first", 2 ** 32 - 2],
     [
       "appended, the text never comes",
-      { ...appended, pushed: { ...appended.pushed, text: " ran far" } },
+      {
+        ...appended,
+        shown: "The fox ran far",
+        pushed: [{ kind: "insert", quote: "", text: " ran far" }],
+      },
       "never",
       1,
     ],
   ] as const)(
-    "carries typing that goes on in a suggestion accepted meanwhile: %s",
+    "settles a suggestion accepted meanwhile as the decider saw it, with typing that went on in it: %s",
     async (_, run, textArrives, ownerClient) => {
       const first = setup({ writer: WRITER });
       await vi.advanceTimersByTimeAsync(0);
@@ -313,7 +319,7 @@ describe("registerSuggestOverlay", () => {
       await vi.advanceTimersByTimeAsync(textArrives === "never" ? CARRY_WAIT_MS : PUSH_IDLE_MS);
       expect(text(next.fork)).toBe(run.shown);
       expect(next.fork.handle.undoManager.undoStack).toHaveLength(0);
-      expect(next.pushes.at(-1)).toMatchObject({ adopted: [], drafts: [run.pushed] });
+      expect(next.pushes.at(-1)).toMatchObject({ adopted: [], drafts: run.pushed });
     },
   );
 });

@@ -5,7 +5,9 @@ import * as Y from "yjs";
 import { pageRoot } from "../editor/page-doc/docShape";
 import { realTimers, type Timers } from "../sync/timers";
 import { acceptedIds, acceptedMark, removeAcceptedCopy } from "./acceptedMarks";
-import { editorHasFocus, registerCaretKeeper } from "./caretKeeper";
+import { acceptedSpans, touchesSpans } from "./acceptedRegion";
+import { $keptSelection, $selectKept, editorHasFocus, registerCaretKeeper } from "./caretKeeper";
+import { SKIP_UNDO_TAG } from "../editor/page-doc/attachSharedDoc";
 import { $restoreTextSelection, $textSelection, type TextSelection } from "./forkSelection";
 import { applySuggestions, type SuggestionToApply } from "./applySuggestion";
 import type { SuggestionOverlay } from "./DiscussionPlugin";
@@ -104,22 +106,43 @@ function changesOf(base: Y.Doc, carried: CarriedFork): SuggestionDraft[] {
   try {
     Y.applyUpdate(shadow, carried.state);
     Y.applyUpdate(shadow, Y.encodeStateAsUpdate(base, Y.encodeStateVector(shadow)));
+    const taken: string[] = [];
     for (const id of carried.held) {
       const mark = acceptedMark(shadow, id);
-      if (mark) removeAcceptedCopy(shadow, mark, ACCEPTED_COPY_ORIGIN);
+      if (mark && removeAcceptedCopy(shadow, mark, ACCEPTED_COPY_ORIGIN)) taken.push(id);
     }
-    return diffDocs(base, shadow);
+    // What the author had of a suggestion the page took is settled by the decision.
+    const spans = decidedSpans(base, taken, carried.seen);
+    return diffDocs(base, shadow).filter((change) => !touchesSpans(base, change.anchor, spans));
   } finally {
     shadow.destroy();
   }
 }
 
+/** Where the page holds suggestions it took, by their marks and their last seen anchors. */
+function decidedSpans(page: Y.Doc, ids: readonly string[], seen: readonly LayerSuggestion[]) {
+  return ids.flatMap((id) => {
+    const mark = acceptedMark(page, id);
+    const anchor = seen.find((s) => s.id === id)?.anchor ?? null;
+    return mark ? acceptedSpans(page, mark, anchor) : [];
+  });
+}
+
+/** The edit that takes a change back out of the fork, leaving the page's text there. */
+const undoing = (change: SuggestionDraft, index: number): SuggestionToApply => ({
+  id: `decided-${index}`,
+  kind: change.quote === "" ? "delete" : change.text === "" ? "insert" : "replace",
+  anchor: change.fork,
+  quote: change.text,
+  text: change.quote,
+});
+
 /**
  * Turns the differences between a page and the user's fork of it into marks and pushed drafts.
  * The user's open suggestions (and what the previous fork still held) are replayed into the fork
  * first, out of reach of Undo. When the page takes one of the user's suggestions that the fork
- * holds, the page's copy of it is taken out of the fork: the fork keeps its author's own text
- * once, and only what the author typed beyond the accepted text stays a change.
+ * holds, the fork takes on the page's text of it: what the author had of it beyond what the
+ * decider saw leaves the fork, and the author's other changes stay.
  */
 export function registerSuggestOverlay(
   editor: LexicalEditor,
@@ -202,18 +225,39 @@ export function registerSuggestOverlay(
 
   // The page took suggestions whose text the fork holds: the page's copy goes, the author's stays.
   const takeOutAccepted = () => {
-    let taken = false;
+    const taken: string[] = [];
     for (const id of held) {
       if (decided.has(id)) continue;
       const mark = acceptedMark(docs.fork, id);
       if (mark && removeAcceptedCopy(docs.fork, mark, ACCEPTED_COPY_ORIGIN)) {
         decided.add(id);
         untold.push(id);
-        taken = true;
+        taken.push(id);
       }
     }
-    // Told at once, so that nothing of the session treats the suggestion as still open.
-    if (taken) push();
+    if (taken.length === 0) return;
+    // The editor shows the fork without the page's copy once the taking out is wholly in.
+    docs.fork.once("afterAllTransactions", () => {
+      if (disposed) return;
+      keepOnlyDecided(taken);
+      // Told at once, so that nothing of the session treats the suggestion as still open.
+      push();
+    });
+  };
+
+  // A decision applies what the decider saw: what the author had of the suggestion beyond it
+  // (a newer text, typing that went on in it) leaves the fork rather than coming back as a
+  // suggestion of its own, and the person's selection stays where it was.
+  const keepOnlyDecided = (ids: readonly string[]) => {
+    const spans = decidedSpans(docs.base, ids, [...seenOwn.values()]);
+    const beyond = diffDocs(docs.base, docs.fork).filter((change) =>
+      touchesSpans(docs.base, change.anchor, spans),
+    );
+    if (beyond.length === 0) return;
+    const kept = editor.getEditorState().read(() => $keptSelection(docs.binding));
+    applySuggestions(editor, docs.binding, beyond.map(undoing), { tag: SKIP_UNDO_TAG });
+    if (kept && hasFocus())
+      editor.update(() => $selectKept(docs.binding, kept), { discrete: true });
   };
 
   // Ones the discussion says were accepted while the page does not have their text yet: offered
@@ -263,9 +307,10 @@ export function registerSuggestOverlay(
       const body = bodyOf(change);
       if (row !== null) continued.add(row);
       if (row !== null && open.has(row)) items.push({ ...body, id: row });
-      // A change of a suggestion rejected or withdrawn meanwhile goes with it; one of an accepted
-      // suggestion is what its author typed beyond the accepted text.
-      else if (row === null || accepted.has(row) || inPage.has(row))
+      // A change of a suggestion rejected or withdrawn meanwhile goes with it, and so does one of
+      // a suggestion the page took: the decision settled it. Should the page never get the text
+      // of one accepted, the author's text is offered again rather than lost.
+      else if (row === null || (accepted.has(row) && !inPage.has(row)))
         items.push({ ...body, id: `carried-${i}` });
     });
     for (const s of mine) {
