@@ -66,9 +66,9 @@ describe("a Markdown file imported into a page", () => {
 });
 
 describe("a page exported to Markdown", () => {
-  // Every run of this line is a node of the page, as on import, so it is measured at a fifth of
-  // the others; the page is built by a paste, far quicker than an import of the same line.
-  for (const bytes of [0.25 * MB, 0.5 * MB, 1 * MB]) {
+  // Every run of this line is a node of the page, 1.2 million at 5 MB; the page is built by a
+  // paste, far quicker than an import of the same line.
+  for (const bytes of [1.25 * MB, 2.5 * MB, 5 * MB]) {
     let doc: Y.Doc | null = null;
     bench(
       `one line of inline markup, ${label(bytes)}`,

@@ -8,6 +8,7 @@ import {
   $createTextNode,
   $getRoot,
   type LexicalNode,
+  type ParagraphNode,
 } from "lexical";
 import { describe, expect, it } from "vitest";
 import * as Y from "yjs";
@@ -16,6 +17,8 @@ import { $createGalleryNode } from "../nodes/GalleryNode";
 import { $createLinkPreviewNode } from "../nodes/LinkPreviewNode";
 import { $createMediaNode } from "../nodes/MediaNode";
 import { $buildToggle } from "../nodes/ToggleNode";
+import { attachSharedDoc } from "../page-doc/attachSharedDoc";
+import { createPgwHeadlessEditor } from "../page-doc/headlessEditor";
 import { writeNewPageDoc } from "../page-doc/newPageDoc";
 import { $createTable } from "../table-rules/tableModel";
 import { edit, read } from "../test-support/editorHarness";
@@ -264,5 +267,43 @@ describe("exportPageDoc", () => {
     });
     expect(await pageStateHtml(Y.encodeStateAsUpdate(doc))).toBe(result.html);
     expect(await pageStateHtml(new Uint8Array())).toBe("");
+  });
+
+  it("reads a page open in an editor without writing to it or unsettling that editor", async () => {
+    const doc = new Y.Doc();
+    writeNewPageDoc(doc, () => [p(t("Kept "), t("bold").toggleFormat("bold"))]);
+    const open = createPgwHeadlessEditor();
+    const handle = attachSharedDoc(open, doc, "open");
+    const before = Y.encodeStateVector(doc);
+
+    expect((await exportPageDoc(doc)).markdown).toBe("Kept **bold**");
+    expect(Y.encodeStateVector(doc)).toEqual(before);
+
+    // Both directions still run through the open editor's own view of the document.
+    open.update(() => void $getRoot().getFirstChildOrThrow<ParagraphNode>().append(t(" typed")), {
+      discrete: true,
+    });
+    const peer = new Y.Doc();
+    Y.applyUpdate(peer, Y.encodeStateAsUpdate(doc));
+    const peerRoot = peer.get("root", Y.XmlText);
+    const [{ insert: paragraph }] = peerRoot.toDelta() as [{ insert: Y.XmlText }];
+    paragraph.insert(1, "Peer ");
+    Y.applyUpdate(doc, Y.encodeStateAsUpdate(peer, Y.encodeStateVector(doc)));
+    expect(read(open, () => $getRoot().getTextContent())).toBe("Peer Kept bold typed");
+    expect((await exportPageDoc(doc)).plainText).toBe("Peer Kept bold typed");
+    handle.dispose();
+  });
+
+  it("leaves a page that an editor would tidy as it was", async () => {
+    const doc = new Y.Doc();
+    writeNewPageDoc(doc, () => [p(t("one").toggleFormat("bold"), t("two"))]);
+    // Two bold runs side by side, as a peer's change can leave them: an editor merges them.
+    const [{ insert: paragraph }] = doc.get("root", Y.XmlText).toDelta() as [{ insert: Y.XmlText }];
+    const runs = (paragraph.toDelta() as { insert: unknown }[]).map(({ insert }) => insert);
+    (runs[2] as Y.Map<unknown>).set("__format", 1);
+    const before = Y.encodeStateAsUpdate(doc);
+
+    expect((await exportPageDoc(doc)).markdown).toBe("**onetwo**");
+    expect(Y.encodeStateAsUpdate(doc)).toEqual(before);
   });
 });

@@ -2,10 +2,10 @@ import { $exportMarkdown } from "../markdown/markdownExport";
 import { $getRoot } from "lexical";
 import * as Y from "yjs";
 import { MARKDOWN_TRANSFORMERS } from "../markdown/markdownTransformers";
-import { deriveText } from "../page-doc/derivedText";
+import { $searchText } from "../page-doc/derivedText";
 import { countWords } from "./countWords";
 import type { ExportOptions } from "./exportOptions";
-import { loadPageEditor } from "./loadPageEditor";
+import { loadPageEditor, readPageState } from "./loadPageEditor";
 import { $pageHtml } from "./pageHtml";
 
 /** Every exported form of one page. */
@@ -18,18 +18,12 @@ export interface PageExport {
 
 /** Markdown, plain text, HTML and word count of a page document. */
 export async function exportPageDoc(doc: Y.Doc, options: ExportOptions = {}): Promise<PageExport> {
-  const { editor, dispose } = await loadPageEditor(Y.encodeStateAsUpdate(doc));
-  try {
-    const { plainText } = deriveText(editor);
-    return editor.getEditorState().read(() => ({
-      markdown: $exportMarkdown(MARKDOWN_TRANSFORMERS, undefined, false),
-      plainText,
-      html: $pageHtml(options),
-      words: countWords($getRoot().getTextContent()),
-    }));
-  } finally {
-    dispose();
-  }
+  return readPageState(doc).read(() => ({
+    markdown: $exportMarkdown(MARKDOWN_TRANSFORMERS, undefined, false),
+    plainText: $searchText($getRoot()),
+    html: $pageHtml(options),
+    words: countWords($getRoot().getTextContent()),
+  }));
 }
 
 /** The HTML of a page document update. */

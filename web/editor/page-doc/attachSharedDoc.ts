@@ -46,6 +46,8 @@ export interface BindingHandle {
 export interface AttachOptions {
   provider?: Provider;
   onUnsupported?: (types: string[]) => void;
+  /** Reads the document into the editor and never writes to it, not even the repairs it settles. */
+  readOnly?: boolean;
 }
 
 // Only these node types have normalising rules; touching others would cost time for nothing.
@@ -188,7 +190,10 @@ export function attachSharedDoc(
       const { tags, prevEditorState, editorState, dirtyElements, dirtyLeaves, normalizedNodes } =
         update;
       if (blocked || tags.has(SKIP_COLLAB_TAG)) return;
-      if (tags.has(COLLABORATION_TAG)) remoteDirty = [...dirtyElements.keys(), ...dirtyLeaves];
+      // Every shaped type is an element, so the leaves (all the text of a page as it opens) are
+      // left out of the pass that settles them.
+      if (tags.has(COLLABORATION_TAG)) remoteDirty = [...dirtyElements.keys()];
+      if (options.readOnly) return;
       const write = () =>
         withoutDefaultProperties(
           binding.nodeProperties,
@@ -236,33 +241,36 @@ export function attachSharedDoc(
     ),
   );
 
+  const dispose = (): void => {
+    root.unobserveDeep(onRootChange);
+    removeListeners();
+    if (undoManagers.get(editor) === undoManager) undoManagers.delete(editor);
+    undoManager.destroy();
+    if ((root as unknown as { _collabNode?: unknown })._collabNode === binding.root) {
+      forgetCollabNodes(root, true);
+    }
+  };
+
   const existing = unknownNodeTypes(root, isKnown);
   if (existing.size > 0) {
     block(existing);
   } else if (root.length > 0) {
     if (stale) forgetCollabNodes(root, false);
-    editor.update(
-      () => {
-        binding.root.applyChildrenYjsDelta(binding, root.toDelta());
-        binding.root.syncChildrenFromYjs(binding);
-      },
-      { discrete: true, tag: COLLABORATION_TAG },
-    );
-    settle();
+    try {
+      editor.update(
+        () => {
+          binding.root.applyChildrenYjsDelta(binding, root.toDelta());
+          binding.root.syncChildrenFromYjs(binding);
+        },
+        { discrete: true, tag: COLLABORATION_TAG },
+      );
+      settle();
+    } catch (error) {
+      // A page that cannot be read leaves nothing listening to its document.
+      dispose();
+      throw error;
+    }
   }
 
-  return {
-    binding,
-    undoManager,
-    isBlocked: () => blocked,
-    dispose: () => {
-      root.unobserveDeep(onRootChange);
-      removeListeners();
-      if (undoManagers.get(editor) === undoManager) undoManagers.delete(editor);
-      undoManager.destroy();
-      if ((root as unknown as { _collabNode?: unknown })._collabNode === binding.root) {
-        forgetCollabNodes(root, true);
-      }
-    },
-  };
+  return { binding, undoManager, isBlocked: () => blocked, dispose };
 }
