@@ -64,7 +64,6 @@ describe("page menu and page actions", () => {
         .getByRole("menuitem")
         .evaluateAll((rows) => rows.map((row) => row.getAttribute("aria-label"))),
     ).resolves.toEqual(["Export as PDF"]);
-    await a.keyboard.press("Escape");
     await expect(menu(a).getByRole("searchbox").inputValue()).resolves.toBe("");
     await menu(a).getByTestId("page-menu-footer").waitFor();
 
@@ -89,10 +88,8 @@ describe("page menu and page actions", () => {
     await expect.poll(() => fullWidth.getAttribute("aria-checked")).toBe("true");
     await expect(menu(a).isVisible()).resolves.toBe(true);
 
-    await a.keyboard.press("Escape");
     await a.getByTestId("page-menu-appearance").waitFor({ state: "detached" });
     await expect(menu(a).isVisible()).resolves.toBe(true);
-    await a.keyboard.press("Escape");
     await menu(a).waitFor({ state: "detached" });
     await expect(
       a.getByTestId("page-actions").evaluate((el) => el === document.activeElement),
@@ -150,7 +147,6 @@ describe("page menu and page actions", () => {
     await expect(
       picker.getByTestId("quick-switcher-input").getAttribute("placeholder"),
     ).resolves.toBe("Move \u201CKeys (copy)\u201D to\u2026");
-    await a.keyboard.press("Escape");
     await picker.waitFor({ state: "detached" });
   });
 
@@ -160,7 +156,6 @@ describe("page menu and page actions", () => {
     await a.getByTestId("quick-switcher-input").fill(">version");
     await a.getByTestId("quick-switcher").getByText("Version history").click();
     await a.getByTestId("version-history").waitFor();
-    await a.keyboard.press("Escape");
     await a.getByTestId("version-history").waitFor({ state: "detached" });
 
     await a.getByTestId("page-actions").click();
@@ -215,6 +210,12 @@ describe("page menu and page actions", () => {
     expect(html.name.endsWith(".html")).toBe(true);
     expect(html.text).toContain("&lt;b&gt;../x&lt;/b&gt;");
     expect(html.text).not.toContain("<b>../x</b>");
+    // The page stays open through both exports and goes on taking what is typed.
+    await editor(a).click();
+    await a.keyboard.type("More");
+    await expect
+      .poll(async () => (await download("export markdown")).text)
+      .toMatch(/^# \\<b>\.\.\/x\\<\/b>\n\nBody text(\n\n)?More$/);
   });
 
   it("drills in on a phone: Left stays in the root, Escape steps back, then closes", async () => {
