@@ -40,7 +40,6 @@ namespace pagewell {
 namespace {
 
 constexpr std::string_view kMainWindowLabel = "main";
-constexpr auto kShowFallbackDelay = std::chrono::seconds(4);
 
 AppContext build_context_on_large_stack(const EmbeddedAssetSet& assets) {
   std::optional<AppContext> context;
@@ -59,10 +58,10 @@ AppContext build_context_on_large_stack(const EmbeddedAssetSet& assets) {
 }
 
 // The web client shows "main" itself once it has painted; this covers a page that never does.
-void start_show_fallback(shell::MainThreadPoster poster) {
+void start_show_fallback(shell::MainThreadPoster poster, std::chrono::milliseconds delay) {
   try {
-    std::thread([poster] {
-      std::this_thread::sleep_for(kShowFallbackDelay);
+    std::thread([poster, delay] {
+      std::this_thread::sleep_for(delay);
       poster.post([](shell::Application& application) {
         shell::Window* window = application.find_window(kMainWindowLabel);
         if (window && !window->is_visible()) {
@@ -191,7 +190,9 @@ shell::Window& setup_app(shell::Application& application, const AppContext& cont
     report_bench_marks(window);
   }
   window.web_view().load_app_path(main_config.url);
-  start_show_fallback(application.main_thread_poster());
+  if (settings.show_fallback_delay) {
+    start_show_fallback(application.main_thread_poster(), *settings.show_fallback_delay);
+  }
   register_quick_note_shortcut(application.main_thread_poster());
   clear_old_drops(drops_folder(context), std::chrono::system_clock::now());
   return window;

@@ -30,10 +30,12 @@ void pump_for(std::chrono::milliseconds duration);
 void save_screenshot(const std::string& name);
 
 /// The host as `run` sets it up — the configuration from the linked embedded set, the shell
-/// and window "main" from setup_app — with its storage in a fresh temporary folder.
+/// and window "main" from setup_app — with its storage in a fresh temporary folder. By default
+/// "main" has no show fallback: it stays hidden until something shows it, however long the
+/// page takes to load.
 class HostUnderTest {
  public:
-  explicit HostUnderTest(HostSettings settings = {kDefaultServerUrl, false});
+  explicit HostUnderTest(HostSettings settings = {kDefaultServerUrl, false, false, std::nullopt});
   ~HostUnderTest();
 
   shell::Application& application() { return *application_; }

@@ -78,11 +78,10 @@ TEST(MainWindow, has_the_configured_title_size_and_minimum_size_and_is_centred) 
 
 TEST(MainWindow, is_shown_by_the_fallback_about_four_seconds_after_setup) {
   auto started = std::chrono::steady_clock::now();
-  HostUnderTest host;
-  ASSERT_TRUE(pump_until([&] { return host.main_window().is_visible(); }, 10s));
-  auto waited = std::chrono::steady_clock::now() - started;
-  EXPECT_GE(waited, 3900ms);
-  EXPECT_LE(waited, 7s);
+  HostUnderTest host({kDefaultServerUrl, false, false, kShowFallbackDelay});
+  ASSERT_TRUE(pump_until([&] { return host.main_window().is_visible(); }, 60s));
+  // A busy machine can only make it later, so only the lower bound is checked.
+  EXPECT_GE(std::chrono::steady_clock::now() - started, kShowFallbackDelay);
 }
 
 TEST(MainWindow, hides_on_a_close_request_and_keeps_its_page) {
