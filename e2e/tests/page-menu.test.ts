@@ -64,6 +64,7 @@ describe("page menu and page actions", () => {
         .getByRole("menuitem")
         .evaluateAll((rows) => rows.map((row) => row.getAttribute("aria-label"))),
     ).resolves.toEqual(["Export as PDF"]);
+    await a.keyboard.press("Escape");
     await expect(menu(a).getByRole("searchbox").inputValue()).resolves.toBe("");
     await menu(a).getByTestId("page-menu-footer").waitFor();
 
@@ -88,8 +89,10 @@ describe("page menu and page actions", () => {
     await expect.poll(() => fullWidth.getAttribute("aria-checked")).toBe("true");
     await expect(menu(a).isVisible()).resolves.toBe(true);
 
+    await a.keyboard.press("Escape");
     await a.getByTestId("page-menu-appearance").waitFor({ state: "detached" });
     await expect(menu(a).isVisible()).resolves.toBe(true);
+    await a.keyboard.press("Escape");
     await menu(a).waitFor({ state: "detached" });
     await expect(
       a.getByTestId("page-actions").evaluate((el) => el === document.activeElement),
@@ -147,6 +150,7 @@ describe("page menu and page actions", () => {
     await expect(
       picker.getByTestId("quick-switcher-input").getAttribute("placeholder"),
     ).resolves.toBe("Move \u201CKeys (copy)\u201D to\u2026");
+    await a.keyboard.press("Escape");
     await picker.waitFor({ state: "detached" });
   });
 
@@ -156,6 +160,7 @@ describe("page menu and page actions", () => {
     await a.getByTestId("quick-switcher-input").fill(">version");
     await a.getByTestId("quick-switcher").getByText("Version history").click();
     await a.getByTestId("version-history").waitFor();
+    await a.keyboard.press("Escape");
     await a.getByTestId("version-history").waitFor({ state: "detached" });
 
     await a.getByTestId("page-actions").click();
