@@ -11,6 +11,7 @@ import {
   $isRangeSelection,
   $isRootNode,
   $isTextNode,
+  $setSelection,
   type BaseSelection,
   type NodeKey,
   type PointType,
@@ -23,6 +24,15 @@ export interface EditorPoint {
   key: NodeKey;
   offset: number;
   type: "text" | "element";
+}
+
+/** Selects from one point to the other; nothing changes when either is missing. */
+export function $selectPoints(anchor: EditorPoint | null, focus: EditorPoint | null): void {
+  if (!anchor || !focus) return;
+  const selection = $createRangeSelection();
+  selection.anchor.set(anchor.key, anchor.offset, anchor.type);
+  selection.focus.set(focus.key, focus.offset, focus.type);
+  $setSelection(selection);
 }
 
 /** An anchor turned back into editor points. */

@@ -1,14 +1,12 @@
 import type { Binding } from "@lexical/yjs";
 import {
-  $createRangeSelection,
   $getSelection,
-  $setSelection,
   $isRangeSelection,
   COLLABORATION_TAG,
   type LexicalEditor,
   type PointType,
 } from "lexical";
-import { $relativePositionOf, $resolveAnchor, type EditorPoint } from "./anchors";
+import { $relativePositionOf, $resolveAnchor, $selectPoints, type EditorPoint } from "./anchors";
 
 /** A selection as positions in the shared document, in their JSON form. */
 export interface KeptSelection {
@@ -38,13 +36,7 @@ function $pointAt(binding: Binding, position: unknown): EditorPoint | null {
 
 /** Selects the kept positions, whatever is selected now; nothing when they no longer resolve. */
 export function $selectKept(binding: Binding, kept: KeptSelection): void {
-  const anchor = $pointAt(binding, kept.anchor);
-  const focus = $pointAt(binding, kept.focus);
-  if (!anchor || !focus) return;
-  const selection = $createRangeSelection();
-  selection.anchor.set(anchor.key, anchor.offset, anchor.type);
-  selection.focus.set(focus.key, focus.offset, focus.type);
-  $setSelection(selection);
+  $selectPoints($pointAt(binding, kept.anchor), $pointAt(binding, kept.focus));
 }
 
 /** Selects the kept positions again; nothing changes when they no longer resolve. */

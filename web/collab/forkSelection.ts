@@ -1,8 +1,8 @@
 import type { Binding } from "@lexical/yjs";
-import { $getSelection, $isRangeSelection, $setSelection, $createRangeSelection } from "lexical";
+import { $getSelection, $isRangeSelection } from "lexical";
 import type { PointType } from "lexical";
 import * as Y from "yjs";
-import { $relativePositionOf, $resolveAnchor, parseRelative } from "./anchors";
+import { $relativePositionOf, $resolveAnchor, $selectPoints, parseRelative } from "./anchors";
 
 /**
  * A place in a fork told so that the next fork of the same page finds it: a position in the
@@ -70,11 +70,5 @@ function $pointAt(binding: Binding, place: ForkPlace) {
 
 /** Selects the places again in a new fork; nothing changes when the text no longer has them. */
 export function $restoreTextSelection(binding: Binding, saved: TextSelection): void {
-  const anchor = $pointAt(binding, saved.anchor);
-  const focus = $pointAt(binding, saved.focus);
-  if (!anchor || !focus) return;
-  const selection = $createRangeSelection();
-  selection.anchor.set(anchor.key, anchor.offset, anchor.type);
-  selection.focus.set(focus.key, focus.offset, focus.type);
-  $setSelection(selection);
+  $selectPoints($pointAt(binding, saved.anchor), $pointAt(binding, saved.focus));
 }
