@@ -64,6 +64,10 @@ Result<std::string> CurlHttpClient::get(const std::string& url, std::size_t max_
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT,
                    static_cast<long>(std::min(timeout, kConnectTimeout).count()));
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  // A resolver that never answers is a silent server like any other: without this, a timed-out
+  // request still waits for the system's lookup to give up, which with a search domain or a
+  // second name server is twice the timeout or more.
+  curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_bytes));
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, append_body);
