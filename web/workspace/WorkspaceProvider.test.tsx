@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { createPage } from "./pageCreation";
 import { inertOperationsEnv, loggingEnv } from "./testSessionEnv";
@@ -79,7 +79,9 @@ describe("WorkspaceProvider", () => {
     expect(screen.getByText("loading")).toBeTruthy();
     const titles = await screen.findByTestId("titles");
     act(() => fireEvent.click(screen.getByText("add")));
-    expect(titles.textContent).toBe("New");
+    // The list subscribes to the document after its first paint, which a busy machine can delay
+    // past the click; it reads the document again as it subscribes.
+    await waitFor(() => expect(titles.textContent).toBe("New"));
   });
 
   it("stops every service when unmounted before the build completes", async () => {
