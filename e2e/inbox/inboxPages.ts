@@ -15,6 +15,28 @@ export async function pasteToInbox(page: Page): Promise<void> {
   await page.keyboard.press("Control+Alt+KeyV");
 }
 
+/**
+ * Presses the paste key twice in one task of the page, so the second press always comes while the
+ * first capture is still under way, however busy the machine is.
+ */
+export async function pasteToInboxTwiceAtOnce(page: Page): Promise<void> {
+  await page.evaluate(() => {
+    const press = () =>
+      (document.activeElement ?? document.body).dispatchEvent(
+        new KeyboardEvent("keydown", {
+          key: "v",
+          code: "KeyV",
+          ctrlKey: true,
+          altKey: true,
+          bubbles: true,
+          cancelable: true,
+        }),
+      );
+    press();
+    press();
+  });
+}
+
 /** Pastes content onto the inbox screen the way a system paste does. */
 export async function pasteOnScreen(
   page: Page,

@@ -12,6 +12,7 @@ import {
   copyText,
   pasteOnScreen,
   pasteToInbox,
+  pasteToInboxTwiceAtOnce,
   toastShown,
 } from "../inbox/inboxPages.js";
 import { pngFile } from "../media/mediaFixtures.js";
@@ -61,8 +62,7 @@ describe("the inbox through the real server", () => {
     await toastShown(a, "Clipboard is empty.");
     await copyText(a, "https://example.com/articles/one");
     const before = await progress(a);
-    await pasteToInbox(a);
-    await pasteToInbox(a);
+    await pasteToInboxTwiceAtOnce(a);
     await toastShown(a, "Saved to Inbox");
     await expect
       .poll(() => a.locator('[data-testid="page-editor"] [data-inbox-head]').count())
