@@ -8,6 +8,8 @@ import { colorwayTokens } from "../../web/ui/theme/colorway.js";
 import { launchBrowser, type TestBrowser } from "../support/browser.js";
 
 const WEB_ROOT = fileURLToPath(new URL("../../web", import.meta.url));
+// Catches a hang only: a cold dev server on two busy cores can take minutes for its first page.
+const FIRST_LOAD_BOUND_MS = 300_000;
 
 /** Chromium's computed form of an "H S% L%" triplet, optionally with an alpha. */
 function rgb(triplet: string, alpha?: number): string {
@@ -50,7 +52,14 @@ describe("the component kit in each theme", () => {
     await vite.listen();
     url = `${vite.resolvedUrls?.local[0] ?? ""}ui/preview/index.html`;
     browser = await launchBrowser();
-  });
+    // The first load has the dev server transform the kit and generate its styles from every
+    // source file, which a busy machine takes far longer for than any later load; it is paid
+    // once here, bounded only by this hook's own limit.
+    const first = await browser.context.newPage();
+    await first.goto(url);
+    await first.getByTestId("kit-preview").waitFor({ timeout: 0 });
+    await first.close();
+  }, FIRST_LOAD_BOUND_MS);
   afterAll(async () => {
     await browser?.close();
     await vite?.close();
