@@ -44,13 +44,15 @@ describe("version history through the real server", () => {
     await a.getByTestId("page-title-input").fill("Fox");
     await expect.poll(() => currentTitle(a, url, id)).toBe("Fox");
     await editor(a).click();
-    await a.keyboard.type("the quick fox");
+    // Each text goes in as one edit: with a second of quiet making a version, a busy machine's
+    // pause between two keys would make a version of half a word.
+    await a.keyboard.insertText("the quick fox");
     await versionsMade(a, url, id, 1);
 
     await a.getByTestId("page-title-input").fill("Renamed");
     await editor(a).click();
     await a.keyboard.press("ControlOrMeta+a");
-    await a.keyboard.type("the slow fox");
+    await a.keyboard.insertText("the slow fox");
     await versionsMade(a, url, id, 2);
 
     await b.goto(`${url}/p/${id}`);
