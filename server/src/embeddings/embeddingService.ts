@@ -36,6 +36,8 @@ export interface EmbeddingService {
   model(): EmbeddingModel | null;
   /** True while the runner works: the feed and search answer 503 otherwise. */
   usable(): boolean;
+  /** Settles once the model has loaded, or failed to. */
+  loaded(): Promise<void>;
   /** A unit-length query vector of the model's `dims`. */
   embedQuery(text: string): Promise<Float32Array>;
   close(): Promise<void>;
@@ -162,6 +164,7 @@ export function startEmbeddingService(
   return {
     model: () => model,
     usable: () => model !== null && runner !== null && !failing && !closed,
+    loaded: () => opened,
     embedQuery(text) {
       const current = model;
       const embedder = runner;

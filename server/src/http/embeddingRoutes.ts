@@ -43,7 +43,10 @@ export function registerEmbeddingRoutes(
 ): void {
   const { readSession, db, service, publicUrl } = deps;
 
+  // A device told "none" while the model is still loading would not ask again for half an hour,
+  // so the record is given once the load has ended either way.
   app.get("/api/embeddings/model", async (_request, reply) => {
+    await service?.loaded();
     const model = service?.model();
     reply.header("cache-control", "no-store");
     if (!service || !model)
