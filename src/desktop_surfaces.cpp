@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 DesktopSurfaces* current_surfaces = nullptr;
 
 constexpr std::string_view kCaptureDropEvent = "desktop://capture-drop";
-constexpr std::string_view kPageDropEvent = "desktop://page-drop";
 
 // Makes the page's own background transparent as soon as the document element exists.
 constexpr const char* kTransparentPageScript = R"js((() => {
@@ -90,7 +89,8 @@ DesktopSurfaces::DesktopSurfaces(shell::Application& application, fs::path drops
     : application_(application),
       drops_folder_(std::move(drops_folder)),
       dock_claims_(dock_, application.config_directory()) {
-  register_surface_commands(application_.commands(), {flags_, drops_, hot_corner_, notch_}, *this);
+  register_surface_commands(application_.commands(),
+                            {flags_, drops_, page_drops_, hot_corner_, notch_}, *this);
   register_dock_corner_commands(application_.commands(), dock_claims_);
   register_menu_bar_command(application_.commands(), application_, menu_bar_);
   hot_corner_host_ = std::make_unique<HotCornerHost>(
@@ -294,22 +294,13 @@ void DesktopSurfaces::emit_capture_drop(const CaptureDrop& drop, const fs::path&
 }
 
 void DesktopSurfaces::offer_page_drop(const std::vector<std::string>& paths) {
-  CaptureDrop drop{next_drop_id(), {}, std::nullopt, std::nullopt, std::nullopt};
+  std::vector<DropFile> files;
   for (const std::string& path : paths) {
     if (std::optional<DropFile> file = drop_file_of(path)) {
-      drop.files.push_back(*file);
+      files.push_back(*file);
     }
   }
-  if (drop.files.empty()) {
-    return;
-  }
-  // Without a folder of its own the drop's files are never deleted, only no longer readable.
-  if (!page_drop_id_.empty()) {
-    drops_.finish(page_drop_id_, {});
-  }
-  page_drop_id_ = drop.id;
-  drops_.open(drop, fs::path());
-  application_.emit_json_to("main", kPageDropEvent, write_capture_drop(drop));
+  page_drops_.offer(next_drop_id(), std::move(files));
 }
 
 void DesktopSurfaces::emit_motion(const std::string& json) {

@@ -8,6 +8,7 @@
 #include "core/dock_corners.h"
 #include "core/drops/drop_feedback.h"
 #include "core/drops/drop_table.h"
+#include "core/drops/page_drops.h"
 #include "core/notch/hot_corner_state.h"
 #include "core/notch/notch_panel_controller.h"
 #include "core/surface_commands.h"
@@ -57,8 +58,8 @@ class DesktopSurfaces : private DropSurfaces, private NotchOutlets, private Surf
   shell::NotchPanelWindow* panel() { return panel_.get(); }
   /// What a surface's drop target asks of the surfaces; main thread.
   shell::DropTargetHandlers drop_handlers(DropSource source);
-  /// Offers the page of window "main" the files dropped onto it, readable under the drop's id
-  /// until the next such drop; the files themselves are the user's and stay. Main thread.
+  /// Keeps the files of a drop onto the page of window "main" for the page to take; a drop of
+  /// no files (such as links to web pages) ends the one before. Main thread.
   void offer_page_drop(const std::vector<std::string>& paths);
 
  private:
@@ -112,8 +113,7 @@ class DesktopSurfaces : private DropSurfaces, private NotchOutlets, private Surf
   std::unique_ptr<shell::DropTarget> drop_target_;
   std::unique_ptr<shell::DropTarget> tile_drop_target_;
   MenuBarItem menu_bar_{application_, *this};
-  // The drop on the page of window "main" whose files it may read.
-  std::string page_drop_id_;
+  PageDrops page_drops_{drops_};
   // Last, so its thread ends before anything it reads goes.
   std::unique_ptr<HotCornerHost> hot_corner_host_;
 };

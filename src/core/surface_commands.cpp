@@ -64,6 +64,13 @@ void register_surface_commands(CommandTable& table, SurfaceCommandState state,
     host.post_drop_status(drop_outcome_text(outcome));
     return nullptr;
   });
+  // Only window "main" shows the page the files were dropped onto.
+  table.add("page_drop_take", {CommandThread::Main, CommandCaller::MainWindowOnly,
+                               [state](const CommandCall&) -> CommandAnswer {
+                                 std::optional<CaptureDrop> drop = state.page_drops.take();
+                                 return drop ? nlohmann::json::parse(write_capture_drop(*drop))
+                                             : nlohmann::json();
+                               }});
   add(table, "hot_corner_drops", [state](ArgumentReader& args) -> CommandAnswer {
     bool on = args.boolean("on");
     if (args.failed()) {

@@ -7,6 +7,7 @@
 #include "core/command_table.h"
 #include "core/dock_corners.h"
 #include "core/drops/drop_table.h"
+#include "core/drops/page_drops.h"
 #include "core/drops/surface_flags.h"
 #include "core/notch/hot_corner_state.h"
 #include "core/notch/notch_panel_controller.h"
@@ -33,12 +34,13 @@ class SurfaceCommandHost {
 struct SurfaceCommandState {
   SurfaceFlags& flags;
   DropTable& drops;
+  PageDrops& page_drops;
   HotCornerState& hot_corner;
   NotchPanelController& notch;
 };
 
-/// Adds the two capture-drop commands, the three `hot_corner_` commands and the eight `notch_`
-/// commands.
+/// Adds the two capture-drop commands, `page_drop_take`, the three `hot_corner_` commands and the
+/// eight `notch_` commands.
 void register_surface_commands(CommandTable& table, SurfaceCommandState state,
                                SurfaceCommandHost& host);
 

@@ -330,6 +330,8 @@ struct WebView::Impl {
     return nullptr;
   }
 
+  // Like the drop handler below, runs before WebKit's own, so the host knows a drop's files
+  // before the page's drop event can ask for them.
   static void on_drag_data(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data,
                            guint, guint, Impl* self) {
     if (gtk_selection_data_get_target(data) != gdk_atom_intern_static_string("text/uri-list")) {
@@ -366,7 +368,7 @@ struct WebView::Impl {
     drag_files.clear();
     files_drag = nullptr;
     dropped = nullptr;
-    if (!paths.empty() && on_file_drop) {
+    if (on_file_drop) {
       on_file_drop(std::move(paths));
     }
   }

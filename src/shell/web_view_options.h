@@ -25,7 +25,8 @@ struct WebViewOptions {
   /// inbox); other windows are refused.
   bool reads_clipboard = false;
   /// Told the local paths of the files another program drops onto the page, which the page
-  /// itself only sees as links it may not read; the page gets the drop as well.
+  /// itself only sees as links it may not read, before the page gets the drop; told no paths for
+  /// a dropped list of links that names no local file.
   std::function<void(std::vector<std::string> paths)> on_file_drop;
 };
 

@@ -21,7 +21,6 @@ import {
 } from "./update/updateCheck";
 import { updateStore } from "./update/updateStore";
 import { installNoticeDrains } from "../notifications/noticeDrains";
-import { listenForPageDrops } from "../platform/desktop/pageDrop";
 import { useWindowTheme } from "./windowTheme";
 
 function afterFrames(count: number, then: () => void): () => void {
@@ -110,7 +109,6 @@ function DesktopWiring() {
       }),
       onOpenUrl((urls) => urls.forEach((url) => routeDesktopLink(url))),
       installNoticeDrains(),
-      listenForPageDrops(),
     ];
     let live = true;
     void getCurrent()

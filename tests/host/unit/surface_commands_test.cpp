@@ -53,7 +53,7 @@ class SurfaceCommandsTest : public ::testing::Test {
  protected:
   SurfaceCommandsTest() {
     notch.attach(host);
-    register_surface_commands(table, {flags, drops, hot_corner, notch}, host);
+    register_surface_commands(table, {flags, drops, page_drops, hot_corner, notch}, host);
   }
 
   CommandAnswer call(const std::string& name, nlohmann::json args = nlohmann::json::object()) {
@@ -68,6 +68,7 @@ class SurfaceCommandsTest : public ::testing::Test {
 
   SurfaceFlags flags;
   DropTable drops;
+  PageDrops page_drops{drops};
   HotCornerState hot_corner;
   RecordingHost host;
   FakeScheduler main_thread;
@@ -85,6 +86,26 @@ TEST_F(SurfaceCommandsTest, CaptureDropDoneNeedsKeptAndShowsTheOutcomeEvenForAnU
       std::get<CommandError>(call("capture_drop_read", {{"id", "1-1"}, {"path", "/etc/passwd"}}))
           .text,
       "not a file of this drop");
+}
+
+TEST_F(SurfaceCommandsTest, ThePageTakesItsLatestDropOnceHoweverLateAndADropOfNoFilesEndsIt) {
+  EXPECT_EQ(table.find("page_drop_take")->caller, CommandCaller::MainWindowOnly);
+  DropFile plan{"/home/u/Quarterly plan.pdf", "Quarterly plan.pdf", 3};
+  page_drops.offer("1-1", {plan});
+  page_drops.offer("1-2", {plan});
+  EXPECT_FALSE(drops.is_open("1-1")) << "a new drop ends the one before";
+
+  nlohmann::json taken = std::get<nlohmann::json>(call("page_drop_take"));
+  EXPECT_EQ(taken["id"], "1-2");
+  EXPECT_EQ(taken["files"][0]["path"], plan.path);
+  EXPECT_TRUE(drops.is_open("1-2")) << "taken, its files stay readable";
+  EXPECT_TRUE(std::get<nlohmann::json>(call("page_drop_take")).is_null()) << "taken once";
+
+  page_drops.offer("1-3", {plan});
+  page_drops.offer("1-4", {});
+  EXPECT_TRUE(std::get<nlohmann::json>(call("page_drop_take")).is_null())
+      << "a later drop of links only must not hand over older files";
+  EXPECT_FALSE(drops.is_open("1-3"));
 }
 
 TEST_F(SurfaceCommandsTest, DropSwitchesAndNotchSwitchesWakeTheHotCornerThreadOnlyOnChange) {

@@ -1,26 +1,7 @@
-import { inspect } from "../values/unvalidated";
-import { invoke, listen } from "./bridge";
-import { parseCaptureDrop, type CaptureDrop } from "./captureDrop";
+import { inspect, unvalidatedValue } from "../values/unvalidated";
+import { invoke } from "./bridge";
+import { parseCaptureDrop } from "./captureDrop";
 import { IS_DESKTOP } from "./flags";
-
-/** The host event naming the files another program dropped onto the page of window "main". */
-export const PAGE_DROP_EVENT = "desktop://page-drop";
-
-// The page's drop event and the host's word of its files come close together, in either order.
-const PAIRING_MS = 2000;
-
-let latest: { drop: CaptureDrop; at: number } | null = null;
-let waiting: ((drop: CaptureDrop) => void) | null = null;
-
-/** Keeps the host's word of each drop on the page for the drop event; the answer stops it. */
-export function listenForPageDrops(): () => void {
-  return listen(PAGE_DROP_EVENT, (payload) => {
-    const drop = parseCaptureDrop(payload);
-    if (!drop) return;
-    if (waiting) waiting(drop);
-    else latest = { drop, at: performance.now() };
-  });
-}
 
 /**
  * Whether a drop carries files the web view hides from the page: in the desktop window a file
@@ -36,26 +17,12 @@ export function isHiddenFileDrop(transfer: DataTransfer | null): boolean {
   );
 }
 
-function nextPageDrop(): Promise<CaptureDrop | null> {
-  const kept = latest;
-  latest = null;
-  if (kept && performance.now() - kept.at <= PAIRING_MS) return Promise.resolve(kept.drop);
-  return new Promise((resolve) => {
-    const timer = setTimeout(() => {
-      waiting = null;
-      resolve(null);
-    }, PAIRING_MS);
-    waiting = (drop) => {
-      clearTimeout(timer);
-      waiting = null;
-      resolve(drop);
-    };
-  });
-}
-
-/** The files of the drop on the page that just happened, read through the host; none it lost. */
+/**
+ * The files of the drop on the page that just happened, read through the host; none it lost.
+ * The host learns of a drop before the page does, so it is asked from the drop event itself.
+ */
 export async function pageDropFiles(): Promise<File[]> {
-  const drop = await nextPageDrop();
+  const drop = parseCaptureDrop(await invoke("page_drop_take").catch(() => unvalidatedValue(null)));
   if (!drop) return [];
   const files: File[] = [];
   for (const file of drop.files) {
