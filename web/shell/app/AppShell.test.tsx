@@ -118,3 +118,25 @@ describe("AppShell", () => {
     },
   );
 });
+
+describe("AppShell's drawer", () => {
+  it("stays open for a press that lands before the shell's first effects have run", async () => {
+    resize(400);
+    // Presses the menu button the moment it is on the page, as a quick hand on a busy device can.
+    const pressed = new Promise<void>((resolve) => {
+      const observer = new MutationObserver(() => {
+        const button = document.querySelector<HTMLElement>('[data-testid="open-drawer"]');
+        if (!button) return;
+        observer.disconnect();
+        button.click();
+        resolve();
+      });
+      observer.observe(document.body, { childList: true, subtree: true });
+    });
+    await renderShell("/trash");
+    await pressed;
+    await act(async () => {});
+    expect(screen.queryByTestId("phone-drawer")).not.toBeNull();
+    expect(screen.queryByTestId("new-note-button")).toBeNull();
+  });
+});

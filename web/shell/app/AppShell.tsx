@@ -24,6 +24,7 @@ import { matchRoute, showsPaneArea } from "../../platform/location/routeTable";
 import { formatShortcut } from "../../ui/keys/keycaps";
 import { WorkspaceDocumentTitle } from "../WorkspaceDocumentTitle";
 import { clampSidebarWidth } from "./sidebarSize";
+import { useDrawerOpen } from "./useDrawerOpen";
 import { NewNoteButton } from "../../navigation/sidebar/NewNoteButton";
 import { PhoneDrawer } from "../../navigation/sidebar/PhoneDrawer";
 import { SearchButton } from "../../navigation/sidebar/SearchButton";
@@ -48,15 +49,14 @@ export function AppShell({ children }: { children: ReactNode }) {
   const storedWidth = useDevicePref("sidebarWidth");
   const [dragWidth, setDragWidth] = useState<number | null>(null);
   const [dragging, setDragging] = useState(false);
-  const [drawerOpen, setDrawerOpen] = useState(false);
   const { pathname } = useAppLocation();
+  const [drawerOpen, setDrawerOpen] = useDrawerOpen(pathname);
   const hidden = !narrow && storedHidden;
   const width = clampSidebarWidth(dragWidth ?? storedWidth, windowWidth);
   const [visible, setVisible] = useState(!hidden);
   const hideTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
 
   useEffect(() => perfMark("shell-ready"), []);
-  useEffect(() => setDrawerOpen(false), [pathname]);
   useLayoutEffect(() => {
     if (hideTimer.current) clearTimeout(hideTimer.current);
     // Showing is immediate; hiding waits for the column to finish closing.
@@ -68,7 +68,7 @@ export function AppShell({ children }: { children: ReactNode }) {
     () => setDevicePref("sidebarHidden", !storedHidden),
     [storedHidden],
   );
-  const closeDrawer = useCallback(() => setDrawerOpen(false), []);
+  const closeDrawer = useCallback(() => setDrawerOpen(false), [setDrawerOpen]);
   const MenuButton = useMemo(
     () =>
       function MenuButton() {
@@ -98,7 +98,7 @@ export function AppShell({ children }: { children: ReactNode }) {
           </button>
         );
       },
-    [narrow, hidden],
+    [narrow, hidden, setDrawerOpen],
   );
   const shell = useMemo<ShellContextValue>(
     () => ({
