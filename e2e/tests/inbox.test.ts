@@ -105,15 +105,18 @@ describe("the inbox through the real server", () => {
     const pageId = await newPage(a);
     await a.getByTestId("page-title-input").fill("Plans");
     await a.goto(`${suite.server.url}/inbox`);
+    // The card is known by its item: its text can change meanwhile, as a link preview settles.
+    const item = await a.getByTestId("inbox-card").getAttribute("data-item");
+    const shownItem = () => a.getByTestId("inbox-card").getAttribute("data-item");
     const text = await cardText(a);
     await leaveEditor(a);
     await a.keyboard.press("a");
     await a.keyboard.type("Plans");
     await a.keyboard.press("Enter");
     await toastShown(a, "Added to \u201CPlans\u201D");
-    await expect.poll(() => cardText(a).catch(() => "")).not.toBe(text);
+    await expect.poll(() => shownItem().catch(() => null)).not.toBe(item);
     await a.getByTestId("toast-action").click();
-    await expect.poll(() => cardText(a)).toBe(text);
+    await expect.poll(() => shownItem()).toBe(item);
     await a.goto(`${suite.server.url}/p/${pageId}`);
     await a.getByTestId("page-editor-ready").waitFor();
     expect(await a.getByTestId("page-editor").innerText()).not.toContain(text.split("\n")[0]);

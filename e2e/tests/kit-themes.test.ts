@@ -56,7 +56,7 @@ describe("the component kit in each theme", () => {
     // source file, which a busy machine takes far longer for than any later load; it is paid
     // once here, bounded only by this hook's own limit.
     const first = await browser.context.newPage();
-    await first.goto(url);
+    await first.goto(url, { timeout: 0 });
     await first.getByTestId("kit-preview").waitFor({ timeout: 0 });
     await first.close();
   }, FIRST_LOAD_BOUND_MS);

@@ -184,6 +184,13 @@ describe("the sidebar in the browser", () => {
     await browser.context.route("**/api/sync**", (route) =>
       route.fulfill({ status: 503, body: "{}" }),
     );
+    // A page joined on the live socket sends its edits there first, so the socket is kept shut
+    // too while the server is meant to take nothing.
+    let socketShut = true;
+    await browser.context.routeWebSocket("**/api/live", (socket) => {
+      if (socketShut) void socket.close();
+      else socket.connectToServer();
+    });
     for (const id of [parent, child]) {
       await page.goto(`${server.url}/p/${id}`);
       await page.getByTestId("page-editor-ready").waitFor();
@@ -192,6 +199,7 @@ describe("the sidebar in the browser", () => {
     }
     await expect.poll(() => sync.textContent()).toMatch(/^\d+ unsynced$/);
     await browser.context.unroute("**/api/sync**");
+    socketShut = false;
     await sync.click();
     await expect.poll(() => sync.textContent()).toBe("Synced");
   });
