@@ -106,8 +106,8 @@ describe("the inbox through the real server", () => {
     await a.getByTestId("page-title-input").fill("Plans");
     await a.goto(`${suite.server.url}/inbox`);
     // The card is known by its item: its text can change meanwhile, as a link preview settles.
-    const item = await a.getByTestId("inbox-card").getAttribute("data-item");
     const shownItem = () => a.getByTestId("inbox-card").getAttribute("data-item");
+    const item = await shownItem();
     const text = await cardText(a);
     await leaveEditor(a);
     await a.keyboard.press("a");
