@@ -51,6 +51,12 @@ describe("a normal session of a new user", () => {
     await expect.poll(() => page.title()).toBe("Untitled · Pagewell");
     await page.getByTestId("page-title-input").fill("Groceries");
     await expect.poll(() => page.title()).toBe("Groceries · Pagewell");
+    // Reloading a page the server has not taken yet makes its discussion, members and backlinks
+    // readers meet the server's 404, which the browser logs; this session is about titles.
+    await page
+      .getByTestId("sidebar-sync")
+      .filter({ hasText: /^\s*Synced\s*$/ })
+      .waitFor();
     await page.reload();
     await page.getByTestId("page-editor-ready").waitFor();
     await expect.poll(() => page.title()).toBe("Groceries · Pagewell");
