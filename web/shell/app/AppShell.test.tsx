@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { setDevicePref } from "../../ui/prefs/devicePrefs";
 import { FeedbackProvider } from "../../ui/feedback/FeedbackProvider";
 import { inertOperationsEnv, loggingEnv } from "../../workspace/testSessionEnv";
@@ -7,7 +7,7 @@ import { WorkspaceProvider } from "../../workspace/WorkspaceProvider";
 import { TabsProvider } from "../../navigation/tabs/TabsProvider";
 import { SettingsProvider } from "../../settings/SettingsProvider";
 import { ShortcutSheetProvider } from "../../navigation/shortcuts/sheet/ShortcutSheetProvider";
-import { AppShell } from "./AppShell";
+import { AppShell, SIDEBAR_ANIMATION_MS } from "./AppShell";
 import { useShell } from "../../workspace/frame/shellContext";
 import { formatShortcut } from "../../ui/keys/keycaps";
 
@@ -101,6 +101,24 @@ describe("AppShell", () => {
     const button = await screen.findByTestId("sidebar-expand");
     expect(button.title).toBe(`Show sidebar (${formatShortcut("sidebar.toggle")})`);
     expect(button.title).not.toBe("Show sidebar ()");
+  });
+
+  it("cancels the hiding of the sidebar when it goes away", async () => {
+    resize(1200);
+    await renderShell();
+    const timers = vi.spyOn(window, "setTimeout");
+    const cancels = vi.spyOn(window, "clearTimeout");
+    try {
+      act(() => setDevicePref("sidebarHidden", true));
+      await screen.findByTestId("sidebar-expand");
+      const hiding = timers.mock.calls.findIndex(([, ms]) => ms === SIDEBAR_ANIMATION_MS);
+      expect(hiding).toBeGreaterThanOrEqual(0);
+      cleanup();
+      expect(cancels).toHaveBeenCalledWith(timers.mock.results[hiding]?.value);
+    } finally {
+      timers.mockRestore();
+      cancels.mockRestore();
+    }
   });
 
   it.each([

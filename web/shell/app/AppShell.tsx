@@ -1,13 +1,5 @@
 import { Menu, PanelLeft } from "lucide-react";
-import {
-  useCallback,
-  useEffect,
-  useLayoutEffect,
-  useMemo,
-  useRef,
-  useState,
-  type ReactNode,
-} from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useState, type ReactNode } from "react";
 import { useAppLocation } from "../../platform/location/location";
 import { setDevicePref, SIDEBAR_DEFAULT_WIDTH, useDevicePref } from "../../ui/prefs/devicePrefs";
 import { WIDE_BREAKPOINT } from "../../ui/metrics/breakpoints";
@@ -54,14 +46,16 @@ export function AppShell({ children }: { children: ReactNode }) {
   const hidden = !narrow && storedHidden;
   const width = clampSidebarWidth(dragWidth ?? storedWidth, windowWidth);
   const [visible, setVisible] = useState(!hidden);
-  const hideTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
 
   useEffect(() => perfMark("shell-ready"), []);
   useLayoutEffect(() => {
-    if (hideTimer.current) clearTimeout(hideTimer.current);
     // Showing is immediate; hiding waits for the column to finish closing.
-    if (!hidden) setVisible(true);
-    else hideTimer.current = setTimeout(() => setVisible(false), SIDEBAR_ANIMATION_MS);
+    if (!hidden) {
+      setVisible(true);
+      return;
+    }
+    const hideTimer = setTimeout(() => setVisible(false), SIDEBAR_ANIMATION_MS);
+    return () => clearTimeout(hideTimer);
   }, [hidden]);
 
   const toggleSidebar = useCallback(
