@@ -15,6 +15,25 @@ async function centre(page: Page, testId: string) {
   return { x: found.x + found.width / 2, y: found.y + found.height / 2 };
 }
 
+/**
+ * The centre of the grip once it stands beside the line with this text: the grip follows the
+ * caret a render later, which a busy phone can leave beside the line the caret came from.
+ */
+async function gripBeside(page: Page, text: string) {
+  const line = editor(page).getByText(text, { exact: true });
+  const level = async () => {
+    const [grip, box] = await Promise.all([
+      page.getByTestId("block-grip").boundingBox(),
+      line.boundingBox(),
+    ]);
+    if (!grip || !box) return false;
+    const middle = grip.y + grip.height / 2;
+    return middle >= box.y && middle <= box.y + box.height;
+  };
+  await expect.poll(level).toBe(true);
+  return centre(page, "block-grip");
+}
+
 /** Opens a new page with the lines typed on a phone, the caret in the given line. */
 async function phoneWith(page: Page, url: string, lines: readonly string[]): Promise<Page> {
   const id = await newPage(page);
@@ -39,7 +58,7 @@ describe("touch gestures in the editor", () => {
   it("a tap on the grip opens Block actions; a quick swipe on it does not", async () => {
     const phone = await phoneWith(page, suite.server.url, ["one", "two"]);
     const finger = await Finger.on(phone);
-    const grip = await centre(phone, "block-grip");
+    const grip = await gripBeside(phone, "two");
     await finger.down(grip.x, grip.y);
     await finger.move(grip, { x: grip.x, y: grip.y + 20 }, 2);
     await finger.up();
@@ -62,7 +81,7 @@ describe("touch gestures in the editor", () => {
     const phone = await phoneWith(page, suite.server.url, ["one", "two", "three"]);
     await editor(phone).locator("p").first().click();
     const finger = await Finger.on(phone);
-    const grip = await centre(phone, "block-grip");
+    const grip = await gripBeside(phone, "one");
     await finger.down(grip.x, grip.y);
     await phone.locator(".pgw-drag-ghost.pgw-lifted").waitFor();
     const last = await editor(phone).locator("p").nth(2).boundingBox();
@@ -81,7 +100,7 @@ describe("touch gestures in the editor", () => {
       [30, 1],
       [-30, 0],
     ] as const) {
-      const grip = await centre(phone, "block-grip");
+      const grip = await gripBeside(phone, "b");
       await finger.down(grip.x, grip.y);
       await phone.locator(".pgw-drag-ghost.pgw-lifted").waitFor();
       await finger.move(grip, { x: grip.x + dx, y: grip.y + 3 });
