@@ -151,6 +151,13 @@ export interface EditorSuite {
 }
 
 /**
+ * How long a suite may take to start its server and browsers and sign its user up and in: a
+ * few seconds on an idle machine, but a busy one beside another test run can take minutes, and
+ * each step inside keeps its own bound.
+ */
+const SUITE_START_MS = 180_000;
+
+/**
  * Gives the tests of the enclosing `describe` a server and a signed-in browser, started before
  * the first test and closed after the last; the fields are filled once `beforeAll` has run.
  */
@@ -160,7 +167,7 @@ export function signedInEditorSuite(env: NodeJS.ProcessEnv = {}): EditorSuite {
     [suite.server, suite.browser] = await Promise.all([startServer(env), launchBrowser()]);
     suite.page = await suite.browser.context.newPage();
     suite.email = await signUpVerified(suite.page, suite.server.url, suite.server.dataDir);
-  });
+  }, SUITE_START_MS);
   afterAll(async () => {
     await suite.browser?.close();
     await suite.server?.stop();
@@ -190,7 +197,7 @@ export function twoDeviceEditorSuite(env: NodeJS.ProcessEnv = {}): TwoDeviceSuit
     const email = await signUpVerified(suite.a, suite.server.url, suite.server.dataDir);
     suite.b = await suite.second.context.newPage();
     await signInAgain(suite.b, suite.server.url, email);
-  });
+  }, SUITE_START_MS);
   afterAll(async () => {
     await Promise.all([suite.first?.close(), suite.second?.close()]);
     await suite.server?.stop();

@@ -9,13 +9,20 @@ export async function chooseFromRowMenu(page: Page, pageId: string, item: string
     .click();
 }
 
-/** Signs out through the sidebar's account menu. */
+/** Signs out through the sidebar's account menu, once everything made here has synced. */
 export async function signOutFromSidebar(page: Page): Promise<void> {
-  // Signing out with unsynced changes asks first; a busy machine may still be uploading the last edit.
-  await page
-    .getByTestId("sidebar-sync")
-    .filter({ hasText: /^\s*Synced\s*$/ })
-    .waitFor();
-  await page.getByTestId("sidebar-account").click();
-  await page.getByTestId("account-menu").getByRole("menuitem", { name: "Sign out" }).click();
+  const synced = page.getByTestId("sidebar-sync").filter({ hasText: /^\s*Synced\s*$/ });
+  const asked = page
+    .getByTestId("app-dialog")
+    .filter({ hasText: "Sign out with unsynced changes?" });
+  for (;;) {
+    // Signing out with unsynced changes asks first; a busy machine may still be uploading the
+    // last edit, or a page opened just now may settle its content after "Synced" showed.
+    await synced.waitFor();
+    await page.getByTestId("sidebar-account").click();
+    await page.getByTestId("account-menu").getByRole("menuitem", { name: "Sign out" }).click();
+    await page.getByTestId("sign-in-screen").or(asked).waitFor();
+    if (!(await asked.isVisible())) return;
+    await asked.getByRole("button", { name: "Cancel" }).click();
+  }
 }
