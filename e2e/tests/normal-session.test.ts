@@ -5,6 +5,7 @@ import { linkFromMail } from "../account/mailOutbox.js";
 import { EDITOR_PASSWORD, editor, newPage, paste } from "../editor/editorSession.js";
 import { launchBrowser, type TestBrowser } from "../support/browser.js";
 import { startServer, type RunningServer } from "../support/server.js";
+import { waitUntilSynced } from "../workspace/sidebarActions.js";
 
 /** What a console message says and where it came from, for a readable failure. */
 const described = (message: ConsoleMessage) =>
@@ -53,10 +54,7 @@ describe("a normal session of a new user", () => {
     await expect.poll(() => page.title()).toBe("Groceries · Pagewell");
     // Reloading a page the server has not taken yet makes its discussion, members and backlinks
     // readers meet the server's 404, which the browser logs; this session is about titles.
-    await page
-      .getByTestId("sidebar-sync")
-      .filter({ hasText: /^\s*Synced\s*$/ })
-      .waitFor();
+    await waitUntilSynced(page);
     await page.reload();
     await page.getByTestId("page-editor-ready").waitFor();
     await expect.poll(() => page.title()).toBe("Groceries · Pagewell");

@@ -9,16 +9,23 @@ export async function chooseFromRowMenu(page: Page, pageId: string, item: string
     .click();
 }
 
+/** Waits until the sidebar says the server has everything made here. */
+export async function waitUntilSynced(page: Page): Promise<void> {
+  await page
+    .getByTestId("sidebar-sync")
+    .filter({ hasText: /^\s*Synced\s*$/ })
+    .waitFor();
+}
+
 /** Signs out through the sidebar's account menu, once everything made here has synced. */
 export async function signOutFromSidebar(page: Page): Promise<void> {
-  const synced = page.getByTestId("sidebar-sync").filter({ hasText: /^\s*Synced\s*$/ });
   const asked = page
     .getByTestId("app-dialog")
     .filter({ hasText: "Sign out with unsynced changes?" });
   for (;;) {
     // Signing out with unsynced changes asks first; a busy machine may still be uploading the
     // last edit, or a page opened just now may settle its content after "Synced" showed.
-    await synced.waitFor();
+    await waitUntilSynced(page);
     await page.getByTestId("sidebar-account").click();
     await page.getByTestId("account-menu").getByRole("menuitem", { name: "Sign out" }).click();
     await page.getByTestId("sign-in-screen").or(asked).waitFor();
